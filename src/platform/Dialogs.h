@@ -1,0 +1,52 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// Message box with the original's button/icon codes and return values.
+enum MsgButtons {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3,
+    vbYesNo = 4, vbRetryCancel = 5,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+};
+enum MsgResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// Shows a modal message box (title "提示" when none is given). In tests the
+// answer comes from DialogScript and nothing is shown.
+int MsgBox(const QString &text, int buttons = vbOKOnly, const QString &title = QString());
+
+// Font and colour dialogs; false when cancelled.
+bool ChooseFont(QFont &font, QWidget *parent = nullptr);
+bool ChooseColor(QColor &color, QWidget *parent = nullptr);
+
+// Opens a file, folder or web address with the desktop's handler.
+bool ShellOpen(const QString &target);
+
+// Test hooks: when scripted, no real dialog is shown; every call is recorded.
+struct DialogCall {
+    QString kind;   // "msgbox", "font", "color", "shell"
+    QString text;   // message text, or the target opened
+    QString title;
+    int buttons = 0;
+};
+class DialogScript {
+public:
+    static void enable();            // from now on no real dialog is shown
+    static void disable();
+    static bool enabled();
+    static void clear();             // forgets calls and queued answers
+    static void pushMsgBoxAnswer(int result); // next answers in order; default vbOK (or vbYes)
+    static void pushFont(const QFont &f, bool accepted = true);
+    static void pushColor(const QColor &c, bool accepted = true);
+    static QList<DialogCall> calls();
+    static QStringList messages();   // texts of the message boxes shown so far
+    static DialogCall last();
+};
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <typeindex>
+
+// Base of every window FormN. The registry below gives it the original's
+// lifetime: loaded on first use, unloaded (deleted) on Unload, so the next
+// load starts from design state again.
+class VbForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit VbForm(QWidget *parent = nullptr);
+    ~VbForm() override;
+
+    // The window's load step; runs once, right after construction, when the
+    // registry loads it.
+    virtual void formLoad() {}
+    // The window's unload step; set `cancel` to keep the window loaded.
+    virtual void formUnload(bool &cancel) { (void)cancel; }
+
+    float scaleFactor() const { return m_scaleFactor; }
+    void setScaleFactor(float f) { m_scaleFactor = f; }
+
+protected:
+    // A close request from the window system or the close box runs Unload.
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    float m_scaleFactor = 1.0f;
+};
+
+namespace Forms {
+
+namespace detail {
+VbForm *find(std::type_index t);
+void add(std::type_index t, VbForm *f);
+void remove(VbForm *f);
+}
+
+// Loaded instance or nullptr, without loading.
+template <class T> T *find() { return static_cast<T *>(detail::find(typeid(T))); }
+template <class T> bool isLoaded() { return find<T>() != nullptr; }
+
+// The window, loaded (constructed, then formLoad) on first use.
+template <class T> T *get() {
+    if (T *f = find<T>()) return f;
+    T *f = new T();
+    detail::add(typeid(T), f);
+    f->formLoad();
+    return find<T>(); // the load step may have unloaded it again
+}
+
+template <class T> T *Show() { T *f = get<T>(); if (f) { f->show(); f->raise(); f->activateWindow(); } return f; }
+template <class T> void Hide() { if (T *f = find<T>()) f->hide(); }
+
+// Runs the unload step and deletes the window; false when it cancelled.
+bool Unload(VbForm *f);
+template <class T> bool Unload() { T *f = find<T>(); return f ? Unload(f) : true; }
+
+// Unloads every loaded window (program end, tests' cleanup).
+void UnloadAll();
+
+} // namespace Forms

@@ -1,0 +1,61 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QVector>
+#include <Qt>
+
+// One run-time label of a word layout: not a widget, an item that a
+// LabelCanvas paints. Geometry is in twips, as the layout steps state it.
+struct LabelItem {
+    enum Kind { Text, Line };
+    Kind kind = Text;
+    QString caption;
+    double left = 0, top = 0, width = 0, height = 0; // twips
+    QColor fore = Qt::black;
+    QColor back = Qt::transparent;   // transparent = BackStyle 0
+    bool visible = true;
+    bool enabled = true;
+    QFont font;
+    Qt::CursorShape pointer = Qt::ArrowCursor;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool underline = false;          // font underline
+    bool borderSingle = false;       // BorderStyle 1
+    // Flags of the layouts ("new word", "record tail", ...); meaning is the
+    // layout's own.
+    bool newWord = false;
+    bool recordTail = false;
+    int tag = 0;                     // free use by the layout (sentence number...)
+    QString tagText;                 // free use (hidden text, record...)
+};
+
+// The control array of labels as a model: index 0 is the design-time
+// template; items keep their index when others are removed.
+class LabelArray {
+public:
+    LabelArray() { m_items.resize(1); m_loaded.resize(1); m_loaded[0] = true; }
+
+    LabelItem &operator[](int i) { return m_items[i]; }
+    const LabelItem &operator[](int i) const { return m_items[i]; }
+    LabelItem &templ() { return m_items[0]; }
+
+    // Load item i (copying the template's font, colours, size; hidden).
+    LabelItem &load(int i);
+    void unload(int i);
+    void unloadAll();                // all but 0
+    bool exists(int i) const { return i >= 0 && i < m_loaded.size() && m_loaded[i]; }
+    int ubound() const;              // highest loaded index
+    int size() const { return m_items.size(); }
+
+    // Item at a point (twips), topmost (highest index) first; -1 when none.
+    int hitTest(double xTwips, double yTwips) const;
+
+    // Bumped on every change through the API so canvases know to repaint.
+    int revision() const { return m_revision; }
+    void touch() { ++m_revision; }
+
+private:
+    QVector<LabelItem> m_items;
+    QVector<bool> m_loaded;
+    int m_revision = 0;
+};

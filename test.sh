@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+scripts/build.sh
+eval "$(scripts/sound-server.sh start)"
+trap 'scripts/sound-server.sh stop' EXIT
+cd build
+ctest --output-on-failure -j"$(nproc)" "$@"
