@@ -1,0 +1,13 @@
+#include "dictionary/Dictionary.h"
+
+#include "platform/TextFile.h"
+
+namespace dictionary {
+
+// Kept apart from the searches so that they link without the file layer.
+void Dictionary::loadFile(const QString &path)
+{
+    setText(platform::LoadTextFile(path));
+}
+
+} // namespace dictionary
