@@ -12,4 +12,9 @@ QByteArray Encode936(const QString &text);
 // Number of bytes a string takes in code page 936.
 int ByteLength936(const QString &text);
 
+// Length of the longest start of `bytes` that holds at most `maxBytes` bytes
+// and ends on a character boundary (a double-byte or four-byte character is
+// never split).
+qsizetype PrefixAtCharBoundary936(const QByteArray &bytes, qsizetype maxBytes);
+
 } // namespace platform

@@ -1,0 +1,183 @@
+#include "platform/Profile.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+namespace platform {
+
+namespace {
+
+// Longest value a caller gets back: the original read into a 255-byte buffer.
+constexpr qsizetype MaxValueBytes = 254;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArray trimmed(const QByteArray &bytes)
+{
+    qsizetype from = 0;
+    qsizetype to = bytes.size();
+    while (from < to && isBlank(bytes[from]))
+        ++from;
+    while (to > from && isBlank(bytes[to - 1]))
+        --to;
+    return bytes.mid(from, to - from);
+}
+
+bool sameName(const QByteArray &stored, const QString &wanted)
+{
+    return Decode936(stored).compare(wanted.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// One line of the file as it was read (without its line end), and what it is.
+struct Line {
+    enum Kind { Other, Section, Key } kind = Other;
+    QByteArray raw;
+    QByteArray name;   // section or key name, blanks dropped
+    QByteArray value;  // text after "=", as stored
+};
+
+QList<Line> parse(const QByteArray &bytes)
+{
+    QList<Line> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        Line line;
+        line.raw = bytes.mid(start, end - start);
+        if (line.raw.endsWith('\r'))
+            line.raw.chop(1);
+        const QByteArray t = trimmed(line.raw);
+        if (t.startsWith('[')) {
+            // "]" is searched in the decoded text: a trail byte of a
+            // double-byte character can have its value.
+            QString inner = Decode936(t.mid(1));
+            const qsizetype close = inner.indexOf(QLatin1Char(']'));
+            if (close >= 0)
+                inner.truncate(close);
+            line.kind = Line::Section;
+            line.name = Encode936(inner.trimmed());
+        } else if (!t.startsWith(';')) {
+            // "=" never occurs inside a double-byte character.
+            const qsizetype eq = t.indexOf('=');
+            if (eq >= 0) {
+                line.kind = Line::Key;
+                line.name = trimmed(t.left(eq));
+                line.value = t.mid(eq + 1);
+            }
+        }
+        lines.append(line);
+        start = next;
+    }
+    return lines;
+}
+
+// Index of the first section header named `section`, or -1.
+qsizetype findSection(const QList<Line> &lines, const QString &section)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == Line::Section && sameName(lines[i].name, section))
+            return i;
+    }
+    return -1;
+}
+
+// Index of the first key named `key` in the section whose header is at
+// `header`, or -1; `end` receives the index of the line after the section.
+qsizetype findKey(const QList<Line> &lines, qsizetype header, const QString &key, qsizetype *end)
+{
+    qsizetype i = header + 1;
+    qsizetype found = -1;
+    for (; i < lines.size() && lines[i].kind != Line::Section; ++i) {
+        if (found < 0 && lines[i].kind == Line::Key && sameName(lines[i].name, key))
+            found = i;
+    }
+    if (end)
+        *end = i;
+    return found;
+}
+
+} // namespace
+
+QString GetProfileString(const QString &section, const QString &key, const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QList<Line> lines = parse(f.readAll());
+    const qsizetype header = findSection(lines, section);
+    if (header < 0)
+        return QString();
+    const qsizetype at = findKey(lines, header, key, nullptr);
+    if (at < 0)
+        return QString();
+
+    QByteArray value = trimmed(lines[at].value);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+        && value.back() == value.front()) {
+        value = value.mid(1, value.size() - 2);
+    }
+    value.truncate(PrefixAtCharBoundary936(value, MaxValueBytes));
+    return Decode936(value);
+}
+
+bool WriteProfileString(const QString &section, const QString &key,
+                        const QString &value, const QString &file)
+{
+    QByteArray old;
+    QFile f(file);
+    if (f.exists()) {
+        if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly))
+            return false;
+        old = f.readAll();
+        f.close();
+    }
+    QList<Line> lines = parse(old);
+
+    // A line break inside a value would split it into lines of their own.
+    QString oneLine = value;
+    oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray encodedValue = Encode936(oneLine);
+
+    const qsizetype header = findSection(lines, section);
+    if (header < 0) {
+        Line h;
+        h.raw = '[' + Encode936(section.trimmed()) + ']';
+        lines.append(h);
+        Line k;
+        k.raw = Encode936(key.trimmed()) + '=' + encodedValue;
+        lines.append(k);
+    } else {
+        qsizetype end = 0;
+        const qsizetype at = findKey(lines, header, key, &end);
+        if (at >= 0) {
+            lines[at].raw = lines[at].name + '=' + encodedValue;
+        } else {
+            // After the section's last line that is not blank, so the blank
+            // line that separates it from the next section stays there.
+            qsizetype insertAt = end;
+            while (insertAt > header + 1 && trimmed(lines[insertAt - 1].raw).isEmpty())
+                --insertAt;
+            Line k;
+            k.raw = Encode936(key.trimmed()) + '=' + encodedValue;
+            lines.insert(insertAt, k);
+        }
+    }
+
+    QByteArray out;
+    out.reserve(old.size() + encodedValue.size() + 64);
+    for (const Line &line : lines) {
+        out += line.raw;
+        out += "\r\n";
+    }
+    return WriteFileAtomic(file, out);
+}
+
+} // namespace platform

@@ -1,0 +1,629 @@
+#include "platform/TextFile.h"
+#include "platform/TextCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Larger files are not text this program could have written; reading them
+// whole would only exhaust memory.
+constexpr qint64 MaxTextFileBytes = qint64(256) * 1024 * 1024;
+
+// Groups nested deeper than this share the innermost kept state, so a file of
+// nothing but "{" cannot make the reader grow without bound.
+constexpr int MaxGroupDepth = 1024;
+
+constexpr int DefaultCodePage = 936;
+
+bool isRtf(const QByteArray &bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return bytes.size() - i >= 5 && std::memcmp(bytes.constData() + i, "{\\rtf", 5) == 0;
+}
+
+// Code page that a font's \fcharset stands for; 0 means "the document's".
+int codePageOfCharset(int charset)
+{
+    switch (charset) {
+    case 128: return 932;   // Shift-JIS
+    case 129: return 949;   // Hangul
+    case 134: return 936;   // GB2312
+    case 136: return 950;   // Big5
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;      // ANSI, default, symbol, OEM...: the document's code page
+    }
+}
+
+enum class Word {
+    Other, Par, Line, Tab, Cell, Row, Char, U, Uc, AnsiCpg, Deff, F, FCharset, Cpg,
+    Plain, FontTable, Skip, Bin,
+};
+
+struct WordInfo {
+    Word kind;
+    char16_t ch = 0;
+};
+
+const std::unordered_map<std::string_view, WordInfo> &wordTable()
+{
+    static const std::unordered_map<std::string_view, WordInfo> table = {
+        {"par", {Word::Par}}, {"line", {Word::Line}}, {"tab", {Word::Tab}},
+        {"cell", {Word::Cell}}, {"row", {Word::Row}},
+        {"emdash", {Word::Char, 0x2014}}, {"endash", {Word::Char, 0x2013}},
+        {"emspace", {Word::Char, 0x2003}}, {"enspace", {Word::Char, 0x2002}},
+        {"qmspace", {Word::Char, 0x2005}}, {"bullet", {Word::Char, 0x2022}},
+        {"lquote", {Word::Char, 0x2018}}, {"rquote", {Word::Char, 0x2019}},
+        {"ldblquote", {Word::Char, 0x201C}}, {"rdblquote", {Word::Char, 0x201D}},
+        {"zwj", {Word::Char, 0x200D}}, {"zwnj", {Word::Char, 0x200C}},
+        {"ltrmark", {Word::Char, 0x200E}}, {"rtlmark", {Word::Char, 0x200F}},
+        {"u", {Word::U}}, {"uc", {Word::Uc}}, {"ansicpg", {Word::AnsiCpg}},
+        {"deff", {Word::Deff}}, {"f", {Word::F}}, {"fcharset", {Word::FCharset}},
+        {"cpg", {Word::Cpg}}, {"plain", {Word::Plain}}, {"fonttbl", {Word::FontTable}},
+        {"bin", {Word::Bin}},
+        // Destinations whose text is not part of the document's plain text.
+        {"colortbl", {Word::Skip}}, {"stylesheet", {Word::Skip}}, {"info", {Word::Skip}},
+        {"pict", {Word::Skip}}, {"object", {Word::Skip}}, {"nonshppict", {Word::Skip}},
+        {"shpinst", {Word::Skip}}, {"header", {Word::Skip}}, {"headerl", {Word::Skip}},
+        {"headerr", {Word::Skip}}, {"headerf", {Word::Skip}}, {"footer", {Word::Skip}},
+        {"footerl", {Word::Skip}}, {"footerr", {Word::Skip}}, {"footerf", {Word::Skip}},
+        {"footnote", {Word::Skip}}, {"annotation", {Word::Skip}}, {"atnid", {Word::Skip}},
+        {"atnauthor", {Word::Skip}}, {"fldinst", {Word::Skip}}, {"xe", {Word::Skip}},
+        {"tc", {Word::Skip}}, {"pntext", {Word::Skip}}, {"pntxta", {Word::Skip}},
+        {"pntxtb", {Word::Skip}}, {"listtext", {Word::Skip}}, {"listtable", {Word::Skip}},
+        {"listoverridetable", {Word::Skip}}, {"revtbl", {Word::Skip}}, {"rsidtbl", {Word::Skip}},
+        {"filetbl", {Word::Skip}}, {"themedata", {Word::Skip}},
+        {"colorschememapping", {Word::Skip}}, {"latentstyles", {Word::Skip}},
+        {"datastore", {Word::Skip}}, {"xmlnstbl", {Word::Skip}}, {"generator", {Word::Skip}},
+        {"bkmkstart", {Word::Skip}}, {"bkmkend", {Word::Skip}},
+    };
+    return table;
+}
+
+inline int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Collects the plain text: bytes of the current code page are gathered into
+// a run and decoded in one go, because a double-byte character often arrives
+// as two separate \'hh escapes and decoding byte by byte would be slow.
+class TextSink {
+public:
+    explicit TextSink(qsizetype sizeHint) { m_out.reserve(sizeHint); m_run.reserve(4096); }
+
+    void bytes(const char *p, qsizetype n, int codePage, bool high)
+    {
+        if (!m_run.isEmpty() && codePage != m_runCodePage)
+            flush();
+        m_runCodePage = codePage;
+        m_run.append(p, n);
+        m_runHigh = m_runHigh || high;
+        m_lastWasPar = false;
+    }
+    void byte(char b, int codePage) { bytes(&b, 1, codePage, uchar(b) >= 0x80); }
+
+    void unit(char16_t u)
+    {
+        flush();
+        m_out.append(QChar(u));
+        m_lastWasPar = false;
+    }
+    void codePoint(uint cp)
+    {
+        flush();
+        if (cp > 0xFFFF) {
+            m_out.append(QChar(QChar::highSurrogate(cp)));
+            m_out.append(QChar(QChar::lowSurrogate(cp)));
+        } else {
+            m_out.append(QChar(char16_t(cp)));
+        }
+        m_lastWasPar = false;
+    }
+    void lineBreak(int codePage) { bytes("\r\n", 2, codePage, false); }
+    void paragraph(int codePage)
+    {
+        lineBreak(codePage);
+        m_lastWasPar = true;
+    }
+
+    QString finish()
+    {
+        // The mark that ends the last paragraph is the end of the document,
+        // not a line of its own: "abc\par}" is the text "abc".
+        if (m_lastWasPar && m_run.endsWith("\r\n"))
+            m_run.chop(2);
+        flush();
+        return std::move(m_out);
+    }
+
+private:
+    void flush()
+    {
+        if (m_run.isEmpty())
+            return;
+        if (!m_runHigh) {
+            m_out.append(QLatin1StringView(m_run.constData(), m_run.size()));
+        } else {
+            QStringDecoder &decoder = decoderFor(m_runCodePage);
+            m_out.append(decoder(m_run));
+            // A lead byte left at the end of the run is a broken character.
+            QString tail = decoder(QByteArrayView("\n", 1));
+            tail.chop(1);
+            m_out.append(tail);
+        }
+        m_run.clear();
+        m_runHigh = false;
+    }
+
+    QStringDecoder &decoderFor(int codePage)
+    {
+        auto it = m_decoders.find(codePage);
+        if (it != m_decoders.end())
+            return it->second;
+        QStringDecoder decoder;
+        if (codePage != DefaultCodePage) {
+            const QByteArray name = "windows-" + QByteArray::number(codePage);
+            decoder = QStringDecoder(name.constData());
+        }
+        if (!decoder.isValid())
+            decoder = QStringDecoder("GB18030");
+        return m_decoders.emplace(codePage, std::move(decoder)).first->second;
+    }
+
+    QString m_out;
+    QByteArray m_run;
+    int m_runCodePage = DefaultCodePage;
+    bool m_runHigh = false;
+    bool m_lastWasPar = false;
+    std::unordered_map<int, QStringDecoder> m_decoders;
+};
+
+struct GroupState {
+    int font = -1;          // current font number, -1 when none chosen
+    int uc = 1;             // bytes of fallback after each \uN
+    bool skip = false;      // destination whose text is dropped
+    bool fontTable = false; // inside \fonttbl
+};
+
+class RtfReader {
+public:
+    explicit RtfReader(const QByteArray &rtf) : m_p(rtf.constData()), m_n(rtf.size()), m_sink(rtf.size() / 2) {}
+
+    QString run()
+    {
+        m_stack.reserve(64);
+        m_stack.push_back(GroupState());
+        qsizetype i = 0;
+        while (i < m_n) {
+            const char c = m_p[i];
+            if (c == '{') {
+                m_pendingSkip = 0;
+                if (int(m_stack.size()) < MaxGroupDepth)
+                    m_stack.push_back(m_stack.back());
+                else
+                    ++m_overflow;
+                m_sawGroup = true;
+                ++i;
+            } else if (c == '}') {
+                m_pendingSkip = 0;
+                ++i;
+                if (m_overflow > 0) {
+                    --m_overflow;
+                } else if (m_stack.size() > 1) {
+                    m_stack.pop_back();
+                    if (m_stack.size() == 1 && m_sawGroup)
+                        break; // the document's outermost group is closed
+                }
+            } else if (c == '\\') {
+                i = controlAt(i + 1);
+            } else if (c == '\r' || c == '\n') {
+                ++i;
+            } else {
+                i = textAt(i);
+            }
+        }
+        return m_sink.finish();
+    }
+
+private:
+    GroupState &state() { return m_stack.back(); }
+
+    int codePage() const
+    {
+        const int font = m_stack.back().font;
+        if (font >= 0 && size_t(font) < m_fontCodePage.size() && m_fontCodePage[font] != 0)
+            return m_fontCodePage[font];
+        return m_docCodePage;
+    }
+
+    // A run of ordinary text bytes starting at i.
+    qsizetype textAt(qsizetype i)
+    {
+        if (state().skip) {
+            while (i < m_n && m_p[i] != '{' && m_p[i] != '}' && m_p[i] != '\\')
+                ++i;
+            return i;
+        }
+        while (m_pendingSkip > 0 && i < m_n) {
+            const char c = m_p[i];
+            if (c == '{' || c == '}' || c == '\\')
+                return i;
+            if (c != '\r' && c != '\n')
+                --m_pendingSkip;
+            ++i;
+        }
+        const qsizetype start = i;
+        uchar high = 0;
+        while (i < m_n) {
+            const char c = m_p[i];
+            if (c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n')
+                break;
+            high |= uchar(c);
+            ++i;
+        }
+        if (i > start)
+            m_sink.bytes(m_p + start, i - start, codePage(), high & 0x80);
+        return i;
+    }
+
+    // Whether a character produced by a control must be dropped as the
+    // fallback of a preceding \uN (or because the group is skipped).
+    bool swallow()
+    {
+        if (state().skip)
+            return true;
+        if (m_pendingSkip > 0) {
+            --m_pendingSkip;
+            return true;
+        }
+        return false;
+    }
+
+    // A control word or symbol; i is just past the backslash.
+    qsizetype controlAt(qsizetype i)
+    {
+        if (i >= m_n)
+            return i;
+        const char c = m_p[i];
+        if (c == '\'') {
+            ++i;
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && i < m_n) {
+                const int h = hexValue(m_p[i]);
+                if (h < 0)
+                    break;
+                value = value * 16 + h;
+                ++digits;
+                ++i;
+            }
+            if (digits > 0 && !swallow())
+                m_sink.byte(char(value), codePage());
+            return i;
+        }
+        if (!isLetter(c)) {
+            ++i;
+            switch (c) {
+            case '\\': case '{': case '}':
+                if (!swallow())
+                    m_sink.byte(c, codePage());
+                break;
+            case '~':
+                if (!swallow())
+                    m_sink.unit(0x00A0);
+                break;
+            case '_':
+                if (!swallow())
+                    m_sink.unit(0x2011);
+                break;
+            case '\r': case '\n':
+                if (!state().skip)
+                    m_sink.paragraph(codePage());
+                break;
+            case '*':
+                // Optional destination: this reader knows none worth keeping.
+                state().skip = true;
+                break;
+            default:
+                break; // \- \| \: and unknown symbols carry no text
+            }
+            return i;
+        }
+
+        const qsizetype wordStart = i;
+        while (i < m_n && isLetter(m_p[i]))
+            ++i;
+        const std::string_view word(m_p + wordStart, size_t(i - wordStart));
+        bool hasParam = false;
+        bool negative = false;
+        qint64 param = 0;
+        if (i < m_n && m_p[i] == '-' && i + 1 < m_n && m_p[i + 1] >= '0' && m_p[i + 1] <= '9') {
+            negative = true;
+            ++i;
+        }
+        while (i < m_n && m_p[i] >= '0' && m_p[i] <= '9') {
+            if (param < 100000000000LL)
+                param = param * 10 + (m_p[i] - '0');
+            hasParam = true;
+            ++i;
+        }
+        if (negative)
+            param = -param;
+        if (i < m_n && m_p[i] == ' ')
+            ++i;
+
+        const auto &table = wordTable();
+        const auto found = table.find(word);
+        if (found == table.end()) {
+            // An unknown control word still stands for one fallback character.
+            if (m_pendingSkip > 0)
+                --m_pendingSkip;
+            return i;
+        }
+        const WordInfo info = found->second;
+        GroupState &st = state();
+        switch (info.kind) {
+        case Word::Bin: {
+            // Raw binary data follows; it may hold any byte, braces included.
+            const qint64 len = hasParam && param > 0 ? param : 0;
+            return qsizetype(qMin<qint64>(m_n, i + len));
+        }
+        case Word::FontTable:
+            st.fontTable = true;
+            st.skip = true;
+            return i;
+        case Word::F:
+            if (st.fontTable)
+                m_tableFont = int(param);
+            else
+                st.font = int(param);
+            return i;
+        case Word::FCharset:
+            if (st.fontTable)
+                setFontCodePage(m_tableFont, codePageOfCharset(int(param)));
+            return i;
+        case Word::Cpg:
+            if (st.fontTable && param > 0 && param < 100000)
+                setFontCodePage(m_tableFont, int(param));
+            return i;
+        case Word::Skip:
+            st.skip = true;
+            return i;
+        case Word::AnsiCpg:
+            if (param > 0 && param < 100000)
+                m_docCodePage = int(param);
+            return i;
+        case Word::Deff:
+            m_deff = int(param);
+            if (m_stack.front().font < 0)
+                m_stack.front().font = m_deff;
+            if (st.font < 0)
+                st.font = m_deff;
+            return i;
+        case Word::Plain:
+            st.font = m_deff;
+            return i;
+        case Word::Uc:
+            st.uc = int(qBound(qint64(0), param, qint64(16)));
+            return i;
+        default:
+            break;
+        }
+        if (st.skip)
+            return i;
+        if (info.kind == Word::U) {
+            // The fallback of an earlier \u never swallows a later \u itself.
+            qint64 v = param;
+            if (v < 0)
+                v += 65536;
+            if (v > 0 && v <= 0x10FFFF)
+                m_sink.codePoint(uint(v));
+            m_pendingSkip = st.uc;
+            return i;
+        }
+        if (m_pendingSkip > 0) {
+            --m_pendingSkip;
+            return i;
+        }
+        switch (info.kind) {
+        case Word::Par:
+        case Word::Row:
+            m_sink.paragraph(codePage());
+            break;
+        case Word::Line:
+            m_sink.lineBreak(codePage());
+            break;
+        case Word::Tab:
+        case Word::Cell:
+            m_sink.byte('\t', codePage());
+            break;
+        case Word::Char:
+            m_sink.unit(info.ch);
+            break;
+        default:
+            break;
+        }
+        return i;
+    }
+
+    void setFontCodePage(int font, int codePage)
+    {
+        if (font < 0 || font > 65535)
+            return;
+        if (size_t(font) >= m_fontCodePage.size())
+            m_fontCodePage.resize(size_t(font) + 1, 0);
+        m_fontCodePage[size_t(font)] = codePage;
+    }
+
+    const char *m_p;
+    qsizetype m_n;
+    TextSink m_sink;
+    std::vector<GroupState> m_stack;
+    std::vector<int> m_fontCodePage;
+    int m_overflow = 0;
+    int m_pendingSkip = 0;
+    int m_docCodePage = DefaultCodePage;
+    int m_deff = -1;
+    int m_tableFont = -1;
+    bool m_sawGroup = false;
+};
+
+void appendHexByte(QByteArray &out, uchar b)
+{
+    static const char digits[] = "0123456789abcdef";
+    const char esc[4] = {'\\', '\'', digits[b >> 4], digits[b & 0xF]};
+    out.append(esc, 4);
+}
+
+void appendUnicodeEscape(QByteArray &out, char16_t unit)
+{
+    // RTF numbers are signed 16-bit; '?' is the fallback for older readers.
+    out.append("\\u");
+    out.append(QByteArray::number(int(qint16(unit))));
+    out.append('?');
+}
+
+} // namespace
+
+QString RtfToPlainText(const QByteArray &rtf)
+{
+    return RtfReader(rtf).run();
+}
+
+QByteArray PlainTextToRtf(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() * 3 + 128);
+    out.append("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+               "\\uc1\\pard\\f0 ");
+
+    QStringEncoder encoder("GB18030");
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            switch (c) {
+            case '\\': out.append("\\\\"); break;
+            case '{': out.append("\\{"); break;
+            case '}': out.append("\\}"); break;
+            case '\r':
+                if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                    ++i;
+                out.append("\\par\r\n");
+                break;
+            case '\n': out.append("\\par\r\n"); break;
+            case '\t': out.append("\\tab "); break;
+            default:
+                if (c < 0x20 || c == 0x7F)
+                    appendHexByte(out, uchar(c));
+                else
+                    out.append(char(c));
+            }
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            // Never in code page 936; a lone half is kept as it is.
+            appendUnicodeEscape(out, c);
+            ++i;
+            continue;
+        }
+        // A run of other characters, encoded in one call. Those code page 936
+        // lacks come out of GB18030 as four-byte sequences; they are written
+        // as \uN instead.
+        qsizetype j = i;
+        while (j < n && text[j].unicode() >= 0x80 && !text[j].isSurrogate())
+            ++j;
+        const QByteArray bytes = encoder(QStringView(text).mid(i, j - i));
+        qsizetype b = 0;
+        qsizetype k = i;
+        bool inStep = true;
+        while (k < j) {
+            if (b + 1 < bytes.size()) {
+                const uchar lead = uchar(bytes[b]);
+                const uchar next = uchar(bytes[b + 1]);
+                if (lead >= 0x81 && lead <= 0xFE && next >= 0x30 && next <= 0x39 && b + 3 < bytes.size()) {
+                    appendUnicodeEscape(out, text[k].unicode());
+                    b += 4;
+                    ++k;
+                    continue;
+                }
+                if (lead >= 0x81 && lead <= 0xFE) {
+                    appendHexByte(out, lead);
+                    appendHexByte(out, next);
+                    b += 2;
+                    ++k;
+                    continue;
+                }
+            }
+            inStep = false;
+            break;
+        }
+        if (!inStep) {
+            // The encoder did something unexpected: keep the rest exact anyway.
+            for (; k < j; ++k)
+                appendUnicodeEscape(out, text[k].unicode());
+        }
+        i = j;
+    }
+    out.append("\\par\r\n}\r\n");
+    return out;
+}
+
+QString LoadTextFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    if (file.size() > MaxTextFileBytes)
+        return QString();
+    const QByteArray bytes = file.read(MaxTextFileBytes);
+    if (isRtf(bytes))
+        return RtfToPlainText(bytes);
+    return Decode936(bytes);
+}
+
+bool WriteFileAtomic(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool SaveTextFile(const QString &path, const QString &text)
+{
+    return WriteFileAtomic(path, PlainTextToRtf(text));
+}
+
+} // namespace platform
