@@ -3,6 +3,9 @@
 #include <functional>
 #include <typeindex>
 
+class VbForm;
+namespace Forms { bool Unload(VbForm *f); }
+
 // Base of every window FormN. The registry below gives it the original's
 // lifetime: loaded on first use, unloaded (deleted) on Unload, so the next
 // load starts from design state again.
@@ -21,12 +24,19 @@ public:
     float scaleFactor() const { return m_scaleFactor; }
     void setScaleFactor(float f) { m_scaleFactor = f; }
 
+    // True once Unload has gone through: the window is out of the registry
+    // and waits for deletion.
+    bool isUnloaded() const { return m_unloaded; }
+
 protected:
     // A close request from the window system or the close box runs Unload.
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    friend bool Forms::Unload(VbForm *f);
     float m_scaleFactor = 1.0f;
+    bool m_unloading = false;
+    bool m_unloaded = false;
 };
 
 namespace Forms {
@@ -53,11 +63,20 @@ template <class T> T *get() {
 template <class T> T *Show() { T *f = get<T>(); if (f) { f->show(); f->raise(); f->activateWindow(); } return f; }
 template <class T> void Hide() { if (T *f = find<T>()) f->hide(); }
 
-// Runs the unload step and deletes the window; false when it cancelled.
+// Runs the unload step, takes the window out of the registry at once (the
+// next get<T>() loads a new one) and deletes it once control returns to the
+// event loop, so a window may unload itself from its own handlers. False
+// when the unload step cancelled. A window that is already unloading, or
+// was never loaded through the registry (then it is hidden, not deleted),
+// isn't run twice.
 bool Unload(VbForm *f);
 template <class T> bool Unload() { T *f = find<T>(); return f ? Unload(f) : true; }
 
-// Unloads every loaded window (program end, tests' cleanup).
+// Unloads every loaded window, the last loaded first (program end, tests'
+// cleanup); windows whose unload step cancels stay loaded.
 void UnloadAll();
+
+// Loaded windows, in load order.
+QList<VbForm *> loaded();
 
 } // namespace Forms

@@ -30,32 +30,50 @@ struct LabelItem {
 };
 
 // The control array of labels as a model: index 0 is the design-time
-// template; items keep their index when others are removed.
+// template; items keep their index when others are removed. Indexes that
+// were never loaded, or are out of range, read and write a scratch item, so
+// a wrong index never crashes (the original raised an error and skipped the
+// statement).
 class LabelArray {
 public:
+    static constexpr int MaxIndex = 32767; // the original's limit
+
     LabelArray() { m_items.resize(1); m_loaded.resize(1); m_loaded[0] = true; }
 
-    LabelItem &operator[](int i) { return m_items[i]; }
-    const LabelItem &operator[](int i) const { return m_items[i]; }
+    LabelItem &operator[](int i) { return i >= 0 && i < m_items.size() ? m_items[i] : scratch(); }
+    const LabelItem &operator[](int i) const
+    {
+        return i >= 0 && i < m_items.size() ? m_items[i] : const_cast<LabelArray *>(this)->scratch();
+    }
     LabelItem &templ() { return m_items[0]; }
 
-    // Load item i (copying the template's font, colours, size; hidden).
+    // Load item i: a copy of the template (caption, geometry, font, colours,
+    // pointer...), hidden, with the layout flags cleared. Loading an item
+    // that is loaded leaves it as it is (an error in the original).
     LabelItem &load(int i);
-    void unload(int i);
+    void unload(int i);              // item 0 stays
     void unloadAll();                // all but 0
     bool exists(int i) const { return i >= 0 && i < m_loaded.size() && m_loaded[i]; }
-    int ubound() const;              // highest loaded index
+    int ubound() const;              // highest loaded index (0: only the template)
     int size() const { return m_items.size(); }
 
     // Item at a point (twips), topmost (highest index) first; -1 when none.
+    // Only loaded, visible, enabled text items from index 1 count: lines and
+    // disabled labels take no mouse events.
     int hitTest(double xTwips, double yTwips) const;
+
+    // Multiplies geometry and point-size fonts of every loaded item, the
+    // template included (the screen scaling of a window at load).
+    void scale(double factor);
 
     // Bumped on every change through the API so canvases know to repaint.
     int revision() const { return m_revision; }
     void touch() { ++m_revision; }
 
 private:
+    LabelItem &scratch() { m_scratch = LabelItem(); return m_scratch; }
     QVector<LabelItem> m_items;
     QVector<bool> m_loaded;
+    LabelItem m_scratch;
     int m_revision = 0;
 };

@@ -15,17 +15,37 @@ constexpr double ToTwips(int px) { return px * 15.0; }
 int ScreenDpiX();
 void SetScreenDpiForTests(int dpi); // 0 clears the override
 
+// The factor of a screen resolution: 1440 / dpi / 15, in single precision
+// (1 at 96 dpi, 0.8 at 120); 1 when the resolution is unknown (0).
+float ScaleFactorForDpi(int dpi);
+
 // Rescales a window laid out for 96 dpi so that it keeps its 96-dpi pixel
-// sizes on this screen; returns the window's ScaleFactor (1440 / dpi / 15).
-// Geometry and fonts of the window and all child widgets are multiplied when
-// the factor is not 1. `show` makes the window visible at the end (all
-// windows but the lesson chooser).
+// sizes on this screen; returns the window's ScaleFactor (also stored in a
+// VbForm). When the factor is not 1: the window and every control in it
+// (not other windows) get geometry, minimum/maximum sizes and explicitly set
+// point-size fonts multiplied; "X1".."Y2" properties (lines) too; a QLabel
+// named "Image..." takes the size of its picture; the template items of the
+// label arrays of every LabelCanvas are scaled like controls; and `show`
+// makes the window visible at the end (all windows but the lesson chooser).
+// At 96 dpi, or when the resolution is unknown, nothing changes and nothing
+// is shown.
 float ScaleForDpi(QWidget *window, bool show = true);
 
 // Starts moving `target` with the mouse: a top-level window through the
-// window system's interactive move, a panel inside its parent's client area.
-// Call from a mouse-press handler, any button.
+// window system's interactive move (or, where the window system offers none,
+// by following the mouse itself), a panel inside its parent's client area,
+// following the mouse until the button is released. Call from a mouse-press
+// handler, any button. While a move follows the mouse, mouse moves don't
+// reach the widgets; the release does.
 void DragWindow(QWidget *target);
+// Whether a DragWindow move is following the mouse.
+bool IsDragging();
+
+namespace detail {
+// Records where mouse buttons go down, so a move started from a press
+// handler knows its starting point. VbForm and ScaleForDpi install it.
+void ensurePressTracking();
+}
 
 // Work area of the screen (without panels/taskbar) and the cursor position.
 QRect WorkArea();

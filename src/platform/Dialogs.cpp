@@ -1,0 +1,234 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQueue>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+struct ScriptState {
+    bool enabled = false;
+    bool warned = false;
+    bool shellResult = true;
+    QQueue<int> answers;
+    QQueue<QPair<QFont, bool>> fonts;
+    QQueue<QPair<QColor, bool>> colors;
+    QList<DialogCall> calls;
+};
+
+ScriptState &state()
+{
+    static ScriptState s;
+    return s;
+}
+
+// Whether this call is answered without showing anything.
+bool scripted(const char *what)
+{
+    ScriptState &s = state();
+    if (s.enabled) return true;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        if (!s.warned) {
+            qWarning("platform: %s on the offscreen platform without DialogScript; answered by the script", what);
+            s.warned = true;
+        }
+        return true;
+    }
+    return false;
+}
+
+void record(const QString &kind, const QString &text, const QString &title, int buttons, int result)
+{
+    DialogCall c;
+    c.kind = kind;
+    c.text = text;
+    c.title = title;
+    c.buttons = buttons;
+    c.result = result;
+    state().calls.append(c);
+}
+
+// The answers of a box's buttons, left to right.
+QList<int> answersOf(int buttons)
+{
+    switch (buttons & 0x0F) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+int defaultAnswer(int buttons)
+{
+    const QList<int> a = answersOf(buttons);
+    const int which = (buttons & 0xF00) / 256; // vbDefaultButton2 = 256, 3 = 512
+    return a.value(which, a.first());
+}
+
+QString buttonText(int answer)
+{
+    switch (answer) {
+    case vbOK: return QStringLiteral("确定");
+    case vbCancel: return QStringLiteral("取消");
+    case vbAbort: return QStringLiteral("中止(&A)");
+    case vbRetry: return QStringLiteral("重试(&R)");
+    case vbIgnore: return QStringLiteral("忽略(&I)");
+    case vbYes: return QStringLiteral("是(&Y)");
+    case vbNo: return QStringLiteral("否(&N)");
+    }
+    return QString();
+}
+
+QMessageBox::ButtonRole roleOf(int answer)
+{
+    switch (answer) {
+    case vbOK: case vbYes: case vbRetry: return QMessageBox::AcceptRole;
+    case vbCancel: case vbAbort: return QMessageBox::RejectRole;
+    case vbNo: return QMessageBox::NoRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+QMessageBox::Icon iconOf(int buttons)
+{
+    switch (buttons & 0x70) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int MsgBox(const QString &text, int buttons, const QString &title)
+{
+    const QString caption = title.isEmpty() ? QStringLiteral("提示") : title;
+    if (scripted("MsgBox")) {
+        ScriptState &s = state();
+        const int result = s.answers.isEmpty() ? defaultAnswer(buttons) : s.answers.dequeue();
+        record(QStringLiteral("msgbox"), text, caption, buttons, result);
+        return result;
+    }
+
+    QMessageBox box(iconOf(buttons), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    const QList<int> answers = answersOf(buttons);
+    QList<QPushButton *> pushButtons;
+    for (int a : answers) pushButtons.append(box.addButton(buttonText(a), roleOf(a)));
+    const int which = qBound(0, (buttons & 0xF00) / 256, int(answers.size()) - 1);
+    box.setDefaultButton(pushButtons[which]);
+    if (answers.contains(vbCancel)) box.setEscapeButton(pushButtons[answers.indexOf(vbCancel)]);
+    else if (answers.size() == 1) box.setEscapeButton(pushButtons[0]);
+    box.exec();
+    const int i = pushButtons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    int result;
+    if (i >= 0) result = answers[i];
+    else result = answers.contains(vbCancel) ? vbCancel : answers.last();
+    return result;
+}
+
+bool ChooseFont(QFont &font, QWidget *parent)
+{
+    if (scripted("ChooseFont")) {
+        const QString was = font.family() + u',' + QString::number(font.pointSizeF());
+        ScriptState &s = state();
+        bool ok = false;
+        if (!s.fonts.isEmpty()) {
+            const auto a = s.fonts.dequeue();
+            ok = a.second;
+            if (ok) font = a.first;
+        }
+        record(QStringLiteral("font"), was, QString(), 0, ok ? 1 : 0);
+        return ok;
+    }
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, font, parent, QStringLiteral("字体"));
+    if (ok) font = f;
+    return ok;
+}
+
+bool ChooseColor(QColor &color, QWidget *parent)
+{
+    if (scripted("ChooseColor")) {
+        const QString was = color.name();
+        ScriptState &s = state();
+        bool ok = false;
+        if (!s.colors.isEmpty()) {
+            const auto a = s.colors.dequeue();
+            ok = a.second && a.first.isValid();
+            if (ok) color = a.first;
+        }
+        record(QStringLiteral("color"), was, QString(), 0, ok ? 1 : 0);
+        return ok;
+    }
+    const QColor c = QColorDialog::getColor(color, parent, QStringLiteral("颜色"));
+    const bool ok = c.isValid();
+    if (ok) color = c;
+    return ok;
+}
+
+bool ShellOpen(const QString &target)
+{
+    if (scripted("ShellOpen")) {
+        const bool ok = state().shellResult;
+        record(QStringLiteral("shell"), target, QString(), 0, ok ? 1 : 0);
+        return ok;
+    }
+    const QString t = target.trimmed();
+    // A scheme of two letters or more ("http:", "mailto:"); "C:" would be a
+    // drive letter in a stored path, not a scheme.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    QUrl url;
+    if (scheme.match(t).hasMatch()) url = QUrl(t);
+    else if (t.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) url = QUrl(QStringLiteral("http://") + t);
+    else url = QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath());
+    const bool ok = !t.isEmpty() && url.isValid()
+        && (!url.isLocalFile() || QFileInfo::exists(url.toLocalFile()))
+        && QDesktopServices::openUrl(url);
+    return ok;
+}
+
+void DialogScript::enable() { state().enabled = true; }
+void DialogScript::disable() { state().enabled = false; }
+bool DialogScript::enabled() { return state().enabled; }
+
+void DialogScript::clear()
+{
+    ScriptState &s = state();
+    s.answers.clear();
+    s.fonts.clear();
+    s.colors.clear();
+    s.calls.clear();
+    s.shellResult = true;
+}
+
+void DialogScript::pushMsgBoxAnswer(int result) { state().answers.enqueue(result); }
+void DialogScript::pushFont(const QFont &f, bool accepted) { state().fonts.enqueue({f, accepted}); }
+void DialogScript::pushColor(const QColor &c, bool accepted) { state().colors.enqueue({c, accepted}); }
+void DialogScript::setShellOpenResult(bool ok) { state().shellResult = ok; }
+QList<DialogCall> DialogScript::calls() { return state().calls; }
+
+QStringList DialogScript::messages()
+{
+    QStringList r;
+    for (const DialogCall &c : state().calls)
+        if (c.kind == QLatin1String("msgbox")) r.append(c.text);
+    return r;
+}
+
+DialogCall DialogScript::last() { return state().calls.isEmpty() ? DialogCall() : state().calls.last(); }
+
+} // namespace platform

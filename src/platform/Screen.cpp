@@ -1,0 +1,269 @@
+#include "Screen.h"
+#include "Forms.h"
+#include "LabelCanvas.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QWidget>
+#include <QWindow>
+
+namespace platform {
+
+namespace {
+
+int g_dpiOverride = 0;
+
+// Watches the application's mouse events: remembers where the last button
+// went down, and moves the target of a DragWindow until the button is up.
+class MouseWatch : public QObject {
+public:
+    QPointF lastPress;
+    bool havePress = false;
+
+    QPointer<QWidget> target;
+    bool dragging = false;
+    QPoint grab;          // the mouse's position relative to the target's top-left
+    bool topLevel = false;
+
+    void start(QWidget *w, const QPoint &global)
+    {
+        target = w;
+        topLevel = w->isWindow();
+        if (topLevel) {
+            grab = global - w->frameGeometry().topLeft();
+        } else {
+            grab = w->parentWidget()->mapFromGlobal(global) - w->pos();
+        }
+        dragging = true;
+    }
+
+    void stop()
+    {
+        dragging = false;
+        target = nullptr;
+    }
+
+    void follow(const QPoint &global)
+    {
+        if (!target) {
+            stop();
+            return;
+        }
+        if (topLevel) {
+            target->move(global - grab);
+            return;
+        }
+        // A panel stays where the mouse can reach it inside its window's
+        // client area: the point held is kept inside that area.
+        QWidget *parent = target->parentWidget();
+        if (!parent) {
+            stop();
+            return;
+        }
+        QPoint local = parent->mapFromGlobal(global);
+        local.setX(qBound(0, local.x(), qMax(0, parent->width() - 1)));
+        local.setY(qBound(0, local.y(), qMax(0, parent->height() - 1)));
+        target->move(local - grab);
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (obj->isWidgetType()) {
+                lastPress = static_cast<QMouseEvent *>(e)->globalPosition();
+                havePress = true;
+            }
+            break;
+        case QEvent::MouseMove:
+            if (dragging && obj->isWidgetType()) {
+                auto *me = static_cast<QMouseEvent *>(e);
+                if (me->buttons() == Qt::NoButton) {
+                    stop(); // the release went elsewhere
+                    break;
+                }
+                follow(me->globalPosition().toPoint());
+                return true; // the move belongs to the drag, not to the widgets
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (dragging && obj->isWidgetType()) {
+                auto *me = static_cast<QMouseEvent *>(e);
+                follow(me->globalPosition().toPoint());
+                if (me->buttons() == Qt::NoButton) stop();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+MouseWatch *watch()
+{
+    static QPointer<MouseWatch> w;
+    if (!w && qApp) {
+        w = new MouseWatch;
+        w->setParent(qApp);
+        qApp->installEventFilter(w);
+    }
+    return w;
+}
+
+QSize scaled(const QSize &s, double f) { return QSize(qRound(s.width() * f), qRound(s.height() * f)); }
+
+void scaleFont(QWidget *w, double f)
+{
+    QFont font = w->font();
+    if (font.pointSizeF() <= 0) return; // a pixel-size font doesn't depend on the resolution
+    font.setPointSizeF(font.pointSizeF() * f);
+    w->setFont(font);
+}
+
+void scaleWidget(QWidget *w, double f, bool isWindowItself)
+{
+    // Sizes first: a minimum or maximum that isn't scaled would hold the
+    // new size back.
+    const QSize minS = w->minimumSize(), maxS = w->maximumSize();
+    if (minS.width() > 0 || minS.height() > 0) w->setMinimumSize(scaled(minS, f));
+    QSize newMax = maxS;
+    if (maxS.width() < QWIDGETSIZE_MAX) newMax.setWidth(qRound(maxS.width() * f));
+    if (maxS.height() < QWIDGETSIZE_MAX) newMax.setHeight(qRound(maxS.height() * f));
+    if (newMax != maxS) w->setMaximumSize(newMax);
+
+    const QPoint pos = w->pos();
+    const QSize size = w->size();
+    w->move(qRound(pos.x() * f), qRound(pos.y() * f));
+    w->resize(scaled(size, f));
+
+    // Fonts: the window's own, and every control's that was set explicitly;
+    // the others inherit the scaled font from their container.
+    if (isWindowItself || w->testAttribute(Qt::WA_SetFont)) scaleFont(w, f);
+
+    // Lines that keep their end points as properties.
+    for (const char *name : {"X1", "X2", "Y1", "Y2"}) {
+        const QVariant v = w->property(name);
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (v.isValid() && ok) w->setProperty(name, d * f);
+    }
+
+    const QString objectName = w->objectName();
+    // An image takes the size of its own picture, whatever its design size.
+    if (objectName.startsWith(QLatin1String("Image"))) {
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QPixmap pm = label->pixmap();
+            if (!pm.isNull() && !label->hasScaledContents())
+                label->resize(pm.deviceIndependentSize().toSize());
+        }
+    }
+}
+
+} // namespace
+
+namespace detail {
+void ensurePressTracking() { watch(); }
+}
+
+int ScreenDpiX()
+{
+    if (g_dpiOverride > 0) return g_dpiOverride;
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? qRound(s->logicalDotsPerInchX()) : 0;
+}
+
+void SetScreenDpiForTests(int dpi) { g_dpiOverride = dpi > 0 ? dpi : 0; }
+
+float ScaleFactorForDpi(int dpi)
+{
+    if (dpi <= 0) return 1.0f;
+    return float(1440.0 / dpi / 15.0);
+}
+
+float ScaleForDpi(QWidget *window, bool show)
+{
+    watch();
+    if (!window) return 1.0f;
+    const int dpi = ScreenDpiX();
+    const float factor = ScaleFactorForDpi(dpi);
+    if (auto *form = qobject_cast<VbForm *>(window)) form->setScaleFactor(factor);
+    if (dpi <= 0 || dpi == 96 || factor == 1.0f) return factor;
+
+    const double f = factor;
+    // The controls of this window only: child windows (menus, dialogs) scale
+    // themselves when they load.
+    QList<QWidget *> controls;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (!w->isWindow() && w->window() == window) controls.append(w);
+
+    scaleWidget(window, f, true);
+    QSet<LabelArray *> arrays;
+    for (QWidget *w : controls) {
+        scaleWidget(w, f, false);
+        if (auto *canvas = qobject_cast<LabelCanvas *>(w))
+            for (LabelArray *a : canvas->arrays()) arrays.insert(a);
+    }
+    for (LabelArray *a : arrays) a->scale(f);
+    for (QWidget *w : controls) w->update();
+
+    if (show) window->show();
+    return factor;
+}
+
+void DragWindow(QWidget *target)
+{
+    MouseWatch *w = watch();
+    if (!target || !w) return;
+    const QPoint start = w->havePress ? w->lastPress.toPoint() : QCursor::pos();
+
+    if (target->isWindow()) {
+        if (QWidget *grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+        QWindow *handle = target->windowHandle();
+        if (handle && handle->startSystemMove()) return;
+        w->start(target, start);
+        return;
+    }
+    if (!target->parentWidget()) return;
+    w->start(target, start);
+}
+
+bool IsDragging()
+{
+    MouseWatch *w = watch();
+    return w && w->dragging;
+}
+
+QRect WorkArea()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+QPoint CursorPos() { return QCursor::pos(); }
+
+void SetTopmost(QWidget *window, bool on)
+{
+    if (!window) return;
+    window = window->window();
+    if (bool(window->windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+    // Changing a window flag hides the window; it comes back as it was.
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) window->show();
+}
+
+void SetWindowAlpha(QWidget *window, int alpha)
+{
+    if (!window) return;
+    window->window()->setWindowOpacity(qBound(0, alpha, 255) / 255.0);
+}
+
+} // namespace platform
