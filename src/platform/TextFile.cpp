@@ -264,7 +264,8 @@ private:
     // A run of ordinary text bytes starting at i.
     qsizetype textAt(qsizetype i)
     {
-        if (state().skip) {
+        // Text outside the document's group is not part of it.
+        if (state().skip || m_stack.size() == 1) {
             while (i < m_n && m_p[i] != '{' && m_p[i] != '}' && m_p[i] != '\\')
                 ++i;
             return i;
@@ -322,7 +323,8 @@ private:
                 ++digits;
                 ++i;
             }
-            if (digits > 0 && !swallow())
+            // A broken escape (a file cut in the middle of it) adds nothing.
+            if (digits == 2 && !swallow())
                 m_sink.byte(char(value), codePage());
             return i;
         }

@@ -1,0 +1,424 @@
+#include "TestSupport.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace platform;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// A lesson file as the program writes it: records between "*", fields
+// joined by "#", new words marked with "☆", bars "|", CR LF between lines.
+QString lessonText()
+{
+    return u("*Excuse me!☆#对不起！#000#注释：excuse 原谅#1.2#3.45#1.3#3.6*"
+             "Is this your hand|bag?#这是您的手提包吗？#085090#\r\n第二行#4#5#6#7*");
+}
+
+// Lowers the largest file size this process may write, so that a write fails
+// the way it does on a full disk (the limit holds for root as well).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lim = m_old;
+        lim.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &lim) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+} // namespace
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void documentWrittenByLibreOffice();
+
+    void roundTrip_data();
+    void roundTrip();
+    void roundTripRandomTexts();
+    void writtenFileIsRtfInCodePage936();
+
+    void rtfReading_data();
+    void rtfReading();
+
+    void plainCodePage936File();
+    void missingOrUnreadable();
+
+    void badInput_data();
+    void badInput();
+    void truncatedDocumentKeepsWhatWasComplete();
+    void fiftyMegabyteFiles();
+
+    void failedSaveKeepsOldFile();
+    void saveIntoImpossiblePath();
+};
+
+void TestTextFile::documentWrittenByLibreOffice()
+{
+    const QString expected = QString::fromUtf8(readAll(fixturePath("rtf/libreoffice-lesson.txt")));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(LoadTextFile(fixturePath("rtf/libreoffice-lesson.rtf")), expected);
+}
+
+void TestTextFile::roundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one word") << u("abc");
+    QTest::newRow("ends with a line break") << u("abc\r\n");
+    QTest::newRow("only line breaks") << u("\r\n\r\n");
+    QTest::newRow("lesson text") << lessonText();
+    QTest::newRow("rtf specials") << u("\\par {\\b bold} \\'c4 \\u20320? }{ \\");
+    QTest::newRow("tabs and blanks") << u("  a\tb  \t\r\n  ");
+    QTest::newRow("phrase list") << u("$excuse me$thank you$第一课$");
+    // Double-byte characters whose second byte is "@", "\", "{" or "}".
+    QTest::newRow("ascii trail bytes") << u("丂乗亄亇癨皗皚");
+    QTest::newRow("outside code page 936") << u("€ café 😀 𠀀 \u0080 ♫");
+    QTest::newRow("control characters") << u("a\x01" "b\x7f" "c\x0b");
+    QTest::newRow("lone surrogate") << (u("x") + QChar(0xD800) + u("y"));
+    QTest::newRow("replacement character") << u("bad \uFFFD byte");
+}
+
+void TestTextFile::roundTrip()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("1.knt");
+    QVERIFY(SaveTextFile(path, text));
+    QCOMPARE(LoadTextFile(path), text);
+    // Saving again over the file gives the same document.
+    const QByteArray first = readAll(path);
+    QVERIFY(SaveTextFile(path, LoadTextFile(path)));
+    QCOMPARE(readAll(path), first);
+}
+
+void TestTextFile::roundTripRandomTexts()
+{
+    // Pieces the program's texts are made of; a lone CR or LF is left out
+    // because any line break reads back as CR LF.
+    const QStringList pieces = {
+        u("a"), u("Z"), u(" "), u("*"), u("#"), u("$"), u("^"), u("|"), u("☆"), u("\\"),
+        u("{"), u("}"), u("?"), u("\t"), u("\r\n"), u("你"), u("好"), u("丂"), u("乗"),
+        u("亇"), u("，"), u("。"), u("😀"), u("€"), u("é"), u("0"), u("'"), u("\""),
+    };
+    QRandomGenerator rng(936);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("random.knt");
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int len = int(rng.bounded(60));
+        for (int i = 0; i < len; ++i)
+            text += pieces[rng.bounded(int(pieces.size()))];
+        QVERIFY(SaveTextFile(path, text));
+        QCOMPARE(LoadTextFile(path), text);
+    }
+}
+
+void TestTextFile::writtenFileIsRtfInCodePage936()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("review.sim");
+    QVERIFY(SaveTextFile(path, u("你好 {x}\r\nok 😀")));
+    const QByteArray bytes = readAll(path);
+    QVERIFY(bytes.startsWith("{\\rtf1\\ansi\\ansicpg936"));
+    QVERIFY(bytes.contains("\\'c4\\'e3\\'ba\\'c3"));   // 你好 in code page 936
+    QVERIFY(bytes.contains("\\{x\\}\\par"));
+    QVERIFY(bytes.contains("\\u-10179?\\u-8704?"));   // 😀 lies outside it
+    for (char c : bytes)
+        QVERIFY2(uchar(c) < 0x80, "RTF is plain 7-bit text");
+}
+
+void TestTextFile::rtfReading_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("double-byte char in two escapes")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'c4\\'e3\\'ba\\'c3}") << u("你好");
+    QTest::newRow("escapes split by a control word")
+        << QByteArray("{\\rtf1 \\'c4\\cf1\\'e3}") << u("你");
+    QTest::newRow("raw double-byte text")
+        << QByteArray("{\\rtf1 a\xc4\xe3" "b}") << u("a你b");
+    QTest::newRow("unicode with one fallback")
+        << QByteArray("{\\rtf1 \\u20320?x}") << u("你x");
+    QTest::newRow("unicode with two fallback bytes")
+        << QByteArray("{\\rtf1\\uc2 \\u20320\\'c4\\'e3x}") << u("你x");
+    QTest::newRow("unicode without fallback")
+        << QByteArray("{\\rtf1\\uc0 \\u20320 x}") << u("你x");
+    QTest::newRow("fallback count belongs to its group")
+        << QByteArray("{\\rtf1 {\\uc2 \\u20320\\'c4\\'e3}\\u22909?}") << u("你好");
+    QTest::newRow("surrogate pair as negative numbers")
+        << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << u("😀");
+    QTest::newRow("paragraphs and line breaks")
+        << QByteArray("{\\rtf1 a\\par b\\line c\\par\r\n}") << u("a\r\nb\r\nc");
+    QTest::newRow("empty last paragraph")
+        << QByteArray("{\\rtf1 a\\par\\par}") << u("a\r\n");
+    QTest::newRow("backslash newline is a paragraph")
+        << QByteArray("{\\rtf1 a\\\nb}") << u("a\r\nb");
+    QTest::newRow("raw line ends ignored")
+        << QByteArray("{\\rtf1 a\r\nb\nc}") << u("abc");
+    QTest::newRow("tab and escaped characters")
+        << QByteArray("{\\rtf1 a\\tab b \\\\ \\{ \\}}") << u("a\tb \\ { }");
+    QTest::newRow("named characters")
+        << QByteArray("{\\rtf1 \\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet}")
+        << u("—–‘’“”•");
+    QTest::newRow("control symbols")
+        << QByteArray("{\\rtf1 a\\~b\\-c\\_d}") << u("a\u00a0bc\u2011d");
+    QTest::newRow("tables, styles and info skipped")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+                      "{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}"
+                      "{\\*\\generator Writer;}\\pard\\plain\\f0\\fs24 body}")
+        << u("body");
+    QTest::newRow("unknown optional destination skipped")
+        << QByteArray("{\\rtf1 a{\\*\\foo hidden {nested}}b}") << u("ab");
+    QTest::newRow("picture with binary data")
+        << QByteArray("{\\rtf1 a{\\pict\\bin5 {}}\\x}b}") << u("ab");
+    QTest::newRow("picture with hex data")
+        << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e470d0a}b}") << u("ab");
+    QTest::newRow("field shows its result")
+        << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt here}}.}")
+        << u("see here.");
+    QTest::newRow("other ansi code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}") << u("café");
+    QTest::newRow("font with a chinese charset")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                      "{\\f1\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 caf\\'e9 {\\f1\\'c4\\'e3} b}")
+        << u("café 你 b");
+    QTest::newRow("no code page named means 936")
+        << QByteArray("{\\rtf1\\ansi \\'c4\\'e3}") << u("你");
+    QTest::newRow("text after the document ignored")
+        << QByteArray("{\\rtf1 a}b{c}") << u("a");
+}
+
+void TestTextFile::rtfReading()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QCOMPARE(RtfToPlainText(rtf), text);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.rtf");
+    QVERIFY(writeRaw(path, rtf));
+    QCOMPARE(LoadTextFile(path), text);
+}
+
+void TestTextFile::plainCodePage936File()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("1.knt");
+    const QString text = u("^Excuse me!^对不起^\r\n句子☆|\n");
+    QVERIFY(writeRaw(path, Encode936(text)));
+    QCOMPARE(LoadTextFile(path), text);
+
+    // Blanks before the RTF header don't make it plain text.
+    QVERIFY(writeRaw(path, "\r\n {\\rtf1 x\\par}"));
+    QCOMPARE(LoadTextFile(path), u("x"));
+    // Without the header even RTF-looking text is plain.
+    QVERIFY(writeRaw(path, "{\\rtx1 x}"));
+    QCOMPARE(LoadTextFile(path), u("{\\rtx1 x}"));
+}
+
+void TestTextFile::missingOrUnreadable()
+{
+    QTemporaryDir dir;
+    QCOMPARE(LoadTextFile(dir.filePath("missing.knt")), QString());
+    QCOMPARE(LoadTextFile(dir.path()), QString());
+    const QString empty = dir.filePath("empty.knt");
+    QVERIFY(writeRaw(empty, QByteArray()));
+    QCOMPARE(LoadTextFile(empty), QString());
+}
+
+void TestTextFile::badInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");   // null: any text will do
+
+    QTest::newRow("invalid code page bytes")
+        << QByteArray("a\x80" "b\xff" "c\x81") << u("a\uFFFDb\uFFFDc\uFFFD");
+    QTest::newRow("invalid escaped bytes")
+        << QByteArray("{\\rtf1 a\\'80b\\'ff\\'81}") << u("a\uFFFDb\uFFFD\uFFFD");
+    QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 a{b{c") << u("abc");
+    QTest::newRow("extra closing braces") << QByteArray("{\\rtf1 a}}}}b") << u("a");
+    QTest::newRow("cut inside an escape") << QByteArray("{\\rtf1 a\\'c") << u("a");
+    QTest::newRow("cut after a backslash") << QByteArray("{\\rtf1 a\\") << u("a");
+    QTest::newRow("cut inside a control word") << QByteArray("{\\rtf1 a\\pa") << u("a");
+    QTest::newRow("binary length past the end") << QByteArray("{\\rtf1 a\\bin999999 xyz") << u("a");
+    QTest::newRow("huge numbers")
+        << QByteArray("{\\rtf1\\uc99999999999999 \\u99999999999999999 a\\f-99999999999 b}") << QString();
+    QTest::newRow("very deep nesting")
+        << (QByteArray("{\\rtf1 ") + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "y}")
+        << u("xy");
+    QTest::newRow("only opening braces") << (QByteArray("{\\rtf1") + QByteArray(100000, '{')) << u("");
+
+    QRandomGenerator rng(20240101);
+    QByteArray binary(1 << 20, '\0');
+    for (char &c : binary)
+        c = char(rng.bounded(256));
+    QTest::newRow("binary file") << binary << QString();
+    QTest::newRow("binary after an rtf header") << (QByteArray("{\\rtf1 ") + binary) << QString();
+    QByteArray noisy = "{\\rtf1 ";
+    const char alphabet[] = "{}\\'u0123456789abcdef-? \r\nparbinuc*";
+    for (int i = 0; i < (1 << 20); ++i)
+        noisy += alphabet[rng.bounded(int(sizeof alphabet - 1))];
+    QTest::newRow("rtf-like noise") << noisy << QString();
+}
+
+void TestTextFile::badInput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.knt");
+    QVERIFY(writeRaw(path, bytes));
+    const QString got = LoadTextFile(path);
+    if (!text.isNull())
+        QCOMPARE(got, text);
+}
+
+void TestTextFile::truncatedDocumentKeepsWhatWasComplete()
+{
+    const QByteArray whole = readAll(fixturePath("rtf/libreoffice-lesson.rtf"));
+    const QString expected = QString::fromUtf8(readAll(fixturePath("rtf/libreoffice-lesson.txt")));
+    QVERIFY(!whole.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.rtf");
+
+    // Cut right before "Is this your handbag": the first two paragraphs are whole.
+    const qsizetype at = whole.indexOf("Is this your handbag");
+    QVERIFY(at > 0);
+    QVERIFY(writeRaw(path, whole.left(at)));
+    const QString firstLines = expected.section(u("\r\n"), 0, 1);
+    QVERIFY2(LoadTextFile(path).startsWith(firstLines), qPrintable(LoadTextFile(path)));
+
+    // Any cut gives a start of the text, give or take the character cut in two.
+    for (qsizetype len = 0; len < whole.size(); len += 37) {
+        QVERIFY(writeRaw(path, whole.left(len)));
+        const QString got = LoadTextFile(path);
+        QVERIFY2(expected.startsWith(got.left(qMax<qsizetype>(0, got.size() - 1))),
+                 qPrintable(QString::number(len) + u(": ") + got));
+    }
+}
+
+void TestTextFile::fiftyMegabyteFiles()
+{
+    QTemporaryDir dir;
+    const QString line = lessonText() + u("\r\n");
+    const qsizetype target = 50 * 1024 * 1024;
+
+    // A plain code-page-936 file.
+    const QByteArray unit = Encode936(line);
+    QByteArray plain;
+    plain.reserve(target + unit.size());
+    qsizetype copies = 0;
+    while (plain.size() < target) {
+        plain += unit;
+        ++copies;
+    }
+    const QString plainPath = dir.filePath("big.txt");
+    QVERIFY(writeRaw(plainPath, plain));
+    plain.clear();
+    QString got = LoadTextFile(plainPath);
+    QCOMPARE(got.size(), line.size() * copies);
+    QVERIFY(got.endsWith(line));
+
+    // The same size as an RTF document.
+    const QByteArray rtfUnit = PlainTextToRtf(line);
+    const qsizetype headerEnd = rtfUnit.indexOf("\\f0 ") + 4;
+    const QByteArray body = rtfUnit.mid(headerEnd, rtfUnit.lastIndexOf("\\par\r\n}") - headerEnd);
+    QByteArray rtf = rtfUnit.left(headerEnd);
+    copies = 0;
+    while (rtf.size() < target) {
+        rtf += body;
+        ++copies;
+    }
+    rtf += "\\par\r\n}";
+    const QString rtfPath = dir.filePath("big.rtf");
+    QVERIFY(writeRaw(rtfPath, rtf));
+    rtf.clear();
+    got = LoadTextFile(rtfPath);
+    QCOMPARE(got.size(), line.size() * copies);
+    QVERIFY(got.startsWith(line + line));
+}
+
+void TestTextFile::failedSaveKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("1.knt");
+    QVERIFY(SaveTextFile(path, lessonText()));
+    const QByteArray before = readAll(path);
+
+    QString longer;
+    for (int i = 0; i < 2000; ++i)
+        longer += lessonText();
+    bool saved = true;
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(limit.ok());
+        saved = SaveTextFile(path, longer);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(LoadTextFile(path), lessonText());
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u("1.knt")});
+}
+
+void TestTextFile::saveIntoImpossiblePath()
+{
+    QTemporaryDir dir;
+    // The folder of the target is a regular file.
+    const QString file = dir.filePath("user");
+    QVERIFY(writeRaw(file, "not a folder"));
+    QVERIFY(!SaveTextFile(file + u("/set.knt"), u("text")));
+    QCOMPARE(readAll(file), QByteArray("not a folder"));
+
+    // The target is a folder: it stays a folder with its content.
+    const QString folder = dir.filePath("book");
+    QVERIFY(QDir().mkpath(folder + u("/1")));
+    QVERIFY(!SaveTextFile(folder, u("text")));
+    QVERIFY(QFileInfo(folder + u("/1")).isDir());
+
+    // The folder is missing.
+    QVERIFY(!SaveTextFile(dir.filePath("missing/1.knt"), u("text")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+}
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"
