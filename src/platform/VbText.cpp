@@ -187,7 +187,8 @@ QColor ColorFromVb(long long value)
 {
     const auto v = (unsigned long long)value & 0xFFFFFFFFull;
     if (v & 0x80000000ull) {
-        const QPalette pal = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
+        const QPalette pal = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+            ? QGuiApplication::palette() : QPalette();
         switch (v & 0xFF) {
         case 5:  return pal.color(QPalette::Base);              // window background
         case 8:  return pal.color(QPalette::Text);              // window text

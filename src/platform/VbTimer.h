@@ -29,6 +29,8 @@ public:
 
     // Whether the underlying countdown runs (enabled and interval > 0).
     bool isCounting() const { return m_timer.isActive(); }
+    // Milliseconds until the next tick; -1 when not counting.
+    int remainingTime() const { return m_timer.remainingTime(); }
 
     // Handler, in place of a connection, for the usual one-handler case.
     std::function<void()> onTimer;
