@@ -2,6 +2,7 @@
 #include "Screen.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <vector>
 
@@ -63,6 +64,14 @@ void remove(VbForm *f)
 {
     auto &r = registry();
     std::erase_if(r, [f](const Entry &e) { return e.form.isNull() || e.form.data() == f; });
+}
+
+void showInFront(VbForm *f)
+{
+    f->show();
+    // The headless platform has no stacking to change (and says so loudly).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) f->raise();
+    f->activateWindow();
 }
 
 } // namespace detail

@@ -45,6 +45,7 @@ namespace detail {
 VbForm *find(std::type_index t);
 void add(std::type_index t, VbForm *f);
 void remove(VbForm *f);
+void showInFront(VbForm *f);
 }
 
 // Loaded instance or nullptr, without loading.
@@ -60,7 +61,7 @@ template <class T> T *get() {
     return find<T>(); // the load step may have unloaded it again
 }
 
-template <class T> T *Show() { T *f = get<T>(); if (f) { f->show(); f->raise(); f->activateWindow(); } return f; }
+template <class T> T *Show() { T *f = get<T>(); if (f) detail::showInFront(f); return f; }
 template <class T> void Hide() { if (T *f = find<T>()) f->hide(); }
 
 // Runs the unload step, takes the window out of the registry at once (the
