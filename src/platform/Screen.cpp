@@ -176,11 +176,12 @@ void ensurePressTracking() { watch(); }
 int ScreenDpiX()
 {
     if (g_dpiOverride > 0) return g_dpiOverride;
+    if (g_dpiOverride < 0) return 0;
     const QScreen *s = QGuiApplication::primaryScreen();
     return s ? qRound(s->logicalDotsPerInchX()) : 0;
 }
 
-void SetScreenDpiForTests(int dpi) { g_dpiOverride = dpi > 0 ? dpi : 0; }
+void SetScreenDpiForTests(int dpi) { g_dpiOverride = dpi > 0 ? dpi : (dpi < 0 ? -1 : 0); }
 
 float ScaleFactorForDpi(int dpi)
 {
@@ -197,7 +198,9 @@ float ScaleForDpi(QWidget *window, bool show)
     if (auto *form = qobject_cast<VbForm *>(window)) form->setScaleFactor(factor);
     if (dpi <= 0 || dpi == 96 || factor == 1.0f) return factor;
 
-    const double f = factor;
+    // The sizes are multiplied by the exact ratio; the single-precision
+    // factor would make 12 points 9.6000001.
+    const double f = 1440.0 / dpi / 15.0;
     // The controls of this window only: child windows (menus, dialogs) scale
     // themselves when they load.
     QList<QWidget *> controls;

@@ -13,7 +13,7 @@ constexpr double ToTwips(int px) { return px * 15.0; }
 // The screen's horizontal dots per inch as the window sees it (Qt logical
 // dpi); tests can override it.
 int ScreenDpiX();
-void SetScreenDpiForTests(int dpi); // 0 clears the override
+void SetScreenDpiForTests(int dpi); // 0 clears the override; -1: unreadable (0)
 
 // The factor of a screen resolution: 1440 / dpi / 15, in single precision
 // (1 at 96 dpi, 0.8 at 120); 1 when the resolution is unknown (0).

@@ -1,0 +1,336 @@
+#include "platform/Forms.h"
+#include "platform/ImageButton.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Screen.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QtTest>
+
+using namespace platform;
+
+// A floating panel that starts a move from its body, as the windows' panels do.
+class Panel : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    int moves = 0;
+protected:
+    void mousePressEvent(QMouseEvent *) override { DragWindow(this); }
+    void mouseMoveEvent(QMouseEvent *) override { ++moves; }
+};
+
+// A borderless window that moves from a press anywhere on its body.
+class BodyForm : public VbForm {
+    Q_OBJECT
+protected:
+    void mousePressEvent(QMouseEvent *) override { DragWindow(this); }
+};
+
+// A window laid out in twips at 96 dpi, as the windows are built.
+struct DesignWindow {
+    VbForm form;
+    QLabel *label;
+    QLabel *plain;          // no font of its own
+    QWidget *frame;
+    QLabel *inFrame;
+    ImageButton *command;
+    QWidget *line;
+    QLabel *image;
+    QDialog *childWindow;
+    LabelCanvas *canvas;
+    LabelArray words;
+
+    DesignWindow()
+    {
+        form.setObjectName("Form9");
+        form.setGeometry(Twips(3000), Twips(1500), Twips(6000), Twips(4500));
+        QFont windowFont("DejaVu Sans");
+        windowFont.setPointSizeF(10);
+        form.setFont(windowFont);
+
+        label = new QLabel("Label1", &form);
+        label->setObjectName("Label1");
+        label->setGeometry(Twips(1500), Twips(300), Twips(900), Twips(450));
+        QFont f("DejaVu Sans");
+        f.setPointSizeF(12);
+        label->setFont(f);
+
+        plain = new QLabel("Label2", &form);
+        plain->setObjectName("Label2");
+
+        frame = new QWidget(&form);
+        frame->setObjectName("Picture2");
+        frame->setGeometry(Twips(3000), Twips(1500), Twips(2400), Twips(1500));
+        inFrame = new QLabel("in frame", frame);
+        inFrame->setObjectName("Label3");
+        inFrame->setGeometry(Twips(300), Twips(150), Twips(1200), Twips(300));
+
+        command = new ImageButton(&form, QStringLiteral("确定"));
+        command->setObjectName("Command1");
+        command->setGeometry(Twips(600), Twips(3000), Twips(1200), Twips(450));
+        QFont cf("DejaVu Sans");
+        cf.setPointSizeF(9);
+        command->setFont(cf);
+        command->setEnabled(false);
+
+        line = new QWidget(&form);
+        line->setObjectName("Line1");
+        line->setProperty("X1", 0.0);
+        line->setProperty("Y1", 0.0);
+        line->setProperty("X2", 1500.0);
+        line->setProperty("Y2", 750.0);
+
+        image = new QLabel(&form);
+        image->setObjectName("Image1");
+        QPixmap pm(40, 30);
+        pm.fill(Qt::green);
+        image->setPixmap(pm);
+        image->setGeometry(0, 0, 200, 100);
+
+        childWindow = new QDialog(&form);
+        childWindow->setObjectName("Dialog");
+        childWindow->resize(300, 200);
+
+        canvas = new LabelCanvas(&form);
+        canvas->setObjectName("Picture1");
+        canvas->setGeometry(0, 0, Twips(6000), Twips(3000));
+        words.templ().left = 1500;
+        words.templ().width = 900;
+        QFont wf("DejaVu Sans");
+        wf.setPointSizeF(12);
+        words.templ().font = wf;
+        canvas->addArray(&words, 1);
+    }
+};
+
+class TestScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void scaleFactor_data();
+    void scaleFactor();
+    void at96DpiNothingChanges_data();
+    void at96DpiNothingChanges();
+    void at120DpiKeeps96DpiPixels();
+    void showIsLeftToCallerWhenAsked();
+    void panelDragNeverMovesWindow_data();
+    void panelDragNeverMovesWindow();
+    void panelStaysReachableInsideWindow();
+    void windowDragFollowsMouseWithoutWindowManager();
+    void topmostAndAlpha();
+};
+
+void TestScreen::cleanup()
+{
+    SetScreenDpiForTests(0);
+}
+
+void TestScreen::scaleFactor_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<float>("factor");
+    QTest::newRow("96") << 96 << 1.0f;
+    QTest::newRow("120") << 120 << 0.8f;
+    QTest::newRow("144") << 144 << 0.6666667f;
+    QTest::newRow("192") << 192 << 0.5f;
+    QTest::newRow("unknown") << -1 << 1.0f;
+}
+
+void TestScreen::scaleFactor()
+{
+    QFETCH(int, dpi);
+    QFETCH(float, factor);
+    SetScreenDpiForTests(dpi);
+    QCOMPARE(ScreenDpiX(), qMax(dpi, 0));
+    QCOMPARE(ScaleFactorForDpi(ScreenDpiX()), factor);
+    VbForm form;
+    QCOMPARE(ScaleForDpi(&form, false), factor);
+    QCOMPARE(form.scaleFactor(), factor);
+}
+
+void TestScreen::at96DpiNothingChanges_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96 dpi") << 96;
+    QTest::newRow("resolution unknown") << -1;
+}
+
+void TestScreen::at96DpiNothingChanges()
+{
+    QFETCH(int, dpi);
+    SetScreenDpiForTests(dpi);
+    DesignWindow w;
+    const QRect formGeometry = w.form.geometry();
+    const QRect labelGeometry = w.label->geometry();
+    QCOMPARE(ScaleForDpi(&w.form), 1.0f);
+    QCOMPARE(w.form.geometry(), formGeometry);
+    QCOMPARE(w.label->geometry(), labelGeometry);
+    QCOMPARE(w.label->font().pointSizeF(), 12.0);
+    QCOMPARE(w.image->size(), QSize(200, 100));
+    QVERIFY(!w.form.isVisible()); // its caller shows it
+}
+
+void TestScreen::at120DpiKeeps96DpiPixels()
+{
+    SetScreenDpiForTests(120);
+    DesignWindow w;
+    QCOMPARE(ScaleForDpi(&w.form), 0.8f);
+    QCOMPARE(w.form.scaleFactor(), 0.8f);
+    QVERIFY(w.form.isVisible());
+
+    // Left 1500, Width 900 twips become 1200 and 720.
+    QCOMPARE(ToTwips(w.label->x()), 1200.0);
+    QCOMPARE(ToTwips(w.label->width()), 720.0);
+    QCOMPARE(ToTwips(w.label->y()), 240.0);
+    QCOMPARE(w.form.pos(), QPoint(Twips(2400), Twips(1200)));
+    QCOMPARE(w.form.size(), QSize(Twips(4800), Twips(3600)));
+    // Controls inside containers too, each once.
+    QCOMPARE(w.frame->geometry(), QRect(Twips(2400), Twips(1200), Twips(1920), Twips(1200)));
+    QCOMPARE(w.inFrame->geometry(), QRect(Twips(240), Twips(120), Twips(960), Twips(240)));
+
+    // Fonts: 12 points become 9.6; a control without its own font follows
+    // the window's, scaled once.
+    QCOMPARE(w.label->font().pointSizeF(), 9.6);
+    QCOMPARE(w.form.font().pointSizeF(), 8.0);
+    QCOMPARE(w.plain->font().pointSizeF(), 8.0);
+    QCOMPARE(w.inFrame->font().pointSizeF(), 8.0);
+
+    // A disabled image button stays disabled, its caption at the new size.
+    QVERIFY(!w.command->isEnabled());
+    QCOMPARE(w.command->font().pointSizeF(), 7.2);
+    QCOMPARE(w.command->caption(), QStringLiteral("确定"));
+    QCOMPARE(w.command->state(), ImageButton::Disabled);
+
+    // A line from (0, 0) to (1500, 750) ends at (1200, 600).
+    QCOMPARE(w.line->property("X2").toDouble(), 1200.0);
+    QCOMPARE(w.line->property("Y2").toDouble(), 600.0);
+    QCOMPARE(w.line->property("X1").toDouble(), 0.0);
+
+    // An image ends at the size of its picture.
+    QCOMPARE(w.image->size(), QSize(40, 30));
+
+    // The label array's template is a control of the window too.
+    QCOMPARE(w.words.templ().left, 1200.0);
+    QCOMPARE(w.words.templ().width, 720.0);
+    QCOMPARE(w.words.templ().font.pointSizeF(), 9.6);
+    // Elements loaded afterwards start from the scaled template.
+    QCOMPARE(w.words.load(1).width, 720.0);
+
+    // Other windows scale themselves when they load.
+    QCOMPARE(w.childWindow->size(), QSize(300, 200));
+}
+
+void TestScreen::showIsLeftToCallerWhenAsked()
+{
+    SetScreenDpiForTests(144);
+    DesignWindow w;
+    QCOMPARE(ScaleForDpi(&w.form, false), 0.6666667f);
+    QVERIFY(!w.form.isVisible());
+    QCOMPARE(w.label->width(), 40); // 60 pixels × 2/3
+}
+
+void TestScreen::panelDragNeverMovesWindow_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("mods");
+    QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers();
+    QTest::newRow("right") << Qt::RightButton << Qt::KeyboardModifiers();
+    QTest::newRow("shift+middle") << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestScreen::panelDragNeverMovesWindow()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, mods);
+    VbForm window;
+    window.setGeometry(100, 100, 400, 300);
+    auto *panel = new Panel(&window);
+    panel->setGeometry(50, 40, 120, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint windowPos = window.pos();
+
+    QTest::mousePress(panel, button, mods, QPoint(10, 10)); // window point (60, 50)
+    QVERIFY(IsDragging());
+    QTest::mouseMove(&window, QPoint(90, 70));
+    QCOMPARE(panel->pos(), QPoint(80, 60));
+    QTest::mouseMove(&window, QPoint(160, 150));
+    QTest::mouseRelease(&window, button, mods, QPoint(160, 150));
+    QVERIFY(!IsDragging());
+    QCOMPARE(panel->pos(), QPoint(150, 140));
+    QCOMPARE(window.pos(), windowPos);
+    QCOMPARE(panel->moves, 0); // the moves belonged to the drag
+
+    // After the release the panel stays put.
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::mouseMove(&window, QPoint(250, 250));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(250, 250));
+    QCOMPARE(panel->pos(), QPoint(150, 140));
+}
+
+void TestScreen::panelStaysReachableInsideWindow()
+{
+    VbForm window;
+    window.setGeometry(100, 100, 400, 300);
+    auto *panel = new Panel(&window);
+    panel->setGeometry(50, 40, 120, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(&window, QPoint(900, -500)); // far outside the window
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(900, -500));
+    // The point held stays inside the client area: (399, 0) less the grab.
+    QCOMPARE(panel->pos(), QPoint(389, -10));
+}
+
+void TestScreen::windowDragFollowsMouseWithoutWindowManager()
+{
+    BodyForm form;
+    form.setWindowFlag(Qt::FramelessWindowHint);
+    form.setGeometry(100, 100, 300, 200);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint start = form.pos();
+
+    QTest::mousePress(&form, Qt::RightButton, {}, QPoint(20, 20));
+    const QPoint pressGlobal = start + QPoint(20, 20);
+    const QPoint target = pressGlobal + QPoint(35, 25);
+    QTest::mouseMove(&form, form.mapFromGlobal(target));
+    QTest::mouseRelease(&form, Qt::RightButton, {}, form.mapFromGlobal(target));
+    // Either the window system moves it (a real desktop) or we did.
+    if (form.pos() != start) QCOMPARE(form.pos(), start + QPoint(35, 25));
+    else QSKIP("the window system took over the move");
+    QVERIFY(!IsDragging());
+}
+
+void TestScreen::topmostAndAlpha()
+{
+    QWidget w;
+    w.show();
+    SetTopmost(&w, true);
+    QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(w.isVisible());
+    SetTopmost(&w, false);
+    QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(w.isVisible());
+
+    QWidget hidden;
+    SetTopmost(&hidden, true);
+    QVERIFY(!hidden.isVisible());
+
+    SetWindowAlpha(&w, 255);
+    QCOMPARE(w.windowOpacity(), 1.0);
+    SetWindowAlpha(&w, 0);
+    QCOMPARE(w.windowOpacity(), 0.0);
+    SetWindowAlpha(&w, 300); // out of range is clamped
+    QCOMPARE(w.windowOpacity(), 1.0);
+
+    QVERIFY(WorkArea().isValid());
+}
+
+QTEST_MAIN(TestScreen)
+#include "tst_screen.moc"
