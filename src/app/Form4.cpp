@@ -1,17 +1,301 @@
 #include "Form4.h"
+#include "Form6.h"
+#include "Look.h"
+#include "Program.h"
+#include "UserStore.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Paths.h"
 #include "platform/Screen.h"
+#include "platform/TextFile.h"
+#include "platform/VbText.h"
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using platform::Twips;
+
+namespace {
+
+constexpr int kBand = 34; // height of the painted title band, pixels
+
+// The help panel: a card over the middle of the window. A press on it stays
+// on it, so it does not drag the window.
+class HelpPanel : public QWidget {
+public:
+    explicit HelpPanel(QWidget *parent) : QWidget(parent) {}
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(look::PaperEdge().darker(115), 1));
+        p.setBrush(QColor(0xff, 0xfe, 0xfa));
+        p.drawRoundedRect(r, 6, 6);
+        p.fillRect(QRectF(1, 1, width() - 2, 4), look::Accent());
+    }
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+};
+
+QPixmap closeImage(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xc8, 0x4b, 0x31));
+    p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+    const qreal m = size * 0.32;
+    p.drawLine(QPointF(m, m), QPointF(size - m, size - m));
+    p.drawLine(QPointF(size - m, m), QPointF(m, size - m));
+    return pm;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, int pointSize,
+                  const QColor &color)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPointSizeF(pointSize);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    l->setGeometry(geometry);
+    return l;
+}
+
+} // namespace
 
 Form4::Form4(QWidget *parent) : VbForm(parent)
 {
-    setObjectName("Form4");
+    setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("用户登录"));
-    resize(400, 260);
-    auto *l = new QLabel(QStringLiteral("句读"), this);
-    l->move(20, 20);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    resize(401, 245);
+
+    const int sealRight = 10 + look::SealWidth(kBand) + 10;
+    TitleLabel = makeLabel(this, QStringLiteral("用户登录"), QRect(sealRight, 0, 200, kBand), 11,
+                           Qt::white);
+    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
+    QFont tf = TitleLabel->font();
+    tf.setBold(true);
+    TitleLabel->setFont(tf);
+
+    Label1[0] = makeLabel(this, QStringLiteral("用户名"), QRect(62, 68, 60, 26), 10, look::Ink());
+    Label1[1] = makeLabel(this, QStringLiteral("密码"), QRect(62, 108, 60, 26), 10, look::Ink());
+    Label1[2] = makeLabel(this, QStringLiteral("请选择用户后按登录按钮"), QRect(128, 140, 220, 20), 9,
+                          look::SoftInk());
+    for (QLabel *l : Label1) l->setObjectName(QStringLiteral("Label1"));
+    for (int i = 0; i < 3; ++i) Label1[i]->setProperty("index", i);
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setGeometry(128, 68, 200, 26);
+    Combo1->setToolTip(QStringLiteral("输入新的用户名可以创建一个新的用户。"));
+    Combo1->installEventFilter(this);
+    if (Combo1->lineEdit()) Combo1->lineEdit()->installEventFilter(this);
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Text1->clear(); });
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setEchoMode(QLineEdit::Password);
+    Text1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    Text1->setGeometry(128, 108, 200, 26);
+    Text1->setToolTip(QStringLiteral("密码可以留空。"));
+    connect(Text1, &QLineEdit::returnPressed, this, &Form4::SignIn);
+
+    Command1 = new ImageButton(this, QStringLiteral("登录"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(112, 182, 82, 30);
+    look::StyleButton(Command1, look::Face::Primary);
+    connect(Command1, &ImageButton::clicked, this, &Form4::SignIn);
+
+    Command2 = new ImageButton(this, QStringLiteral("退出"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(208, 182, 82, 30);
+    look::StyleButton(Command2, look::Face::Quiet);
+    connect(Command2, &ImageButton::clicked, this, &Form4::Command2_Click);
+
+    Command13 = new ImageButton(this, QStringLiteral("?"));
+    Command13->setObjectName(QStringLiteral("Command13"));
+    Command13->setGeometry(401 - 34, 6, 26, 22);
+    look::StyleButton(Command13, look::Face::TitleBar);
+    Command13->setToolTip(QStringLiteral("帮助"));
+
+    auto *panel = new HelpPanel(this);
+    Picture1 = panel;
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(22, 40, 357, 198);
+    auto *heading = makeLabel(Picture1, QStringLiteral("[用户登录]"), QRect(14, 12, 200, 20), 10,
+                              look::AccentDark());
+    QFont hf = heading->font();
+    hf.setBold(true);
+    heading->setFont(hf);
+    const QString paragraphs[] = {
+        QStringLiteral("1.本模块作用：当多个用户在同一台电脑上使用本软件时，每个用户都可使用各自的学习记录和软件设置。"),
+        QStringLiteral("2.“默认用户”的密码为空，进入软件时直接按“登录”按钮即可。"),
+        QStringLiteral("3.在“用户名”列表框中输入新的用户名称（密码可以为空）再按“登录”按钮即可创建一个新用户。如果创建新用户时输入了密码，以后登录时就必须输入此密码，否则不能以此用户学习。"),
+    };
+    auto *body = new QWidget(Picture1);
+    body->setGeometry(14, 36, 357 - 28, 198 - 44);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(5);
+    for (const QString &text : paragraphs) {
+        auto *l = makeLabel(body, text, QRect(), 9, look::Ink());
+        l->setWordWrap(true);
+        column->addWidget(l);
+    }
+    column->addStretch(1);
+    Image1 = new QLabel(Picture1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(closeImage(18));
+    Image1->setGeometry(357 - 28, 10, 18, 18);
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setToolTip(QStringLiteral("关闭"));
+    Image1->installEventFilter(this);
+    Picture1->hide();
+    connect(Command13, &ImageButton::clicked, this, [this] {
+        Picture1->show();
+        Picture1->raise();
+    });
 }
 
 void Form4::formLoad()
 {
+    // Centre of the screen, before the scaling step may show the window.
+    const QRect area = platform::WorkArea();
+    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     setScaleFactor(platform::ScaleForDpi(this));
+
+    RichTextBox6 = platform::LoadTextFile(platform::AppPath(users::UserAutoFile()));
+    RichTextBox2 = platform::LoadTextFile(platform::AppPath(users::UserIndexFile()));
+    RichTextBox1 = platform::LoadTextFile(platform::AppPath(users::UserInfoFile()));
+    Combo1->clear();
+    Combo1->addItems(users::UserNames(RichTextBox1));
+
+    int index = -1;
+    if (vb::IsNumeric(RichTextBox2)) {
+        const double n = vb::Val(RichTextBox2);
+        if (n >= 0 && n < Combo1->count() && n == double(qint64(n))) index = int(n);
+    }
+    Combo1->setCurrentIndex(index);
+    if (index < 0) Combo1->setEditText(QString());
+    Text1->clear();
+
+    if (RichTextBox6 == QLatin1String("1")) SignIn();
+}
+
+void Form4::formUnload(bool &cancel)
+{
+    (void)cancel;
+    // Closing the window before anyone signed in ends the program, as "退出".
+    if (!m_signedIn) app::EndProgram();
+}
+
+QString Form4::userName() const
+{
+    return Combo1->currentText();
+}
+
+QString Form4::CurrentUser()
+{
+    Form4 *f = Forms::find<Form4>();
+    return f ? f->userName() : QString();
+}
+
+void Form4::SignIn()
+{
+    if (m_signedIn) return; // one sign-in per run
+    const QString name = Combo1->currentText();
+
+    // The name becomes a folder below "\user\" and a record of the table.
+    const QString nameProblem = users::NameProblem(name);
+    if (!nameProblem.isEmpty()) {
+        platform::MsgBox(nameProblem, platform::vbOKOnly | platform::vbInformation, QStringLiteral("提示"));
+        return;
+    }
+
+    const QString table = RichTextBox1;
+    const int pos = users::FindUser(table, name);
+    if (pos > 0) {
+        // The default user signs in exactly when its stored password is empty.
+        if (name == QStringLiteral("默认用户")) Text1->clear();
+        if (users::StoredPassword(table, pos) == Text1->text()) {
+            RichTextBox2 = QString::number(users::UserPosition(table, pos));
+            m_signedIn = true;
+            Forms::Show<Form6>();
+        } else {
+            platform::MsgBox(QStringLiteral("密码错误，请输入正确的密码！"),
+                             platform::vbOKOnly | platform::vbInformation, QStringLiteral("错误提示"));
+        }
+    } else {
+        const QString password = Text1->text();
+        const QString passwordProblem = users::PasswordProblem(password);
+        if (!passwordProblem.isEmpty()) {
+            platform::MsgBox(passwordProblem, platform::vbOKOnly | platform::vbInformation,
+                             QStringLiteral("提示"));
+            return;
+        }
+        RichTextBox1 = users::AppendUser(table, name, password);
+        const QString infoPath = platform::AppPath(users::UserInfoFile());
+        QDir().mkpath(QFileInfo(infoPath).absolutePath());
+        if (!platform::SaveTextFile(infoPath, RichTextBox1)) app::ReportUnwritable(infoPath);
+        // The place the new name will have in the list at the next start.
+        RichTextBox2 = QString::number(Combo1->count());
+        users::CreateUserFolder(name);
+        m_signedIn = true;
+        Forms::Show<Form6>();
+    }
+    writeIndex();
+}
+
+void Form4::writeIndex()
+{
+    const QString path = platform::AppPath(users::UserIndexFile());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!platform::SaveTextFile(path, RichTextBox2)) app::ReportUnwritable(path);
+}
+
+void Form4::Command2_Click()
+{
+    app::EndProgram();
+}
+
+void Form4::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    look::PaintWindow(p, rect(), kBand, QString());
+    // A quiet rule between the boxes and the buttons.
+    p.setPen(QPen(look::PaperEdge(), 1));
+    p.drawLine(40, 170, width() - 40, 170);
+}
+
+void Form4::mousePressEvent(QMouseEvent *e)
+{
+    platform::DragWindow(this);
+    e->accept();
+}
+
+bool Form4::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == Combo1 || (Combo1 && watched == Combo1->lineEdit()))
+        && event->type() == QEvent::KeyPress) {
+        Text1->clear();
+    } else if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
+        Picture1->hide();
+        return true;
+    }
+    return VbForm::eventFilter(watched, event);
 }

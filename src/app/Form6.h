@@ -1,0 +1,167 @@
+#pragma once
+#include "app/SettingsStore.h"
+#include "dictionary/Dictionary.h"
+#include "platform/ControlArray.h"
+#include "platform/Forms.h"
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class ImageButton;
+namespace playback { class OptionsPanel; }
+
+// The main window: the hub of the program. It is loaded once, when a learner
+// has signed in, and lives until the program ends. It holds the state that
+// all windows share (public members below, named as every window names
+// them), the settings store, the lesson chooser button, the mode launchers,
+// the options panel and the title-bar buttons.
+class Form6 : public VbForm {
+    Q_OBJECT
+public:
+    explicit Form6(QWidget *parent = nullptr);
+    ~Form6() override;
+
+    // ---- Shared state -------------------------------------------------------
+    // The segment state of the engines (kv1, kv2, rv1, rv2, PlayNum, rPlayNum),
+    // SoundIndex, AmericanPath and WmpEnable live in playback::Playback.
+    QString windir;            // folder of the system sounds ("\media\type.wav" ...)
+    int CurrentBook = 0;       // 1-4 the course volumes, 5-12 further courses
+    int CurrentLesson = 0;
+    qint16 HelpIndex = 0;      // tips page of the open practice window
+    int pim = 0;               // display mode of the translation window
+    QString wws;               // phrase list, "\ab.scc"
+    QString kewen;             // lesson text of the current lesson
+    dictionary::Dictionary ciku; // dictionary, "\dkl.ocb"
+    int thd = 0;               // new-word window: 1 automatic, 0 manual
+    bool thm = false;          // new-word window: delayed meaning
+    QString thl;               // sentence window: spelling box flag ("0" closed)
+
+    // ---- Settings -----------------------------------------------------------
+    // The 78 values of the user's set.ini, each under its holder's name.
+    SettingsStore settings;
+    QString &Label7(int i) { return settings.Label7(i); }
+    QString &Label8(int i) { return settings.Label8(i); }
+    QString &Label9(int i) { return settings.Label9(i); }
+    QString &Label10(int i) { return settings.Label10(i); }
+    QString &Label11(int i) { return settings.Label11(i); }
+    QString &Label12(int i) { return settings.Label12(i); }
+    QString &Label14(int i) { return settings.Label14(i); }
+    QString &Label18(int i) { return settings.Label18(i); }
+    QString &pu() { return settings.pu(); }
+    QString &soption() { return settings.soption(); }
+    QString &ppr() { return settings.ppr(); }
+    QString &wpl() { return settings.wpl(); }
+    QString &ctl() { return settings.ctl(); }
+
+    // One key of an INI file ("" when the file, section or key is missing).
+    static QString GetFromINI(const QString &AppName, const QString &KeyName, const QString &FileName);
+    // Real path of the user's set.ini, fixed at start-up.
+    QString iniPath() const { return m_iniPath; }
+    // The folder the options panel looks in for engine components.
+    QString systemFolder() const { return m_systemFolder; }
+
+    // ---- Lesson file and shutdown --------------------------------------------
+    // Real path of the user's copy of a lesson (the current one by default).
+    QString LessonFile() const { return LessonFile(CurrentBook, CurrentLesson); }
+    QString LessonFile(int book, int lesson) const;
+    // Saves kewen to the lesson file of CurrentBook/CurrentLesson. Only a
+    // lesson text (it begins and ends with "*") is written, atomically; a
+    // file that cannot be written is named in a message and false returned.
+    bool SaveLesson();
+    // The orderly exit: the sign-in flag, the open lesson into [课程], all 78
+    // keys to set.ini, the review record, then the unload (lesson saved,
+    // program ended). Every way of closing the window runs these steps.
+    void ExitMain();
+    // Ends the program at once without saving anything (a lesson that cannot
+    // be opened): no lesson, setting or flag is written.
+    void EndWithoutSaving();
+    // Hooks on kewen around saving and loading; they leave the text as is.
+    void EnCode() {}
+    void DeCode() {}
+
+    // Course title of CurrentBook (lessons::CourseTitle) into Label2.
+    void LessonName();
+
+    // Start-up steps 15-18 (engine, voice, speed, auto-next box); runs the
+    // startEngine hook while the engines are not plugged in.
+    void StartEngine();
+
+    // ---- Steps that belong to windows built elsewhere ------------------------
+    // Each hook is empty until the window that owns the step plugs it in; an
+    // empty hook makes the step do nothing.
+    struct MiniFonts {
+        double fontSize = 0, chineseSize = 0; // leading number of the stored text, 0 when none
+        QString fontName, chineseName;
+    };
+    struct Hooks {
+        std::function<void(Form6 &)> startEngine;       // start-up: engine, voice, speed, auto-next
+        std::function<void(bool ticked)> maximiseTicks; // start-up: Form18 WinMax and ClickMax
+        std::function<void(const MiniFonts &)> miniFonts; // start-up: Form3 LastFontSize ...
+        std::function<void()> showLessonChooser;        // "选课" after the save: show Form7
+        std::function<void()> recordReview;             // exit: load and unload Form11
+    };
+    static Hooks &hooks();
+
+    // Truth value of a stored text: True/False (any case) or a number;
+    // nothing for any other text.
+    static std::optional<bool> TruthValue(const QString &text);
+    // Whole number of a stored text (rounded half to even); nothing when the
+    // text is not a number.
+    static std::optional<int> WholeNumber(const QString &text);
+
+    // ---- Controls -------------------------------------------------------------
+    QLabel *Label1 = nullptr;   // title of the current lesson
+    QLabel *Label2 = nullptr;   // course title
+    QLabel *Label5 = nullptr;   // current book number
+    ImageButton *Command3 = nullptr;  // "选课"
+    ImageButton *Command1 = nullptr;  // "句子"
+    ImageButton *Command12 = nullptr; // "生词"
+    ImageButton *Command5 = nullptr;  // "全文"
+    ImageButton *Command14 = nullptr; // "互译"
+    ImageButton *Command4 = nullptr;  // "填空"
+    ImageButton *Command13 = nullptr; // "听写"
+    ImageButton *Command8 = nullptr;  // "迷你"
+    ImageButton *Command20 = nullptr; // "选项"
+    ImageButton *Command6 = nullptr;  // "更多"
+    ControlArray<ImageButton> Command7; // title bar: (0) close, (1) minimise
+    QWidget *Picture1 = nullptr;  // hidden box of the settings holders
+    playback::OptionsPanel *Picture2 = nullptr; // options panel, hidden until "选项"
+    QLineEdit *Text1 = nullptr;   // program folder path, brought in by Space
+
+    // ---- Event procedures -------------------------------------------------------
+    void formLoad() override;
+    void formUnload(bool &cancel) override;
+    void Command3_Click();          // "选课": save, then the lesson chooser
+    void Command7_Click(int index); // 0 close (ExitMain), 1 minimise
+    // Mode launchers; each practice window's own code fills its launcher.
+    void Command1_Click() {}
+    void Command12_Click() {}
+    void Command5_Click() {}
+    void Command14_Click() {}
+    void Command4_Click() {}
+    void Command13_Click() {}
+    void Command8_Click() {}
+    void Command20_Click();
+    void Command6_Click() {}
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    bool handleKey(int key);
+    // ExitMain steps 1-4; every step runs even when an earlier one failed.
+    void writeBack();
+    void onQuitRequest();
+
+    QString m_iniPath;
+    QString m_systemFolder;
+    bool m_exiting = false;       // ExitMain has run its write-back
+    bool m_endWithoutSave = false;
+    bool m_unloading = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class ImageButton;
+
+// The painted look of the borderless windows of the start: their colours,
+// the title band and the pictures of the image buttons, drawn in code so the
+// windows look finished without picture files.
+namespace look {
+
+// Colours shared by the sign-in and main windows.
+QColor Ink();          // body text
+QColor SoftInk();      // hints
+QColor Accent();       // title band, button faces
+QColor AccentDark();
+QColor Paper();        // window body
+QColor PaperEdge();
+
+// Window background: a paper body with a title band `bandHeight` pixels high
+// carrying the program's seal and `title` (none when empty), and a thin frame.
+// The seal is SealWidth(bandHeight) + 20 pixels wide with its margins.
+int SealWidth(int bandHeight);
+void PaintWindow(QPainter &p, const QRect &r, int bandHeight, const QString &title);
+
+// Picture strip (normal, hover, pressed, disabled, focus) for an image
+// button of the given size. `quiet` gives the light face of secondary buttons.
+enum class Face { Primary, Quiet, TitleBar, TitleBarClose };
+QPixmap ButtonStrip(const QSize &size, Face face);
+
+// Gives a button its painted face and caption colour.
+void StyleButton(ImageButton *button, Face face);
+
+} // namespace look

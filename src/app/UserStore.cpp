@@ -1,0 +1,135 @@
+#include "UserStore.h"
+#include "platform/Paths.h"
+#include "platform/VbText.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace users {
+
+QString UserFolder(const QString &name)
+{
+    return QStringLiteral("\\user\\") + name + QLatin1Char('\\');
+}
+
+QString UserFile(const QString &name, const QString &relative)
+{
+    return platform::AppPath(UserFolder(name) + relative);
+}
+
+QStringList UserNames(const QString &table)
+{
+    QStringList names;
+    const int len = table.size();
+    if (len == 0) return names;
+    int q = 1; // the first character stands for the leading "$"
+    for (;;) {
+        const int p = q;
+        q = vb::InStr(p + 1, table, QStringLiteral("$"));
+        if (q == 0) break;
+        const QString record = vb::Mid(table, p + 1, q - p - 1);
+        const int at = record.indexOf(QLatin1Char('@'));
+        if (at >= 0) names << record.left(at);
+        if (q >= len) break;
+    }
+    return names;
+}
+
+int FindUser(const QString &table, const QString &name)
+{
+    return vb::InStr(1, table, QLatin1Char('$') + name + QLatin1Char('@'));
+}
+
+QString StoredPassword(const QString &table, int pos)
+{
+    if (pos <= 0) return QString();
+    const int at = vb::InStr(pos + 1, table, QStringLiteral("@"));
+    if (at == 0) return QString();
+    int dollar = vb::InStr(pos + 1, table, QStringLiteral("$"));
+    // A record cut off before its "$" runs to the end of the table.
+    if (dollar == 0 || dollar < at) dollar = table.size() + 1;
+    return vb::Mid(table, at + 1, dollar - at - 1);
+}
+
+int UserPosition(const QString &table, int pos)
+{
+    return int(table.left(pos).count(QLatin1Char('$'))) - 1;
+}
+
+QString AppendUser(const QString &table, const QString &name, const QString &password)
+{
+    QString t = table;
+    if (!t.endsWith(QLatin1Char('$'))) t += QLatin1Char('$');
+    return t + name + QLatin1Char('@') + password + QLatin1Char('$');
+}
+
+QString NameProblem(const QString &name)
+{
+    static const QString kMessage = QStringLiteral(
+        "用户名不能为空，不能以“.”开头，也不能包含“@”、“$”、“/”、“\\”这些字符。");
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) return kMessage;
+    for (QChar c : {QChar('@'), QChar('$'), QChar('/'), QChar('\\')})
+        if (name.contains(c)) return kMessage;
+    return QString();
+}
+
+QString PasswordProblem(const QString &password)
+{
+    if (password.contains(QLatin1Char('$'))) return QStringLiteral("密码不能包含“$”字符。");
+    return QString();
+}
+
+QList<int> TemplateLessons(int book)
+{
+    QList<int> n;
+    switch (book) {
+    case 1: for (int i = 1; i <= 143; i += 2) n << i; break;
+    case 2: for (int i = 1; i <= 96; ++i) n << i; break;
+    case 3: for (int i = 1; i <= 60; ++i) n << i; break;
+    case 4: for (int i = 1; i <= 48; ++i) n << i; break;
+    default: break;
+    }
+    return n;
+}
+
+namespace {
+
+// Copies a template unless the target is there already (QFile::copy never
+// overwrites and writes through a temporary file it renames into place).
+bool copyTemplate(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to) || !QFileInfo(from).isFile()) return false;
+    return QFile::copy(from, to);
+}
+
+} // namespace
+
+int CreateUserFolder(const QString &name)
+{
+    // The folder gets exactly the user's name, even when a folder whose name
+    // differs only in letter case exists already.
+    const QString folder = platform::AppPath(QStringLiteral("\\user")) + QLatin1Char('/') + name;
+    QDir().mkpath(folder);
+    auto copyInto = [&](const QString &source, const QString &relative) {
+        // Found without regard to case, as every later reader finds it.
+        const QString target = platform::ResolvePath(folder, relative);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        return copyTemplate(platform::AppPath(source), target);
+    };
+    int copied = 0;
+    for (int book = 1; book <= 4; ++book) {
+        const QString b = QString::number(book);
+        QDir().mkpath(platform::ResolvePath(folder, QStringLiteral("book\\") + b));
+        for (int n : TemplateLessons(book)) {
+            const QString file = QString::number(n) + QStringLiteral(".knt");
+            if (copyInto(QStringLiteral("\\book\\") + b + QLatin1Char('\\') + file,
+                         QStringLiteral("book\\") + b + QLatin1Char('\\') + file))
+                ++copied;
+        }
+    }
+    for (const QString &file : {QStringLiteral("set.ini"), QStringLiteral("review.sim")})
+        if (copyInto(QLatin1Char('\\') + file, file)) ++copied;
+    return copied;
+}
+
+} // namespace users

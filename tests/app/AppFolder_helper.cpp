@@ -1,0 +1,110 @@
+#include "AppFolder.h"
+#include "app/Form4.h"
+#include "app/Form6.h"
+#include "app/Program.h"
+#include "app/UserStore.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Profile.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+
+namespace appfolder {
+
+QString LessonText(int book, int lesson)
+{
+    return QStringLiteral("*Lesson %1 of book %2.#第%2册第%1课。#000##0.5#2.1#0.4#2.0*"
+                          "Good morning☆, Tom.#早上好，汤姆。#000##2.4#4.0#2.2#3.9*")
+        .arg(lesson)
+        .arg(book);
+}
+
+QString TemplateSetIni()
+{
+    QFile f(fixturePath(QStringLiteral("app/set.ini")));
+    f.open(QIODevice::ReadOnly);
+    return platform::Decode936(f.readAll());
+}
+
+void Build(TempProgramFolder &folder, const Options &o)
+{
+    folder.writeText936(QStringLiteral("\\user\\UserInfo.sim"), o.table);
+    folder.writeText936(QStringLiteral("\\user\\UserIndex.sim"), o.index);
+    folder.writeText936(QStringLiteral("\\user\\userauto.sim"), o.flag);
+    folder.copyFixture(QStringLiteral("app/set.ini"), QStringLiteral("\\set.ini"));
+    folder.writeText936(QStringLiteral("\\review.sim"), QStringLiteral("^"));
+    folder.writeText936(QStringLiteral("\\dkl.ocb"),
+                        QStringLiteral("$good[ɡʊd]adj. 好的$morning[ˈmɔːnɪŋ]n. 早晨$"));
+    folder.writeText936(QStringLiteral("\\ab.scc"), QStringLiteral("$good morning$thank you$"));
+    if (o.templates) {
+        for (int book = 1; book <= 4; ++book)
+            for (int n : users::TemplateLessons(book))
+                folder.writeText936(QStringLiteral("\\book\\%1\\%2.knt").arg(book).arg(n),
+                                    LessonText(book, n));
+    }
+    if (o.defaultUser) AddUser(folder, QStringLiteral("默认用户"));
+}
+
+void AddUser(TempProgramFolder &folder, const QString &name, int book, int lesson)
+{
+    const QString base = QStringLiteral("\\user\\") + name + QLatin1Char('\\');
+    folder.copyFixture(QStringLiteral("app/set.ini"), base + QStringLiteral("set.ini"));
+    folder.writeText936(base + QStringLiteral("review.sim"), QStringLiteral("^"));
+    folder.writeText936(base + QStringLiteral("book\\%1\\%2.knt").arg(book).arg(lesson),
+                        LessonText(book, lesson));
+}
+
+void SetKey(TempProgramFolder &folder, const QString &user, const QString &section,
+            const QString &key, const QString &value)
+{
+    platform::WriteProfileString(section, key, value,
+                                 folder.file(QStringLiteral("\\user\\") + user + QStringLiteral("\\set.ini")));
+}
+
+Form6 *StartMain(const QString &user, const QString &password)
+{
+    Form4 *f = Forms::get<Form4>();
+    if (!f->signedIn()) {
+        f->Combo1->setEditText(user);
+        f->Text1->setText(password);
+        f->SignIn();
+    }
+    return Forms::find<Form6>();
+}
+
+QString Ini(const QString &path, const QString &section, const QString &key)
+{
+    return platform::GetProfileString(section, key, path);
+}
+
+QString Text(const QString &path)
+{
+    return platform::LoadTextFile(path);
+}
+
+Session::Session()
+{
+    platform::DialogScript::enable();
+    platform::DialogScript::clear();
+    app::SetEndProgramHandlerForTests([this] { ++m_ended; });
+}
+
+void Session::unloadAll()
+{
+    Forms::UnloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Session::~Session()
+{
+    unloadAll();
+    Form6::hooks() = Form6::Hooks();
+    app::SetEndProgramHandlerForTests({});
+    platform::DialogScript::clear();
+}
+
+} // namespace appfolder

@@ -1,0 +1,308 @@
+#include "AppFolder.h"
+#include "TestSupport.h"
+#include "app/Form4.h"
+#include "app/Form6.h"
+#include "lessons/Courses.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Paths.h"
+#include "platform/Screen.h"
+#include "playback/OptionsPanel.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using appfolder::Options;
+using appfolder::Session;
+using platform::DialogScript;
+
+namespace {
+const QString kUser = QStringLiteral("默认用户");
+}
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnTheStoredLesson();
+    void courseTitle_data();
+    void courseTitle();
+    void autoSignInBox_data();
+    void autoSignInBox();
+    void maximiseTicks_data();
+    void maximiseTicks();
+    void miniWindowFonts_data();
+    void miniWindowFonts();
+    void missingFilesLeaveEmptyTexts();
+    void emptyOrOddNumbers_data();
+    void emptyOrOddNumbers();
+    void engineStartRunsLast();
+    void maintenanceKeys();
+    void layout();
+};
+
+void TstMainWindow::startsOnTheStoredLesson()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QVERIFY(!Forms::find<Form4>()->isVisible());
+    QCOMPARE(main->CurrentBook, 2);
+    QCOMPARE(main->CurrentLesson, 15);
+    QCOMPARE(main->kewen, appfolder::LessonText(2, 15));
+    QCOMPARE(main->Label5->text(), QStringLiteral("2"));
+    QCOMPARE(main->Label2->text(), QStringLiteral("其他"));
+    QCOMPARE(main->Label1->text(), QStringLiteral("Lesson 15 A day at the market"));
+    QCOMPARE(main->pim, 2);
+    QCOMPARE(main->wws, QStringLiteral("$good morning$thank you$"));
+    QVERIFY(main->ciku.FindEntry(QStringLiteral("morning"), dictionary::MatchMode::Exact) > 0);
+    QCOMPARE(main->Label8(12), QStringLiteral("新宋体"));
+    QCOMPARE(main->iniPath(), folder.file(QStringLiteral("\\user\\默认用户\\set.ini")));
+    QVERIFY(DialogScript::messages().isEmpty());
+}
+
+void TstMainWindow::courseTitle_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("book 7: the third further course") << "7" << lessons::CourseTitle(7);
+    QTest::newRow("book 5") << "5" << lessons::CourseTitle(5);
+    QTest::newRow("book 12") << "12" << lessons::CourseTitle(12);
+    QTest::newRow("book 13") << "13" << "其他";
+    QTest::newRow("book 1") << "1" << "其他";
+    QTest::newRow("no book") << "" << "其他";
+}
+
+void TstMainWindow::courseTitle()
+{
+    QFETCH(QString, book);
+    QFETCH(QString, title);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    appfolder::SetKey(folder, kUser, QStringLiteral("课程"), QStringLiteral("书本"), book);
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QCOMPARE(main->Label2->text(), title);
+    if (book == QLatin1String("7")) QVERIFY(title != QStringLiteral("其他") && !title.isEmpty());
+}
+
+void TstMainWindow::autoSignInBox_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("flagAfter");
+    QTest::newRow("0 leaves it unticked") << "0" << false << "0";
+    QTest::newRow("empty ticks it") << "" << true << "1";
+    QTest::newRow("other text ticks it") << "yes" << true << "1";
+    QTest::newRow("1") << "1" << true << "1";
+}
+
+void TstMainWindow::autoSignInBox()
+{
+    QFETCH(QString, flag);
+    QFETCH(bool, ticked);
+    QFETCH(QString, flagAfter);
+    TempProgramFolder folder;
+    Options o;
+    o.flag = flag;
+    appfolder::Build(folder, o);
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QVERIFY(main);
+    QCOMPARE(main->Picture2->Check1->isChecked(), ticked);
+    QCOMPARE(Forms::find<Form4>()->RichTextBox6, flagAfter);
+    // The learner's change reaches the flag.
+    main->Picture2->Check1->setChecked(!ticked);
+    QCOMPARE(Forms::find<Form4>()->RichTextBox6, ticked ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+void TstMainWindow::maximiseTicks_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("ticks"); // -1 unchanged, 0 unticked, 1 ticked
+    QTest::newRow("True") << "True" << 1;
+    QTest::newRow("true") << "true" << 1;
+    QTest::newRow("False") << "False" << 0;
+    QTest::newRow("number") << "1" << 1;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("other text") << "maybe" << -1;
+}
+
+void TstMainWindow::maximiseTicks()
+{
+    QFETCH(QString, value);
+    QFETCH(int, ticks);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    appfolder::SetKey(folder, kUser, QStringLiteral("全文模式"), QStringLiteral("窗口最大化"), value);
+    Session session;
+    QList<bool> seen;
+    Form6::hooks().maximiseTicks = [&](bool on) { seen << on; };
+    QVERIFY(appfolder::StartMain());
+    if (ticks < 0) QVERIFY(seen.isEmpty());
+    else QCOMPARE(seen, QList<bool>{ticks == 1});
+}
+
+void TstMainWindow::miniWindowFonts_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<double>("preset");
+    QTest::newRow("14") << "14" << 14.0;
+    QTest::newRow("14 followed by letters") << "14pt" << 14.0;
+    QTest::newRow("fraction") << "10.5" << 10.5;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("letters") << "big" << 0.0;
+}
+
+void TstMainWindow::miniWindowFonts()
+{
+    QFETCH(QString, size);
+    QFETCH(double, preset);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    appfolder::SetKey(folder, kUser, QStringLiteral("小窗口"), QStringLiteral("英文字体"), size);
+    Session session;
+    QList<Form6::MiniFonts> seen;
+    Form6::hooks().miniFonts = [&](const Form6::MiniFonts &f) { seen << f; };
+    QVERIFY(appfolder::StartMain());
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].fontSize, preset);
+    QCOMPARE(seen[0].chineseSize, 10.5);
+    QCOMPARE(seen[0].fontName, QStringLiteral("Arial"));
+    QCOMPARE(seen[0].chineseName, QStringLiteral("新宋体"));
+}
+
+void TstMainWindow::missingFilesLeaveEmptyTexts()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    QFile::remove(folder.file(QStringLiteral("\\ab.scc")));
+    QFile::remove(folder.file(QStringLiteral("\\dkl.ocb")));
+    QFile::remove(folder.file(QStringLiteral("\\user\\默认用户\\book\\2\\15.knt")));
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QVERIFY(main && main->isVisible());
+    QVERIFY(main->wws.isEmpty());
+    QVERIFY(main->ciku.text().isEmpty() || main->ciku.indexedEntryCount() == 0);
+    QVERIFY(main->kewen.isEmpty());
+    QCOMPARE(main->Label1->text(), QStringLiteral("Lesson 15 A day at the market"));
+    QVERIFY(DialogScript::messages().isEmpty());
+}
+
+void TstMainWindow::emptyOrOddNumbers_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<int>("currentBook");
+    QTest::addColumn<int>("currentLesson");
+    QTest::newRow("empty") << "" << "" << 0 << 0;
+    QTest::newRow("not numbers") << "two" << "x" << 0 << 0;
+    QTest::newRow("blanks around") << " 3 " << "7" << 3 << 7;
+    QTest::newRow("fraction rounds half to even") << "2.5" << "15" << 2 << 15;
+}
+
+void TstMainWindow::emptyOrOddNumbers()
+{
+    QFETCH(QString, book);
+    QFETCH(QString, lesson);
+    QFETCH(int, currentBook);
+    QFETCH(int, currentLesson);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    appfolder::SetKey(folder, kUser, QStringLiteral("课程"), QStringLiteral("书本"), book);
+    appfolder::SetKey(folder, kUser, QStringLiteral("课程"), QStringLiteral("课文"), lesson);
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QVERIFY(main);
+    QCOMPARE(main->CurrentBook, currentBook);
+    QCOMPARE(main->CurrentLesson, currentLesson);
+    QCOMPARE(main->Label5->text(), QString::number(currentBook));
+    QCOMPARE(main->kewen.isEmpty(), !(currentBook == 2 && currentLesson == 15));
+}
+
+void TstMainWindow::engineStartRunsLast()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    Session session;
+    int calls = 0;
+    QString engineSeen, titleSeen;
+    Form6::hooks().startEngine = [&](Form6 &f) {
+        ++calls;
+        engineSeen = f.soption();
+        titleSeen = f.Label2->text();
+    };
+    Form6 *main = appfolder::StartMain();
+    QCOMPARE(calls, 1);
+    QCOMPARE(engineSeen, QStringLiteral("1"));    // the settings are in
+    QVERIFY(titleSeen.isEmpty());                  // the course title comes after
+    QCOMPARE(main->Label2->text(), QStringLiteral("其他"));
+}
+
+void TstMainWindow::maintenanceKeys()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    appfolder::SetKey(folder, kUser, QStringLiteral("课程"), QStringLiteral("书本"), QStringLiteral("3"));
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QVERIFY(main);
+
+    QTest::keyClick(main, Qt::Key_Insert);
+    QCOMPARE(DialogScript::last().kind, QStringLiteral("shell"));
+    QCOMPARE(QDir::cleanPath(DialogScript::last().text), QDir::cleanPath(folder.file(QStringLiteral("\\sound\\3"))));
+
+    // The window sees the key before the control that has the focus.
+    QTest::keyClick(main->Command5, Qt::Key_Home);
+    QCOMPARE(DialogScript::last().kind, QStringLiteral("shell"));
+    QCOMPARE(QDir::cleanPath(DialogScript::last().text), QDir::cleanPath(folder.path()));
+
+    const QRect outside = main->Text1->geometry();
+    QVERIFY(!main->rect().contains(outside.topLeft()));
+    QTest::keyClick(main, Qt::Key_Space);
+    const float sf = main->scaleFactor();
+    const QRect in(platform::Twips(2800 * sf), platform::Twips(7600 * sf), platform::Twips(8305 * sf),
+                   outside.height());
+    QCOMPARE(main->Text1->geometry(), in);
+    QVERIFY(main->rect().contains(in));
+    QCOMPARE(QDir::cleanPath(QDir::fromNativeSeparators(main->Text1->text())), QDir::cleanPath(folder.path()));
+    QTest::keyClick(main, Qt::Key_Space);
+    QCOMPARE(main->Text1->geometry(), in);
+    QCOMPARE(DialogScript::calls().size(), 2);
+}
+
+void TstMainWindow::layout()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QVERIFY(main->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(main->size(), QSize(780, 555));
+    struct Row { ImageButton *b; const char *caption; int top; };
+    const Row rows[] = {{main->Command3, "选课", 705},  {main->Command1, "句子", 1353},
+                        {main->Command12, "生词", 2001}, {main->Command5, "全文", 2649},
+                        {main->Command14, "互译", 3300}, {main->Command4, "填空", 4275},
+                        {main->Command13, "听写", 4920}, {main->Command8, "迷你", 5565},
+                        {main->Command20, "选项", 6225}, {main->Command6, "更多", 6870}};
+    for (const Row &r : rows) {
+        QCOMPARE(r.b->caption(), QString::fromUtf8(r.caption));
+        QCOMPARE(r.b->geometry(), QRect(17, platform::Twips(r.top), 91, 29));
+        QVERIFY(r.b->isVisible());
+    }
+    // Title bar: close at the right end, minimise left of it.
+    QVERIFY(main->Command7[0]->isVisible() && main->Command7[1]->isVisible());
+    QVERIFY(main->Command7[0]->x() > main->Command7[1]->x());
+    QVERIFY(main->Command7[0]->geometry().right() < 780);
+    QVERIFY(main->Picture2->isHidden());
+    QTest::mouseClick(main->Command20, Qt::LeftButton);
+    QVERIFY(main->Picture2->isVisible());
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,468 @@
+#include "AppFolder.h"
+#include "TestSupport.h"
+#include "app/Form4.h"
+#include "app/Form6.h"
+#include "app/UserStore.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/TextCodec.h"
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using appfolder::Options;
+using appfolder::Session;
+using platform::DialogScript;
+
+namespace {
+
+QString text(TempProgramFolder &folder, const QString &stored)
+{
+    return appfolder::Text(folder.file(stored));
+}
+
+int countFiles(const QString &dir, const QString &pattern)
+{
+    int n = 0;
+    QDirIterator it(dir, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+void signIn(const QString &name, const QString &password)
+{
+    Form4 *f = Forms::find<Form4>();
+    f->Combo1->setEditText(name);
+    f->Text1->setText(password);
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+}
+
+} // namespace
+
+class TstSignIn : public QObject {
+    Q_OBJECT
+private slots:
+    void nameList_data();
+    void nameList();
+    void storedPassword_data();
+    void storedPassword();
+    void loadSelectsLastUser_data();
+    void loadSelectsLastUser();
+    void automaticSignIn();
+    void automaticSignInWithPasswordWaits();
+    void knownUsers_data();
+    void knownUsers();
+    void newUserGetsTemplates();
+    void newUserNeverReplacesOldFiles();
+    void newUserOnEmptyOrDamagedTable();
+    void refusedNames_data();
+    void refusedNames();
+    void typingOrChoosingEmptiesPassword();
+    void quitWritesNothing();
+    void helpPanel();
+    void unwritableTableIsReported();
+};
+
+void TstSignIn::nameList_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("two users") << "$默认用户@$Li@$" << QStringList{"默认用户", "Li"};
+    QTest::newRow("passwords") << "$a@x$b@y@z$" << QStringList{"a", "b"};
+    QTest::newRow("trailing text") << "$a@$b@$c@" << QStringList{"a", "b"};
+    QTest::newRow("record without @") << "$a@$broken$b@$" << QStringList{"a", "b"};
+    QTest::newRow("empty name") << "$@$a@$" << QStringList{"", "a"};
+    QTest::newRow("empty table") << "" << QStringList{};
+    QTest::newRow("only a mark") << "$" << QStringList{};
+    QTest::newRow("no closing mark") << "$a@" << QStringList{};
+    QTest::newRow("first character not a mark") << "xa@$b@$" << QStringList{"a", "b"};
+}
+
+void TstSignIn::nameList()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, names);
+    QCOMPARE(users::UserNames(table), names);
+}
+
+void TstSignIn::storedPassword_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("position");   // -1: not found
+    QTest::addColumn<QString>("password");
+    QTest::newRow("first") << "$默认用户@$Li@pw$" << "默认用户" << 0 << "";
+    QTest::newRow("second") << "$默认用户@$Li@pw$" << "Li" << 1 << "pw";
+    QTest::newRow("password with @") << "$a@$b@x@y$" << "b" << 1 << "x@y";
+    QTest::newRow("case matters") << "$Li@$" << "li" << -1 << "";
+    QTest::newRow("prefix is another name") << "$Li@$" << "L" << -1 << "";
+    QTest::newRow("suffix is another name") << "$Li@$" << "i" << -1 << "";
+    QTest::newRow("damaged end") << "$a@$b@secret" << "b" << 1 << "secret";
+}
+
+void TstSignIn::storedPassword()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, name);
+    QFETCH(int, position);
+    QFETCH(QString, password);
+    const int pos = users::FindUser(table, name);
+    QCOMPARE(pos > 0, position >= 0);
+    if (pos > 0) {
+        QCOMPARE(users::UserPosition(table, pos), position);
+        QCOMPARE(users::StoredPassword(table, pos), password);
+    }
+}
+
+void TstSignIn::loadSelectsLastUser_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("1 selects Li") << "1" << 1;
+    QTest::newRow("0 selects the default user") << "0" << 0;
+    QTest::newRow("beyond the list") << "5" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("not a number") << "x" << -1;
+    QTest::newRow("negative") << "-1" << -1;
+}
+
+void TstSignIn::loadSelectsLastUser()
+{
+    QFETCH(QString, index);
+    QFETCH(int, selected);
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    o.index = index;
+    appfolder::Build(folder, o);
+    Session session;
+
+    Form4 *f = Forms::get<Form4>();
+    QCOMPARE(f->Combo1->count(), 2);
+    QCOMPARE(f->Combo1->itemText(1), QStringLiteral("Li"));
+    QCOMPARE(f->Combo1->currentIndex(), selected);
+    if (selected == 1) QCOMPARE(f->userName(), QStringLiteral("Li"));
+    if (selected < 0) QCOMPARE(f->userName(), QString());
+    QVERIFY(f->Text1->text().isEmpty());
+    QVERIFY(!Forms::isLoaded<Form6>());
+    QVERIFY(DialogScript::messages().isEmpty());
+}
+
+void TstSignIn::automaticSignIn()
+{
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    o.index = QStringLiteral("1");
+    o.flag = QStringLiteral("1");
+    appfolder::Build(folder, o);
+    appfolder::AddUser(folder, QStringLiteral("Li"), 3, 7);
+    Session session;
+    // Li's own settings name book 3, lesson 7.
+    folder.writeText936(QStringLiteral("\\user\\Li\\set.ini"),
+                        appfolder::TemplateSetIni().replace(QStringLiteral("书本=2"), QStringLiteral("书本=3"))
+                            .replace(QStringLiteral("课文=15"), QStringLiteral("课文=7")));
+
+    Form4 *f = Forms::get<Form4>();
+    QVERIFY(f->signedIn());
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QVERIFY(!f->isVisible());
+    QCOMPARE(Form4::CurrentUser(), QStringLiteral("Li"));
+    QCOMPARE(main->CurrentBook, 3);
+    QCOMPARE(main->kewen, appfolder::LessonText(3, 7));
+    QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), QStringLiteral("1"));
+    QVERIFY(DialogScript::messages().isEmpty());
+}
+
+void TstSignIn::automaticSignInWithPasswordWaits()
+{
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@secret$");
+    o.index = QStringLiteral("1");
+    o.flag = QStringLiteral("1");
+    appfolder::Build(folder, o);
+    Session session;
+
+    Form4 *f = Forms::get<Form4>();
+    QVERIFY(!f->signedIn());
+    QVERIFY(!Forms::isLoaded<Form6>());
+    QCOMPARE(DialogScript::messages(), QStringList{QStringLiteral("密码错误，请输入正确的密码！")});
+    QCOMPARE(DialogScript::last().title, QStringLiteral("错误提示"));
+    QCOMPARE(DialogScript::last().buttons, int(platform::vbOKOnly | platform::vbInformation));
+
+    // The learner types the password and goes on.
+    signIn(QStringLiteral("Li"), QStringLiteral("secret"));
+    QVERIFY(f->signedIn());
+    QVERIFY(Forms::isLoaded<Form6>());
+}
+
+void TstSignIn::knownUsers_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("indexAfter");
+    QTest::newRow("default user, typed password discarded")
+        << "$默认用户@$Li@pw$" << "1" << "默认用户" << "anything" << true << "0";
+    QTest::newRow("right password") << "$默认用户@$Li@pw$" << "0" << "Li" << "pw" << true << "1";
+    QTest::newRow("wrong password keeps the index")
+        << "$默认用户@$Li@pw$" << "0" << "Li" << "PW" << false << "0";
+    QTest::newRow("empty password expected") << "$默认用户@$Li@$" << "0" << "Li" << "x" << false << "0";
+    QTest::newRow("default user with a stored password")
+        << "$默认用户@pw$" << "0" << "默认用户" << "pw" << false << "0";
+    QTest::newRow("position counts records without @")
+        << "$a@$junk$Li@$" << "0" << "Li" << "" << true << "2";
+}
+
+void TstSignIn::knownUsers()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, index);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, signedIn);
+    QFETCH(QString, indexAfter);
+    TempProgramFolder folder;
+    Options o;
+    o.table = table;
+    o.index = index;
+    appfolder::Build(folder, o);
+    appfolder::AddUser(folder, QStringLiteral("Li"));
+    Session session;
+
+    Form4 *f = Forms::get<Form4>();
+    signIn(name, password);
+    QCOMPARE(f->signedIn(), signedIn);
+    QCOMPARE(Forms::isLoaded<Form6>(), signedIn);
+    if (!signedIn) {
+        QCOMPARE(DialogScript::messages(), QStringList{QStringLiteral("密码错误，请输入正确的密码！")});
+        QCOMPARE(DialogScript::last().title, QStringLiteral("错误提示"));
+        QCOMPARE(f->Text1->text(), name == QStringLiteral("默认用户") ? QString() : password);
+    }
+    // The index file is written again in every case, as a rich-text file.
+    QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), indexAfter);
+    QVERIFY(folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")).startsWith("{\\rtf"));
+    // The table is not touched.
+    QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")), table);
+}
+
+void TstSignIn::newUserGetsTemplates()
+{
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    o.templates = true;
+    appfolder::Build(folder, o);
+    Session session;
+
+    Form4 *f = Forms::get<Form4>();
+    signIn(QStringLiteral("王芳"), QStringLiteral("abc"));
+    QVERIFY(f->signedIn());
+    QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")), QStringLiteral("$默认用户@$Li@$王芳@abc$"));
+    QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), QStringLiteral("2"));
+    QCOMPARE(f->Combo1->count(), 2); // listed at the next start
+    QCOMPARE(f->userName(), QStringLiteral("王芳"));
+
+    const QString home = folder.file(QStringLiteral("\\user\\王芳"));
+    QCOMPARE(countFiles(home + QStringLiteral("/book/1"), QStringLiteral("*.knt")), 72);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/2"), QStringLiteral("*.knt")), 96);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/3"), QStringLiteral("*.knt")), 60);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/4"), QStringLiteral("*.knt")), 48);
+    QVERIFY(QFileInfo::exists(home + QStringLiteral("/book/1/143.knt")));
+    QVERIFY(!QFileInfo::exists(home + QStringLiteral("/book/1/2.knt")));
+    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\王芳\\set.ini")), folder.readBytes(QStringLiteral("\\set.ini")));
+    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\王芳\\review.sim")), folder.readBytes(QStringLiteral("\\review.sim")));
+
+    // The main window opened on the new user's copy of the template lesson.
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(main && main->isVisible());
+    QCOMPARE(main->kewen, appfolder::LessonText(2, 15));
+
+    // At the next start the new user is listed and selected.
+    session.unloadAll();
+    Form4 *again = Forms::get<Form4>();
+    QCOMPARE(again->Combo1->count(), 3);
+    QCOMPARE(again->Combo1->currentText(), QStringLiteral("王芳"));
+}
+
+void TstSignIn::newUserNeverReplacesOldFiles()
+{
+    TempProgramFolder folder;
+    Options o;
+    o.templates = true;
+    appfolder::Build(folder, o);
+    // A folder left over from a user no longer in the table.
+    folder.writeText936(QStringLiteral("\\user\\Old\\book\\2\\15.knt"), QStringLiteral("*my notes#笔记*"));
+    folder.writeText936(QStringLiteral("\\user\\Old\\set.ini"), QStringLiteral("[课程]\r\n书本=2\r\n课文=15\r\n"));
+    Session session;
+
+    signIn(QStringLiteral("Old"), QString());
+    QVERIFY(Forms::find<Form4>()->signedIn());
+    QCOMPARE(text(folder, QStringLiteral("\\user\\Old\\book\\2\\15.knt")), QStringLiteral("*my notes#笔记*"));
+    QCOMPARE(appfolder::Ini(folder.file(QStringLiteral("\\user\\Old\\set.ini")), QStringLiteral("课程"),
+                            QStringLiteral("课文")),
+             QStringLiteral("15"));
+    // The rest came in.
+    QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("\\user\\Old\\book\\2\\14.knt"))));
+    QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("\\user\\Old\\review.sim"))));
+    QCOMPARE(Forms::find<Form6>()->kewen, QStringLiteral("*my notes#笔记*"));
+}
+
+void TstSignIn::newUserOnEmptyOrDamagedTable()
+{
+    {
+        // No table at all: the new table starts with its "$".
+        TempProgramFolder folder;
+        Options o;
+        appfolder::Build(folder, o);
+        QFile::remove(folder.file(QStringLiteral("\\user\\UserInfo.sim")));
+        Session session;
+        Form4 *f = Forms::get<Form4>();
+        QCOMPARE(f->Combo1->count(), 0);
+        signIn(QStringLiteral("Li"), QString());
+        QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")), QStringLiteral("$Li@$"));
+        QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), QStringLiteral("0"));
+        QCOMPARE(users::UserNames(text(folder, QStringLiteral("\\user\\UserInfo.sim"))), QStringList{"Li"});
+    }
+    {
+        // Text after the last record does not swallow the new one.
+        TempProgramFolder folder;
+        Options o;
+        o.table = QStringLiteral("$默认用户@$junk");
+        appfolder::Build(folder, o);
+        Session session;
+        signIn(QStringLiteral("Li"), QString());
+        const QString table = text(folder, QStringLiteral("\\user\\UserInfo.sim"));
+        QCOMPARE(users::UserNames(table), (QStringList{"默认用户", "Li"}));
+        QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), QStringLiteral("1"));
+    }
+}
+
+void TstSignIn::refusedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    const QString nameMessage = users::NameProblem(QString());
+    const QString passwordMessage = users::PasswordProblem(QStringLiteral("$"));
+    QTest::newRow("empty") << "" << "" << nameMessage;
+    QTest::newRow("at sign") << "a@b" << "" << nameMessage;
+    QTest::newRow("dollar") << "a$b" << "" << nameMessage;
+    QTest::newRow("slash") << "a/b" << "" << nameMessage;
+    QTest::newRow("backslash") << "a\\b" << "" << nameMessage;
+    QTest::newRow("parent folder") << ".." << "" << nameMessage;
+    QTest::newRow("this folder") << "." << "" << nameMessage;
+    QTest::newRow("hidden") << ".li" << "" << nameMessage;
+    QTest::newRow("password with dollar") << "Li" << "a$b" << passwordMessage;
+}
+
+void TstSignIn::refusedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QVERIFY(!message.isEmpty());
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    const QByteArray table = folder.readBytes(QStringLiteral("\\user\\UserInfo.sim"));
+    const QByteArray index = folder.readBytes(QStringLiteral("\\user\\UserIndex.sim"));
+    Session session;
+
+    Form4 *f = Forms::get<Form4>();
+    signIn(name, password);
+    QVERIFY(!f->signedIn());
+    QVERIFY(!Forms::isLoaded<Form6>());
+    QCOMPARE(DialogScript::messages(), QStringList{message});
+    QCOMPARE(DialogScript::last().title, QStringLiteral("提示"));
+    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\UserInfo.sim")), table);
+    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")), index);
+    QCOMPARE(QDir(folder.file(QStringLiteral("\\user"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("默认用户")});
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("\\user\\set.ini"))));
+}
+
+void TstSignIn::typingOrChoosingEmptiesPassword()
+{
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    appfolder::Build(folder, o);
+    Session session;
+    Form4 *f = Forms::get<Form4>();
+
+    f->Text1->setText(QStringLiteral("secret"));
+    QTest::keyClick(f->Combo1->lineEdit(), Qt::Key_A);
+    QVERIFY(f->Text1->text().isEmpty());
+
+    f->Text1->setText(QStringLiteral("secret"));
+    QTest::keyClick(f->Combo1, Qt::Key_Down);
+    QVERIFY(f->Text1->text().isEmpty());
+
+    f->Text1->setText(QStringLiteral("secret"));
+    emit f->Combo1->activated(1);
+    QVERIFY(f->Text1->text().isEmpty());
+    QCOMPARE(f->Text1->echoMode(), QLineEdit::Password);
+}
+
+void TstSignIn::quitWritesNothing()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    const QByteArray index = folder.readBytes(QStringLiteral("\\user\\UserIndex.sim"));
+    Session session;
+    Form4 *f = Forms::get<Form4>();
+    f->Combo1->setEditText(QStringLiteral("Someone"));
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    QCOMPARE(session.ended(), 1);
+    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")), index);
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("\\user\\Someone"))));
+
+    // Closing the window before signing in ends the program as well.
+    f->close();
+    QCOMPARE(session.ended(), 2);
+}
+
+void TstSignIn::helpPanel()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    Session session;
+    Form4 *f = Forms::get<Form4>();
+    f->show();
+    QVERIFY(f->Picture1->isHidden());
+    QTest::mouseClick(f->Command13, Qt::LeftButton);
+    QVERIFY(f->Picture1->isVisible());
+    QTest::mousePress(f->Image1, Qt::LeftButton);
+    QVERIFY(f->Picture1->isHidden());
+}
+
+void TstSignIn::unwritableTableIsReported()
+{
+    TempProgramFolder folder;
+    Options o;
+    o.templates = false;
+    appfolder::Build(folder, o);
+    // A folder where the table should go: it cannot be replaced.
+    QFile::remove(folder.file(QStringLiteral("\\user\\UserInfo.sim")));
+    QDir().mkpath(folder.file(QStringLiteral("\\user\\UserInfo.sim")));
+    Session session;
+    signIn(QStringLiteral("Li"), QString());
+    // The user works in this run; the learner is told which file failed.
+    QVERIFY(Forms::find<Form4>()->signedIn());
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains(QStringLiteral("UserInfo.sim")));
+    QCOMPARE(DialogScript::last().title, QStringLiteral("提示"));
+}
+
+QTEST_MAIN(TstSignIn)
+#include "tst_signin.moc"
