@@ -1,0 +1,1562 @@
+#include "windows/sentence/Form1.h"
+#include "app/Form6.h"
+#include "app/Look.h"
+#include "lessons/LessonText.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Paths.h"
+#include "platform/Screen.h"
+#include "platform/VbText.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "ui/Form18.h"
+#include "ui/Tips.h"
+#include "windows/sentence/SentenceEffects.h"
+#include "windows/sentence/SentenceLauncher.h"
+#include "windows/sentence/SentenceLayout.h"
+#include "windows/sentence/SentenceWidgets.h"
+#include "windows/sentence/SpellCheck.h"
+#include "windows/sentence/VoiceRecorder.h"
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <cmath>
+
+using platform::Twips;
+
+namespace {
+
+constexpr int kWidth = 780, kHeight = 555; // 11700 × 8325 twips
+constexpr int kBand = 38;
+const QColor kBlack(0, 0, 0);
+const QColor kLink(0, 0, 255);
+
+// Design geometry, in pixels of a 96-dpi screen.
+const QRect kChineseFrame(40, 340, 512, 82);
+const QRect kSpellPanel(40, 430, 512, 57);   // bottom at 7305 twips
+const QRect kRightColumn(574, 338, 190, 200);
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &at, double pt,
+                  const QColor &color, bool bold = false)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSizeF(pt);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+void setTextColor(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    w->setPalette(pal);
+}
+
+QColor textColor(const QWidget *w) { return w->palette().color(QPalette::WindowText); }
+
+ImageButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &g,
+                        look::Face face, double pt = 10.5)
+{
+    auto *b = new ImageButton(parent, caption);
+    b->setObjectName(name);
+    b->setGeometry(g);
+    QFont f = b->font();
+    f.setPointSizeF(pt);
+    b->setFont(f);
+    look::StyleButton(b, face);
+    return b;
+}
+
+QPlainTextEdit *makeBox(QWidget *parent, const QString &name, const QRect &g, double pt)
+{
+    auto *t = new QPlainTextEdit(parent);
+    t->setObjectName(name);
+    t->setGeometry(g);
+    t->setTabChangesFocus(true);
+    QFont f = t->font();
+    f.setPointSizeF(pt);
+    t->setFont(f);
+    return t;
+}
+
+// Words as the window sees them: whole numbers of the counters and of the
+// resume position, read like the original's number conversion.
+int counterValue(const QLabel *l) { return int(vb::RoundHalfEven(vb::Val(l->text()))); }
+
+const QString kChecked = QStringLiteral("\\Bitmap\\checked.bmp");
+const QString kUnchecked = QStringLiteral("\\Bitmap\\unchecked.bmp");
+
+// The check image when the program folder has no picture for it.
+QPixmap drawnCheck(bool on)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(look::AccentDark(), 1));
+    p.setBrush(on ? look::Accent() : QColor(255, 255, 255));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    if (on) {
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12.5, 5)}));
+    }
+    return pm;
+}
+
+QPixmap settingsIcon()
+{
+    QPixmap pm(22, 22);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(look::AccentDark(), 2.2, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        p.drawLine(QPointF(11 + 6 * std::cos(a), 11 + 6 * std::sin(a)),
+                   QPointF(11 + 9 * std::cos(a), 11 + 9 * std::sin(a)));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(11, 11), 5.5, 5.5);
+    p.drawEllipse(QPointF(11, 11), 1.8, 1.8);
+    return pm;
+}
+
+QPixmap abIcon()
+{
+    QPixmap pm(22, 22);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(look::Accent(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawArc(QRectF(3, 4, 16, 14), 30 * 16, 300 * 16);
+    p.setBrush(look::Accent());
+    p.drawPolygon(QPolygonF({QPointF(16, 2), QPointF(20, 7), QPointF(14, 8)}));
+    return pm;
+}
+
+} // namespace
+
+double Form1::SenLastLeft = 0;
+double Form1::SenLastTop = 0;
+bool Form1::CurrentReadSen = false;
+bool Form1::SenShow = false;
+
+static Form1::WordLookupHandler &lookupHandler()
+{
+    static Form1::WordLookupHandler h;
+    return h;
+}
+
+void Form1::setWordLookupHandler(WordLookupHandler handler)
+{
+    lookupHandler() = std::move(handler);
+}
+
+Form1::Form1(QWidget *parent) : VbForm(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("句读"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+    resize(kWidth, kHeight);
+    buildControls();
+}
+
+Form1::~Form1()
+{
+    qApp->removeEventFilter(this);
+}
+
+Form6 &Form1::main() const
+{
+    return *Forms::get<Form6>();
+}
+
+// ---- Design state ---------------------------------------------------------------
+
+void Form1::buildControls()
+{
+    // The word labels are painted by one canvas under every other control;
+    // presses where no control is reach it as presses on the window body.
+    WordCanvas = new LabelCanvas(this);
+    WordCanvas->setObjectName(QStringLiteral("WordCanvas"));
+    WordCanvas->setGeometry(0, 0, kWidth, kHeight);
+    WordCanvas->addArray(&Label1, 1);
+    connect(WordCanvas, &LabelCanvas::labelReleased, this,
+            [this](int, int index, Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint) { Label1_MouseUp(index, b, m); });
+    connect(WordCanvas, &LabelCanvas::labelDoubleClicked, this, [this](int, int index) { Label1_DblClick(index); });
+    connect(WordCanvas, &LabelCanvas::backgroundPressed, this, [this] { Form_MouseDown(); });
+    connect(WordCanvas, &LabelCanvas::backgroundMoved, this, [this] { Form_MouseMove(); });
+
+    LabelItem &t = Label1.templ();
+    t.caption = QStringLiteral("n");
+    t.font = QFont(QStringLiteral("Arial"));
+    t.font.setPointSizeF(18);
+    t.back = QColor(255, 255, 255);
+    t.fore = kBlack;
+    t.top = 1110;
+    t.visible = false;
+
+    // Title strip.
+    Label10[7] = makeLabel(this, QStringLiteral("句子浏览"), QPoint(46, 9), 11.5, Qt::white, true);
+    auto *close = makeButton(this, QStringLiteral("Command7"), QStringLiteral("✕"),
+                             QRect(kWidth - 40, 7, 32, 24), look::Face::TitleBarClose);
+    close->setToolTip(QStringLiteral("关闭"));
+    close->setProperty("index", 0);
+    Command7.setTemplate(close, [](QWidget *p) { return new ImageButton(p); });
+    ImageButton *minimise = Command7.load(4);
+    minimise->setCaption(QStringLiteral("—"));
+    minimise->setGeometry(kWidth - 74, 7, 32, 24);
+    minimise->setToolTip(QStringLiteral("最小化"));
+    look::StyleButton(minimise, look::Face::TitleBar);
+    minimise->show();
+    for (int i : Command7.indexes()) {
+        auto mods = std::make_shared<Qt::KeyboardModifiers>();
+        connect(Command7[i], &ImageButton::mouseUp, this,
+                [mods](Qt::MouseButton, Qt::KeyboardModifiers m, QPoint) { *mods = m; });
+        connect(Command7[i], &ImageButton::clicked, this, [this, i, mods] {
+            Command7_Click(i, *mods);
+            *mods = {};
+        });
+    }
+
+    // Lesson title and the counter "第 n 句，共 m 句".
+    Label2 = makeLabel(this, QString(), QPoint(40, 46), 11, kBlack, true);
+    Label2->setFixedWidth(440);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    const QColor soft = look::SoftInk();
+    Label10[0] = makeLabel(this, QStringLiteral("第"), QPoint(500, 48), 10, soft);
+    Label7 = makeLabel(this, QStringLiteral("0"), QPoint(516, 48), 10, look::AccentDark(), true);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label10[1] = makeLabel(this, QStringLiteral("句，"), QPoint(542, 48), 10, soft);
+    Label10[19] = makeLabel(this, QStringLiteral("共"), QPoint(574, 48), 10, soft);
+    Label6 = makeLabel(this, QStringLiteral("0"), QPoint(590, 48), 10, look::AccentDark(), true);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label10[20] = makeLabel(this, QStringLiteral("句"), QPoint(616, 48), 10, soft);
+    Label10[9] = makeLabel(this, QStringLiteral("第"), QPoint(646, 48), 10, soft);
+    Label11 = makeLabel(this, QStringLiteral("1"), QPoint(662, 48), 10, soft);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label10[10] = makeLabel(this, QStringLiteral("遍"), QPoint(684, 48), 10, soft);
+    Image10 = new sentence::ClickLabel(this);
+    Image10->setObjectName(QStringLiteral("Image10"));
+    Image10->setPixmap(settingsIcon());
+    Image10->setGeometry(kWidth - 36, 45, 22, 22);
+    Image10->setCursor(Qt::PointingHandCursor);
+    Image10->setToolTip(QStringLiteral("句子设置"));
+    connect(Image10, &sentence::ClickLabel::clicked, this, [this] { Image10_Click(); });
+
+    // The sentence frame mark: its right edge is the left margin of the words.
+    Picture4 = new sentence::Area(this, look::Accent().lighter(150));
+    Picture4->setObjectName(QStringLiteral("Picture4"));
+    Picture4->setGeometry(28, 80, 4, 200);
+
+    // Hint line and swatch.
+    Label10[6] = makeLabel(this, QString(), QPoint(40, 318), 9, soft);
+    Label10[6]->setFixedWidth(330);
+    Label3 = new sentence::ClickLabel(this, QStringLiteral("A"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    {
+        QFont f = Label3->font();
+        f.setPointSizeF(11);
+        f.setBold(true);
+        Label3->setFont(f);
+    }
+    Label3->setGeometry(216, 314, 18, 22);
+    Label3->setAlignment(Qt::AlignCenter);
+    Label3->setToolTip(QStringLiteral("设置生词颜色"));
+    Label3->setCursor(Qt::PointingHandCursor);
+    connect(static_cast<sentence::ClickLabel *>(Label3), &sentence::ClickLabel::clicked, this,
+            [this] { Label3_Click(); });
+
+    // Chinese area: the Chinese line, the note box and its placeholder,
+    // and the cover with the mask over the same place.
+    ChineseFrame = new QWidget(this);
+    ChineseFrame->setObjectName(QStringLiteral("ChineseFrame"));
+    ChineseFrame->setGeometry(kChineseFrame);
+    Label4 = new sentence::ClickLabel(ChineseFrame);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setTextFormat(Qt::PlainText);
+    {
+        QFont f(QStringLiteral("新宋体"));
+        f.setPointSizeF(10.5);
+        Label4->setFont(f);
+    }
+    setTextColor(Label4, kBlack);
+    Label4->move(0, 0);
+    connect(static_cast<sentence::ClickLabel *>(Label4), &sentence::ClickLabel::clicked, this,
+            [this] { Label4_Click(); });
+    Text2 = makeBox(ChineseFrame, QStringLiteral("Text2"), QRect(0, 24, kChineseFrame.width(), 44), 10);
+    Text2->setFrameShape(QFrame::NoFrame);
+    Text2->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,150); border-radius: 4px; color: #3d4a55; }"));
+    Text2->installEventFilter(this);
+    auto *cover3 = new sentence::Area(ChineseFrame, QColor(255, 255, 255, 90), QColor(0xd9, 0xcf, 0xbd));
+    Picture3 = cover3;
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setGeometry(Text2->geometry());
+    Picture3->setCursor(Qt::IBeamCursor);
+    Label18 = new sentence::ClickLabel(Picture3, QStringLiteral("[点击此处添加注释]"));
+    Label18->setObjectName(QStringLiteral("Label18"));
+    setTextColor(Label18, QColor(0x9a, 0xa3, 0xab));
+    Label18->move(6, 5);
+    Label18->adjustSize();
+    connect(cover3, &sentence::Area::clicked, this, [this] { Label18_Click(); });
+    connect(static_cast<sentence::ClickLabel *>(Label18), &sentence::ClickLabel::clicked, this,
+            [this] { Label18_Click(); });
+
+    auto *cover7 = new sentence::Area(this, QColor(0xf3, 0xee, 0xe3), QColor(0xd9, 0xcf, 0xbd));
+    Picture7 = cover7;
+    Picture7->setObjectName(QStringLiteral("Picture7"));
+    Picture7->setGeometry(kChineseFrame.adjusted(-4, -4, 4, 4));
+    Label10[26] = new sentence::ClickLabel(Picture7);
+    Label10[26]->setObjectName(QStringLiteral("Label10_26"));
+    setTextColor(Label10[26], QColor(230, 230, 230));
+    Label10[26]->setWordWrap(true);
+    Label10[26]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label10[26]->move(4, 4);
+    Label10[26]->setCursor(Qt::PointingHandCursor);
+    Label10[26]->setToolTip(QStringLiteral("点击显示中文"));
+    connect(static_cast<sentence::ClickLabel *>(Label10[26]), &sentence::ClickLabel::clicked, this,
+            [this] { Label10_Click(26); });
+
+    // Spelling panel.
+    Picture2 = new sentence::Panel(this, QString(), true);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setGeometry(kSpellPanel);
+    connect(Picture2, &sentence::Panel::pressed, this, [this] { setFocusToSpelling(); });
+    Label10[15] = makeLabel(Picture2, QStringLiteral("自由拼写"), QPoint(8, 3), 8.5, soft);
+    Text1 = makeBox(Picture2, QStringLiteral("Text1"), QRect(6, 19, kSpellPanel.width() - 12, kSpellPanel.height() - 24), 12);
+    {
+        QFont f(QStringLiteral("Times New Roman"));
+        f.setPointSizeF(12);
+        Text1->setFont(f);
+    }
+    Text1->setFrameShape(QFrame::NoFrame);
+    Text1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; }"));
+    Text1->installEventFilter(this);
+    Command16 = makeButton(Picture2, QStringLiteral("Command16"), QStringLiteral("×"),
+                           QRect(kSpellPanel.width() - 22, 2, 18, 16), look::Face::Quiet, 9);
+    Command16->setToolTip(QStringLiteral("关闭拼写框"));
+    connect(Command16, &ImageButton::clicked, this, [this] { Command16_Click(); });
+    auto *hint = new sentence::Area(Picture2);
+    Picture11 = hint;
+    Picture11->setObjectName(QStringLiteral("Picture11"));
+    Label10[32] = new sentence::ClickLabel(Picture11, QStringLiteral("请在此拼写句子，回车检查"));
+    setTextColor(Label10[32], QColor(0xa0, 0xa8, 0xb0));
+    Label10[32]->adjustSize();
+    Label10[32]->move(0, 0);
+    Picture11->setGeometry(12, 24, Label10[32]->width() + 4, Label10[32]->height());
+    Picture11->setCursor(Qt::IBeamCursor);
+    connect(static_cast<sentence::ClickLabel *>(Label10[32]), &sentence::ClickLabel::clicked, this,
+            [this] { Label10_Click(32); });
+    Picture2->hide();
+
+    // Spelling verdict.
+    Picture10 = new sentence::Area(this, QColor(0xe7, 0xf4, 0xe4), QColor(0x8c, 0xc0, 0x84));
+    Picture10->setObjectName(QStringLiteral("Picture10"));
+    Label10[31] = makeLabel(Picture10, QString(), QPoint(8, 4), 9, QColor(0x2e, 0x6b, 0x2a));
+    Picture10->setGeometry(40, 496, 200, 24);
+    Picture10->hide();
+
+    // Right column: display options, counters, A-B.
+    const int cx = kRightColumn.left();
+    const QString optionCaptions[5] = {QString(), QStringLiteral("显示英文"), QStringLiteral("显示中文"),
+                                       QStringLiteral("显示生词"), QStringLiteral("自动播放")};
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at(cx + ((i - 1) % 2) * 96, 342 + ((i - 1) / 2) * 26);
+        Image[i] = new sentence::ClickLabel(this);
+        Image[i]->setObjectName(QStringLiteral("Image%1").arg(i));
+        Image[i]->setGeometry(at.x(), at.y() + 1, 16, 16);
+        Image[i]->setCursor(Qt::PointingHandCursor);
+        makeLabel(this, optionCaptions[i], at + QPoint(21, 0), 9.5, look::Ink());
+        connect(Image[i], &sentence::ClickLabel::released, this, [this, i](Qt::MouseButton, Qt::KeyboardModifiers) {
+            switch (i) {
+            case 1: Image1_MouseUp(); break;
+            case 2: Image2_MouseUp(); break;
+            case 3: Image3_MouseUp(); break;
+            default: Image4_MouseUp(); break;
+            }
+        });
+        setCheckImage(i, false);
+    }
+
+    Label10[2] = makeLabel(this, QStringLiteral("每句朗读次数："), QPoint(cx, 402), 9.5, look::Ink());
+    Label12 = makeLabel(this, QStringLiteral("3"), QPoint(cx + 100, 401), 10, look::AccentDark(), true);
+    Label12->setObjectName(QStringLiteral("Label12"));
+    Label12->setFixedWidth(24);
+    Label12->setAlignment(Qt::AlignCenter);
+    Label10[3] = makeLabel(this, QStringLiteral("次"), QPoint(cx + 126, 402), 9.5, look::Ink());
+    Command5 = makeButton(this, QStringLiteral("Command5"), QStringLiteral("+"), QRect(cx + 146, 400, 20, 20), look::Face::Quiet);
+    Command8 = makeButton(this, QStringLiteral("Command8"), QStringLiteral("-"), QRect(cx + 168, 400, 20, 20), look::Face::Quiet);
+    Label10[4] = makeLabel(this, QStringLiteral("朗读间隔时间："), QPoint(cx, 428), 9.5, look::Ink());
+    Label13 = makeLabel(this, QStringLiteral("2"), QPoint(cx + 100, 427), 10, look::AccentDark(), true);
+    Label13->setObjectName(QStringLiteral("Label13"));
+    Label13->setFixedWidth(24);
+    Label13->setAlignment(Qt::AlignCenter);
+    Label10[5] = makeLabel(this, QStringLiteral("秒"), QPoint(cx + 126, 428), 9.5, look::Ink());
+    Command10 = makeButton(this, QStringLiteral("Command10"), QStringLiteral("+"), QRect(cx + 146, 426, 20, 20), look::Face::Quiet);
+    Command9 = makeButton(this, QStringLiteral("Command9"), QStringLiteral("-"), QRect(cx + 168, 426, 20, 20), look::Face::Quiet);
+    connect(Command5, &ImageButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command8, &ImageButton::clicked, this, [this] { Command8_Click(); });
+    connect(Command10, &ImageButton::clicked, this, [this] { Command10_Click(); });
+    connect(Command9, &ImageButton::clicked, this, [this] { Command9_Click(); });
+
+    // A-B: icon and caption under a transparent hit area.
+    Image8 = new QLabel(this);
+    Image8->setObjectName(QStringLiteral("Image8"));
+    Image8->setPixmap(abIcon());
+    Image8->setGeometry(cx, 455, 22, 22);
+    Label10[8] = makeLabel(this, QStringLiteral("A-B"), QPoint(cx + 25, 457), 10, look::AccentDark(), true);
+    Image5 = new sentence::ClickLabel(this);
+    Image5->setObjectName(QStringLiteral("Image5"));
+    Image5->setGeometry(cx - 2, 452, 60, 28);
+    Image5->setCursor(Qt::PointingHandCursor);
+    Image5->setToolTip(QStringLiteral("A-B复读"));
+    connect(Image5, &sentence::ClickLabel::pressed, this, [this] { Image5_MouseDown(); });
+    connect(Image5, &sentence::ClickLabel::clicked, this, [this] { Image5_Click(); });
+    connect(Image5, &sentence::ClickLabel::moved, this, [this] { Image5_MouseMove(); });
+    Picture9 = new sentence::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
+    Picture9->setObjectName(QStringLiteral("Picture9"));
+    Label10[29] = makeLabel(Picture9, QStringLiteral("请点击选择开始点"), QPoint(5, 4), 9, look::Ink());
+    Label19 = new sentence::ClickLabel(Picture9, QStringLiteral("这里"));
+    Label19->setObjectName(QStringLiteral("Label19"));
+    setTextColor(Label19, kLink);
+    {
+        QFont f = Label19->font();
+        f.setPointSizeF(9);
+        f.setUnderline(true);
+        Label19->setFont(f);
+    }
+    Label19->adjustSize();
+    Label19->setCursor(Qt::PointingHandCursor);
+    Label19->setToolTip(QStringLiteral("取消A-B复读"));
+    connect(static_cast<sentence::ClickLabel *>(Label19), &sentence::ClickLabel::clicked, this,
+            [this] { Label19_Click(); });
+    Label19->hide();
+    Picture9->setGeometry(cx - 2, 482, 120, 22);
+    Picture9->hide();
+
+    // Moves and reading.
+    Command2 = makeButton(this, QStringLiteral("Command2"), QStringLiteral("上一句"), QRect(cx + 60, 452, 62, 28), look::Face::Quiet);
+    Command2->setToolTip(QStringLiteral("上一句(PageUp)"));
+    Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("朗读"), QRect(cx + 126, 452, 62, 28), look::Face::Primary);
+    Command4->setToolTip(QStringLiteral("朗读(F12)"));
+    Command1 = makeButton(this, QStringLiteral("Command1"), QStringLiteral("下一句"), QRect(cx + 60, 486, 128, 30), look::Face::Primary);
+    Command1->setToolTip(QStringLiteral("下一句(PageDown)"));
+    connect(Command1, &ImageButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &ImageButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command4, &ImageButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command4, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+        if (b == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
+    });
+    connect(Command1, &ImageButton::mouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) {
+        if (Command1->caption() == QLatin1String("下一课")) SenTipPicture->show();
+    });
+
+    // Tip at the last sentence.
+    SenTipPicture = new sentence::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
+    SenTipPicture->setObjectName(QStringLiteral("SenTipPicture"));
+    SenTipLabel = makeLabel(SenTipPicture, QStringLiteral("当前为最后一句，点    返回首句"), QPoint(6, 4), 9, look::Ink());
+    ThisLabel = new sentence::ClickLabel(SenTipPicture, QStringLiteral("这里"));
+    ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
+    setTextColor(ThisLabel, kLink);
+    {
+        QFont f = ThisLabel->font();
+        f.setPointSizeF(9);
+        f.setUnderline(true);
+        ThisLabel->setFont(f);
+    }
+    ThisLabel->adjustSize();
+    ThisLabel->setCursor(Qt::PointingHandCursor);
+    {
+        const QFontMetrics fm(SenTipLabel->font());
+        ThisLabel->move(6 + fm.horizontalAdvance(QStringLiteral("当前为最后一句，点 ")), 4);
+    }
+    connect(static_cast<sentence::ClickLabel *>(ThisLabel), &sentence::ClickLabel::clicked, this,
+            [this] { ThisLabel_Click(); });
+    SenTipPicture->setGeometry(kWidth - 14 - SenTipLabel->width() - 12, 518, SenTipLabel->width() + 12, 24);
+    SenTipPicture->hide();
+
+    // Buttons outside the client area: the tips and the settings menu.
+    Command12 = makeButton(this, QStringLiteral("Command12"), QStringLiteral("?"), QRect(-100, -100, 20, 20), look::Face::Quiet);
+    Command13 = makeButton(this, QStringLiteral("Command13"), QStringLiteral("…"), QRect(-100, -130, 20, 20), look::Face::Quiet);
+    connect(Command12, &ImageButton::clicked, this, [this] { ui::ShowTipsWindow(nullptr); });
+    connect(Command13, &ImageButton::clicked, this, [this] { Image10_Click(); });
+
+    // Recorder panel.
+    Picture5 = new sentence::Panel(this, QStringLiteral("录音对比"), true);
+    Picture5->setObjectName(QStringLiteral("Picture5"));
+    Picture5->setTitleHeight(30);
+    Picture5->setGeometry(190, 150, 400, 196);
+    Label10[21] = makeLabel(Picture5, QStringLiteral("录音对比"), QPoint(12, 6), 10.5, Qt::white, true);
+    Label10[23] = new QLabel(Picture5);
+    Label10[23]->setGeometry(14, 42, 372, 90);
+    Label10[23]->setAutoFillBackground(true);
+    {
+        QPalette pal = Label10[23]->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        Label10[23]->setPalette(pal);
+    }
+    Label10[22] = new QLabel(Picture5);
+    Label10[22]->setObjectName(QStringLiteral("Label10_22"));
+    Label10[22]->setGeometry(22, 48, 356, 78);
+    Label10[22]->setWordWrap(true);
+    Label10[22]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        QFont f(QStringLiteral("Times New Roman"));
+        f.setPointSizeF(13);
+        Label10[22]->setFont(f);
+    }
+    auto *rec = makeButton(Picture5, QStringLiteral("Command18"), QStringLiteral("录音"), QRect(14, 146, 84, 32), look::Face::Primary);
+    rec->setProperty("index", 0);
+    Command18.setTemplate(rec, [](QWidget *p) { return new ImageButton(p); });
+    const struct { int index; const char *caption; int left; } recButtons[] = {
+        {1, "结束", 108}, {3, "原音", 202}, {2, "播放", 296}};
+    for (const auto &b : recButtons) {
+        ImageButton *e = Command18.load(b.index);
+        e->copyLookFrom(rec);
+        e->setCaption(QString::fromUtf8(b.caption));
+        e->setGeometry(b.left, 146, 84, 32);
+        e->show();
+    }
+    for (int i : Command18.indexes())
+        connect(Command18[i], &ImageButton::clicked, this, [this, i] { Command18_Click(i); });
+    Command11 = makeButton(Picture5, QStringLiteral("Command11"), QStringLiteral("✕"), QRect(400 - 34, 4, 28, 22),
+                           look::Face::TitleBarClose);
+    connect(Command11, &ImageButton::clicked, this, [this] { Command11_Click(); });
+    Picture5->hide();
+
+    // Edit panel.
+    Picture8 = new sentence::Panel(this, QStringLiteral("句子修改"), true);
+    Picture8->setObjectName(QStringLiteral("Picture8"));
+    Picture8->setTitleHeight(30);
+    Picture8->setGeometry(140, 110, 500, 290);
+    Label10[28] = makeLabel(Picture8, QStringLiteral("句子修改"), QPoint(12, 6), 10.5, Qt::white, true);
+    Label10[11] = makeLabel(Picture8, QStringLiteral("英文"), QPoint(14, 44), 10, look::Ink());
+    Text3 = makeBox(Picture8, QStringLiteral("Text3"), QRect(54, 40, 432, 62), 11);
+    Label10[12] = makeLabel(Picture8, QStringLiteral("中文"), QPoint(14, 114), 10, look::Ink());
+    Text4 = makeBox(Picture8, QStringLiteral("Text4"), QRect(54, 110, 432, 48), 10.5);
+    Label10[13] = makeLabel(Picture8, QStringLiteral("注释"), QPoint(14, 170), 10, look::Ink());
+    Text5 = makeBox(Picture8, QStringLiteral("Text5"), QRect(54, 166, 432, 48), 10);
+    Label10[14] = makeLabel(Picture8, QStringLiteral("注：带“☆”号的单词为生词"), QPoint(54, 222), 9, look::SoftInk());
+    Command14 = makeButton(Picture8, QStringLiteral("Command14"), QStringLiteral("确定"), QRect(300, 246, 88, 30), look::Face::Primary);
+    Command15 = makeButton(Picture8, QStringLiteral("Command15"), QStringLiteral("取消"), QRect(398, 246, 88, 30), look::Face::Quiet);
+    ChangeCommand = makeButton(Picture8, QStringLiteral("ChangeCommand"), QStringLiteral("✕"), QRect(500 - 34, 4, 28, 22),
+                               look::Face::TitleBarClose);
+    connect(Command14, &ImageButton::clicked, this, [this] { Command14_Click(); });
+    connect(Command15, &ImageButton::clicked, this, [this] { Command15_Click(); });
+    connect(ChangeCommand, &ImageButton::clicked, this, [this] { ChangeCommand_Click(); });
+    Picture8->hide();
+
+    // The word look-up popup; the look-up module fills it.
+    Picture1 = new sentence::Panel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(100, 120, 300, 160);
+    Picture1->hide();
+
+    // Timers.
+    Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
+    Timer1->setInterval(2111);
+    Timer1->onTimer = [this] { Timer1_Timer(); };
+    Timer2 = new VbTimer(this, QStringLiteral("Timer2"));
+    Timer2->setInterval(1000);
+    Timer2->onTimer = [this] { Timer2_Timer(); };
+    Timer3 = new VbTimer(this, QStringLiteral("Timer3"));
+    Timer3->setInterval(300);
+    Timer3->onTimer = [this] { Timer3_Timer(); };
+
+    MMControl1 = new sentence::VoiceRecorder(this);
+
+    // Stacking: the panels lie over everything they cover.
+    WordCanvas->lower();
+    Picture7->raise();
+    Picture10->raise();
+    Picture9->raise();
+    SenTipPicture->raise();
+    Picture5->raise();
+    Picture8->raise();
+    Picture1->raise();
+}
+
+// ---- Load and close ---------------------------------------------------------------
+
+void Form1::formLoad()
+{
+    Form6 &f6 = main();
+    playback::Playback &pb = playback::Playback::instance();
+
+    // 1-3. Fonts from the settings; a size that is no number, or an empty
+    //      name, leaves the design font.
+    applyFonts();
+
+    // 4. Screen scaling, after the fonts: they are 96-dpi sizes too.
+    const QRect area = platform::WorkArea();
+    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+    setScaleFactor(platform::ScaleForDpi(this, false));
+    if (scaleFactor() != 1.0f) {
+        m_english.setPointSizeF(m_english.pointSizeF() * scaleFactor());
+        Label1.templ().font = m_english;
+    }
+    {
+        sentence::FontMeasure en(m_english), zh(Label4->font());
+        m_barWidth = en.width(QStringLiteral("|"));
+        m_chineseLine = zh.height();
+        LabelItem &t = Label1.templ();
+        t.width = en.width(t.caption);
+        t.height = en.height();
+    }
+
+    // 5. Recorder: the device on the program folder's wave file.
+    Command18[0]->setEnabled(true);
+    Command18[1]->setEnabled(false);
+    Command18[2]->setEnabled(false);
+    MMControl1->open(platform::AppPath(QStringLiteral("\\Recorder.wav")));
+
+    // 6. Display options.
+    Option1 = vb::CBoolText(f6.Label8(2));
+    Option2 = vb::CBoolText(f6.Label8(3));
+    Option3 = vb::CBoolText(f6.Label8(4));
+    Option4 = vb::CBoolText(f6.Label8(5));
+
+    // 7. New-word colour.
+    if (Option3) {
+        setSwatch(vb::ColorFromVb(vb::RoundHalfEven(vb::Val(f6.Label8(6)))));
+        Label3->show();
+    } else {
+        setSwatch(textColor(Label2));
+        Label3->hide();
+    }
+
+    // 8. Counters.
+    Label12->setText(f6.Label8(0));
+    Label13->setText(f6.Label8(1));
+
+    // 9. The settings menu names the other mode.
+    Form18 *menus = Forms::get<Form18>();
+    menus->SenRunMode->setText(Option1 ? QStringLiteral("切换至回忆模式") : QStringLiteral("切换至浏览模式"));
+
+    // 10. Chinese area.
+    showChinese(Option2);
+
+    // 11.
+    AutoPlayFlag = Option4;
+
+    // 12. Spelling box: only "0" keeps it closed.
+    f6.thl = f6.Label8(8);
+    menus->OpenSenWrite->setText(f6.thl == QLatin1String("0") ? QStringLiteral("打开拼写框")
+                                                               : QStringLiteral("关闭拼写框"));
+    if (menus->OpenSenWrite->text() == QLatin1String("打开拼写框")) {
+        Picture2->hide();
+    } else {
+        Picture2->show();
+        Timer2->setEnabled(true);
+    }
+
+    // The sound: this window's repeat timer, and the reading flag that the
+    // end watch clears.
+    pb.RegisterRepeatTimer(playback::SentenceOwner, Timer1);
+    pb.onSegmentEnd = [] { Form1::CurrentReadSen = false; };
+
+    // 13. The stored sentence.
+    walkToResumePosition();
+
+    // 14. Lesson title.
+    Label2->setText(f6.Label1 ? f6.Label1->text() : QString());
+
+    // 15. Sentence count, placed after "共".
+    Label6->setText(QString::number(lesson::SentenceCount(f6.kewen)));
+    placeCounter();
+
+    // 16. The template's right edge meets the right edge of the frame mark.
+    {
+        LabelItem &t = Label1.templ();
+        t.left = platform::ToTwips(Picture4->x() + Picture4->width()) - t.width;
+        t.top = 1110 * scaleFactor();
+    }
+
+    // 17. Show (and play) the stored sentence.
+    Command1_Click();
+    if (Forms::find<Form1>() != this) return; // moved on to another lesson
+
+    // 18.
+    if (counterValue(Label7) == 1) Command2->setEnabled(false);
+
+    // 19.
+    placeSentenceNumber();
+
+    // 20. Check images.
+    setCheckImage(1, Option1);
+    setCheckImage(2, Option2);
+    setCheckImage(3, Option3);
+    setCheckImage(4, Option4);
+
+    // Keys reach the window before the control that has the focus.
+    qApp->installEventFilter(this);
+
+    // 21.
+    f6.hide();
+}
+
+void Form1::applyFonts()
+{
+    Form6 &f6 = main();
+    m_english = Label1.templ().font;
+    if (vb::IsNumeric(f6.Label8(9)) && vb::Val(f6.Label8(9)) > 0) m_english.setPointSizeF(vb::Val(f6.Label8(9)));
+    if (!f6.Label8(10).trimmed().isEmpty()) m_english.setFamily(f6.Label8(10));
+    Label1.templ().font = m_english;
+    QFont zh = Label4->font();
+    if (vb::IsNumeric(f6.Label8(11)) && vb::Val(f6.Label8(11)) > 0) zh.setPointSizeF(vb::Val(f6.Label8(11)));
+    if (!f6.Label8(12).trimmed().isEmpty()) zh.setFamily(f6.Label8(12));
+    Label4->setFont(zh);
+    m_chinese = zh;
+}
+
+void Form1::walkToResumePosition()
+{
+    // The stored sentence number, kept within the lesson: an empty, zero or
+    // non-numeric value starts at 1, one past the end at the last sentence.
+    Form6 &f6 = main();
+    const int count = lesson::SentenceCount(f6.kewen);
+    int resume = 1;
+    if (vb::IsNumeric(f6.Label8(7))) {
+        const double v = vb::Val(f6.Label8(7));
+        if (std::isfinite(v)) resume = int(std::clamp<double>(std::round(v), 1, std::max(count, 1)));
+    }
+    if (count == 0) resume = 1;
+    SenEndPos = lesson::RecordMarkAt(f6.kewen, resume);
+    Label7->setText(QString::number(resume - 1));
+}
+
+void Form1::ExitSen()
+{
+    Form6 &f6 = main();
+    f6.show();
+    playback::Playback::instance().StopPlayback();
+    SenLastLeft = platform::ToTwips(x());
+    SenLastTop = platform::ToTwips(y());
+    Forms::Unload(this);
+}
+
+void Form1::Command7_Click(int index, Qt::KeyboardModifiers mods)
+{
+    if (index == 0) {
+        // A click made with Ctrl held does not close the window.
+        if (mods & Qt::ControlModifier) return;
+        main().show();
+        playback::Playback::instance().StopPlayback();
+        Forms::Unload(this);
+    } else if (index == 4) {
+        showMinimized();
+    }
+}
+
+void Form1::formUnload(bool &cancel)
+{
+    (void)cancel;
+    qApp->removeEventFilter(this);
+    Timer1->setEnabled(false);
+    Timer2->setEnabled(false);
+    Timer3->setEnabled(false);
+    playback::Playback &pb = playback::Playback::instance();
+    pb.RegisterRepeatTimer(playback::SentenceOwner, nullptr);
+    Form6 &f6 = main();
+    f6.Label8(0) = Label12->text();
+    f6.Label8(1) = Label13->text();
+    f6.Label8(2) = vb::BoolText(Option1);
+    f6.Label8(3) = vb::BoolText(Option2);
+    f6.Label8(4) = vb::BoolText(Option3);
+    f6.Label8(5) = vb::BoolText(Option4);
+    f6.Label8(7) = Label7->text();
+    // A note being typed is kept, as leaving the box would keep it.
+    if (Text2->hasFocus()) SaveSenRecord();
+    MMControl1->close();
+}
+
+// ---- Rendering ------------------------------------------------------------------
+
+void Form1::mkd()
+{
+    const double sf = scaleFactor();
+    playback::Playback &pb = playback::Playback::instance();
+
+    // 1-3. Fields; the Chinese line.
+    const lesson::SentenceFields f = lesson::CutRecord(CurrentSenRecord);
+    Label4->setWordWrap(false);
+    Label4->setText(f.chinese);
+    Label4->setToolTip(f.chinese);
+    {
+        const sentence::FontMeasure zh(Label4->font());
+        const double natural = zh.width(f.chinese);
+        const sentence::ChineseLineBox box = sentence::ChineseLineGeometry(natural, m_chineseLine, sf);
+        Label4->setWordWrap(box.wrapped);
+        Label4->setGeometry(0, 0, std::max(1, Twips(box.width) + 2), std::max(1, Twips(box.height)));
+    }
+
+    // 4-6. Scores, note, English.
+    CurrentScores = f.scores;
+    Text2->setPlainText(f.noteShown());
+    Text2->move(0, Label4->y() + Label4->height() + Twips(sentence::NoteGap * sf));
+    Text2->resize(ChineseFrame->width(), std::max(24, ChineseFrame->height() - Text2->y()));
+    Picture3->setGeometry(Text2->geometry());
+    Picture3->setVisible(Text2->toPlainText().isEmpty());
+    CurrentEnglish = f.english;
+
+    // 7-10. Counters, repeat timer, times, segment bounds.
+    Timer1->setInterval(int(vb::RoundHalfEven(vb::Val(Label13->text()) * 1000 + 10)));
+    Timer1->setEnabled(false);
+    CurrentTimes = f.times();
+    pb.SetSentenceBounds(CurrentSenRecord);
+
+    // 11.
+    placeSentenceNumber();
+
+    // 12. Recorder buttons; a recording still running can be stopped.
+    const bool recording = MMControl1->isRecording();
+    Command18[0]->setEnabled(!recording);
+    Command18[1]->setEnabled(recording);
+    Command18[2]->setEnabled(false);
+    Picture1->hide();
+
+    // 13.
+    Command4->setEnabled(true);
+
+    // 14-15. The words.
+    sentence::WordLayoutOptions opt;
+    opt.scale = sf;
+    opt.browse = Option1;
+    opt.newWordColor = m_swatch;
+    opt.barWidth = m_barWidth;
+    const sentence::FontMeasure measure(m_english);
+    const int n = sentence::LayoutWords(Label1, CurrentEnglish, opt, measure);
+    if (n > 0) {
+        if (Option1) {
+            Label10[6]->setText(QStringLiteral("Ctrl+鼠标点击可以添加生词"));
+            Label3->setVisible(Option3);
+        } else {
+            Label10[6]->setText(QStringLiteral("左击显示单词，右击读词/查词，双击或按F9显示整句"));
+            Label3->hide();
+        }
+    }
+    WordCanvas->refresh();
+
+    // 16.
+    const QString plain = lesson::PlainEnglish(CurrentEnglish);
+    Label10[22]->setText(plain);
+
+    // 18. Edit boxes.
+    Text3->setPlainText(CurrentEnglish);
+    Text4->setPlainText(Label4->text());
+    Text5->setPlainText(Text2->toPlainText());
+
+    // 19-20. A-B back to idle, the sentence's bounds saved.
+    ABStep = 0;
+    SavedSenStart = pb.kv1;
+    SavedSenEnd = pb.kv2;
+    Picture9->hide();
+
+    // 21-22. Cover and mask.
+    Picture7->setVisible(!Option2);
+    Label10[26]->resize(Label4->size());
+    Label10[26]->setFont(Label4->font());
+    Label10[26]->setWordWrap(Label4->wordWrap());
+    Label10[26]->setText(sentence::ChineseMask(Label4->text()));
+
+    // 23-26. Spelling box emptied, the plain sentence to spell.
+    Text1->clear();
+    if (!Option1) SenShow = false;
+    SenEnglishTextLabel = plain;
+    Picture10->hide();
+    Picture11->show();
+}
+
+// ---- Navigation and repeat --------------------------------------------------------
+
+void Form1::renderFromCursor()
+{
+    CurrentSenRecord = lesson::TextBetween(main().kewen, SenStartPos, SenEndPos);
+    mkd();
+    if (vb::Val(Label12->text()) > 0) Command4_Click();
+}
+
+void Form1::setNextCaption(const QString &caption)
+{
+    Command1->setCaption(caption);
+}
+
+void Form1::Command1_Click()
+{
+    Form6 &f6 = main();
+    Command2->setEnabled(true);
+    SenStartPos = SenEndPos;
+    SenEndPos = lesson::NextRecordMark(f6.kewen, SenStartPos);
+    Label7->setText(QString::number(counterValue(Label7) + 1));
+    const int current = counterValue(Label7), count = counterValue(Label6);
+    if (current != count) {
+        setNextCaption(QStringLiteral("下一句"));
+    } else if (playback::Playback::instance().autoNextLesson()) {
+        setNextCaption(QStringLiteral("下一课"));
+    } else {
+        SenTipPicture->hide();
+        setNextCaption(QStringLiteral("首句"));
+    }
+    if (count >= current) {
+        renderFromCursor();
+        return;
+    }
+    SenTipPicture->hide();
+    if (count == 0) {
+        // A lesson without sentences: nothing to move to.
+        SenStartPos = lesson::NextRecordMark(f6.kewen, 0);
+        SenEndPos = 0;
+        Label7->setText(QStringLiteral("0"));
+        Command2->setEnabled(false);
+        CurrentSenRecord.clear();
+        mkd();
+        return;
+    }
+    if (playback::Playback::instance().autoNextLesson()) {
+        // The window closes and opens again on the next lesson's first
+        // sentence; this instance is gone afterwards.
+        sentence::SenNextLesson();
+        return;
+    }
+    SenStartPos = lesson::NextRecordMark(f6.kewen, 0);
+    SenEndPos = lesson::NextRecordMark(f6.kewen, SenStartPos);
+    Label7->setText(QStringLiteral("1"));
+    Command2->setEnabled(false);
+    Label11->setText(QString::number(counterValue(Label11) + 1));
+    placeSentenceNumber();
+    renderFromCursor();
+}
+
+void Form1::Command2_Click()
+{
+    const QString &kewen = main().kewen;
+    setNextCaption(QStringLiteral("下一句"));
+    SenEndPos = SenStartPos;
+    SenStartPos = lesson::PrevRecordMark(kewen, SenEndPos);
+    Label7->setText(QString::number(counterValue(Label7) - 1));
+    if (counterValue(Label7) <= 1) Command2->setEnabled(false);
+    if (SenStartPos > 0) renderFromCursor();
+    SenTipPicture->hide();
+}
+
+void Form1::ThisLabel_Click()
+{
+    const QString &kewen = main().kewen;
+    SenStartPos = lesson::NextRecordMark(kewen, 0);
+    SenEndPos = lesson::NextRecordMark(kewen, SenStartPos);
+    Label7->setText(QStringLiteral("1"));
+    Command2->setEnabled(false);
+    Label11->setText(QString::number(counterValue(Label11) + 1));
+    renderFromCursor();
+    SenTipPicture->hide();
+    setNextCaption(QStringLiteral("下一句"));
+}
+
+void Form1::Command4_Click()
+{
+    playback::Playback &pb = playback::Playback::instance();
+    CurrentReadSen = true;
+    resetABPrompt();
+    // A play started by hand replaces a repeat still waiting in the pause.
+    Timer1->setEnabled(false);
+    pb.kv1 = pb.rv1 = SavedSenStart;
+    pb.kv2 = pb.rv2 = SavedSenEnd;
+    pb.PlaySegment();
+    ABStep = 0;
+    setFocusToSpelling();
+}
+
+void Form1::Timer1_Timer()
+{
+    Timer1->setEnabled(false);
+    playback::Playback &pb = playback::Playback::instance();
+    const double limit = vb::Val(Label12->text());
+    if (!pb.ReplayIfBelow(limit) && AutoPlayFlag) Command1_Click();
+}
+
+void Form1::Command5_Click()
+{
+    Label12->setText(QString::number(counterValue(Label12) + 1));
+}
+
+void Form1::Command8_Click()
+{
+    const int v = counterValue(Label12) - 1;
+    Label12->setText(v < 1 ? QStringLiteral("0") : QString::number(v));
+}
+
+void Form1::Command10_Click()
+{
+    const int v = std::min(counterValue(Label13) + 1, 60);
+    Label13->setText(QString::number(v));
+    Timer1->setInterval(int(vb::RoundHalfEven(vb::Val(Label13->text()) * 1000 + 10)));
+}
+
+void Form1::Command9_Click()
+{
+    const int v = std::max(counterValue(Label13) - 1, 0);
+    Label13->setText(QString::number(v));
+    Timer1->setInterval(int(vb::RoundHalfEven(vb::Val(Label13->text()) * 1000 + 10)));
+}
+
+void Form1::placeCounter()
+{
+    const double sf = scaleFactor();
+    Label6->adjustSize();
+    const double left = sentence::SentenceCountLeft(platform::ToTwips(Label10[19]->x()),
+                                                    platform::ToTwips(Label10[19]->width()),
+                                                    platform::ToTwips(Label6->width()), sf);
+    Label6->move(Twips(left), Label6->y());
+    Label10[20]->move(Label6->x() + Label6->width() + 2, Label10[20]->y());
+    Label10[9]->move(Label10[20]->x() + Label10[20]->width() + 14, Label10[9]->y());
+    Label11->move(Label10[9]->x() + Label10[9]->width() + 3, Label11->y());
+    Label10[10]->move(Label11->x() + Label11->width() + 3, Label10[10]->y());
+}
+
+void Form1::placeSentenceNumber()
+{
+    const double sf = scaleFactor();
+    Label7->adjustSize();
+    const double left = sentence::SentenceNumberLeft(platform::ToTwips(Label10[0]->x()),
+                                                     platform::ToTwips(Label10[0]->width()),
+                                                     platform::ToTwips(Label7->width()), sf);
+    Label7->move(Twips(left), Label7->y());
+    Label10[1]->move(std::max(Label7->x() + Label7->width() + 2, Label10[0]->x() + Label10[0]->width() + 20),
+                     Label10[1]->y());
+    Label10[19]->move(Label10[1]->x() + Label10[1]->width() + 2, Label10[19]->y());
+    placeCounter();
+    Label11->adjustSize();
+    placeCounter();
+}
+
+// ---- Display options and reveal ----------------------------------------------------
+
+QString Form1::checkPicture(int i) const
+{
+    return Image[i] ? Image[i]->property("picture").toString() : QString();
+}
+
+void Form1::setCheckImage(int i, bool on)
+{
+    const QString stored = on ? kChecked : kUnchecked;
+    QPixmap pm(platform::AppPath(stored));
+    if (pm.isNull()) pm = drawnCheck(on);
+    Image[i]->setPixmap(pm.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image[i]->setProperty("picture", stored);
+}
+
+void Form1::setSwatch(const QColor &c)
+{
+    m_swatch = c;
+    setTextColor(Label3, c);
+}
+
+void Form1::showChinese(bool on)
+{
+    Label4->setVisible(on);
+    Text2->setVisible(on);
+    Label18->setVisible(on);
+    Picture7->setVisible(!on);
+}
+
+void Form1::Image1_MouseUp()
+{
+    Form18 *menus = Forms::get<Form18>();
+    Option1 = !Option1;
+    setCheckImage(1, Option1);
+    menus->SenRunMode->setText(Option1 ? QStringLiteral("切换至回忆模式") : QStringLiteral("切换至浏览模式"));
+    mkd();
+}
+
+void Form1::Image2_MouseUp()
+{
+    Option2 = !Option2;
+    setCheckImage(2, Option2);
+    showChinese(Option2);
+}
+
+void Form1::Image3_MouseUp()
+{
+    Option3 = !Option3;
+    setCheckImage(3, Option3);
+    if (Option3) {
+        setSwatch(vb::ColorFromVb(vb::RoundHalfEven(vb::Val(main().Label8(6)))));
+        Label3->show();
+    } else {
+        setSwatch(textColor(Label2));
+        Label3->hide();
+    }
+    mkd();
+}
+
+void Form1::Image4_MouseUp()
+{
+    Option4 = !Option4;
+    setCheckImage(4, Option4);
+    AutoPlayFlag = Option4;
+}
+
+void Form1::Image10_Click()
+{
+    Form18::PopupMenu(Forms::get<Form18>()->SenSetMenu);
+}
+
+void Form1::Label10_Click(int index)
+{
+    if (index == 26) {
+        Picture7->hide();
+        Label4->show();
+        Text2->show();
+        Label18->show();
+        Picture3->setVisible(Text2->toPlainText().isEmpty());
+    } else if (index == 32) {
+        Picture11->hide();
+        if (Text1->isVisible()) Text1->setFocus();
+    }
+}
+
+void Form1::Label4_Click()
+{
+    if (Option2) return;
+    Label4->hide();
+    Text2->hide();
+    Label18->hide();
+    Picture7->show();
+}
+
+void Form1::Label1_DblClick(int)
+{
+    if (!Option1) Timer3->setEnabled(true);
+}
+
+void Form1::Timer3_Timer()
+{
+    Timer3->setEnabled(false);
+    if (SenShow) sentence::HideAllWords(Label1);
+    else sentence::ShowAllLabels(Label1);
+    WordCanvas->refresh();
+}
+
+void Form1::Label3_Click()
+{
+    QColor c = m_swatch;
+    // A cancelled dialog keeps the colour.
+    if (!platform::ChooseColor(c, this)) return;
+    setSwatch(c);
+    main().Label8(6) = QString::number(vb::ColorToVb(c));
+    mkd();
+}
+
+void Form1::Label1_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    if (!Label1.exists(index) || index < 1) return;
+    LabelItem &it = Label1[index];
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool word = sentence::IsWordLabel(it);
+    if (Option1 && ctrl) {
+        // New-word toggle: the label's flag says what it is; the colour
+        // only shows it.
+        if (!word || !lesson::IsWordToken(it.caption)) return;
+        it.newWord = !it.newWord;
+        it.fore = it.newWord ? m_swatch : kBlack;
+        Label1.touch();
+        WordCanvas->refresh();
+        CurrentEnglish = lesson::EnglishFromLabels(Label1, 1, Label1.ubound());
+        SaveSenRecord();
+        return;
+    }
+    if (ctrl || !word) return;
+    if (!Option1 && button == Qt::LeftButton) {
+        if (it.fore == kBlack) {
+            it.fore = sentence::HiddenWord;
+            it.back = sentence::HiddenWord;
+        } else {
+            it.fore = kBlack;
+            it.back = sentence::WordBack;
+        }
+        Label1.touch();
+        WordCanvas->refresh();
+        SenShow = sentence::NoWordHidden(Label1);
+        return;
+    }
+    if (Option1 || button == Qt::RightButton) {
+        if (lookupHandler()) lookupHandler()(*this, index, button);
+    }
+}
+
+// ---- Keys and the window body ----------------------------------------------------
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && watched->isWidgetType()) {
+        // Key preview: the window sees the key first, where the key is
+        // delivered first (the focus widget, or the window itself).
+        auto *w = static_cast<QWidget *>(watched);
+        QWidget *focus = QApplication::focusWidget();
+        const bool first = (focus && isAncestorOf(focus)) ? w == focus : w == this;
+        if (first) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            QPointer<Form1> self(this);
+            Form_KeyDown(ke->key(), ke->modifiers());
+            if (!self) return true; // the key closed the window
+            if (w == Text1) {
+                bool swallow = false;
+                Text1_KeyPress(ke, &swallow);
+                if (!self || swallow) return true;
+            }
+        }
+    } else if (type == QEvent::FocusOut && watched == Text2) {
+        Text2_LostFocus();
+    }
+    return VbForm::eventFilter(watched, event);
+}
+
+void Form1::Form_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Escape) {
+        setWindowTitle(QString());
+        showMinimized();
+    }
+    switch (key) {
+    case Qt::Key_PageUp:
+        if (Command2->isEnabled()) Command2_Click();
+        break;
+    case Qt::Key_PageDown:
+        Command1_Click();
+        break;
+    case Qt::Key_F1:
+        RestartSpelling();
+        break;
+    case Qt::Key_F9:
+        if (!Option1) {
+            SenShow = sentence::NoWordHidden(Label1);
+            if (SenShow) sentence::HideAllWords(Label1);
+            else sentence::ShowAllLabels(Label1);
+            WordCanvas->refresh();
+        }
+        break;
+    case Qt::Key_F10:
+        if (!Option2) {
+            if (!Label4->isHidden()) {
+                Label4->hide();
+                Text2->hide();
+                Label18->hide();
+                Picture7->show();
+            } else {
+                Label4->show();
+                Text2->show();
+                Label18->show();
+                Picture7->hide();
+            }
+        }
+        break;
+    case Qt::Key_F12:
+        Command4_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::RestartSpelling()
+{
+    Text1->clear();
+    Picture10->hide();
+    Picture11->show();
+}
+
+void Form1::Form_MouseDown()
+{
+    Picture1->hide();
+    platform::DragWindow(this);
+}
+
+void Form1::Form_MouseMove()
+{
+    Picture9->hide();
+    SenTipPicture->hide();
+}
+
+void Form1::mousePressEvent(QMouseEvent *e)
+{
+    Form_MouseDown();
+    e->accept();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent *e)
+{
+    Form_MouseMove();
+    e->accept();
+}
+
+// ---- A-B repeat -----------------------------------------------------------------
+
+void Form1::fitPrompt()
+{
+    Label10[29]->adjustSize();
+    int w = Twips(150 * scaleFactor()) + Label10[29]->width();
+    if (Label19->isVisibleTo(Picture9)) {
+        Label19->move(Label10[29]->x() + Label10[29]->width() + 4, Label10[29]->y());
+        w = std::max(w, Label19->x() + Label19->width() + 6);
+    }
+    Picture9->resize(w, Picture9->height());
+}
+
+void Form1::resetABPrompt()
+{
+    Label10[29]->setText(QStringLiteral("请点击选择开始点"));
+    Label19->hide();
+    fitPrompt();
+}
+
+// Where the lesson sound is now, in seconds, on the engine in use.
+static double lessonPosition(playback::Playback &pb)
+{
+    (void)pb;
+    return 0;
+}
+
+void Form1::Image5_MouseDown()
+{
+    const int d = Twips(15 * scaleFactor()) > 0 ? Twips(15 * scaleFactor()) : 1;
+    Image8->move(Image8->pos() + QPoint(d, d));
+}
+
+void Form1::Image5_Click()
+{
+    playback::Playback &pb = playback::Playback::instance();
+    ++ABStep;
+    const int d = Twips(15 * scaleFactor()) > 0 ? Twips(15 * scaleFactor()) : 1;
+    Image8->move(Image8->pos() - QPoint(d, d));
+    const bool real = pb.engine() == playback::Engine::RealAudio;
+    if (ABStep == 1) {
+        if (!CurrentReadSen) {
+            platform::MsgBox(QStringLiteral("请在朗读状态下选择开始点"), platform::vbInformation, QStringLiteral("提示"));
+            return;
+        }
+        (real ? pb.rv1 : pb.kv1) = lessonPosition(pb);
+        Label10[29]->setText(QStringLiteral("请点击选择结束点"));
+        Label19->hide();
+        fitPrompt();
+    } else if (ABStep == 2) {
+        if (!CurrentReadSen) {
+            platform::MsgBox(QStringLiteral("请在朗读状态下选择结束点"), platform::vbInformation, QStringLiteral("提示"));
+            return;
+        }
+        (real ? pb.rv2 : pb.kv2) = lessonPosition(pb);
+        pb.StopPlayback();
+        Label10[29]->setText(QStringLiteral("请点击进行A-B复读"));
+        Label19->show();
+        fitPrompt();
+    } else {
+        pb.PlaySegment();
+        setFocusToSpelling();
+    }
+}
+
+void Form1::Image5_MouseMove()
+{
+    if (ABStep == 0) resetABPrompt();
+    Picture9->show();
+    Picture9->raise();
+}
+
+void Form1::Label19_Click()
+{
+    playback::Playback &pb = playback::Playback::instance();
+    ABStep = 0;
+    resetABPrompt();
+    pb.kv1 = SavedSenStart;
+    pb.kv2 = SavedSenEnd;
+    Command4_Click();
+}
+
+// ---- Recorder ---------------------------------------------------------------------
+
+void Form1::Command18_Click(int index)
+{
+    switch (index) {
+    case 0:
+        Command18[0]->setEnabled(false);
+        Command18[1]->setEnabled(true);
+        MMControl1->open(platform::AppPath(QStringLiteral("\\Recorder.wav")));
+        MMControl1->record();
+        break;
+    case 1:
+        Command18[0]->setEnabled(true);
+        Command18[1]->setEnabled(false);
+        Command18[2]->setEnabled(true);
+        MMControl1->stop();
+        break;
+    case 2:
+        MMControl1->play();
+        break;
+    case 3:
+        Command4_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::Command11_Click()
+{
+    Picture5->hide();
+}
+
+// ---- Spelling box -------------------------------------------------------------------
+
+void Form1::setFocusToSpelling()
+{
+    if (Picture2->isVisible() && Text1->isVisible()) Text1->setFocus();
+}
+
+void Form1::Timer2_Timer()
+{
+    Timer2->setEnabled(false);
+    setFocusToSpelling();
+}
+
+void Form1::Command16_Click()
+{
+    Picture2->hide();
+}
+
+void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
+{
+    const int key = e->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // Only keys that type a character (or Enter, Backspace) are key presses.
+    if (!enter && key != Qt::Key_Backspace && e->text().isEmpty()) return;
+    if (!enter && (e->modifiers() & Qt::ControlModifier) && e->text().at(0).unicode() < 32
+        && key != Qt::Key_Backspace)
+        return;
+    Picture11->hide();
+    if (!enter) playEffect(QStringLiteral("\\soundeffect\\Type.wav"));
+    if (Picture10->isVisible()) {
+        if (enter) {
+            *swallow = true;
+            Picture10->hide();
+            Command1_Click();
+        }
+        return;
+    }
+    if (!enter) return;
+    *swallow = true;
+    const QString typed = Text1->toPlainText();
+    SpellTarget = sentence::SpellLetters(SenEnglishTextLabel);
+    SpellTyped = sentence::SpellLetters(typed);
+    const sentence::SpellVerdict v = sentence::CheckSpelling(SenEnglishTextLabel, typed);
+    QTextCursor c = Text1->textCursor();
+    c.setPosition(v.selStart);
+    c.setPosition(v.selStart + v.selLength, QTextCursor::KeepAnchor);
+    Text1->setTextCursor(c);
+    if (!v.right) {
+        playEffect(QStringLiteral("\\soundeffect\\wrong.wav"));
+        return;
+    }
+    Label10[31]->setText(QStringLiteral("句子拼写正确，请继续按回车键进入下一句，或按F1键重做当前句子"));
+    Label10[31]->adjustSize();
+    Picture10->resize(Twips(180 * scaleFactor()) + Label10[31]->width(), Label10[31]->height() + 8);
+    Picture10->show();
+    Picture10->raise();
+    playEffect(QStringLiteral("\\soundeffect\\SenDone.wav"));
+}
+
+void Form1::playEffect(const QString &stored)
+{
+    sentence::PlayEffect(platform::AppPath(stored));
+}
+
+// ---- Sentence and note editing ---------------------------------------------------------
+
+void Form1::SaveSenRecord()
+{
+    Form6 &f6 = main();
+    if (SenStartPos < 1 || SenEndPos <= SenStartPos) return;
+    bool replaced = false;
+    CurrentSenRecord = lesson::BuildRecord(CurrentEnglish, Label4->text(), CurrentScores,
+                                           Text2->toPlainText(), CurrentTimes, &replaced);
+    SenEndPos = lesson::ReplaceRecord(f6.kewen, SenStartPos, SenEndPos, CurrentSenRecord);
+    noteMarksReplaced(replaced);
+}
+
+void Form1::noteMarksReplaced(bool replaced)
+{
+    if (!replaced) return;
+    // Keep what is shown in step with what was stored.
+    const lesson::SentenceFields f = lesson::CutRecord(CurrentSenRecord);
+    CurrentEnglish = f.english;
+    Label4->setText(f.chinese);
+    QSignalBlocker block(Text2);
+    if (Text2->toPlainText() != f.noteShown()) Text2->setPlainText(f.noteShown());
+    platform::MsgBox(QStringLiteral("“#”和“*”是课文的分隔符，已替换为全角的“＃”和“＊”。"),
+                     platform::vbInformation, QStringLiteral("提示"));
+}
+
+void Form1::Command14_Click()
+{
+    Picture8->hide();
+    CurrentEnglish = Text3->toPlainText();
+    Label4->setText(Text4->toPlainText());
+    Text2->setPlainText(Text5->toPlainText());
+    SaveSenRecord();
+    mkd();
+}
+
+void Form1::Command15_Click()
+{
+    Picture8->hide();
+}
+
+void Form1::ChangeCommand_Click()
+{
+    Picture8->hide();
+}
+
+void Form1::Label18_Click()
+{
+    Picture3->hide();
+    Text2->setFocus();
+}
+
+void Form1::Text2_LostFocus()
+{
+    SaveSenRecord();
+}
+
+// ---- Painting ---------------------------------------------------------------------------
+
+void Form1::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    look::PaintWindow(p, rect(), kBand, QString());
+    p.setRenderHint(QPainter::Antialiasing);
+    // The sentence card.
+    const QRectF card(16, 74, kWidth - 32, 258);
+    p.setPen(QPen(look::PaperEdge(), 1));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    // A rule between the sentence's reading area and the practice area.
+    p.setPen(QPen(look::PaperEdge(), 1));
+    p.drawLine(QPointF(kRightColumn.left() - 12, 344), QPointF(kRightColumn.left() - 12, kHeight - 16));
+}

@@ -1,0 +1,10 @@
+#include "windows/sentence/SentenceEffects.h"
+
+namespace sentence {
+
+void PlayEffect(const QString &path)
+{
+    (void)path;
+}
+
+} // namespace sentence

@@ -1,0 +1,26 @@
+#include "windows/sentence/SentenceLauncher.h"
+#include "app/Form6.h"
+#include "platform/Screen.h"
+#include "platform/VbText.h"
+#include "playback/Playback.h"
+#include "ui/Tips.h"
+#include "windows/sentence/Form1.h"
+
+namespace sentence {
+
+void OpenSentenceWindow()
+{
+    Form6 *f6 = Forms::get<Form6>();
+    Forms::Show<Form1>();
+    f6->HelpIndex = 2;
+    playback::Playback::instance().SoundIndex = playback::SentenceOwner;
+    // A flag that is not a number does not open the tips.
+    const QString flag = f6->Label12(1);
+    if (vb::IsNumeric(flag) && vb::Val(flag) == 1) ui::ShowTipsWindow(nullptr);
+}
+
+void SenNextLesson()
+{
+}
+
+} // namespace sentence

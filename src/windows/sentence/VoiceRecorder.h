@@ -1,0 +1,39 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// The recorder device of the sentence window: it is opened on the program
+// folder's "\Recorder.wav" and keeps the learner's take in memory; nothing
+// is ever written to that file. Each recording starts on a freshly opened
+// device, so the previous take is dropped.
+namespace sentence {
+
+class VoiceRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit VoiceRecorder(QObject *parent = nullptr);
+    ~VoiceRecorder() override;
+
+    // "close", file name, "open": the device on the file (read, never written).
+    void open(const QString &path);
+    void close();
+    // "record" from the default input. False when no input can be opened.
+    bool record();
+    // "stop": ends a recording or a playback.
+    void stop();
+    // "play" from position 0: the last take.
+    bool play();
+
+    bool isOpen() const { return m_open; }
+    bool isRecording() const;
+    QString fileName() const { return m_file; }
+
+private:
+    struct Device;
+    std::unique_ptr<Device> m_dev;
+    QString m_file;
+    bool m_open = false;
+};
+
+} // namespace sentence
