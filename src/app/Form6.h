@@ -136,7 +136,7 @@ public:
     void Command3_Click();          // "选课": save, then the lesson chooser
     void Command7_Click(int index); // 0 close (ExitMain), 1 minimise
     // Mode launchers; each practice window's own code fills its launcher.
-    void Command1_Click() {}
+    void Command1_Click();          // "句子": defined with the sentence window
     void Command12_Click() {}
     void Command5_Click() {}
     void Command14_Click() {}
@@ -145,6 +145,8 @@ public:
     void Command8_Click() {}
     void Command20_Click();
     void Command6_Click() {}
+    // Next lesson from a practice window; each is defined with its window.
+    void SenNextLesson();
 
 protected:
     void paintEvent(QPaintEvent *) override;

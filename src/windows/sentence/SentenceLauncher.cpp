@@ -24,3 +24,13 @@ void SenNextLesson()
 }
 
 } // namespace sentence
+
+void Form6::Command1_Click()
+{
+    sentence::OpenSentenceWindow();
+}
+
+void Form6::SenNextLesson()
+{
+    sentence::SenNextLesson();
+}
