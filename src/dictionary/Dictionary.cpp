@@ -180,7 +180,8 @@ EntryCut Dictionary::CutEntry(int entryPos) const
     cut.EntryEnd = end < 0 ? n + 1 : int(end) + 1;
     cut.EntryText = m_text.mid(entryPos, cut.EntryEnd - entryPos - 1);
     cut.PhoneticOpen = int(cut.EntryText.indexOf(QLatin1Char('['))) + 1;
-    cut.PhoneticClose = int(cut.EntryText.indexOf(QLatin1Char(']'))) + 1;
+    // The "]" that closes the phonetic: a headword may hold "]" itself.
+    cut.PhoneticClose = int(cut.EntryText.indexOf(QLatin1Char(']'), qMax(cut.PhoneticOpen, 0))) + 1;
     return cut;
 }
 

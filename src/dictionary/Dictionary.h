@@ -16,7 +16,7 @@ struct EntryCut {
     int EntryEnd = 0;      // the "$" closing the entry (length + 1 when no "$" follows)
     QString EntryText;     // headword "[" phonetic "]" meaning, without the "$" marks
     int PhoneticOpen = 0;  // first "[" in EntryText, 0 when none
-    int PhoneticClose = 0; // first "]" in EntryText, 0 when none
+    int PhoneticClose = 0; // first "]" after PhoneticOpen in EntryText, 0 when none
 };
 
 // Fields of an entry text by its bracket positions. Entries outside the
@@ -75,6 +75,9 @@ private:
     int m_entryCount = 0;
     Search m_search = Indexed;
 };
+
+// Where the dictionary lives: program folder + "\dkl.ocb".
+QString DictionaryFilePath();
 
 // Plain first-match scan of any text: the rule FindEntry must agree with.
 int ScanFindEntry(const QString &text, const QString &candidate, MatchMode mode);
