@@ -2,6 +2,7 @@
 #include "app/Form6.h"
 #include "app/Program.h"
 #include "platform/Forms.h"
+#include "playback/MainWindowPlug.h"
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -48,6 +49,9 @@ int main(int argc, char *argv[])
     // main window is hidden while a practice window is open.
     app.setQuitOnLastWindowClosed(false);
     watchTerminationSignals(app);
+
+    // The engines, the lesson chooser and the review recorder.
+    playback::PlugIntoMainWindow();
 
     Form4 *signIn = Forms::get<Form4>();
     // The automatic sign-in may already have opened the main window.

@@ -1,0 +1,68 @@
+#include "ReviewRecord.h"
+#include "platform/TextFile.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace lessons {
+
+QString ReviewDateText(const QDate &date)
+{
+    const QLocale locale = QLocale::system();
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // A two-digit year would make the dates of different centuries alike.
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(date, format);
+}
+
+static QString recordKey(const QString &book, const QString &title)
+{
+    return QStringLiteral("第") + book + QStringLiteral("册 ") + title + QLatin1Char('#');
+}
+
+QString MakeReviewRecord(const QString &book, const QString &title, const QDate &today)
+{
+    QString record = recordKey(book, title) + QLatin1Char(' ');
+    for (int days : kReviewDays)
+        record += ReviewDateText(today.addDays(days)) + QLatin1Char(' ');
+    record += QLatin1Char('^');
+    return record;
+}
+
+bool ReviewHasLesson(const QString &reviewText, const QString &book, const QString &title)
+{
+    if (title.isEmpty()) return true;
+    const QString key = recordKey(book, title);
+    // Only a match at the start of a record counts: a record begins the text
+    // or follows the "^" that closes the one before it.
+    for (int at = reviewText.indexOf(key); at >= 0; at = reviewText.indexOf(key, at + 1)) {
+        if (at == 0 || reviewText.at(at - 1) == QLatin1Char('^')) return true;
+    }
+    return false;
+}
+
+QString AddLessonToReview(const QString &reviewText, const QString &book,
+                          const QString &title, const QDate &today)
+{
+    if (ReviewHasLesson(reviewText, book, title)) return reviewText;
+    QString text = reviewText;
+    if (text.isEmpty()) text = QStringLiteral("^");
+    return text + MakeReviewRecord(book, title, today);
+}
+
+bool RecordLessonForReview(const QString &reviewFile, const QString &book,
+                           const QString &title, const QDate &today)
+{
+    const QFileInfo fi(reviewFile);
+    QString text;
+    if (fi.exists()) {
+        QFile probe(reviewFile);
+        if (!probe.open(QIODevice::ReadOnly)) return false;
+        probe.close();
+        text = platform::LoadTextFile(reviewFile);
+    }
+    return platform::SaveTextFile(reviewFile, AddLessonToReview(text, book, title, today));
+}
+
+} // namespace lessons

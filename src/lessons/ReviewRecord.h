@@ -1,0 +1,33 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+namespace lessons {
+
+// Days after the day a lesson is recorded on which it is due for review.
+constexpr int kReviewDays[6] = {1, 4, 9, 29, 59, 99};
+
+// A date as the review file writes it: the system's short date form, with
+// the year in full.
+QString ReviewDateText(const QDate &date);
+
+// "第" book "册 " title "# " and the six review dates, each followed by a
+// blank, closed by "^".
+QString MakeReviewRecord(const QString &book, const QString &title, const QDate &today);
+
+// Whether the review text holds a record of this lesson: one that starts
+// with "第" book "册 " title "#". An empty title counts as recorded.
+bool ReviewHasLesson(const QString &reviewText, const QString &book, const QString &title);
+
+// The review text with the lesson's record appended when it isn't there.
+QString AddLessonToReview(const QString &reviewText, const QString &book,
+                          const QString &title, const QDate &today);
+
+// Reads the review file (plain or rich text), appends the lesson when it is
+// new and writes the file back as a rich-text document. A missing file is
+// created. A file that exists but can't be read is left alone, so that its
+// records are never lost; false then, and when the write fails.
+bool RecordLessonForReview(const QString &reviewFile, const QString &book,
+                           const QString &title, const QDate &today = QDate::currentDate());
+
+} // namespace lessons

@@ -1,0 +1,236 @@
+#include "OptionsPanel.h"
+#include "Playback.h"
+#include "app/Look.h"
+#include "platform/ImageButton.h"
+#include "platform/Screen.h"
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace playback {
+
+namespace {
+// Design size of the panel in twips. It is taller than the speed and engine
+// frames alone need, so that the voice frame and the automatic sign-in box
+// sit inside it and can be used.
+constexpr int kPanelWidth = 3390;
+constexpr int kPanelHeight = 3700;
+constexpr int kBand = 330;   // title band
+}
+
+int OptionsPanel::tw(double twips) const
+{
+    return platform::Twips(twips * m_scale);
+}
+
+OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_scale(scale)
+{
+    setObjectName("Picture2");
+    setAttribute(Qt::WA_StyledBackground, false);
+    resize(tw(kPanelWidth), tw(kPanelHeight));
+    hide();
+
+    QFont optionFont(QStringLiteral("新宋体"));
+    optionFont.setPointSizeF(9);
+
+    Command16 = new ImageButton(this, QStringLiteral("×"));
+    Command16->setObjectName("Command16");
+    Command16->setGeometry(tw(2925), 0, tw(315), tw(285));
+    look::StyleButton(Command16, look::Face::TitleBarClose);
+    Command16->setToolTip(QStringLiteral("关闭"));
+    connect(Command16, &ImageButton::clicked, this, [this] { hide(); hideTip(); });
+
+    auto frame = [&](const char *name, const QString &caption, int l, int t, int w, int h) {
+        auto *f = new QGroupBox(caption, this);
+        f->setObjectName(name);
+        f->setGeometry(tw(l), tw(t), tw(w), tw(h));
+        f->installEventFilter(this);
+        f->setMouseTracking(true);
+        return f;
+    };
+    auto option = [&](QGroupBox *f, const char *name, const QString &caption, int l, int t, int w, int h) {
+        auto *o = new QRadioButton(caption, f);
+        o->setObjectName(name);
+        o->setFont(optionFont);
+        o->setGeometry(tw(l), tw(t), tw(w), tw(h));
+        return o;
+    };
+
+    Frame2 = frame("Frame2", QStringLiteral("选择发音引擎"), 150, 500, 3100, 795);
+    Option1 = option(Frame2, "Option1", QStringLiteral("默认"), 210, 345, 720, 285);
+    Option5 = option(Frame2, "Option5", QStringLiteral("备选1"), 1155, 345, 795, 285);
+    Option2 = option(Frame2, "Option2", QStringLiteral("备选2"), 2145, 345, 810, 285);
+    Option1->setToolTip(QStringLiteral("默认发音引擎Windows Media Player，推荐使用。"));
+    Option5->setToolTip(QStringLiteral("备选发音引擎MMC，默认引擎不能正常发音时使用。"));
+    Option2->setToolTip(QStringLiteral("备选发音引擎RealPlayer，默认引擎不能正常发音时使用。"));
+
+    Frame4 = frame("Frame4", QStringLiteral("播放速度"), 150, 1380, 3100, 735);
+    Option6 = option(Frame4, "Option6", QStringLiteral("常速"), 225, 300, 840, 285);
+    Option7 = option(Frame4, "Option7", QStringLiteral("慢速"), 1305, 300, 930, 285);
+    for (QRadioButton *o : {Option6, Option7}) {
+        o->setMouseTracking(true);
+        o->installEventFilter(this);
+    }
+
+    Frame1 = frame("Frame1", QStringLiteral("选择语音"), 150, 2200, 3100, 735);
+    Option3 = option(Frame1, "Option3", QStringLiteral("英音"), 225, 300, 855, 285);
+    Option4 = option(Frame1, "Option4", QStringLiteral("美音"), 1305, 300, 930, 285);
+
+    Check2 = new QCheckBox(QStringLiteral("自动跳转下一课"), this);
+    Check2->setObjectName("Check2");
+    Check2->setFont(optionFont);
+    Check2->setGeometry(tw(165), tw(3020), tw(3015), tw(270));
+    Check1 = new QCheckBox(QStringLiteral("当前用户自动登录"), this);
+    Check1->setObjectName("Check1");
+    Check1->setFont(optionFont);
+    Check1->setGeometry(tw(165), tw(3320), tw(3015), tw(270));
+
+    // The speed tip lies partly beyond the panel, so it belongs to the
+    // window that holds the panel.
+    Picture4 = new QWidget(parent ? parent : this);
+    Picture4->setObjectName("Picture4");
+    Picture4->resize(tw(4125), tw(705));
+    Picture4->setAutoFillBackground(true);
+    QPalette tipPalette = Picture4->palette();
+    tipPalette.setColor(QPalette::Window, tipPalette.color(QPalette::ToolTipBase));
+    tipPalette.setColor(QPalette::WindowText, tipPalette.color(QPalette::ToolTipText));
+    Picture4->setPalette(tipPalette);
+    Picture4->setMouseTracking(true);
+    Picture4->installEventFilter(this);
+    Picture4->hide();
+    Label20 = new QLabel(QStringLiteral("快捷键：学习界面中鼠标右键点击“朗读”按钮或页面空白处，在弹出的菜单中可以进行切换，听写时可直接按Alt键切换。"),
+                         Picture4);
+    Label20->setObjectName("Label20");
+    Label20->setFont(optionFont);
+    Label20->setWordWrap(true);
+    Label20->setGeometry(tw(135), tw(75), tw(3795), tw(600));
+    Label20->setMouseTracking(true);
+    Label20->installEventFilter(this);
+
+    setMouseTracking(true);
+
+    Playback &pb = Playback::instance();
+    syncFromPlayback();
+    connect(&pb, &Playback::optionsChanged, this, &OptionsPanel::syncFromPlayback);
+
+    // Every change of selection acts, whether it came from the mouse or the
+    // keyboard; the buttons set while showing Playback's state don't.
+    auto onSelect = [this](QRadioButton *b, std::function<void()> act) {
+        connect(b, &QRadioButton::toggled, this, [this, act](bool on) {
+            if (on && !m_syncing) act();
+        });
+    };
+    onSelect(Option1, [] { Playback::instance().ChooseMediaPlayer(); });
+    onSelect(Option2, [] { Playback::instance().ChooseRealAudio(); });
+    onSelect(Option5, [] { Playback::instance().ChooseMci(); });
+    onSelect(Option3, [] { Playback::instance().ChooseVoice(true); });
+    onSelect(Option4, [] { Playback::instance().ChooseVoice(false); });
+    onSelect(Option6, [] { Playback::instance().SelectNormalSpeed(); });
+    onSelect(Option7, [] { Playback::instance().SelectSlowSpeed(); });
+    connect(Check2, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_syncing) Playback::instance().SetAutoNextLesson(on);
+    });
+    connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
+        if (onAutoLoginFlag) onAutoLoginFlag(on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+}
+
+void OptionsPanel::syncFromPlayback()
+{
+    const Playback &pb = Playback::instance();
+    m_syncing = true;
+    switch (pb.engine()) {
+    case Engine::MediaPlayer: Option1->setChecked(true); break;
+    case Engine::RealAudio: Option2->setChecked(true); break;
+    case Engine::Mci: Option5->setChecked(true); break;
+    }
+    (pb.british() ? Option3 : Option4)->setChecked(true);
+    (pb.slow() ? Option7 : Option6)->setChecked(true);
+    Check2->setChecked(pb.autoNextLesson());
+    m_syncing = false;
+}
+
+void OptionsPanel::setAutoLogin(bool on)
+{
+    Check1->setChecked(on);
+}
+
+void OptionsPanel::showPanel()
+{
+    show();
+    raise();
+}
+
+void OptionsPanel::showTip()
+{
+    Picture4->move(x() + tw(120), y() + tw(2000));
+    Picture4->show();
+    Picture4->raise();
+}
+
+void OptionsPanel::hideTip()
+{
+    Picture4->hide();
+}
+
+void OptionsPanel::moveEvent(QMoveEvent *)
+{
+    if (Picture4->isVisible()) showTip();
+}
+
+bool OptionsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == Option6 || watched == Option7) showTip();
+        else hideTip();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OptionsPanel::mousePressEvent(QMouseEvent *)
+{
+    platform::DragWindow(this);
+}
+
+void OptionsPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(look::AccentDark(), 1));
+    p.setBrush(look::Paper());
+    p.drawRoundedRect(r, 6, 6);
+
+    const int band = tw(kBand);
+    QPainterPath top;
+    top.addRoundedRect(r, 6, 6);
+    QPainterPath clip;
+    clip.addRect(QRectF(0, 0, width(), band));
+    QLinearGradient g(0, 0, 0, band);
+    g.setColorAt(0, look::Accent().lighter(112));
+    g.setColorAt(1, look::AccentDark());
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(top.intersected(clip));
+
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(qMax(11, band / 2));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(tw(150), 0, width() - tw(600), band), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("播放选项"));
+}
+
+void OptionsPanel::mouseMoveEvent(QMouseEvent *)
+{
+    hideTip();
+}
+
+} // namespace playback

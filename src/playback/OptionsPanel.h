@@ -1,0 +1,68 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class ImageButton;
+
+namespace playback {
+
+// The playback options panel of the main window (its Picture2): engine,
+// speed, voice, automatic next lesson and automatic sign-in. It shows the
+// state of Playback and hands every change of selection, by mouse or by
+// keyboard, to Playback; refusals come back as the button of the engine in
+// use selected again.
+class OptionsPanel : public QWidget {
+    Q_OBJECT
+public:
+    // `scale` is the main window's ScaleFactor: the design twips are
+    // multiplied by it.
+    explicit OptionsPanel(QWidget *parent = nullptr, float scale = 1.0f);
+
+    // Shows the buttons as Playback has them.
+    void syncFromPlayback();
+
+    // "当前用户自动登录": ticking it (by the learner or by code) stores "1",
+    // unticking "0", through this hook (the sign-in window's flag).
+    std::function<void(const QString &flag)> onAutoLoginFlag;
+    // Sets the box; its click behaviour runs when the value changes.
+    void setAutoLogin(bool on);
+
+    // "选项" shows the panel, the close button hides it.
+    void showPanel();
+
+    ImageButton *Command16 = nullptr;   // close
+    QGroupBox *Frame2 = nullptr;        // "选择发音引擎"
+    QRadioButton *Option1 = nullptr;    // "默认": media player
+    QRadioButton *Option5 = nullptr;    // "备选1": multimedia control
+    QRadioButton *Option2 = nullptr;    // "备选2": second engine
+    QGroupBox *Frame4 = nullptr;        // "播放速度"
+    QRadioButton *Option6 = nullptr;    // "常速"
+    QRadioButton *Option7 = nullptr;    // "慢速"
+    QGroupBox *Frame1 = nullptr;        // "选择语音"
+    QRadioButton *Option3 = nullptr;    // "英音"
+    QRadioButton *Option4 = nullptr;    // "美音"
+    QCheckBox *Check2 = nullptr;        // "自动跳转下一课"
+    QCheckBox *Check1 = nullptr;        // "当前用户自动登录"
+    QWidget *Picture4 = nullptr;        // speed tip (a sibling, over the panel)
+    QLabel *Label20 = nullptr;          // its text
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *) override;
+
+private:
+    void showTip();
+    void hideTip();
+    int tw(double twips) const;
+    float m_scale;
+    bool m_syncing = false;
+};
+
+} // namespace playback

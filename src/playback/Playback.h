@@ -1,0 +1,221 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class SettingsStore;
+class VbTimer;
+
+namespace playback {
+
+class MediaPlayerHost;
+class RealAudioHost;
+
+// The three interchangeable lesson-sound engines, numbered as the stored
+// EngineCode ([发音方式] 播放器).
+enum class Engine { MediaPlayer = 1, RealAudio = 2, Mci = 3 };
+
+// Codes of the windows that own the lesson sound (Form6::SoundIndex).
+enum SoundOwnerCode {
+    SentenceOwner = 1,     // Form1.Timer1
+    NewWordOwner = 2,      // Form12.Timer2
+    FullTextOwner = 3,     // Form2.Timer6
+    FillInOwner = 5,       // Form8.Timer1
+    DictationOwner = 6,    // Form13.Timer1
+    MiniOwner = 7,         // Form3.Timer1
+    TranslationOwner = 8,  // Form15: gets no notice
+};
+
+// The playback layer: the engine in use, voice and speed, the lesson sound
+// of each engine, and the segment protocol that every practice window
+// follows to play one sentence at a time. One instance, living as long as
+// the main window; all of it runs on the GUI thread.
+//
+// A practice window uses it like this:
+//   load:            Playback::instance().RegisterRepeatTimer(SentenceOwner, Timer1,
+//                        [this] { return vb::Val(settings.Label8(1)); });
+//   new sentence:    Timer1->setEnabled(false); pb.SetSentenceBounds(record);
+//   play:            pb.PlaySegment();
+//   Timer1 handler:  Timer1->setEnabled(false);
+//                    if (!pb.ReplayIfBelow(repeatCount)) { move on by its own rules }
+//   close:           pb.StopPlayback();
+//   word sound:      pb.PlaySoundFile(path);
+class Playback : public QObject {
+    Q_OBJECT
+public:
+    static Playback &instance();
+    // Drops the instance (and every player): the next instance() starts
+    // from the design state. For tests and the program's end.
+    static void destroy();
+
+    // ---- What the practice windows read ---------------------------------
+    // The engine selected on the options panel ("默认", "备选2", "备选1").
+    Engine engine() const { return m_engine; }
+    bool isMediaPlayer() const { return m_engine == Engine::MediaPlayer; }
+    // Voice: British ("英音", the UK times of a record) or American.
+    bool british() const { return m_british; }
+    // Speed: "慢速" selected (rate 0.5 on the media player only).
+    bool slow() const { return m_slow; }
+    // "自动跳转下一课": go on to the next lesson after the last sentence.
+    bool autoNextLesson() const { return m_autoNext; }
+
+    // Segment state, shared by every window (the main window's kv1, kv2,
+    // rv1, rv2, PlayNum, rPlayNum): seconds, and completed plays.
+    double kv1 = 0, kv2 = 0, rv1 = 0, rv2 = 0;
+    int PlayNum = 0, rPlayNum = 0;
+    // SoundOwnerCode of the window that owns the sound (set by the
+    // launchers and the next-lesson steps).
+    int SoundIndex = 0;
+    // Completed plays counted by the engine in use (rPlayNum on 备选2).
+    int playCount() const { return m_engine == Engine::RealAudio ? rPlayNum : PlayNum; }
+
+    // ---- Segment protocol -----------------------------------------------
+    // A window's RepeatTimer: NotifySoundOwner enables it at the end of each
+    // play of a segment while `code` is the SoundIndex, after setting its
+    // interval to IntervalSeconds × 1000 + 10 ms when `intervalSeconds` is
+    // given. The entry goes away with the timer (or by registering nullptr).
+    void RegisterRepeatTimer(int code, VbTimer *timer,
+                             std::function<double()> intervalSeconds = {});
+    // The RepeatTimer interval for a pause in seconds: seconds × 1000 + 10.
+    static int RepeatInterval(double intervalSeconds);
+
+    // A new sentence: both play counts 0; bounds from the record's British
+    // (fields 5, 6) or American (fields 7, 8) times, by the voice. Fields
+    // read by their leading number, a missing field as 0.
+    void SetSentenceBounds(const QString &sentenceRecord);
+    // The same with the bounds given directly (seconds).
+    void SetBounds(double start, double end);
+    // Plays the segment from its start on the engine in use and arms its end
+    // watch. The counts are not touched.
+    void PlaySegment();
+    // Stops the lesson sound and its end watch; a RepeatTimer is left alone.
+    void StopPlayback();
+    // The RepeatTimer's replay: plays the segment again, as PlaySegment
+    // does, when the engine's count is below `repeatCount`; false when the
+    // count has reached it (the window then moves on by its own rules).
+    bool ReplayIfBelow(double repeatCount);
+    // Where the lesson sound of the engine in use is now, in seconds (the
+    // media player's position, or the other controls' milliseconds / 1000).
+    double LessonPosition();
+    // Plays a short file (a word's sound, a phonetic sample) on the second
+    // player of the engine in use; the lesson player keeps its place.
+    void PlaySoundFile(const QString &path);
+
+    // Called at every end of a segment after the end watch has stopped the
+    // player: clears the sentence window's reading flag (CurrentReadSen).
+    std::function<void()> onSegmentEnd;
+
+    // ---- The engines ---------------------------------------------------
+    // Where the lesson and the settings come from (the main window sets
+    // these at its start; tests set them directly).
+    std::function<int()> currentBook;
+    std::function<int()> currentLesson;
+    void setSettings(SettingsStore *settings) { m_settings = settings; }
+    SettingsStore *settings() const { return m_settings; }
+
+    // Folder and name prefix of the American recording (bwt).
+    QString AmericanPath;
+    void bwt();
+    // Real path of the current lesson's recording in the selected voice.
+    QString LessonSoundFile() const;
+
+    // 1 once the media player's host has loaded (its sound output opened).
+    int WmpEnable = 0;
+
+    // Start of the media-player engine on the lesson sound.
+    void opensound();
+    // Start of the multimedia-control engine on the lesson sound.
+    void openmmc();
+    // Start of the second engine: (re)loads its host on the lesson sound.
+    void startRealAudio();
+    // Reopens the lesson sound on the selected engine (new lesson or voice).
+    void OpenLessonSound();
+    // The engine start of the main window's load: engine, voice, speed and
+    // auto-next from the settings, the lesson sound opened, falling back to
+    // 备选1 when the media player can't start.
+    void StartEngine();
+
+    // ---- The options panel's choices -----------------------------------
+    // 默认 / 备选2 / 备选1 / voice: the panel calls these when the learner
+    // selects the button; refusals show their message and restore the
+    // button of the engine in use.
+    void ChooseMediaPlayer();
+    void ChooseRealAudio();
+    void ChooseMci();
+    void ChooseVoice(bool british);
+    // 常速 / 慢速, also from the shared menus, the mini window and the Alt
+    // key: 慢速 with another engine than the media player shows its message
+    // and selects 常速.
+    void SelectNormalSpeed();
+    void SelectSlowSpeed();
+    // "自动跳转下一课" ticked or not; stores "1"/"0" in the settings.
+    void SetAutoNextLesson(bool on);
+
+    // The second engine's installed component: a file of ours in the
+    // program folder whose presence says 备选2 can be used.
+    static QString RealAudioComponent();
+    // Page shown when the media player can't start, and when 备选2's
+    // component is missing.
+    static QString MediaPlayerHelpPage();
+    static QString RealAudioDownloadPage();
+
+    // Lesson players, for tests and the benchmark.
+    MediaPlayerHost *mediaPlayerHost() const { return m_wmp.get(); }
+    RealAudioHost *realAudioHost() const { return m_real.get(); }
+    bool lessonSoundReady() const;
+    // The end watches (Form6.Timer1 for the media player, Form6.Timer7 for
+    // the multimedia control), ticked by tests.
+    VbTimer *mediaPlayerWatch() const { return m_timer1; }
+    VbTimer *mciWatch() const { return m_timer7; }
+
+signals:
+    // The engine, voice, speed or auto-next state changed: the options panel
+    // and the speed menu items show it again.
+    void optionsChanged();
+
+private:
+    Playback();
+    ~Playback() override;
+
+    MediaPlayerHost *loadMediaPlayerHost();
+    void unloadMediaPlayerHost();
+    void unloadRealAudioHost();
+    void mciClose();
+    void setMediaPlayerRate(double rate);
+    void normalSpeedClick();
+    void mediaPlayerEndWatch();
+    void mciEndWatch();
+    void realAudioEndWatch();
+    void NotifySoundOwner();
+    void replay();
+    void setSetting(QString &(SettingsStore::*holder)(), const QString &value);
+    QString setting(QString &(SettingsStore::*holder)()) const;
+
+    Engine m_engine = Engine::RealAudio;   // design state: 备选2, 常速, auto-next
+    bool m_british = true;
+    bool m_slow = false;
+    bool m_autoNext = true;
+
+    SettingsStore *m_settings = nullptr;
+    std::unique_ptr<MediaPlayerHost> m_wmp;
+    std::unique_ptr<RealAudioHost> m_real;
+    struct Mci;
+    std::unique_ptr<Mci> m_mci;
+    VbTimer *m_timer1 = nullptr;
+    VbTimer *m_timer7 = nullptr;
+    // An end watch looks at the position only once the seek of the last
+    // play has landed, so that a new segment never ends at once because
+    // the old position lay beyond its end.
+    bool seekLanded(double positionSeconds);
+    bool m_seekLanded = true;
+    double m_seekFrom = 0;
+    double m_seekTarget = 0;
+
+    struct Owner { int code; QPointer<VbTimer> timer; std::function<double()> interval; };
+    QList<Owner> m_owners;
+};
+
+} // namespace playback

@@ -1,0 +1,84 @@
+#include "TestSupport.h"
+#include "lessons/ReviewRecord.h"
+#include "platform/TextFile.h"
+#include <QFile>
+#include <QtTest>
+
+using namespace lessons;
+
+class TstReview : public QObject {
+    Q_OBJECT
+private slots:
+    void recordAcrossYearEnd();
+    void presence_data();
+    void presence();
+    void fileIsExtendedOnceAndRewrittenAsRtf();
+    void missingFileIsCreated();
+};
+
+void TstReview::recordAcrossYearEnd()
+{
+    const QDate today(2024, 12, 31);
+    const QList<QDate> due = {QDate(2025, 1, 1), QDate(2025, 1, 4), QDate(2025, 1, 9),
+                              QDate(2025, 1, 29), QDate(2025, 2, 28), QDate(2025, 4, 9)};
+    QString expected = QStringLiteral("第1册 Excuse me 对不起# ");
+    for (const QDate &d : due) expected += ReviewDateText(d) + QLatin1Char(' ');
+    expected += QLatin1Char('^');
+    QCOMPARE(MakeReviewRecord("1", "Excuse me 对不起", today), expected);
+    // Dates keep their full year.
+    QVERIFY(ReviewDateText(QDate(2025, 1, 1)).contains(QLatin1String("2025")));
+}
+
+void TstReview::presence_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("present");
+    const QString text = QStringLiteral("^第1册 A private conversation# 1 2 3 4 5 6 ^第2册 Tea# 1 2 3 4 5 6 ^");
+    QTest::newRow("same book and title") << text << "1" << "A private conversation" << true;
+    QTest::newRow("title inside a longer title") << text << "1" << "conversation" << false;
+    QTest::newRow("same title, other book") << text << "3" << "Tea" << false;
+    QTest::newRow("prefix of a title") << text << "1" << "A private" << false;
+    QTest::newRow("second record") << text << "2" << "Tea" << true;
+    QTest::newRow("key inside a date area") << QStringLiteral("^第2册 x# 第1册 y# ^") << "1" << "y" << false;
+    QTest::newRow("empty title") << text << "1" << "" << true;
+    QTest::newRow("empty text") << "" << "1" << "Tea" << false;
+}
+
+void TstReview::presence()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, book);
+    QFETCH(QString, title);
+    QFETCH(bool, present);
+    QCOMPARE(ReviewHasLesson(text, book, title), present);
+}
+
+void TstReview::fileIsExtendedOnceAndRewrittenAsRtf()
+{
+    TempProgramFolder folder;
+    QVERIFY(folder.writeText936("\\review.sim", "^"));
+    const QString path = folder.file("\\review.sim");
+    const QDate day(2024, 3, 1);
+    QVERIFY(RecordLessonForReview(path, "1", "Tea 茶", day));
+    QVERIFY(folder.readBytes("\\review.sim").startsWith("{\\rtf"));
+    const QString once = platform::LoadTextFile(path);
+    QCOMPARE(once, QStringLiteral("^") + MakeReviewRecord("1", "Tea 茶", day));
+    QVERIFY(RecordLessonForReview(path, "1", "Tea 茶", day.addDays(7)));
+    QCOMPARE(platform::LoadTextFile(path), once);
+    QVERIFY(RecordLessonForReview(path, "2", "Tea 茶", day));
+    QCOMPARE(platform::LoadTextFile(path), once + MakeReviewRecord("2", "Tea 茶", day));
+}
+
+void TstReview::missingFileIsCreated()
+{
+    TempProgramFolder folder;
+    const QString path = folder.file("\\user\\Li\\review.sim");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY(RecordLessonForReview(path, "3", "Title", QDate(2024, 5, 5)));
+    QCOMPARE(platform::LoadTextFile(path), QStringLiteral("^") + MakeReviewRecord("3", "Title", QDate(2024, 5, 5)));
+}
+
+QTEST_MAIN(TstReview)
+#include "tst_review.moc"
