@@ -156,7 +156,7 @@ void Form18::OpenSenWrite_Click()
 {
     Form6 *f6 = Forms::get<Form6>();
     Form1 *f1 = Forms::find<Form1>();
-    if (OpenSenWrite->text() == QLatin1String("打开拼写框")) {
+    if (OpenSenWrite->text() == QStringLiteral("打开拼写框")) {
         OpenSenWrite->setText(QStringLiteral("关闭拼写框"));
         f6->thl = QStringLiteral("1");
         if (f1) {

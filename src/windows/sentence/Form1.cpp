@@ -305,7 +305,6 @@ void Form1::buildControls()
     Text2 = makeBox(ChineseFrame, QStringLiteral("Text2"), QRect(0, 24, kChineseFrame.width(), 44), 10);
     Text2->setFrameShape(QFrame::NoFrame);
     Text2->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,150); border-radius: 4px; color: #3d4a55; }"));
-    Text2->installEventFilter(this);
     auto *cover3 = new sentence::Area(ChineseFrame, QColor(255, 255, 255, 90), QColor(0xd9, 0xcf, 0xbd));
     Picture3 = cover3;
     Picture3->setObjectName(QStringLiteral("Picture3"));
@@ -349,7 +348,6 @@ void Form1::buildControls()
     }
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; }"));
-    Text1->installEventFilter(this);
     Command16 = makeButton(Picture2, QStringLiteral("Command16"), QStringLiteral("×"),
                            QRect(kSpellPanel.width() - 22, 2, 18, 16), look::Face::Quiet, 9);
     Command16->setToolTip(QStringLiteral("关闭拼写框"));
@@ -466,7 +464,7 @@ void Form1::buildControls()
         if (b == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
     });
     connect(Command1, &ImageButton::mouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) {
-        if (Command1->caption() == QLatin1String("下一课")) SenTipPicture->show();
+        if (Command1->caption() == QStringLiteral("下一课")) SenTipPicture->show();
     });
 
     // Tip at the last sentence.
@@ -661,7 +659,7 @@ void Form1::formLoad()
     f6.thl = f6.Label8(8);
     menus->OpenSenWrite->setText(f6.thl == QLatin1String("0") ? QStringLiteral("打开拼写框")
                                                                : QStringLiteral("关闭拼写框"));
-    if (menus->OpenSenWrite->text() == QLatin1String("打开拼写框")) {
+    if (menus->OpenSenWrite->text() == QStringLiteral("打开拼写框")) {
         Picture2->hide();
     } else {
         Picture2->show();

@@ -1,5 +1,6 @@
 #include "windows/sentence/SentenceLauncher.h"
 #include "app/Form6.h"
+#include "lessons/LessonNavigation.h"
 #include "platform/Screen.h"
 #include "platform/VbText.h"
 #include "playback/Playback.h"
@@ -21,6 +22,18 @@ void OpenSentenceWindow()
 
 void SenNextLesson()
 {
+    lessons::ChangeLesson(
+        lessons::LessonStep::Next,
+        [] {
+            if (Form1 *f = Forms::find<Form1>()) f->ExitSen();
+        },
+        [] {
+            Form1 *f = Forms::Show<Form1>();
+            if (f && Forms::find<Form1>() == f)
+                f->move(platform::Twips(Form1::SenLastLeft), platform::Twips(Form1::SenLastTop));
+            Forms::get<Form6>()->HelpIndex = 2;
+            playback::Playback::instance().SoundIndex = playback::SentenceOwner;
+        });
 }
 
 } // namespace sentence

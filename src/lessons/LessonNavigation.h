@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+
+// The steps every practice window takes to move to the next (or previous)
+// lesson without going back to the main window: close the window, save the
+// lesson, move the lesson chooser's selection one title on (or back), open
+// that lesson, open the window again. Each window's next-lesson procedure
+// passes only its own close and reopen steps.
+namespace lessons {
+
+enum class LessonStep { Next, Previous };
+
+// `close` is the window's close procedure (it stops the sound and stores
+// its position); `reopen` shows the window again and makes it the owner of
+// the sound and tips page. Returns whether the new lesson opened. When no
+// lesson can be opened (an empty title list, a missing lesson file) the
+// chooser is cancelled and the window reopens on the lesson it left.
+bool ChangeLesson(LessonStep step, const std::function<void()> &close,
+                  const std::function<void()> &reopen);
+
+} // namespace lessons

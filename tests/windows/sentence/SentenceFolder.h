@@ -1,0 +1,50 @@
+#pragma once
+#include "TestSupport.h"
+#include <QString>
+#include <Qt>
+
+class Form1;
+class Form6;
+
+// A program folder with the default user on book 1, lesson 1 (five
+// sentences, see tests/fixtures/sentence/lesson1.knt) and lesson 3 (two
+// sentences), and the sentence window's settings of
+// tests/fixtures/sentence/set.ini.
+namespace sentencetest {
+
+class Folder {
+public:
+    Folder();
+    ~Folder();
+    // Sets a key of the user's set.ini before the start.
+    void setKey(const QString &section, const QString &key, const QString &value);
+    // Replaces the lesson text of a lesson before the start.
+    void setLesson(int lesson, const QString &text);
+    // Plain text of the user's lesson file, as stored.
+    QString lessonFile(int lesson) const;
+    TempProgramFolder dir;
+    int ended = 0;
+};
+
+// Signs the default user in; the main window, or nullptr.
+Form6 *StartMain();
+// The main window started and the sentence window opened by "句子".
+Form1 *OpenSentence();
+
+// A key as the learner types it: to the focused control of the window, or
+// the window itself.
+void Key(Form1 *f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString());
+// Types text into the focused control, key by key.
+void Type(Form1 *f, const QString &text);
+// Word label i's centre, in canvas pixels.
+QPoint LabelCentre(Form1 *f, int index);
+// A click on word label i, released with the button and modifiers given.
+void ClickLabel(Form1 *f, int index, Qt::MouseButton button = Qt::LeftButton,
+                Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Captions of the created word labels.
+QStringList Captions(Form1 *f);
+// Ends a play as the engines' end watch does: the play is counted and the
+// window's repeat timer woken.
+void EndOfPlay();
+
+} // namespace sentencetest

@@ -1,0 +1,148 @@
+#include "SentenceFolder.h"
+#include "app/Form4.h"
+#include "app/Form6.h"
+#include "app/Program.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Profile.h"
+#include "platform/Screen.h"
+#include "platform/TextFile.h"
+#include "playback/MainWindowPlug.h"
+#include "playback/Playback.h"
+#include "platform/VbTimer.h"
+#include "playback/EngineHosts.h"
+#include "windows/sentence/Form1.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace sentencetest {
+
+static const QString kUser = QStringLiteral("默认用户");
+
+Folder::Folder()
+{
+    platform::DialogScript::enable();
+    platform::DialogScript::clear();
+    app::SetEndProgramHandlerForTests([this] { ++ended; });
+    playback::PlugIntoMainWindow();
+    dir.writeText936(QStringLiteral("\\user\\UserInfo.sim"), QStringLiteral("$默认用户@$"));
+    dir.writeText936(QStringLiteral("\\user\\UserIndex.sim"), QStringLiteral("0"));
+    dir.writeText936(QStringLiteral("\\user\\userauto.sim"), QStringLiteral("0"));
+    dir.copyFixture(QStringLiteral("sentence/set.ini"), QStringLiteral("\\set.ini"));
+    dir.writeText936(QStringLiteral("\\review.sim"), QStringLiteral("^"));
+    dir.writeText936(QStringLiteral("\\dkl.ocb"), QStringLiteral("$excuse[ɪkˈskjuːz]v. 原谅$"));
+    dir.writeText936(QStringLiteral("\\ab.scc"), QStringLiteral("$thank you$"));
+    dir.copyFixture(QStringLiteral("sentence/title1.knt"), QStringLiteral("\\Title\\1.knt"));
+    const QString base = QStringLiteral("\\user\\") + kUser + QLatin1Char('\\');
+    dir.copyFixture(QStringLiteral("sentence/set.ini"), base + QStringLiteral("set.ini"));
+    dir.writeText936(base + QStringLiteral("review.sim"), QStringLiteral("^"));
+    dir.copyFixture(QStringLiteral("sentence/lesson1.knt"), base + QStringLiteral("book\\1\\1.knt"));
+    dir.copyFixture(QStringLiteral("sentence/lesson3.knt"), base + QStringLiteral("book\\1\\3.knt"));
+}
+
+Folder::~Folder()
+{
+    Forms::UnloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    playback::Playback::destroy();
+    Form1::setWordLookupHandler({});
+    Form6::hooks() = Form6::Hooks();
+    app::SetEndProgramHandlerForTests({});
+    platform::DialogScript::clear();
+}
+
+void Folder::setKey(const QString &section, const QString &key, const QString &value)
+{
+    platform::WriteProfileString(section, key, value,
+                                 dir.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\set.ini")));
+}
+
+void Folder::setLesson(int lesson, const QString &text)
+{
+    dir.writeText936(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\book\\1\\%1.knt").arg(lesson), text);
+}
+
+QString Folder::lessonFile(int lesson) const
+{
+    return platform::LoadTextFile(
+        dir.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\book\\1\\%1.knt").arg(lesson)));
+}
+
+Form6 *StartMain()
+{
+    Form4 *f = Forms::get<Form4>();
+    if (!f->signedIn()) {
+        f->Combo1->setEditText(kUser);
+        f->Text1->clear();
+        f->SignIn();
+    }
+    return Forms::find<Form6>();
+}
+
+Form1 *OpenSentence()
+{
+    Form6 *main = StartMain();
+    if (!main) return nullptr;
+    main->Command1_Click();
+    Form1 *f = Forms::find<Form1>();
+    if (f) {
+        QApplication::setActiveWindow(f);
+        f->activateWindow();
+    }
+    return f;
+}
+
+void Key(Form1 *f, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *target = focus && f->isAncestorOf(focus) ? focus : static_cast<QWidget *>(f);
+    if (text.isEmpty()) QTest::keyClick(target, key, mods);
+    else {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+void Type(Form1 *f, const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *target = focus && f->isAncestorOf(focus) ? focus : static_cast<QWidget *>(f);
+    QTest::keyClicks(target, text);
+}
+
+QPoint LabelCentre(Form1 *f, int index)
+{
+    const LabelItem &it = f->Label1[index];
+    return QPoint(platform::Twips(it.left + it.width / 2), platform::Twips(it.top + it.height / 2));
+}
+
+void ClickLabel(Form1 *f, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    QTest::mouseClick(f->WordCanvas, button, mods, LabelCentre(f, index));
+}
+
+QStringList Captions(Form1 *f)
+{
+    QStringList s;
+    for (int i = 1; i <= f->Label1.ubound(); ++i) s << f->Label1[i].caption;
+    return s;
+}
+
+void EndOfPlay()
+{
+    // The media player's end watch sees the position past the end.
+    playback::Playback &pb = playback::Playback::instance();
+    playback::MediaPlayerHost *host = pb.mediaPlayerHost();
+    QVERIFY(pb.engine() == playback::Engine::MediaPlayer && host);
+    host->setCurrentPosition(pb.kv1 + 0.01); // the seek has landed
+    QVERIFY(pb.mediaPlayerWatch()->tick());
+    host->setCurrentPosition(pb.kv2 + 0.05);
+    QVERIFY(pb.mediaPlayerWatch()->tick());
+}
+
+} // namespace sentencetest

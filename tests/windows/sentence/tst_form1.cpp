@@ -1,0 +1,782 @@
+#include "SentenceFolder.h"
+#include "app/Form6.h"
+#include "lessons/LessonText.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Screen.h"
+#include "platform/VbText.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "ui/Form18.h"
+#include "windows/sentence/Form1.h"
+#include "windows/sentence/SentenceLayout.h"
+#include "windows/sentence/SentenceWidgets.h"
+#include "windows/sentence/VoiceRecorder.h"
+#include "platform/Profile.h"
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace sentencetest;
+using platform::DialogScript;
+
+namespace {
+const QColor kRed(255, 0, 0);      // 关键词颜色=255 (red in the low byte)
+const QColor kGrey(240, 240, 240);
+
+int wordIndex(Form1 *f, const QString &caption)
+{
+    for (int i = 1; i <= f->Label1.ubound(); ++i)
+        if (f->Label1[i].caption == caption) return i;
+    return -1;
+}
+
+QString record(Form6 *main, int k) { return lesson::SentenceRecordAt(main->kewen, k); }
+
+void goTo(Form1 *f, int sentence)
+{
+    while (f->Label7->text().toInt() < sentence) f->Command1_Click();
+}
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogScript::enable(); DialogScript::clear(); }
+
+    void opensAtStoredSentence_data();
+    void opensAtStoredSentence();
+    void rendersBrowseMode();
+    void barAndLayoutFromTheTemplate();
+    void rendersRecallModeAndReveals();
+    void newWordsNotShown();
+    void chineseCoverAndMask();
+    void repeatCountAndPause();
+    void readDuringPauseCancelsPendingRepeat();
+    void autoAdvanceAndCounters();
+    void wrapAtTheEnd();
+    void nextLessonAtTheEnd_data();
+    void nextLessonAtTheEnd();
+    void abSteps();
+    void spellingBox_data();
+    void spellingBox();
+    void spellingRightMovesOn();
+    void noteEditing();
+    void separatorsTypedAreReplaced();
+    void sentenceEditing();
+    void settingsWrittenBackAndReadAgain();
+    void ctrlToggleWritesStar();
+    void recorderButtons();
+    void keysAndMenus();
+};
+
+void TestForm1::opensAtStoredSentence_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("first") << "1" << 1;
+    QTest::newRow("middle") << "3" << 3;
+    QTest::newRow("last") << "5" << 5;
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("zero") << "0" << 1;
+    QTest::newRow("negative") << "-2" << 1;
+    QTest::newRow("not a number") << "abc" << 1;
+    QTest::newRow("past the end") << "99" << 5;
+}
+
+void TestForm1::opensAtStoredSentence()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, shown);
+    Folder folder;
+    folder.setKey("课文浏览", "句子", stored);
+    Form1 *f = OpenSentence();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(!main->isVisible());
+    QCOMPARE(f->Label7->text(), QString::number(shown));
+    QCOMPARE(f->Label6->text(), QString("5"));
+    QCOMPARE(f->Label2->text(), QString("Lesson 1 Excuse me! 对不起！"));
+    QCOMPARE(f->Command2->isEnabled(), shown > 1);
+    QCOMPARE(f->Command1->caption(), shown == 5 ? QString("首句") : QString("下一句"));
+    QCOMPARE(f->CurrentSenRecord, record(main, shown));
+    QCOMPARE(main->HelpIndex, qint16(2));
+    QCOMPARE(playback::Playback::instance().SoundIndex, 1);
+}
+
+void TestForm1::rendersBrowseMode()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "句子", "2");
+    Form1 *f = OpenSentence();
+    QCOMPARE(Captions(f), (QStringList{"Is", " ", "this", " ", "your", " ", "handbag", "?"}));
+    const int handbag = wordIndex(f, "handbag");
+    for (int i = 1; i <= f->Label1.ubound(); ++i) {
+        const LabelItem &it = f->Label1[i];
+        QCOMPARE(sentence::IsWordLabel(it), lesson::IsWordToken(it.caption));
+        QCOMPARE(it.back, QColor(Qt::white));
+        QCOMPARE(it.newWord, i == handbag);
+        QCOMPARE(it.fore, i == handbag ? kRed : QColor(Qt::black));
+        QVERIFY(it.visible);
+    }
+    QCOMPARE(f->Label10[6]->text(), QString("Ctrl+鼠标点击可以添加生词"));
+    QVERIFY(f->Label3->isVisible());
+    QCOMPARE(f->swatchColor(), kRed);
+    QCOMPARE(f->Label4->text(), QString("这是您的手提包吗？"));
+    QCOMPARE(f->Label10[26]->text(), QString("■■■■■■■■？"));
+    QCOMPARE(f->Text2->toPlainText(), QString("Pardon 是请再说一遍"));
+    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(f->Label4->isVisible() && !f->Picture7->isVisible());
+    QCOMPARE(f->SenEnglishTextLabel, QString("Is this your handbag?"));
+    QCOMPARE(f->Label10[22]->text(), QString("Is this your handbag?"));
+    QCOMPARE(f->Text3->toPlainText(), QString("Is this your handbag☆?"));
+    // British voice: the segment is the UK pair; the counts start at 0.
+    playback::Playback &pb = playback::Playback::instance();
+    QCOMPARE(pb.kv1, 2.0);
+    QCOMPARE(pb.kv2, 3.25);
+    QCOMPARE(pb.rv1, 2.0);
+    QCOMPARE(f->SavedSenStart, 2.0);
+    QCOMPARE(f->CurrentScores, QString("000"));
+    // Sentence 1 has an empty note: its placeholder shows.
+    f->Command2_Click();
+    QVERIFY(f->Picture3->isVisible());
+    QCOMPARE(f->Text2->toPlainText(), QString());
+}
+
+void TestForm1::barAndLayoutFromTheTemplate()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    QCOMPARE(Captions(f), (QStringList{"|", "Excuse", " ", "me", "!"}));
+    const LabelItem &t = f->Label1[0];
+    const double margin = t.left + t.width;
+    // The template's right edge is the frame mark's right edge.
+    QCOMPARE(platform::Twips(margin), f->Picture4->x() + f->Picture4->width());
+    const double bar = sentence::FontMeasure(t.font).width("|");
+    QCOMPARE(f->Label1[1].left, margin - bar);
+    QCOMPARE(f->Label1[2].left, margin - bar + f->Label1[1].width);
+    QCOMPARE(f->Label1[2].top, 1110.0);
+    // The counter: "第" 1 "句，共" 5 "句".
+    QVERIFY(f->Label7->x() > f->Label10[0]->x() + f->Label10[0]->width());
+    QVERIFY(f->Label6->x() > f->Label10[19]->x() + f->Label10[19]->width());
+}
+
+void TestForm1::rendersRecallModeAndReveals()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "英文", "False");
+    folder.setKey("课文浏览", "句子", "2");
+    Form1 *f = OpenSentence();
+    QVERIFY(!f->Option1);
+    QCOMPARE(Forms::get<Form18>()->SenRunMode->text(), QString("切换至浏览模式"));
+    QCOMPARE(f->checkPicture(1), QString("\\Bitmap\\unchecked.bmp"));
+    QCOMPARE(f->Label10[6]->text(), QString("左击显示单词，右击读词/查词，双击或按F9显示整句"));
+    QVERIFY(!f->Label3->isVisible());
+    QVERIFY(!Form1::SenShow);
+    const int handbag = wordIndex(f, "handbag");
+    for (int i = 1; i <= f->Label1.ubound(); ++i) {
+        const LabelItem &it = f->Label1[i];
+        const bool word = sentence::IsWordLabel(it);
+        QCOMPARE(it.back, word ? kGrey : QColor(Qt::white));
+        QCOMPARE(it.fore, word ? kGrey : QColor(Qt::black));
+    }
+    QVERIFY(f->Label1[handbag].newWord); // the flag is there, not the colour
+
+    // A left click reveals one word; a second hides it again.
+    ClickLabel(f, handbag);
+    QCOMPARE(f->Label1[handbag].fore, QColor(Qt::black));
+    QCOMPARE(f->Label1[handbag].back, QColor(Qt::white));
+    QVERIFY(!Form1::SenShow);
+    ClickLabel(f, handbag);
+    QCOMPARE(f->Label1[handbag].back, kGrey);
+
+    // F9 shows every label, then hides the words only.
+    Key(f, Qt::Key_F9);
+    QVERIFY(sentence::NoWordHidden(f->Label1));
+    QVERIFY(!Form1::SenShow);
+    Key(f, Qt::Key_F9);
+    QVERIFY(Form1::SenShow);
+    QCOMPARE(f->Label1[1].back, kGrey);
+    QCOMPARE(f->Label1[2].back, QColor(Qt::white)); // the blank keeps its colours
+
+    // A double click shows the whole sentence after the 300 ms timer.
+    f->Label1_DblClick(1);
+    QVERIFY(f->Timer3->enabled());
+    QCOMPARE(f->Timer3->interval(), 300);
+    // SenShow is still True: every word gets hidden.
+    f->Timer3->tick();
+    QVERIFY(!f->Timer3->enabled());
+    QCOMPARE(f->Label1[handbag].back, kGrey);
+    ClickLabel(f, handbag);       // one word revealed: SenShow False
+    f->Label1_DblClick(handbag);
+    f->Timer3->tick();
+    QVERIFY(sentence::NoWordHidden(f->Label1));
+
+    // Back to browse mode through the menu: words readable, new word coloured.
+    Forms::get<Form18>()->SenRunMode->trigger();
+    QVERIFY(f->Option1);
+    QCOMPARE(f->Label1[handbag].fore, kRed);
+    QCOMPARE(Forms::get<Form18>()->SenRunMode->text(), QString("切换至回忆模式"));
+    QCOMPARE(f->checkPicture(1), QString("\\Bitmap\\checked.bmp"));
+    // Browse mode: a double click starts no timer, F9 does nothing.
+    f->Label1_DblClick(1);
+    QVERIFY(!f->Timer3->enabled());
+}
+
+void TestForm1::newWordsNotShown()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "注释", "0");
+    folder.setKey("课文浏览", "句子", "2");
+    Form1 *f = OpenSentence();
+    const int handbag = wordIndex(f, "handbag");
+    QCOMPARE(f->Label1[handbag].fore, QColor(Qt::black));
+    QVERIFY(f->Label1[handbag].newWord);
+    QVERIFY(!f->Label3->isVisible());
+    // Turned on: the stored colour comes back.
+    QTest::mouseClick(static_cast<QWidget *>(f->Image[3]), Qt::RightButton); // any button toggles
+    QVERIFY(f->Option3);
+    QCOMPARE(f->Label1[handbag].fore, kRed);
+    QVERIFY(f->Label3->isVisible());
+    // A new colour from the dialog recolours at once and is stored.
+    DialogScript::pushColor(QColor(0, 128, 0));
+    f->Label3_Click();
+    QCOMPARE(f->Label1[handbag].fore, QColor(0, 128, 0));
+    QCOMPARE(Forms::find<Form6>()->Label8(6), QString::number(128 * 256));
+    // A cancelled dialog keeps it.
+    DialogScript::pushColor(QColor(0, 0, 255), false);
+    f->Label3_Click();
+    QCOMPARE(f->Label1[handbag].fore, QColor(0, 128, 0));
+}
+
+void TestForm1::chineseCoverAndMask()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "中文", "False");
+    Form1 *f = OpenSentence();
+    QVERIFY(f->Picture7->isVisible());
+    QVERIFY(!f->Label4->isVisible() && !f->Text2->isVisible());
+    QCOMPARE(f->Label10[26]->text(), QString("■■■！"));
+    // A click on the mask reveals the Chinese and the note of this sentence.
+    QTest::mouseClick(f->Label10[26], Qt::LeftButton);
+    QVERIFY(!f->Picture7->isVisible());
+    QVERIFY(f->Label4->isVisible() && f->Text2->isVisible());
+    QVERIFY(f->Picture3->isVisible()); // empty note: its placeholder
+    // A click on the Chinese line covers it again.
+    QTest::mouseClick(f->Label4, Qt::LeftButton);
+    QVERIFY(f->Picture7->isVisible());
+    // F10 switches twice.
+    Key(f, Qt::Key_F10);
+    QVERIFY(f->Label4->isVisible() && !f->Picture7->isVisible());
+    Key(f, Qt::Key_F10);
+    QVERIFY(!f->Label4->isVisible() && f->Picture7->isVisible());
+    // Revealed, then the next sentence: covered again.
+    Key(f, Qt::Key_F10);
+    f->Command1_Click();
+    QVERIFY(f->Picture7->isVisible());
+    // With the option on, the Chinese line click and F10 do nothing.
+    f->Image2_MouseUp();
+    QVERIFY(f->Option2 && f->Label4->isVisible());
+    QTest::mouseClick(f->Label4, Qt::LeftButton);
+    Key(f, Qt::Key_F10);
+    QVERIFY(f->Label4->isVisible() && !f->Picture7->isVisible());
+}
+
+void TestForm1::repeatCountAndPause()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    playback::Playback &pb = playback::Playback::instance();
+    QCOMPARE(f->Timer1->interval(), 2010);
+    QVERIFY(!f->Timer1->enabled());
+    QVERIFY(Form1::CurrentReadSen); // the move played the sentence
+    // Three plays in all: two replays, then nothing (auto-play off).
+    for (int play = 1; play <= 3; ++play) {
+        EndOfPlay();
+        QCOMPARE(pb.PlayNum, play);
+        QVERIFY(f->Timer1->enabled());
+        QVERIFY(f->Timer1->tick());
+        QVERIFY(!f->Timer1->enabled());
+    }
+    QCOMPARE(f->Label7->text(), QString("1"));
+    // Pause buttons: 60 at most, 0 at least; the interval follows.
+    f->Label13->setText("59");
+    f->Command10_Click();
+    f->Command10_Click();
+    QCOMPARE(f->Label13->text(), QString("60"));
+    QCOMPARE(f->Timer1->interval(), 60010);
+    f->Label13->setText("1");
+    f->Command9_Click();
+    f->Command9_Click();
+    QCOMPARE(f->Label13->text(), QString("0"));
+    QCOMPARE(f->Timer1->interval(), 10);
+    f->Label12->setText("1");
+    f->Command8_Click();
+    f->Command8_Click();
+    QCOMPARE(f->Label12->text(), QString("0"));
+    f->Command5_Click();
+    QCOMPARE(f->Label12->text(), QString("1"));
+}
+
+void TestForm1::readDuringPauseCancelsPendingRepeat()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    playback::Playback &pb = playback::Playback::instance();
+    EndOfPlay(); // first play over, the repeat waits in the pause
+    QVERIFY(f->Timer1->enabled());
+    f->Command4_Click();
+    QVERIFY(!f->Timer1->enabled()); // the pending repeat is gone
+    QCOMPARE(pb.PlayNum, 1);        // the count goes on
+    QVERIFY(Form1::CurrentReadSen);
+}
+
+void TestForm1::autoAdvanceAndCounters()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "自动播放", "1");
+    folder.setKey("课文浏览", "朗读次数", "2");
+    Form1 *f = OpenSentence();
+    QVERIFY(f->AutoPlayFlag);
+    QCOMPARE(f->checkPicture(4), QString("\\Bitmap\\checked.bmp"));
+    EndOfPlay();
+    f->Timer1->tick();
+    QCOMPARE(f->Label7->text(), QString("1")); // replayed
+    EndOfPlay();
+    f->Timer1->tick();
+    QCOMPARE(f->Label7->text(), QString("2")); // moved on, and plays
+    QCOMPARE(playback::Playback::instance().PlayNum, 0);
+    QVERIFY(Form1::CurrentReadSen);
+    // Repeat count 0: moves render without playing.
+    Form1::CurrentReadSen = false;
+    f->Label12->setText("0");
+    f->Command1_Click();
+    QVERIFY(!Form1::CurrentReadSen);
+    // Auto-play off: no move after the count.
+    f->Image4_MouseUp();
+    QVERIFY(!f->AutoPlayFlag);
+    f->Command4_Click();
+    EndOfPlay();
+    f->Timer1->tick();
+    QCOMPARE(f->Label7->text(), QString("3"));
+}
+
+void TestForm1::wrapAtTheEnd()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    goTo(f, 5);
+    QCOMPARE(f->Command1->caption(), QString("首句"));
+    QCOMPARE(f->Label11->text(), QString("1"));
+    f->Command1_Click();
+    QCOMPARE(f->Label7->text(), QString("1"));
+    QCOMPARE(f->Label11->text(), QString("2"));
+    QVERIFY(!f->Command2->isEnabled());
+    QCOMPARE(f->Command1->caption(), QString("下一句"));
+    QCOMPARE(f->CurrentSenRecord, record(Forms::find<Form6>(), 1));
+    // PageUp at sentence 1 does nothing; PageDown moves on.
+    Key(f, Qt::Key_PageUp);
+    QCOMPARE(f->Label7->text(), QString("1"));
+    Key(f, Qt::Key_PageDown);
+    QCOMPARE(f->Label7->text(), QString("2"));
+    Key(f, Qt::Key_PageUp);
+    QCOMPARE(f->Label7->text(), QString("1"));
+    QVERIFY(!f->Command2->isEnabled());
+}
+
+void TestForm1::nextLessonAtTheEnd_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("next button") << false;
+    QTest::newRow("Ctrl+PageDown") << true;
+}
+
+void TestForm1::nextLessonAtTheEnd()
+{
+    QFETCH(bool, byKey);
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(playback::Playback::instance().autoNextLesson());
+    goTo(f, 5);
+    QCOMPARE(f->Command1->caption(), QString("下一课"));
+    // The tip at the last sentence, and its link back to sentence 1.
+    emit f->Command1->mouseMove(Qt::NoButton, Qt::NoModifier, QPoint(2, 2));
+    QVERIFY(f->SenTipPicture->isVisible());
+    // A new word marked here must reach the saved lesson.
+    const int much = wordIndex(f, "much");
+    ClickLabel(f, much, Qt::LeftButton, Qt::ControlModifier);
+    const QPoint where = f->pos();
+    if (byKey) Key(f, Qt::Key_PageDown, Qt::ControlModifier);
+    else f->Command1_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form1 *g = Forms::find<Form1>();
+    QVERIFY(g);
+    QVERIFY(g != f);
+    QCOMPARE(main->CurrentLesson, 3);
+    QCOMPARE(g->Label6->text(), QString("2"));
+    QCOMPARE(g->Label7->text(), QString("1"));
+    QCOMPARE(g->CurrentSenRecord, record(main, 1));
+    QCOMPARE(g->CurrentSenRecord, QString("Good morning.#早上好。#000# #0.4#1.2#0.5#1.3"));
+    QCOMPARE(g->Label2->text(), QString("Lesson 3 Sorry, sir. 对不起，先生。"));
+    QCOMPARE(g->pos(), where);
+    QVERIFY(!main->isVisible());
+    QCOMPARE(playback::Playback::instance().SoundIndex, 1);
+    QVERIFY(folder.lessonFile(1).contains("very☆ much☆."));
+}
+
+void TestForm1::abSteps()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    playback::Playback &pb = playback::Playback::instance();
+    // Nothing sounds: both points are refused, the third click replays.
+    Form1::CurrentReadSen = false;
+    f->Image5_Click();
+    QCOMPARE(DialogScript::last().text, QString("请在朗读状态下选择开始点"));
+    QCOMPARE(DialogScript::last().title, QString("提示"));
+    f->Image5_Click();
+    QCOMPARE(DialogScript::last().text, QString("请在朗读状态下选择结束点"));
+    const int shown = DialogScript::messages().size();
+    f->Image5_Click();
+    QCOMPARE(DialogScript::messages().size(), shown);
+    QCOMPARE(f->ABStep, 3);
+    QCOMPARE(pb.kv1, 0.5);
+    // The read button: idle again, the whole sentence.
+    f->Command4_Click();
+    QCOMPARE(f->ABStep, 0);
+    QVERIFY(Form1::CurrentReadSen);
+    f->Image5_MouseMove();
+    QVERIFY(f->Picture9->isVisible());
+    QCOMPARE(f->Label10[29]->text(), QString("请点击选择开始点"));
+    f->Image5_Click();
+    QCOMPARE(f->Label10[29]->text(), QString("请点击选择结束点"));
+    f->Image5_Click();
+    QCOMPARE(f->Label10[29]->text(), QString("请点击进行A-B复读"));
+    QVERIFY(f->Label19->isVisibleTo(f->Picture9));
+    QVERIFY(f->Picture9->width() >= f->Label19->x() + f->Label19->width());
+    // Cancel: the whole sentence again, from its start.
+    f->Label19_Click();
+    QCOMPARE(f->ABStep, 0);
+    QCOMPARE(pb.kv1, f->SavedSenStart);
+    QCOMPARE(pb.kv2, f->SavedSenEnd);
+    QVERIFY(!f->Label19->isVisibleTo(f->Picture9));
+    // A move discards the points.
+    f->Image5_Click();
+    f->Command1_Click();
+    QCOMPARE(f->ABStep, 0);
+    QVERIFY(!f->Picture9->isVisible());
+    // The pressed look moves the icon by one pixel and back.
+    const QPoint icon = f->Image8->pos();
+    f->Image5_MouseDown();
+    QCOMPARE(f->Image8->pos(), icon + QPoint(1, 1));
+    f->Image5_Click();
+    QCOMPARE(f->Image8->pos(), icon);
+}
+
+void TestForm1::spellingBox_data()
+{
+    QTest::addColumn<int>("sentence");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::newRow("right, punctuation skipped") << 4 << "its 5 oclock" << true << 12 << 0;
+    QTest::newRow("first wrong letter selected") << 4 << "It is" << false << 3 << 1;
+    QTest::newRow("case-blind, marks never count") << 2 << "IS THIS YOUR HANDBAG" << true << 20 << 0;
+    QTest::newRow("too short") << 3 << "Par" << false << 3 << 0;
+    QTest::newRow("one letter more") << 3 << "Pardons" << false << 6 << 1;
+}
+
+void TestForm1::spellingBox()
+{
+    QFETCH(int, sentence);
+    QFETCH(QString, typed);
+    QFETCH(bool, right);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    Folder folder;
+    Form1 *f = OpenSentence();
+    goTo(f, sentence);
+    QVERIFY(f->Picture2->isVisible());
+    QVERIFY(f->Picture11->isVisible());
+    f->Text1->setFocus();
+    QCOMPARE(QApplication::focusWidget(), f->Text1);
+    Type(f, typed);
+    QVERIFY(!f->Picture11->isVisible());
+    Key(f, Qt::Key_Return);
+    QCOMPARE(f->Text1->toPlainText(), typed); // Enter is swallowed
+    QCOMPARE(f->Text1->textCursor().selectionStart(), selStart);
+    QCOMPARE(f->Text1->textCursor().selectionEnd() - selStart, selLength);
+    QCOMPARE(f->Picture10->isVisible(), right);
+    QCOMPARE(f->Label7->text(), QString::number(sentence));
+    // F1: start again.
+    Key(f, Qt::Key_F1);
+    QCOMPARE(f->Text1->toPlainText(), QString());
+    QVERIFY(!f->Picture10->isVisible());
+    QVERIFY(f->Picture11->isVisible());
+}
+
+void TestForm1::spellingRightMovesOn()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    f->Text1->setFocus();
+    Type(f, "excuse me");
+    Key(f, Qt::Key_Enter);
+    QVERIFY(f->Picture10->isVisible());
+    QCOMPARE(f->Label10[31]->text(), QString("句子拼写正确，请继续按回车键进入下一句，或按F1键重做当前句子"));
+    Type(f, "x"); // other keys go into the box without a check
+    QCOMPARE(f->Text1->toPlainText(), QString("excuse mex"));
+    Key(f, Qt::Key_Return);
+    QCOMPARE(f->Label7->text(), QString("2"));
+    QCOMPARE(f->Text1->toPlainText(), QString());
+    QVERIFY(!f->Picture10->isVisible());
+    // The close button hides the panel, the stored state stays open.
+    f->Command16_Click();
+    QVERIFY(!f->Picture2->isVisible());
+    QCOMPARE(Forms::get<Form18>()->OpenSenWrite->text(), QString("关闭拼写框"));
+    // The menu item closes and opens it, storing the state.
+    Forms::get<Form18>()->OpenSenWrite->trigger(); // "关闭拼写框": closes
+    QCOMPARE(Forms::find<Form6>()->Label8(8), QString("0"));
+    QCOMPARE(Forms::get<Form18>()->OpenSenWrite->text(), QString("打开拼写框"));
+    Forms::get<Form18>()->OpenSenWrite->trigger();
+    QVERIFY(f->Picture2->isVisible());
+    QCOMPARE(Forms::find<Form6>()->Label8(8), QString("1"));
+}
+
+void TestForm1::noteEditing()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    const QString before = main->kewen;
+    // Clicking into the note and leaving it stores the record as it stands.
+    f->Label18_Click();
+    QVERIFY(!f->Picture3->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f->Text2);
+    f->Command4->setFocus();
+    QCOMPARE(main->kewen, before);
+    // A note typed is stored with one blank before it.
+    f->Label18_Click();
+    Type(f, "say it politely");
+    f->Command4->setFocus();
+    QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# say it politely#0.5#1.5#0.6#1.7"));
+    QCOMPARE(f->SenEndPos, lesson::RecordMarkAt(main->kewen, 2));
+    // The other records are untouched, and the note reads back trimmed.
+    QCOMPARE(record(main, 2), lesson::SentenceRecordAt(before, 2));
+    f->Command1_Click();
+    f->Command2_Click();
+    QCOMPARE(f->Text2->toPlainText(), QString("say it politely"));
+    // Saved with the lesson when the lesson is saved.
+    QVERIFY(main->SaveLesson());
+    QVERIFY(folder.lessonFile(1).contains("# say it politely#"));
+}
+
+void TestForm1::separatorsTypedAreReplaced()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    f->Label18_Click();
+    Type(f, "see #3 *");
+    f->Command4->setFocus();
+    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
+    QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# see ＃3 ＊#0.5#1.5#0.6#1.7"));
+    QCOMPARE(f->Text2->toPlainText(), QString("see ＃3 ＊"));
+    QVERIFY(DialogScript::last().text.contains("＃"));
+    // In the edit panel too.
+    f->Text3->setPlainText("A*B#C");
+    f->Text4->setPlainText("甲#乙");
+    f->Command14_Click();
+    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
+    const lesson::SentenceFields fields = lesson::CutRecord(record(main, 1));
+    QCOMPARE(fields.english, QString("A＊B＃C"));
+    QCOMPARE(fields.chinese, QString("甲＃乙"));
+    QCOMPARE(fields.times()[3], 1.7);
+}
+
+void TestForm1::sentenceEditing()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "句子", "3");
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    Forms::get<Form18>()->ChangeSen->trigger();
+    QVERIFY(f->Picture8->isVisible());
+    QCOMPARE(f->Text3->toPlainText(), QString("Pardon?"));
+    QCOMPARE(f->Text4->toPlainText(), QString("什么？"));
+    // Cancel keeps the record and what was typed until the next rendering.
+    f->Text3->setPlainText("Pardon me☆?");
+    f->Command15_Click();
+    QVERIFY(!f->Picture8->isVisible());
+    QCOMPARE(record(main, 3), QString("Pardon?#什么？#000# #4#5#4.2#5.3"));
+    Forms::get<Form18>()->ChangeSen->trigger();
+    QCOMPARE(f->Text3->toPlainText(), QString("Pardon me☆?"));
+    f->Text4->setPlainText("请再说一遍？");
+    f->Text5->setPlainText("polite");
+    f->Command14_Click();
+    QVERIFY(!f->Picture8->isVisible());
+    QCOMPARE(record(main, 3), QString("Pardon me☆?#请再说一遍？#000# polite#4#5#4.2#5.3"));
+    QCOMPARE(Captions(f), (QStringList{"Pardon", " ", "me", "?"}));
+    QCOMPARE(f->Label1[3].fore, kRed);
+    QCOMPARE(f->Label4->text(), QString("请再说一遍？"));
+    QCOMPARE(f->Text2->toPlainText(), QString("polite"));
+    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
+    QCOMPARE(record(main, 4), QString("It's 5 o'clock.#五点钟了。#085090# #6#7.5#6.2#7.8"));
+}
+
+void TestForm1::settingsWrittenBackAndReadAgain()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    goTo(f, 4);
+    f->Command5_Click();
+    f->Command9_Click();
+    f->Image1_MouseUp();   // recall mode
+    f->Image2_MouseUp();   // Chinese covered
+    f->Image3_MouseUp();   // new words not shown
+    f->Image4_MouseUp();   // auto-play on
+    f->move(200, 150);
+    f->ExitSen();
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->Label8(0), QString("4"));
+    QCOMPARE(main->Label8(1), QString("1"));
+    QCOMPARE(main->Label8(2), QString("False"));
+    QCOMPARE(main->Label8(3), QString("False"));
+    QCOMPARE(main->Label8(4), QString("False"));
+    QCOMPARE(main->Label8(5), QString("True"));
+    QCOMPARE(main->Label8(7), QString("4"));
+    QCOMPARE(main->Label8(6), QString("255")); // not written by the close
+    QCOMPARE(Form1::SenLastLeft, 3000.0);
+    QCOMPARE(Form1::SenLastTop, 2250.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Form1 *g = OpenSentence();
+    QVERIFY(g != nullptr);
+    QCOMPARE(g->Label7->text(), QString("4"));
+    QCOMPARE(g->Label12->text(), QString("4"));
+    QCOMPARE(g->Label13->text(), QString("1"));
+    QCOMPARE(g->Timer1->interval(), 1010);
+    QVERIFY(!g->Option1 && !g->Option2 && !g->Option3 && g->Option4);
+    QVERIFY(g->Picture7->isVisible());
+    // The close button leaves the stored position alone.
+    g->move(10, 10);
+    QTest::mouseClick(g->Command7[0], Qt::LeftButton, Qt::ControlModifier);
+    QVERIFY(Forms::find<Form1>() == g); // Ctrl held: nothing
+    QTest::mouseClick(g->Command7[0], Qt::LeftButton);
+    QVERIFY(!Forms::find<Form1>());
+    QCOMPARE(Form1::SenLastLeft, 3000.0);
+    QVERIFY(main->isVisible());
+
+    // Written to set.ini at the end of the program.
+    main->ExitMain();
+    const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
+    QCOMPARE(platform::GetProfileString("课文浏览", "英文", ini), QString("False"));
+    QCOMPARE(platform::GetProfileString("课文浏览", "句子", ini), QString("4"));
+}
+
+void TestForm1::ctrlToggleWritesStar()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "句子", "2");
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    const int thisWord = wordIndex(f, "this"), handbag = wordIndex(f, "handbag");
+    ClickLabel(f, thisWord, Qt::LeftButton, Qt::ControlModifier);
+    QVERIFY(f->Label1[thisWord].newWord);
+    QCOMPARE(f->Label1[thisWord].fore, kRed);
+    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
+    ClickLabel(f, handbag, Qt::RightButton, Qt::ControlModifier); // any button
+    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag?"));
+    QCOMPARE(f->Label1[handbag].fore, QColor(Qt::black));
+    // Not a word: nothing.
+    ClickLabel(f, wordIndex(f, "?"), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag?"));
+    // With new words not shown the toggle still works, on that word only.
+    f->Image3_MouseUp();
+    ClickLabel(f, handbag, Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
+    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
+    // Without Ctrl, a click that would look the word up changes nothing.
+    int lookups = 0;
+    Form1::setWordLookupHandler([&](Form1 &, int index, Qt::MouseButton) { lookups += index == thisWord; });
+    ClickLabel(f, thisWord);
+    QCOMPARE(lookups, 1);
+    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
+}
+
+void TestForm1::recorderButtons()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    Forms::get<Form18>()->RecordPlay->trigger();
+    QVERIFY(f->Picture5->isVisible());
+    QCOMPARE(f->Label10[22]->text(), QString("Excuse me!"));
+    auto states = [f] {
+        return QString("%1%2%3%4").arg(f->Command18[0]->isEnabled()).arg(f->Command18[1]->isEnabled())
+            .arg(f->Command18[2]->isEnabled()).arg(f->Command18[3]->isEnabled());
+    };
+    QCOMPARE(states(), QString("1001"));
+    f->Command18_Click(0);
+    QCOMPARE(states(), QString("0101"));
+    // The sentence changes while recording: the take can still be stopped.
+    f->Command1_Click();
+    QCOMPARE(f->Label10[22]->text(), QString("Is this your handbag?"));
+    QCOMPARE(states(), QString("0101"));
+    f->Command18_Click(1);
+    QCOMPARE(states(), QString("1011"));
+    QVERIFY(!f->MMControl1->isRecording());
+    f->Command1_Click();
+    QCOMPARE(states(), QString("1001"));
+    // "原音" plays the lesson's reading; closing the panel keeps the recorder.
+    Form1::CurrentReadSen = false;
+    f->Command18_Click(3);
+    QVERIFY(Form1::CurrentReadSen);
+    f->Command11_Click();
+    QVERIFY(!f->Picture5->isVisible());
+}
+
+void TestForm1::keysAndMenus()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    // F12 plays, in any control.
+    Form1::CurrentReadSen = false;
+    Key(f, Qt::Key_F12);
+    QVERIFY(Form1::CurrentReadSen);
+    // Keys typed into the note box still reach it.
+    f->Label18_Click();
+    Type(f, "ab");
+    QCOMPARE(f->Text2->toPlainText(), QString("ab"));
+    // Esc: an empty caption and a minimised window; the main window stays hidden.
+    Key(f, Qt::Key_Escape);
+    QCOMPARE(f->windowTitle(), QString());
+    QVERIFY(f->isMinimized());
+    QVERIFY(!Forms::find<Form6>()->isVisible());
+    // The font items reload the window at the same sentence with the font.
+    f->showNormal();
+    f->Command1_Click();
+    DialogScript::pushFont(QFont("DejaVu Serif", 20));
+    Forms::get<Form18>()->SenEnglishFont->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form1 *g = Forms::find<Form1>();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->Label7->text(), QString("2"));
+    QCOMPARE(Forms::find<Form6>()->Label8(9), QString("20"));
+    QCOMPARE(Forms::find<Form6>()->Label8(10), QString("DejaVu Serif"));
+    QCOMPARE(g->Label1[1].font.pointSizeF(), 20.0);
+    Forms::get<Form18>()->SenResetFont->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g = Forms::find<Form1>();
+    QCOMPARE(g->Label1[1].font.family(), QString("Arial"));
+    QCOMPARE(Forms::find<Form6>()->Label8(12), QString("新宋体"));
+    QCOMPARE(g->Label7->text(), QString("2"));
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
