@@ -110,18 +110,15 @@ void Dictionary::rebuildIndex()
 {
     m_exact.clear();
     m_fold.clear();
-    m_folded.clear();
     m_entryCount = 0;
     if (m_search != Indexed)
         return;
 
-    m_folded = FoldCase(m_text);
-    const QString &text = m_text;
-    const QString &folded = std::as_const(m_folded);
+    const QString &text = m_text; // const access: the views below must stay valid
     const QChar *t = text.constData();
     const int n = int(text.size());
-    m_exact.reserve(n / 100 + 16);
-    m_fold.reserve(n / 100 + 16);
+    m_exact.reserve(n / 64 + 16);
+    m_fold.reserve(n / 64 + 16);
 
     // Every "$" may open an entry; its headword runs to the first "[" unless a
     // "$" comes first (then no key "$"+candidate+"[" can match there without
@@ -138,14 +135,16 @@ void Dictionary::rebuildIndex()
             ++j;
         if (j < n && t[j] == QLatin1Char('[')) {
             ++m_entryCount;
-            // Positions are stored 1-based so that 0 marks a fresh slot:
-            // the first entry in text order keeps its place.
-            int &exact = m_exact[QStringView(t + start, j - start)];
-            if (exact == 0)
+            // Positions are stored 1-based so that 0 marks a fresh slot: the
+            // first entry in text order keeps its place.
+            const QStringView head(t + start, j - start);
+            int &exact = m_exact[head];
+            if (exact == 0) {
                 exact = i + 1;
-            int &fold = m_fold[QStringView(folded.constData() + start, j - start)];
-            if (fold == 0)
-                fold = i + 1;
+                int &fold = m_fold[FoldCase(head.toString())];
+                if (fold == 0)
+                    fold = i + 1;
+            }
         }
         i = j; // the next "$" (or the end); "[" is skipped over by the loop
     }
@@ -165,8 +164,7 @@ int Dictionary::FindEntry(const QString &candidate, MatchMode mode) const
         const auto it = m_exact.constFind(QStringView(candidate));
         return it == m_exact.cend() ? 0 : it.value();
     }
-    const QString folded = FoldCase(candidate);
-    const auto it = m_fold.constFind(QStringView(folded));
+    const auto it = m_fold.constFind(FoldCase(candidate));
     return it == m_fold.cend() ? 0 : it.value();
 }
 

@@ -69,9 +69,8 @@ private:
     int scanFind(const QString &candidate, MatchMode mode) const;
 
     QString m_text;
-    QString m_folded; // m_text case-folded unit for unit, same length
-    QHash<QStringView, int> m_exact;  // headword -> its first "$" (1-based)
-    QHash<QStringView, int> m_fold;   // folded headword -> its first "$" (1-based)
+    QHash<QStringView, int> m_exact; // headword (a view into m_text) -> its first "$" (1-based)
+    QHash<QString, int> m_fold;      // case-folded headword -> its first "$" (1-based)
     int m_entryCount = 0;
     Search m_search = Indexed;
 };
