@@ -3,17 +3,160 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace platform {
+
+namespace {
+
+constexpr int FirstLead = 0x81, Leads = 0xFE - 0x81 + 1;
+constexpr int FirstTrail = 0x40, Trails = 0xFE - 0x40 + 1;
+
+// The double-byte characters of code page 936 as Qt's GB18030 codec decodes
+// them, looked up once so that long texts don't go through the codec byte
+// by byte. Zero marks a pair the codec does not turn into one character.
+class DoubleByteTable {
+public:
+    DoubleByteTable()
+    {
+        QByteArray pairs(Leads * Trails * 3, Qt::Uninitialized);
+        char *p = pairs.data();
+        for (int lead = 0; lead < Leads; ++lead) {
+            for (int trail = 0; trail < Trails; ++trail) {
+                *p++ = char(FirstLead + lead);
+                *p++ = char(FirstTrail + trail);
+                *p++ = '\n'; // never a trail byte, so every pair stands alone
+            }
+        }
+        const QString text = QStringDecoder("GB18030")(pairs);
+        qsizetype k = 0;
+        for (int at = 0; at < Leads * Trails; ++at) {
+            const qsizetype start = k;
+            while (k < text.size() && text[k] != QLatin1Char('\n'))
+                ++k;
+            const bool one = k - start == 1 && text[start] != QChar::ReplacementCharacter;
+            m_map[at] = one ? text[start].unicode() : 0;
+            ++k;
+        }
+    }
+    const char16_t *data() const { return m_map; }
+
+private:
+    char16_t m_map[Leads * Trails];
+};
+
+const char16_t *doubleByteTable()
+{
+    static const DoubleByteTable table;
+    return table.data();
+}
+
+inline bool isLead(uchar b) { return b >= 0x81 && b <= 0xFE; }
+inline bool isDigit(uchar b) { return b >= 0x30 && b <= 0x39; }
+
+} // namespace
+
+Decoder936::Decoder936() : m_table(doubleByteTable()) {}
+
+QChar *Decoder936::put(QChar *out, uchar b)
+{
+    if (m_count == 0) {
+        if (b < 0x80)
+            *out++ = QChar(char16_t(b));
+        else if (isLead(b))
+            m_pending[m_count++] = b;
+        else
+            *out++ = QChar::ReplacementCharacter;
+        return out;
+    }
+    m_pending[m_count++] = b;
+    return resolve(out);
+}
+
+// m_pending holds a lead byte and one to three more.
+QChar *Decoder936::resolve(QChar *out)
+{
+    if (m_count == 2) {
+        QChar *at = out;
+        if (pair(at, m_pending[0], m_pending[1])) {
+            m_count = 0;
+            return at;
+        }
+        return isDigit(m_pending[1]) ? out : giveUpFirst(out);
+    }
+    if (m_count == 3)
+        return isLead(m_pending[2]) ? out : giveUpFirst(out);
+    if (!isDigit(m_pending[3]))
+        return giveUpFirst(out);
+    // Four bytes: a character beyond code page 936 proper. Rare, so the
+    // codec takes it on its own.
+    QStringDecoder decoder("GB18030");
+    m_count = 0;
+    return decoder.appendToBuffer(out, QByteArrayView(m_pending, 4));
+}
+
+// The first pending byte starts no character: it is replaced, and the bytes
+// after it are read afresh.
+QChar *Decoder936::giveUpFirst(QChar *out)
+{
+    *out++ = QChar::ReplacementCharacter;
+    uchar rest[3];
+    const int n = m_count - 1;
+    std::memcpy(rest, m_pending + 1, size_t(n));
+    m_count = 0;
+    for (int k = 0; k < n; ++k)
+        out = put(out, rest[k]);
+    return out;
+}
+
+QChar *Decoder936::flush(QChar *out)
+{
+    while (m_count > 0)
+        out = giveUpFirst(out);
+    return out;
+}
+
+QChar *AppendDecoded936(QChar *out, QByteArrayView bytes)
+{
+    Decoder936 decoder;
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar b = p[i];
+        if (decoder.idle()) {
+            if (b < 0x80) {
+                // Runs of ASCII: eight bytes at a time while none has its high bit.
+                *out++ = QChar(char16_t(b));
+                ++i;
+                while (i + 8 <= n) {
+                    quint64 eight;
+                    std::memcpy(&eight, p + i, 8);
+                    if (eight & 0x8080808080808080ULL)
+                        break;
+                    for (int k = 0; k < 8; ++k)
+                        out[k] = QChar(char16_t(p[i + k]));
+                    out += 8;
+                    i += 8;
+                }
+                continue;
+            }
+            if (i + 1 < n && decoder.pair(out, b, p[i + 1])) {
+                i += 2;
+                continue;
+            }
+        }
+        out = decoder.put(out, b);
+        ++i;
+    }
+    return decoder.flush(out);
+}
 
 QString Decode936(const QByteArray &bytes)
 {
-    QStringDecoder decoder("GB18030");
-    QString text = decoder(bytes);
-    // A character cut off at the end stays pending in the decoder; a line feed
-    // pushes it out as U+FFFD instead of dropping it silently.
-    QString tail = decoder(QByteArrayView("\n", 1));
-    tail.chop(1);
-    text += tail;
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *end = AppendDecoded936(text.data(), bytes);
+    text.truncate(end - text.constData());
     return text;
 }
 

@@ -9,6 +9,43 @@ namespace platform {
 QString Decode936(const QByteArray &bytes);
 QByteArray Encode936(const QString &text);
 
+// Decodes `bytes` into `out`, which must have room for bytes.size()
+// characters (code page 936 never takes fewer bytes than characters), and
+// returns the end of what was written. For building long texts in place.
+QChar *AppendDecoded936(QChar *out, QByteArrayView bytes);
+
+// Decodes code page 936 text that arrives a byte at a time (RTF spells each
+// byte of a character as an escape of its own), with the results of
+// Decode936. A call writes at most four characters.
+class Decoder936 {
+public:
+    Decoder936();
+    bool idle() const { return m_count == 0; }
+    // A whole double-byte character while nothing is pending: writes it and
+    // returns true, or returns false and leaves everything to put().
+    bool pair(QChar *&out, uchar lead, uchar trail) const
+    {
+        if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE)
+            return false;
+        const char16_t c = m_table[(lead - 0x81) * 191 + (trail - 0x40)];
+        if (!c)
+            return false;
+        *out++ = QChar(c);
+        return true;
+    }
+    QChar *put(QChar *out, uchar b);
+    // The text ends here: a character still incomplete is replaced.
+    QChar *flush(QChar *out);
+
+private:
+    QChar *resolve(QChar *out);
+    QChar *giveUpFirst(QChar *out);
+
+    const char16_t *m_table;
+    uchar m_pending[4] = {};
+    int m_count = 0;
+};
+
 // Number of bytes a string takes in code page 936.
 int ByteLength936(const QString &text);
 

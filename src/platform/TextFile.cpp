@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -99,52 +100,103 @@ const std::unordered_map<std::string_view, WordInfo> &wordTable()
     return table;
 }
 
-inline int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Byte classes for the reader's inner loops.
+struct ByteClasses {
+    signed char hex[256];   // value of a hex digit, -1 otherwise
+    bool special[256];      // ends a run of plain text: { } \ CR LF
+    constexpr ByteClasses() : hex(), special()
+    {
+        for (int c = 0; c < 256; ++c) {
+            hex[c] = c >= '0' && c <= '9' ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            special[c] = c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n';
+        }
+    }
+};
+constexpr ByteClasses Classes;
 
 inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Collects the plain text: bytes of the current code page are gathered into
-// a run and decoded in one go, because a double-byte character often arrives
-// as two separate \'hh escapes and decoding byte by byte would be slow.
+// Collects the plain text. Code page 936, nearly always the one in force, is
+// decoded as the bytes arrive, since a double-byte character often comes as
+// two separate \'hh escapes. Bytes of other code pages are gathered into a
+// run and decoded in one go by Qt's codec.
 class TextSink {
 public:
-    explicit TextSink(qsizetype sizeHint) { m_out.reserve(sizeHint); m_run.reserve(4096); }
-
-    void bytes(const char *p, qsizetype n, int codePage, bool high)
+    explicit TextSink(qsizetype expectedChars)
     {
-        if (!m_run.isEmpty() && codePage != m_runCodePage)
-            flush();
-        m_runCodePage = codePage;
-        m_run.append(p, n);
-        m_runHigh = m_runHigh || high;
+        m_out.resize(qMax<qsizetype>(expectedChars, 64));
+        m_outData = m_out.data();
+    }
+
+    void put(char c, int codePage)
+    {
+        if (codePage != m_codePage)
+            switchCodePage(codePage);
+        if (m_codePage == DefaultCodePage) {
+            reserveChars(4);
+            m_outLen = m_decoder.put(m_outData + m_outLen, uchar(c)) - m_outData;
+        } else {
+            m_run.append(c);
+        }
         m_lastWasPar = false;
     }
-    void byte(char b, int codePage) { bytes(&b, 1, codePage, uchar(b) >= 0x80); }
-
+    // Both bytes of a double-byte character.
+    void pair(char lead, char trail, int codePage)
+    {
+        if (codePage == m_codePage && codePage == DefaultCodePage && m_decoder.idle()) {
+            reserveChars(1);
+            QChar *out = m_outData + m_outLen;
+            if (m_decoder.pair(out, uchar(lead), uchar(trail))) {
+                m_outLen = out - m_outData;
+                m_lastWasPar = false;
+                return;
+            }
+        }
+        put(lead, codePage);
+        put(trail, codePage);
+    }
+    // Bytes as they stand in the document; `high` has the high bit set when
+    // any of them has.
+    void bytes(const char *p, qsizetype n, int codePage, uchar high)
+    {
+        if (codePage != m_codePage)
+            switchCodePage(codePage);
+        if (m_codePage != DefaultCodePage) {
+            m_run.append(p, n);
+        } else if (!(high & 0x80) && m_decoder.idle()) {
+            reserveChars(n);
+            QChar *out = m_outData + m_outLen;
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = QChar(char16_t(uchar(p[i])));
+            m_outLen += n;
+        } else {
+            reserveChars(n + 4);
+            m_outLen = AppendDecodedPiece(m_outData + m_outLen, p, n) - m_outData;
+        }
+        m_lastWasPar = false;
+    }
     void unit(char16_t u)
     {
         flush();
-        m_out.append(QChar(u));
+        reserveChars(1);
+        m_outData[m_outLen++] = QChar(u);
         m_lastWasPar = false;
     }
     void codePoint(uint cp)
     {
         flush();
+        reserveChars(2);
         if (cp > 0xFFFF) {
-            m_out.append(QChar(QChar::highSurrogate(cp)));
-            m_out.append(QChar(QChar::lowSurrogate(cp)));
+            m_outData[m_outLen++] = QChar(QChar::highSurrogate(cp));
+            m_outData[m_outLen++] = QChar(QChar::lowSurrogate(cp));
         } else {
-            m_out.append(QChar(char16_t(cp)));
+            m_outData[m_outLen++] = QChar(char16_t(cp));
         }
         m_lastWasPar = false;
     }
-    void lineBreak(int codePage) { bytes("\r\n", 2, codePage, false); }
+    void lineBreak(int codePage) { bytes("\r\n", 2, codePage, 0); }
     void paragraph(int codePage)
     {
         lineBreak(codePage);
@@ -155,29 +207,61 @@ public:
     {
         // The mark that ends the last paragraph is the end of the document,
         // not a line of its own: "abc\par}" is the text "abc".
-        if (m_lastWasPar && m_run.endsWith("\r\n"))
-            m_run.chop(2);
+        if (m_lastWasPar) {
+            if (m_codePage == DefaultCodePage && m_outLen >= 2)
+                m_outLen -= 2;
+            else if (m_codePage != DefaultCodePage && m_run.size() >= 2)
+                m_run.chop(2);
+        }
         flush();
+        m_out.resize(m_outLen);
+        if (m_out.capacity() > m_outLen + m_outLen / 4 + 1024)
+            m_out.squeeze();
         return std::move(m_out);
     }
 
 private:
+    QChar *AppendDecodedPiece(QChar *out, const char *p, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i)
+            out = m_decoder.put(out, uchar(p[i]));
+        return out;
+    }
+
+    void switchCodePage(int codePage)
+    {
+        flush();
+        m_codePage = codePage;
+    }
+
+    void reserveChars(qsizetype n)
+    {
+        if (m_outLen + n > m_out.size()) {
+            m_out.resize(qMax(m_out.size() * 2, m_outLen + n));
+            m_outData = m_out.data();
+        }
+    }
+
+    // Ends what is pending: a broken character, or the run of another code page.
     void flush()
     {
+        if (m_codePage == DefaultCodePage) {
+            if (!m_decoder.idle()) {
+                reserveChars(4);
+                m_outLen = m_decoder.flush(m_outData + m_outLen) - m_outData;
+            }
+            return;
+        }
         if (m_run.isEmpty())
             return;
-        if (!m_runHigh) {
-            m_out.append(QLatin1StringView(m_run.constData(), m_run.size()));
-        } else {
-            QStringDecoder &decoder = decoderFor(m_runCodePage);
-            m_out.append(decoder(m_run));
-            // A lead byte left at the end of the run is a broken character.
-            QString tail = decoder(QByteArrayView("\n", 1));
-            tail.chop(1);
-            m_out.append(tail);
-        }
+        QStringDecoder &decoder = decoderFor(m_codePage);
+        // The line feed pushes out a lead byte left at the end of the run as
+        // U+FFFD instead of letting it spoil what follows.
+        reserveChars(decoder.requiredSpace(m_run.size() + 1));
+        QChar *end = decoder.appendToBuffer(m_outData + m_outLen, m_run);
+        end = decoder.appendToBuffer(end, QByteArrayView("\n", 1));
+        m_outLen = end - m_outData - 1;
         m_run.clear();
-        m_runHigh = false;
     }
 
     QStringDecoder &decoderFor(int codePage)
@@ -185,20 +269,19 @@ private:
         auto it = m_decoders.find(codePage);
         if (it != m_decoders.end())
             return it->second;
-        QStringDecoder decoder;
-        if (codePage != DefaultCodePage) {
-            const QByteArray name = "windows-" + QByteArray::number(codePage);
-            decoder = QStringDecoder(name.constData());
-        }
+        const QByteArray name = "windows-" + QByteArray::number(codePage);
+        QStringDecoder decoder(name.constData());
         if (!decoder.isValid())
             decoder = QStringDecoder("GB18030");
         return m_decoders.emplace(codePage, std::move(decoder)).first->second;
     }
 
     QString m_out;
+    QChar *m_outData = nullptr;
+    qsizetype m_outLen = 0;
+    int m_codePage = DefaultCodePage;
+    Decoder936 m_decoder;
     QByteArray m_run;
-    int m_runCodePage = DefaultCodePage;
-    bool m_runHigh = false;
     bool m_lastWasPar = false;
     std::unordered_map<int, QStringDecoder> m_decoders;
 };
@@ -212,22 +295,58 @@ struct GroupState {
 
 class RtfReader {
 public:
-    explicit RtfReader(const QByteArray &rtf) : m_p(rtf.constData()), m_n(rtf.size()), m_sink(rtf.size() / 2) {}
-
-    QString run()
+    explicit RtfReader(const QByteArray &rtf)
+        : m_p(rtf.constData()), m_n(rtf.size()), m_sink(expectedLength(rtf))
     {
         m_stack.reserve(64);
         m_stack.push_back(GroupState());
+        // Text outside the document's group is not part of it.
+        m_dropText = true;
+    }
+
+    QString run()
+    {
+        const char *const p = m_p;
+        const qsizetype n = m_n;
         qsizetype i = 0;
-        while (i < m_n) {
-            const char c = m_p[i];
-            if (c == '{') {
+        while (i < n) {
+            const uchar c = uchar(p[i]);
+            if (!Classes.special[c]) {
+                i = textAt(i);
+                continue;
+            }
+            if (c == '\\') {
+                // \'hh\'hh and \'hh, by far the most common controls in Chinese text.
+                if (i + 7 < n && p[i + 1] == '\'' && p[i + 4] == '\\' && p[i + 5] == '\''
+                    && !m_dropText && m_pendingSkip == 0) {
+                    const int h1 = Classes.hex[uchar(p[i + 2])];
+                    const int l1 = Classes.hex[uchar(p[i + 3])];
+                    const int h2 = Classes.hex[uchar(p[i + 6])];
+                    const int l2 = Classes.hex[uchar(p[i + 7])];
+                    if ((h1 | l1 | h2 | l2) >= 0) {
+                        m_sink.pair(char(h1 * 16 + l1), char(h2 * 16 + l2), m_codePage);
+                        i += 8;
+                        continue;
+                    }
+                }
+                if (i + 3 < n && p[i + 1] == '\'' && !m_dropText && m_pendingSkip == 0) {
+                    const int hi = Classes.hex[uchar(p[i + 2])];
+                    const int lo = Classes.hex[uchar(p[i + 3])];
+                    if ((hi | lo) >= 0) {
+                        m_sink.put(char(hi * 16 + lo), m_codePage);
+                        i += 4;
+                        continue;
+                    }
+                }
+                i = controlAt(i + 1);
+            } else if (c == '{') {
                 m_pendingSkip = 0;
                 if (int(m_stack.size()) < MaxGroupDepth)
                     m_stack.push_back(m_stack.back());
                 else
                     ++m_overflow;
                 m_sawGroup = true;
+                groupChanged();
                 ++i;
             } else if (c == '}') {
                 m_pendingSkip = 0;
@@ -238,65 +357,80 @@ public:
                     m_stack.pop_back();
                     if (m_stack.size() == 1 && m_sawGroup)
                         break; // the document's outermost group is closed
+                    groupChanged();
                 }
-            } else if (c == '\\') {
-                i = controlAt(i + 1);
-            } else if (c == '\r' || c == '\n') {
-                ++i;
             } else {
-                i = textAt(i);
+                ++i; // CR and LF in RTF are only for the eye
             }
         }
         return m_sink.finish();
     }
 
 private:
+    // About how long the text will be: a \'hh escape gives at most one byte
+    // for four. Allocating close to the final size matters for long files,
+    // since memory that is touched for nothing is slow to come by.
+    static qsizetype expectedLength(const QByteArray &rtf)
+    {
+        // Judged from the start of the file; the sink grows if it must.
+        const uchar *p = reinterpret_cast<const uchar *>(rtf.constData());
+        const qsizetype n = rtf.size();
+        const qsizetype sample = qMin<qsizetype>(n, 64 * 1024);
+        qsizetype escapes = 0;
+        for (qsizetype i = 1; i < sample; ++i)
+            escapes += (p[i] == '\'') & (p[i - 1] == '\\');
+        const double share = sample > 0 ? double(escapes) / double(sample) : 0.0;
+        return qsizetype(double(n) * (1.0 - 3.0 * share)) + n / 32 + 64;
+    }
+
     GroupState &state() { return m_stack.back(); }
 
-    int codePage() const
+    void groupChanged()
+    {
+        m_dropText = m_stack.back().skip || m_stack.size() == 1;
+        updateCodePage();
+    }
+
+    // The code page of the current font, or the document's.
+    void updateCodePage()
     {
         const int font = m_stack.back().font;
-        if (font >= 0 && size_t(font) < m_fontCodePage.size() && m_fontCodePage[font] != 0)
-            return m_fontCodePage[font];
-        return m_docCodePage;
+        if (font >= 0 && size_t(font) < m_fontCodePage.size() && m_fontCodePage[size_t(font)] != 0)
+            m_codePage = m_fontCodePage[size_t(font)];
+        else
+            m_codePage = m_docCodePage;
     }
 
     // A run of ordinary text bytes starting at i.
     qsizetype textAt(qsizetype i)
     {
-        // Text outside the document's group is not part of it.
-        if (state().skip || m_stack.size() == 1) {
-            while (i < m_n && m_p[i] != '{' && m_p[i] != '}' && m_p[i] != '\\')
+        const char *const p = m_p;
+        const qsizetype n = m_n;
+        if (m_dropText) {
+            while (i < n && !Classes.special[uchar(p[i])])
                 ++i;
             return i;
         }
-        while (m_pendingSkip > 0 && i < m_n) {
-            const char c = m_p[i];
-            if (c == '{' || c == '}' || c == '\\')
-                return i;
-            if (c != '\r' && c != '\n')
-                --m_pendingSkip;
+        while (m_pendingSkip > 0 && i < n && !Classes.special[uchar(p[i])]) {
+            --m_pendingSkip;
             ++i;
         }
         const qsizetype start = i;
         uchar high = 0;
-        while (i < m_n) {
-            const char c = m_p[i];
-            if (c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n')
-                break;
-            high |= uchar(c);
+        while (i < n && !Classes.special[uchar(p[i])]) {
+            high |= uchar(p[i]);
             ++i;
         }
         if (i > start)
-            m_sink.bytes(m_p + start, i - start, codePage(), high & 0x80);
+            m_sink.bytes(p + start, i - start, m_codePage, high);
         return i;
     }
 
     // Whether a character produced by a control must be dropped as the
-    // fallback of a preceding \uN (or because the group is skipped).
+    // fallback of a preceding \uN (or because its group is dropped).
     bool swallow()
     {
-        if (state().skip)
+        if (m_dropText)
             return true;
         if (m_pendingSkip > 0) {
             --m_pendingSkip;
@@ -315,17 +449,14 @@ private:
             ++i;
             int value = 0;
             int digits = 0;
-            while (digits < 2 && i < m_n) {
-                const int h = hexValue(m_p[i]);
-                if (h < 0)
-                    break;
-                value = value * 16 + h;
+            while (digits < 2 && i < m_n && Classes.hex[uchar(m_p[i])] >= 0) {
+                value = value * 16 + Classes.hex[uchar(m_p[i])];
                 ++digits;
                 ++i;
             }
             // A broken escape (a file cut in the middle of it) adds nothing.
             if (digits == 2 && !swallow())
-                m_sink.byte(char(value), codePage());
+                m_sink.put(char(value), m_codePage);
             return i;
         }
         if (!isLetter(c)) {
@@ -333,7 +464,7 @@ private:
             switch (c) {
             case '\\': case '{': case '}':
                 if (!swallow())
-                    m_sink.byte(c, codePage());
+                    m_sink.put(c, m_codePage);
                 break;
             case '~':
                 if (!swallow())
@@ -344,12 +475,13 @@ private:
                     m_sink.unit(0x2011);
                 break;
             case '\r': case '\n':
-                if (!state().skip)
-                    m_sink.paragraph(codePage());
+                if (!m_dropText)
+                    m_sink.paragraph(m_codePage);
                 break;
             case '*':
                 // Optional destination: this reader knows none worth keeping.
                 state().skip = true;
+                m_dropText = true;
                 break;
             default:
                 break; // \- \| \: and unknown symbols carry no text
@@ -398,27 +530,33 @@ private:
         case Word::FontTable:
             st.fontTable = true;
             st.skip = true;
+            m_dropText = true;
             return i;
         case Word::F:
             if (st.fontTable)
                 m_tableFont = int(param);
             else
                 st.font = int(param);
+            updateCodePage();
             return i;
         case Word::FCharset:
             if (st.fontTable)
                 setFontCodePage(m_tableFont, codePageOfCharset(int(param)));
+            updateCodePage();
             return i;
         case Word::Cpg:
             if (st.fontTable && param > 0 && param < 100000)
                 setFontCodePage(m_tableFont, int(param));
+            updateCodePage();
             return i;
         case Word::Skip:
             st.skip = true;
+            m_dropText = true;
             return i;
         case Word::AnsiCpg:
             if (param > 0 && param < 100000)
                 m_docCodePage = int(param);
+            updateCodePage();
             return i;
         case Word::Deff:
             m_deff = int(param);
@@ -426,9 +564,11 @@ private:
                 m_stack.front().font = m_deff;
             if (st.font < 0)
                 st.font = m_deff;
+            updateCodePage();
             return i;
         case Word::Plain:
             st.font = m_deff;
+            updateCodePage();
             return i;
         case Word::Uc:
             st.uc = int(qBound(qint64(0), param, qint64(16)));
@@ -436,7 +576,7 @@ private:
         default:
             break;
         }
-        if (st.skip)
+        if (m_dropText)
             return i;
         if (info.kind == Word::U) {
             // The fallback of an earlier \u never swallows a later \u itself.
@@ -455,14 +595,14 @@ private:
         switch (info.kind) {
         case Word::Par:
         case Word::Row:
-            m_sink.paragraph(codePage());
+            m_sink.paragraph(m_codePage);
             break;
         case Word::Line:
-            m_sink.lineBreak(codePage());
+            m_sink.lineBreak(m_codePage);
             break;
         case Word::Tab:
         case Word::Cell:
-            m_sink.byte('\t', codePage());
+            m_sink.put('\t', m_codePage);
             break;
         case Word::Char:
             m_sink.unit(info.ch);
@@ -490,9 +630,11 @@ private:
     int m_overflow = 0;
     int m_pendingSkip = 0;
     int m_docCodePage = DefaultCodePage;
+    int m_codePage = DefaultCodePage;
     int m_deff = -1;
     int m_tableFont = -1;
     bool m_sawGroup = false;
+    bool m_dropText = false;
 };
 
 void appendHexByte(QByteArray &out, uchar b)
@@ -605,7 +747,7 @@ QString LoadTextFile(const QString &path)
         return QString();
     if (file.size() > MaxTextFileBytes)
         return QString();
-    const QByteArray bytes = file.read(MaxTextFileBytes);
+    const QByteArray bytes = file.readAll();
     if (isRtf(bytes))
         return RtfToPlainText(bytes);
     return Decode936(bytes);
