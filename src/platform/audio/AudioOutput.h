@@ -1,0 +1,93 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Where a player's sound goes: the sound device (DeviceAudioOutput), or in
+// tests a ManualAudioOutput whose clock the test advances. The output pulls
+// 16-bit frames from the player as it needs them and knows how much of them
+// the listener has heard.
+class AudioOutput : public QObject {
+    Q_OBJECT
+public:
+    // Fills `dst` with up to `frames` frames and returns how many it gave;
+    // fewer than asked means the sound ends there.
+    using Render = std::function<qint64(qint16 *dst, qint64 frames)>;
+
+    explicit AudioOutput(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Starts a new stream of frames from `render`. False, with
+    // errorString(), when there is no device or it can't be opened.
+    virtual bool start(int sampleRate, int channels, Render render) = 0;
+    // Silences the stream at once; sound still buffered is dropped.
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    // Frames of the current stream the listener has heard so far (what the
+    // device has played, its latency accounted for). 0 when not active.
+    virtual qint64 heardFrames() const = 0;
+
+    QString errorString() const { return m_error; }
+
+signals:
+    // The clock of the stream moved on by `ms` of heard sound (about every
+    // 10 ms on the device, at every step of the manual clock).
+    void ticked(qint64 ms);
+    // Everything rendered has been heard after the render reported its end.
+    void drained();
+    // The device went away while the stream was running; it is stopped.
+    void failed();
+
+protected:
+    QString m_error;
+};
+
+// Where a recorder's sound comes from: the default input device, or in
+// tests a ManualAudioInput fed by the manual clock.
+class AudioInput : public QObject {
+    Q_OBJECT
+public:
+    // Receives the frames captured since the last call.
+    using Capture = std::function<void(const qint16 *frames, qint64 count)>;
+
+    explicit AudioInput(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Starts capturing mono or stereo 16-bit frames. False, with
+    // errorString(), when there is no input device or it can't be opened.
+    virtual bool start(int sampleRate, int channels, Capture capture) = 0;
+    // Delivers what is still buffered, then stops capturing.
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+
+    QString errorString() const { return m_error; }
+
+signals:
+    // The device went away while capturing; it is stopped.
+    void failed();
+
+protected:
+    QString m_error;
+};
+
+// The output/input for a new player or recorder: the sound device, unless
+// a test has installed its own maker (ManualAudioClock does).
+std::unique_ptr<AudioOutput> CreateAudioOutput();
+std::unique_ptr<AudioInput> CreateAudioInput();
+// Whether a sound output device can be used now (the manual clock's answer
+// while one is installed).
+bool AudioOutputAvailable();
+
+struct AudioDeviceMakers {
+    std::function<std::unique_ptr<AudioOutput>()> output;
+    std::function<std::unique_ptr<AudioInput>()> input;
+    std::function<bool()> outputAvailable;
+};
+// Installs makers (empty ones restore the device) and returns the previous
+// ones. Each change is a new generation: players made earlier take a new
+// output from the current makers before they next start playing.
+AudioDeviceMakers SetAudioDeviceMakers(AudioDeviceMakers makers);
+int AudioDeviceMakersGeneration();
+
+} // namespace platform

@@ -1,0 +1,318 @@
+#include "platform/audio/AudioPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <soundtouch/SoundTouch.h>
+
+namespace platform {
+
+namespace {
+constexpr qint64 StretchChunk = 2048;  // frames handed to SoundTouch at a time
+
+qint16 toSample(float v)
+{
+    const long s = std::lrint(v * 32768.0f);
+    return qint16(std::clamp<long>(s, -32768, 32767));
+}
+} // namespace
+
+AudioPlayer::AudioPlayer(QObject *parent) : QObject(parent)
+{
+    m_outputFromMakers = true;
+    m_makersGeneration = AudioDeviceMakersGeneration();
+    setOutput(CreateAudioOutput());
+}
+
+AudioPlayer::AudioPlayer(std::unique_ptr<AudioOutput> output, QObject *parent) : QObject(parent)
+{
+    setOutput(std::move(output));
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    if (m_output) {
+        m_output->disconnect(this);
+        m_output->stop();
+    }
+}
+
+void AudioPlayer::setOutput(std::unique_ptr<AudioOutput> output)
+{
+    if (m_output) {
+        m_output->disconnect(this);
+        m_output->stop();
+    }
+    m_output = std::move(output);
+    connect(m_output.get(), &AudioOutput::ticked, this, &AudioPlayer::onTicked);
+    connect(m_output.get(), &AudioOutput::drained, this, &AudioPlayer::onDrained);
+    connect(m_output.get(), &AudioOutput::failed, this, &AudioPlayer::onFailed);
+}
+
+void AudioPlayer::refreshOutput()
+{
+    // A test installed or removed its manual clock since this player was
+    // made: follow it, so long-lived players take part too.
+    if (m_outputFromMakers && m_makersGeneration != AudioDeviceMakersGeneration()) {
+        m_makersGeneration = AudioDeviceMakersGeneration();
+        setOutput(CreateAudioOutput());
+    }
+}
+
+void AudioPlayer::setState(State s)
+{
+    if (m_state == s) return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+void AudioPlayer::setError(AudioError e, const QString &text)
+{
+    m_error = e;
+    m_errorString = text;
+}
+
+bool AudioPlayer::open(const QString &path)
+{
+    AudioError e = AudioError::None;
+    QString text;
+    const AudioClip clip = AudioClip::load(path, &e, &text);
+    if (clip.isNull()) {
+        setError(e, text);
+        return false;
+    }
+    setClip(clip);
+    return true;
+}
+
+void AudioPlayer::setClip(const AudioClip &clip)
+{
+    haltOutput();
+    m_clip = clip;
+    m_pos = 0;
+    m_lastPosition = 0;
+    m_stretch.reset();
+    setError(AudioError::None);
+    setState(Stopped);
+}
+
+void AudioPlayer::close() { setClip(AudioClip()); }
+
+void AudioPlayer::haltOutput()
+{
+    if (m_output) m_output->stop();
+}
+
+bool AudioPlayer::startOutput(qint64 from)
+{
+    m_startFrame = from;
+    m_feedPos = from;
+    m_lastPosition = from;
+    if (m_rate != 1.0) {
+        if (!m_stretch) m_stretch = std::make_unique<soundtouch::SoundTouch>();
+        m_stretch->clear();
+        m_stretch->setSampleRate(uint(m_clip.sampleRate()));
+        m_stretch->setChannels(uint(m_clip.channels()));
+        m_stretch->setTempo(m_rate);
+        m_flushed = false;
+    }
+    if (!m_output->start(m_clip.sampleRate(), m_clip.channels(),
+                         [this](qint16 *dst, qint64 frames) { return render(dst, frames); })) {
+        setError(AudioError::NoDevice, m_output->errorString());
+        return false;
+    }
+    return true;
+}
+
+bool AudioPlayer::play()
+{
+    if (!isOpen()) {
+        setError(AudioError::NotOpen, QStringLiteral("no sound is open"));
+        return false;
+    }
+    setError(AudioError::None);
+    if (m_state == Playing) return true;
+    refreshOutput();
+    if (m_pos >= m_clip.frames()) {
+        m_pos = m_clip.frames();
+        setState(Stopped);
+        return true;
+    }
+    if (!startOutput(m_pos)) return false;
+    setState(Playing);
+    return true;
+}
+
+void AudioPlayer::pause()
+{
+    if (m_state != Playing) return;
+    m_pos = positionFrames();
+    haltOutput();
+    setState(Paused);
+}
+
+void AudioPlayer::stop()
+{
+    haltOutput();
+    m_pos = 0;
+    m_lastPosition = 0;
+    setState(Stopped);
+}
+
+bool AudioPlayer::seek(qint64 frame)
+{
+    if (!isOpen()) {
+        setError(AudioError::NotOpen, QStringLiteral("no sound is open"));
+        return false;
+    }
+    if (frame < 0 || frame > m_clip.frames()) {
+        setError(AudioError::OutOfRange,
+                 QStringLiteral("position %1 s is outside the sound (0 .. %2 s)")
+                     .arg(frame < 0 ? -1.0 : double(frame) / m_clip.sampleRate())
+                     .arg(m_clip.duration()));
+        return false;
+    }
+    setError(AudioError::None);
+    if (m_state == Playing) {
+        haltOutput();
+        m_pos = frame;
+        if (frame >= m_clip.frames()) {
+            setState(Stopped);
+            return true;
+        }
+        if (!startOutput(frame)) {
+            setState(Paused);
+            return false;
+        }
+        return true;
+    }
+    m_pos = frame;
+    m_lastPosition = frame;
+    return true;
+}
+
+bool AudioPlayer::seekSeconds(double seconds)
+{
+    return seek(isOpen() ? m_clip.frameAt(seconds) : 0);
+}
+
+bool AudioPlayer::seekMs(qint64 ms)
+{
+    return seek(isOpen() ? m_clip.frameAtMs(ms) : 0);
+}
+
+qint64 AudioPlayer::positionFrames() const
+{
+    if (m_state != Playing) return m_pos;
+    const qint64 heard = m_output->heardFrames();
+    const qint64 moved = m_rate == 1.0 ? heard : qint64(double(heard) * m_rate);
+    return std::min(m_startFrame + moved, m_clip.frames());
+}
+
+double AudioPlayer::position() const
+{
+    return isOpen() ? double(positionFrames()) / m_clip.sampleRate() : 0.0;
+}
+
+qint64 AudioPlayer::positionMs() const
+{
+    return isOpen() ? positionFrames() * 1000 / m_clip.sampleRate() : 0;
+}
+
+qint64 AudioPlayer::lengthMs() const
+{
+    return isOpen() ? m_clip.frames() * 1000 / m_clip.sampleRate() : 0;
+}
+
+void AudioPlayer::setRate(double rate)
+{
+    if (!std::isfinite(rate) || rate <= 0) return;
+    rate = std::clamp(rate, 0.25, 4.0);
+    if (rate == m_rate) return;
+    if (m_state != Playing) {
+        m_rate = rate;
+        return;
+    }
+    const qint64 at = positionFrames();
+    haltOutput();
+    m_rate = rate;
+    m_pos = at;
+    if (!startOutput(at)) setState(Paused);
+}
+
+void AudioPlayer::setVolume(double volume)
+{
+    if (!std::isfinite(volume)) return;
+    m_volume = std::clamp(volume, 0.0, 1.0);
+}
+
+qint64 AudioPlayer::render(qint16 *dst, qint64 frames)
+{
+    const int channels = m_clip.channels();
+    const qint64 end = m_clip.frames();
+    const qint16 *src = m_clip.samples();
+    qint64 produced = 0;
+
+    if (m_rate == 1.0) {
+        produced = std::clamp<qint64>(end - m_feedPos, 0, frames);
+        std::copy_n(src + m_feedPos * channels, produced * channels, dst);
+        m_feedPos += produced;
+    } else {
+        soundtouch::SoundTouch &st = *m_stretch;
+        while (produced < frames) {
+            const qint64 want = std::min(frames - produced, StretchChunk);
+            m_floatOut.resize(size_t(want * channels));
+            const qint64 got = st.receiveSamples(m_floatOut.data(), uint(want));
+            if (got > 0) {
+                for (qint64 i = 0; i < got * channels; ++i)
+                    dst[produced * channels + i] = toSample(m_floatOut[size_t(i)]);
+                produced += got;
+                continue;
+            }
+            if (m_feedPos < end) {
+                const qint64 k = std::min(end - m_feedPos, StretchChunk);
+                m_floatIn.resize(size_t(k * channels));
+                const qint16 *from = src + m_feedPos * channels;
+                for (qint64 i = 0; i < k * channels; ++i) m_floatIn[size_t(i)] = from[i] / 32768.0f;
+                st.putSamples(m_floatIn.data(), uint(k));
+                m_feedPos += k;
+            } else if (!m_flushed) {
+                st.flush();
+                m_flushed = true;
+            } else {
+                break;
+            }
+        }
+    }
+
+    if (m_volume < 1.0) {
+        const float v = float(m_volume);
+        for (qint64 i = 0; i < produced * channels; ++i) dst[i] = qint16(std::lrint(dst[i] * v));
+    }
+    return produced;
+}
+
+void AudioPlayer::onTicked(qint64 ms)
+{
+    if (m_state != Playing) return;
+    m_lastPosition = positionFrames();
+    emit ticked(ms);
+}
+
+void AudioPlayer::onDrained()
+{
+    if (m_state != Playing) return;
+    haltOutput();
+    m_pos = m_clip.frames();
+    setState(Stopped);
+    emit finished();
+}
+
+void AudioPlayer::onFailed()
+{
+    if (m_state != Playing) return;
+    m_pos = m_lastPosition;
+    setError(AudioError::DeviceFailed, QStringLiteral("the sound device went away"));
+    setState(Paused);
+}
+
+} // namespace platform

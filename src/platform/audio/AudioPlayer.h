@@ -1,0 +1,118 @@
+#pragma once
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioOutput.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+namespace soundtouch { class SoundTouch; }
+
+namespace platform {
+
+// Plays one decoded clip on an AudioOutput. Positions are sample-exact: a
+// seek to 3.25 s starts the sound at frame 3.25 × sample rate, and the
+// position is the frame the listener is hearing now (the device's latency
+// accounted for), always in the clip's own time, also at another rate.
+// Seeks take effect at once: position() returns the new place right after
+// seek(), whether playing or not. Everything runs on the GUI thread.
+class AudioPlayer : public QObject {
+    Q_OBJECT
+public:
+    enum State { Stopped, Playing, Paused };
+    Q_ENUM(State)
+
+    // With the output of CreateAudioOutput() (the device, or a test's
+    // manual clock); it is taken again from the current makers when they
+    // have changed since, before the next play.
+    explicit AudioPlayer(QObject *parent = nullptr);
+    // With an output of the caller's choice.
+    explicit AudioPlayer(std::unique_ptr<AudioOutput> output, QObject *parent = nullptr);
+    ~AudioPlayer() override;
+
+    // Decodes a file and makes it the clip, stopped at the start. On
+    // failure (missing, empty, not sound) returns false with error() and
+    // errorString(), and the clip that was open stays open and usable.
+    bool open(const QString &path);
+    void setClip(const AudioClip &clip);
+    void close();
+    bool isOpen() const { return !m_clip.isNull(); }
+    const AudioClip &clip() const { return m_clip; }
+    QString fileName() const { return m_clip.fileName(); }
+
+    // Plays from the position. At the end of the clip nothing plays (the
+    // state stays Stopped) and true is returned. False when nothing is
+    // open or the output can't start (no device).
+    bool play();
+    // Halts; the position stays where the listener was.
+    void pause();
+    // Halts and goes back to the start.
+    void stop();
+    // Moves to a frame (0 .. length, the end included). A position before
+    // the start or past the end fails with OutOfRange and changes nothing.
+    // While playing, the sound goes on from the new place.
+    bool seek(qint64 frame);
+    bool seekSeconds(double seconds);   // rounded to the nearest frame
+    bool seekMs(qint64 ms);
+
+    qint64 positionFrames() const;
+    double position() const;            // seconds
+    qint64 positionMs() const;          // whole milliseconds, rounded down
+    qint64 lengthFrames() const { return m_clip.frames(); }
+    double duration() const { return m_clip.duration(); }
+    qint64 lengthMs() const;
+
+    // 1.0 normal, 0.5 half speed with the pitch kept (any rate from 0.25
+    // to 4 is taken). A change while playing goes on from the position.
+    void setRate(double rate);
+    double rate() const { return m_rate; }
+    // 0 .. 1 (1: the clip as decoded).
+    void setVolume(double volume);
+    double volume() const { return m_volume; }
+
+    State state() const { return m_state; }
+    bool isPlaying() const { return m_state == Playing; }
+    AudioError error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
+    AudioOutput *output() const { return m_output.get(); }
+
+signals:
+    void stateChanged(platform::AudioPlayer::State state);
+    // While playing: the output's clock moved on by `ms` of heard sound.
+    void ticked(qint64 ms);
+    // The end of the clip has been heard; the player is Stopped at the end.
+    void finished();
+
+private:
+    void setOutput(std::unique_ptr<AudioOutput> output);
+    void refreshOutput();
+    bool startOutput(qint64 from);
+    void haltOutput();
+    qint64 render(qint16 *dst, qint64 frames);
+    void onTicked(qint64 ms);
+    void onDrained();
+    void onFailed();
+    void setState(State s);
+    void setError(AudioError e, const QString &text = QString());
+
+    std::unique_ptr<AudioOutput> m_output;
+    bool m_outputFromMakers = false;
+    int m_makersGeneration = 0;
+    AudioClip m_clip;
+    State m_state = Stopped;
+    qint64 m_pos = 0;           // position while not playing
+    qint64 m_startFrame = 0;    // frame at which the running stream started
+    qint64 m_feedPos = 0;       // next frame to render
+    qint64 m_lastPosition = 0;  // position at the last tick
+    double m_rate = 1.0;
+    double m_volume = 1.0;
+    AudioError m_error = AudioError::None;
+    QString m_errorString;
+
+    std::unique_ptr<soundtouch::SoundTouch> m_stretch;
+    bool m_flushed = false;
+    std::vector<float> m_floatIn;
+    std::vector<float> m_floatOut;
+};
+
+} // namespace platform
