@@ -1326,13 +1326,6 @@ void Form1::resetABPrompt()
     fitPrompt();
 }
 
-// Where the lesson sound is now, in seconds, on the engine in use.
-static double lessonPosition(playback::Playback &pb)
-{
-    (void)pb;
-    return 0;
-}
-
 void Form1::Image5_MouseDown()
 {
     const int d = Twips(15 * scaleFactor()) > 0 ? Twips(15 * scaleFactor()) : 1;
@@ -1351,7 +1344,7 @@ void Form1::Image5_Click()
             platform::MsgBox(QStringLiteral("请在朗读状态下选择开始点"), platform::vbInformation, QStringLiteral("提示"));
             return;
         }
-        (real ? pb.rv1 : pb.kv1) = lessonPosition(pb);
+        (real ? pb.rv1 : pb.kv1) = pb.LessonPosition();
         Label10[29]->setText(QStringLiteral("请点击选择结束点"));
         Label19->hide();
         fitPrompt();
@@ -1360,7 +1353,7 @@ void Form1::Image5_Click()
             platform::MsgBox(QStringLiteral("请在朗读状态下选择结束点"), platform::vbInformation, QStringLiteral("提示"));
             return;
         }
-        (real ? pb.rv2 : pb.kv2) = lessonPosition(pb);
+        (real ? pb.rv2 : pb.kv2) = pb.LessonPosition();
         pb.StopPlayback();
         Label10[29]->setText(QStringLiteral("请点击进行A-B复读"));
         Label19->show();

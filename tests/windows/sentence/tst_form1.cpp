@@ -7,6 +7,7 @@
 #include "platform/Screen.h"
 #include "platform/VbText.h"
 #include "platform/VbTimer.h"
+#include "playback/EngineHosts.h"
 #include "playback/Playback.h"
 #include "ui/Form18.h"
 #include "windows/sentence/Form1.h"
@@ -452,10 +453,26 @@ void TestForm1::abSteps()
     f->Image5_MouseMove();
     QVERIFY(f->Picture9->isVisible());
     QCOMPARE(f->Label10[29]->text(), QString("请点击选择开始点"));
+    playback::MediaPlayerHost *host = pb.mediaPlayerHost();
+    host->setCurrentPosition(0.75);
     f->Image5_Click();
     QCOMPARE(f->Label10[29]->text(), QString("请点击选择结束点"));
+    QCOMPARE(pb.kv1, 0.75);
+    host->setCurrentPosition(1.25);
     f->Image5_Click();
     QCOMPARE(f->Label10[29]->text(), QString("请点击进行A-B复读"));
+    QCOMPARE(pb.kv2, 1.25);
+    QVERIFY(!pb.mediaPlayerWatch()->enabled()); // stopped, the play not counted
+    QCOMPARE(pb.PlayNum, 0);
+    QVERIFY(Form1::CurrentReadSen);
+    // Each further click plays A to B; the repeats follow the count.
+    f->Image5_Click();
+    QCOMPARE(host->currentPosition(), 0.75);
+    EndOfPlay();
+    QCOMPARE(pb.PlayNum, 1);
+    f->Timer1->tick();
+    QCOMPARE(host->currentPosition(), 0.75); // replayed from A
+    QCOMPARE(pb.kv2, 1.25);
     QVERIFY(f->Label19->isVisibleTo(f->Picture9));
     QVERIFY(f->Picture9->width() >= f->Label19->x() + f->Label19->width());
     // Cancel: the whole sentence again, from its start.
