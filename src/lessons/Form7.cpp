@@ -32,20 +32,21 @@ const QRect kListBox(184, 38, 588, 457);
 
 struct Entry { int picLeft, picTop; QRect caption; };
 // Course entry i stands for book i + 1. Books 1 to 4 take the free places
-// of the second column, under the entries of books 11 and 8.
+// of the second column, under the entries of books 11 and 8. Captions are
+// two lines high at most, so that none reaches the picture below it.
 const Entry kEntries[kCourseCount] = {
     {102, 190, QRect(96, 238, 62, 28)},   // 第一册
     {102, 266, QRect(96, 313, 62, 28)},   // 第二册
     {102, 342, QRect(96, 389, 62, 28)},   // 第三册
     {102, 418, QRect(96, 465, 62, 28)},   // 第四册
-    {23, 38, QRect(8, 84, 84, 38)},       // book 5
-    {23, 114, QRect(8, 161, 88, 42)},     // book 6
-    {23, 190, QRect(27, 238, 62, 27)},    // book 7
+    {23, 38, QRect(8, 84, 84, 28)},       // book 5
+    {23, 114, QRect(8, 161, 88, 28)},     // book 6
+    {23, 190, QRect(27, 238, 62, 28)},    // book 7
     {102, 114, QRect(107, 161, 62, 28)},  // book 8
-    {23, 266, QRect(26, 312, 62, 38)},    // book 9
-    {23, 342, QRect(25, 390, 62, 38)},    // book 10
-    {102, 38, QRect(106, 84, 55, 38)},    // book 11
-    {23, 418, QRect(26, 463, 55, 38)},    // book 12
+    {23, 266, QRect(26, 312, 62, 28)},    // book 9
+    {23, 342, QRect(25, 390, 62, 28)},    // book 10
+    {102, 38, QRect(106, 84, 55, 28)},    // book 11
+    {23, 418, QRect(26, 463, 55, 28)},    // book 12
 };
 constexpr int kPicture = 49;
 

@@ -1,0 +1,291 @@
+#include "ChooserFolder.h"
+#include "app/Form6.h"
+#include "lessons/Form7.h"
+#include "lessons/ReviewRecord.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/ImageButton.h"
+#include "platform/TextFile.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QtTest>
+
+using namespace choosertest;
+using playback::Playback;
+
+class TstChooser : public QObject {
+    Q_OBJECT
+private slots:
+    void loadSelectsCurrentLesson_data();
+    void loadSelectsCurrentLesson();
+    void loadRecordsReviewOnce();
+    void selectOpensLesson();
+    void courseThenCancelRestoresBook();
+    void courseThenSelect();
+    void courseWithoutTitles();
+    void missingLessonFileKeepsOpenLesson();
+    void missingRecordingIsReported_data();
+    void missingRecordingIsReported();
+    void doubleClickOpensInTimerTick();
+    void allTwelveCoursesOnScreen();
+    void exitRecordsReview();
+};
+
+static QStringList Titles(Form7 *f)
+{
+    QStringList t;
+    for (int i = 0; i < f->List1->count(); ++i) t << f->List1->item(i)->text();
+    return t;
+}
+
+static void Click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void TstChooser::loadSelectsCurrentLesson_data()
+{
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("lesson");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("book 1 lesson 3") << 1 << 3 << 1 << Title(1, 3);
+    QTest::newRow("book 1 lesson 5") << 1 << 5 << 2 << Title(1, 5);
+    QTest::newRow("book 2 lesson 2") << 2 << 2 << 1 << Title(2, 2);
+    // A position the list can't take leaves the first title selected.
+    QTest::newRow("book 2 lesson 9") << 2 << 9 << 0 << Title(2, 1);
+}
+
+void TstChooser::loadSelectsCurrentLesson()
+{
+    QFETCH(int, book);
+    QFETCH(int, lesson);
+    QFETCH(int, index);
+    QFETCH(QString, title);
+    Folder folder;
+    folder.setKey("课程", "书本", QString::number(book));
+    folder.setKey("课程", "课文", QString::number(lesson));
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    QCOMPARE(Titles(f).size(), 3);
+    QCOMPARE(f->ListIndex(), index);
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(main->Label1->text(), title);
+    QVERIFY(!main->isVisible());
+    QVERIFY(f->isVisible());
+}
+
+void TstChooser::loadRecordsReviewOnce()
+{
+    Folder folder;
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    const QString review = platform::LoadTextFile(folder.userFile("review.sim"));
+    // The lesson being left, under the title it had before the chooser.
+    QCOMPARE(review, QStringLiteral("^") + lessons::MakeReviewRecord("1", "Stored title", QDate::currentDate()));
+    f->Cancel();
+    QVERIFY(OpenChooser());
+    QCOMPARE(platform::LoadTextFile(folder.userFile("review.sim")).count(QStringLiteral("^第1册 ")), 2);
+    // The second record is the title the list gave the open lesson.
+    QVERIFY(platform::LoadTextFile(folder.userFile("review.sim")).contains("第1册 " + Title(1, 3) + "# "));
+    Forms::find<Form7>()->Cancel();
+    QVERIFY(OpenChooser());
+    QCOMPARE(platform::LoadTextFile(folder.userFile("review.sim")).count(QStringLiteral("^第1册 ")), 2);
+}
+
+void TstChooser::selectOpensLesson()
+{
+    Folder folder;
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    f->List1->setCurrentRow(2);
+    Click(f->Command1);
+    QVERIFY(!Forms::isLoaded<Form7>());
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(main->CurrentBook, 1);
+    QCOMPARE(main->CurrentLesson, 5);
+    QCOMPARE(main->Label1->text(), Title(1, 5));
+    QCOMPARE(main->Label5->text(), QStringLiteral("1"));
+    QCOMPARE(main->kewen, Lesson(1, 5));
+    QVERIFY(main->isVisible());
+    for (const QString &holder : {"Label8(7)", "Label9(12)", "Label11(2)", "Label14(3)", "Label18(4)"})
+        QCOMPARE(main->settings.value(holder), QStringLiteral("1"));
+    Playback &pb = Playback::instance();
+    QVERIFY(pb.LessonSoundFile().endsWith("/sound/1/5.mp3"));
+    QVERIFY(pb.lessonSoundReady());
+    QVERIFY(platform::DialogScript::messages().isEmpty());
+}
+
+void TstChooser::courseThenCancelRestoresBook()
+{
+    Folder folder;
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const QString text = main->kewen;
+    Click(f->Image1[1]);
+    QCOMPARE(main->CurrentBook, 2);
+    QCOMPARE(Titles(f), (QStringList{Title(2, 1), Title(2, 2), Title(2, 3)}));
+    QCOMPARE(f->ListIndex(), 0);
+    Click(f->Command2);
+    QVERIFY(!Forms::isLoaded<Form7>());
+    QCOMPARE(main->CurrentBook, 1);
+    QCOMPARE(main->CurrentLesson, 3);
+    QCOMPARE(main->kewen, text);
+    QCOMPARE(main->settings.value("Label8(7)"), QStringLiteral("7"));
+    QVERIFY(main->isVisible());
+}
+
+void TstChooser::courseThenSelect()
+{
+    Folder folder;
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    Click(f->Label1[1]);   // the caption chooses the course as well
+    f->setListIndex(1);
+    QVERIFY(f->SelectLesson());
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(main->CurrentBook, 2);
+    QCOMPARE(main->CurrentLesson, 2);
+    QCOMPARE(main->Label5->text(), QStringLiteral("2"));
+    QCOMPARE(main->Label2->text(), QStringLiteral("其他"));
+    QCOMPARE(main->kewen, Lesson(2, 2));
+}
+
+void TstChooser::courseWithoutTitles()
+{
+    Folder folder;
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    Click(f->Image1[6]);
+    QCOMPARE(Forms::find<Form6>()->CurrentBook, 7);
+    QCOMPARE(f->ListCount(), 0);
+    QCOMPARE(f->ListIndex(), -1);
+    Click(f->Command1);
+    QVERIFY(Forms::isLoaded<Form7>());
+    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 3);
+    QVERIFY(platform::DialogScript::messages().isEmpty());
+    Click(f->Command7[0]);
+    QVERIFY(!Forms::isLoaded<Form7>());
+    QCOMPARE(Forms::find<Form6>()->CurrentBook, 1);
+}
+
+void TstChooser::missingLessonFileKeepsOpenLesson()
+{
+    Folder folder;
+    QVERIFY(QFile::remove(folder.userFile("book/1/5.knt")));
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const QString text = main->kewen;
+    const QString title = main->Label1->text();
+    f->setListIndex(2);
+    Click(f->Command1);
+    QCOMPARE(platform::DialogScript::messages().size(), 1);
+    QVERIFY(platform::DialogScript::last().text.contains("5.knt"));
+    QCOMPARE(folder.ended, 0);
+    QVERIFY(Forms::isLoaded<Form7>());
+    QCOMPARE(main->CurrentBook, 1);
+    QCOMPARE(main->CurrentLesson, 3);
+    QCOMPARE(main->Label1->text(), title);
+    QCOMPARE(main->Label5->text(), QStringLiteral("1"));
+    QCOMPARE(main->kewen, text);
+    QCOMPARE(main->settings.value("Label8(7)"), QStringLiteral("7"));
+    // Another lesson can still be chosen.
+    f->setListIndex(0);
+    QVERIFY(f->SelectLesson());
+    QCOMPARE(main->CurrentLesson, 1);
+}
+
+void TstChooser::missingRecordingIsReported_data()
+{
+    QTest::addColumn<QString>("voice");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("sound");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("British, recorded") << "1" << 1 << "/sound/2/2.mp3" << false;
+    QTest::newRow("British, missing") << "1" << 2 << "/sound/2/3.mp3" << true;
+    QTest::newRow("American, recorded") << "2" << 1 << "/sound/第2册/II-02.mp3" << false;
+    QTest::newRow("American, missing") << "2" << 2 << "/sound/第2册/II-03.mp3" << true;
+}
+
+void TstChooser::missingRecordingIsReported()
+{
+    QFETCH(QString, voice);
+    QFETCH(int, index);
+    QFETCH(QString, sound);
+    QFETCH(bool, message);
+    Folder folder;
+    folder.setKey("发音方式", "语音", voice);
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    f->ChooseCourse(1);
+    f->setListIndex(index);
+    QVERIFY(f->SelectLesson());
+    QCOMPARE(platform::DialogScript::messages().size(), message ? 1 : 0);
+    if (message) QCOMPARE(platform::DialogScript::last().title, QStringLiteral("提示"));
+    QVERIFY2(Playback::instance().LessonSoundFile().endsWith(sound), qPrintable(Playback::instance().LessonSoundFile()));
+    QCOMPARE(Forms::find<Form6>()->CurrentLesson, index + 1);
+}
+
+void TstChooser::doubleClickOpensInTimerTick()
+{
+    Folder folder;
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    QListWidget *list = f->List1;
+    const QRect r = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QVERIFY(f->Timer1->enabled());
+    QCOMPARE(f->Timer1->interval(), 100);
+    QVERIFY(Forms::isLoaded<Form7>());
+    QVERIFY(f->Timer1->tick());
+    QVERIFY(!Forms::isLoaded<Form7>());
+    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 1);
+}
+
+void TstChooser::allTwelveCoursesOnScreen()
+{
+    Folder folder;
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    const QRect window = f->rect();
+    // Every entry lies in the window, beside the list and clear of the
+    // other entries (a caption touches only its own picture).
+    for (int i = 0; i < 12; ++i) {
+        const QRect entry = f->Image1[i]->geometry() | f->Label1[i]->geometry();
+        QVERIFY2(window.contains(entry), qPrintable(QString::number(i)));
+        QVERIFY(f->Image1[i]->isVisible() && f->Label1[i]->isVisible());
+        QVERIFY(!entry.intersects(f->Picture1->geometry()));
+        for (int j = 0; j < i; ++j) {
+            QVERIFY(!f->Image1[j]->geometry().intersects(entry));
+            QVERIFY2(!f->Label1[j]->geometry().intersects(entry), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+        }
+    }
+    QCOMPARE(f->Label1[0]->text(), QStringLiteral("第一册"));
+    QCOMPARE(f->Label1[3]->text(), QStringLiteral("第四册"));
+    // The current course (book 1) shows the current-course picture.
+    auto colour = [&](int i) { return f->Image1[i]->pixmap().toImage().pixelColor(24, 24); };
+    QVERIFY(colour(0).red() > 150 && colour(0).green() < 100);
+    QVERIFY(colour(4).green() > 200);
+    Click(f->Image1[9]);
+    QVERIFY(colour(9).red() > 150 && colour(9).green() < 100);
+    QVERIFY(colour(0).green() > 200);
+}
+
+void TstChooser::exitRecordsReview()
+{
+    Folder folder;
+    Form6 *main = StartMain();
+    QVERIFY(main);
+    main->Label1->setText("Closing title");
+    main->ExitMain();
+    QVERIFY(platform::LoadTextFile(folder.userFile("review.sim")).contains("^第1册 Closing title# "));
+}
+
+QTEST_MAIN(TstChooser)
+#include "tst_chooser.moc"
