@@ -7,17 +7,18 @@ import math
 import os
 import subprocess
 
-# Palette: calm blues with warm accents.
-BLUE_DARK = "#2b5f97"
-BLUE = "#3a78b8"
-BLUE_LIGHT = "#6fa3d8"
-BODY = "#f3f6fa"
-BAND = "#e1e9f3"
-LINE = "#afbed1"
-INK = "#25313d"
-MUTED = "#7a8796"
+# The program's own look: teal title bands on warm paper.
+BLUE_DARK = "#1f5a66"
+BLUE = "#2f7d8c"
+BLUE_LIGHT = "#4f9aa8"
+BODY = "#faf6ee"
+BAND = "#f1eadc"
+LINE = "#d9cfbd"
+INK = "#2b333b"
+MUTED = "#6f7a84"
 WHITE = "#ffffff"
-ACCENT = "#e8912d"
+ACCENT = "#e8b04a"
+SEAL = "#c84b31"
 SKIN = "#f3cfa8"
 
 
@@ -157,13 +158,13 @@ def _drop_stable(args):
 
 def _title_bar(c, h, title=None, title_size=13):
     c.gradient(0, 0, c.w, h, BLUE_LIGHT, BLUE_DARK)
-    c.line(0, h - 0.5, c.w, h - 0.5, "#244f7e")
+    c.line(0, h - 0.5, c.w, h - 0.5, "#1a4c56")
     if title:
         c.text(12, (h - title_size * 1.45) / 2, title, title_size, WHITE, weight_bold=True)
 
 
 def _frame(c):
-    c.rect(0.5, 0.5, c.w - 1.5, c.h - 1.5, None, "#23476f", 1)
+    c.rect(0.5, 0.5, c.w - 1.5, c.h - 1.5, None, "#1a4c56", 1)
 
 
 def _book_mark(c, x, y, s, colour=BLUE, page=WHITE):
@@ -181,23 +182,23 @@ def _book_mark(c, x, y, s, colour=BLUE, page=WHITE):
 def skin_main():
     c = Canvas(780, 555, BODY)
     _title_bar(c, 34)
-    _book_mark(c, 12, 5, 24, WHITE, "#dbe8f6")
+    _book_mark(c, 12, 5, 24, WHITE, "#e3f0f2")
     c.text(44, 4, "句读", 17, WHITE, weight_bold=True)
-    c.text(92, 11, "英语课文跟读练习", 11, "#dce9f7")
+    c.text(92, 11, "英语课文跟读练习", 11, "#e3f0f2")
     # Button column on the left, content card on the right.
-    c.rect(0, 34, 122, 555, "#e6eef7")
+    c.rect(0, 34, 122, 555, "#f3ede1")
     c.line(122.5, 34, 122.5, 555, LINE)
     c.line(8, 282, 114, 282, LINE)     # between the reading and the writing modes
     c.rrect(150, 60, 756, 500, 10, WHITE, LINE)
-    c.rrect(150, 60, 756, 104, 10, "#eef4fb")
-    c.rect(150, 90, 756, 104, "#eef4fb")
+    c.rrect(150, 60, 756, 104, 10, "#f6f0e4")
+    c.rect(150, 90, 756, 104, "#f6f0e4")
     c.line(150, 104.5, 756, 104.5, LINE)
     # A quiet picture in the card: an open book over soft waves of sound.
-    for k, col in enumerate(("#c9dbef", "#d9e6f4", "#e8f0f9")):
+    for k, col in enumerate(("#d5e7ea", "#e1eeef", "#ecf4f4")):
         r = 100 + 26 * k
         c.arc(453, 320, r, r, -30, 30, col, 3)
         c.arc(453, 320, r, r, 150, 210, col, 3)
-    _book_mark(c, 383, 250, 140, "#9db8d6", "#fbfdff")
+    _book_mark(c, 383, 250, 140, "#8dbcc4", "#fffdf8")
     c.rect(0, 520, 780, 555, BAND)
     c.line(0, 520.5, 780, 520.5, LINE)
     _frame(c)
@@ -253,21 +254,21 @@ def frame_pieces():
     out["frame_top.png"] = top
     bottom = Canvas(4, 55, BAND)
     bottom.line(0, 0.5, 4, 0.5, LINE)
-    bottom.line(0, 54.5, 4, 54.5, "#23476f")
+    bottom.line(0, 54.5, 4, 54.5, "#1a4c56")
     out["frame_bottom.png"] = bottom
     for name, x in (("frame_left.png", 0.5), ("frame_right.png", 3.5)):
         e = Canvas(4, 4, BODY)
-        e.line(x, 0, x, 4, "#23476f")
+        e.line(x, 0, x, 4, "#1a4c56")
         out[name] = e
     tr = Canvas(30, 30)
     tr.gradient(0, 0, 30, 30, BLUE_LIGHT, BLUE_DARK)
-    tr.line(29.5, 0, 29.5, 30, "#23476f")
+    tr.line(29.5, 0, 29.5, 30, "#1a4c56")
     out["frame_topright.png"] = tr
     for name, x in (("frame_bottomleft.png", 0.5), ("frame_bottomright.png", 29.5)):
         b = Canvas(30, 55, BAND)
         b.line(0, 0.5, 30, 0.5, LINE)
-        b.line(0, 54.5, 30, 54.5, "#23476f")
-        b.line(x, 0, x, 55, "#23476f")
+        b.line(0, 54.5, 30, 54.5, "#1a4c56")
+        b.line(x, 0, x, 55, "#1a4c56")
         out[name] = b
     return out
 
@@ -281,10 +282,10 @@ def curve_plot():
     c = Canvas(384, 182, WHITE)
     for k in range(1, 5):
         y = 182 * k / 5.0
-        c.line(0, y, 384, y, "#e3e9f0")
+        c.line(0, y, 384, y, "#efe8da")
     for k in range(1, 8):
         x = 384 * k / 8.0
-        c.line(x, 0, x, 182, "#eef2f6")
+        c.line(x, 0, x, 182, "#f5f0e6")
     c.rect(0.5, 0.5, 382.5, 180.5, None, LINE)
     return c
 
@@ -301,11 +302,11 @@ def _button_frame(w, h, fill_top, fill_bottom, border, r=5, inset=0):
 
 def button_strip(w, h, r=5):
     states = [
-        ("#fdfefe", "#e3ecf6", "#8ea8c6"),     # normal
-        ("#ffffff", "#d3e4f7", BLUE),          # hover
-        ("#c9dcf1", "#b8d0ec", BLUE_DARK),     # pressed
+        ("#fffdf8", "#efe7d8", "#bfb29b"),     # normal
+        ("#ffffff", "#dcecee", BLUE),          # hover
+        ("#c5e0e4", "#b3d5db", BLUE_DARK),     # pressed
         ("#f3f4f5", "#e9ebed", "#c3c8ce"),     # disabled
-        ("#fdfefe", "#e3ecf6", ACCENT),        # focus
+        ("#fffdf8", "#efe7d8", ACCENT),        # focus
     ]
     return [_button_frame(w, h, t, b, e, r) for t, b, e in states]
 
@@ -313,9 +314,9 @@ def button_strip(w, h, r=5):
 def glyph_strip(w, h, kind):
     """Title-bar buttons: close, minimise, maximise, restore, help."""
     frames = []
-    looks = [(None, WHITE), ("#5d95d0", WHITE), ("#24538a", WHITE), (None, "#9fb6cf"), ("#4b86c4", WHITE)]
+    looks = [(None, WHITE), ("#4f9aa8", WHITE), ("#1a4c56", WHITE), (None, "#9fc3ca"), ("#3f8c9a", WHITE)]
     if kind == "close":
-        looks = [(None, WHITE), ("#d9534f", WHITE), ("#b03a36", WHITE), (None, "#9fb6cf"), ("#c9483f", WHITE)]
+        looks = [(None, WHITE), ("#d94f3d", WHITE), ("#b03a2b", WHITE), (None, "#9fc3ca"), ("#c8503d", WHITE)]
     for bg, ink in looks:
         c = Canvas(w, h, "none")
         if bg:
@@ -339,17 +340,17 @@ def glyph_strip(w, h, kind):
 
 def scroll_pieces():
     up, down = [], []
-    for bg in ("#e6eef7", "#d6e5f5", "#bcd3ec", "#f0f1f2", "#e6eef7"):
+    for bg in ("#f3ede1", "#e3f0f2", "#c5e0e4", "#f0f1f2", "#f3ede1"):
         for lst, pts in ((up, [(8, 5), (3, 11), (13, 11)]), (down, [(3, 6), (13, 6), (8, 12)])):
             c = Canvas(17, 17, "none")
             c.rrect(0.5, 0.5, 15.5, 15.5, 3, bg, LINE)
             c.poly(pts, BLUE_DARK)
             lst.append(c)
-    track = Canvas(17, 4, "#eef2f7")
+    track = Canvas(17, 4, "#f3ede1")
     track.line(0.5, 0, 0.5, 4, LINE)
     track.line(15.5, 0, 15.5, 4, LINE)
     thumb = Canvas(17, 40, "none")
-    thumb.rrect(1.5, 0.5, 14.5, 38.5, 5, "#b9cde4", "#8ea8c6")
+    thumb.rrect(1.5, 0.5, 14.5, 38.5, 5, "#cfc3ab", "#bfb29b")
     return up, down, track, thumb
 
 
@@ -358,7 +359,7 @@ def scroll_pieces():
 
 def check_image(on, size=15):
     c = Canvas(size, size, "none")
-    c.rrect(0.5, 0.5, size - 1.5, size - 1.5, 3, WHITE if not on else BLUE, BLUE_DARK if on else "#8ea8c6")
+    c.rrect(0.5, 0.5, size - 1.5, size - 1.5, 3, WHITE if not on else BLUE, BLUE_DARK if on else "#bfb29b")
     if on:
         c.polyline([(3.5, size / 2.0), (size / 2.0 - 1, size - 4.5), (size - 3.5, 3.5)], WHITE, 2)
     return c
@@ -367,7 +368,7 @@ def check_image(on, size=15):
 def option_image(on, size=15):
     c = Canvas(size, size, "none")
     m = size / 2.0 - 0.5
-    c.circle(m, m, m - 0.5, WHITE, BLUE_DARK if on else "#8ea8c6")
+    c.circle(m, m, m - 0.5, WHITE, BLUE_DARK if on else "#bfb29b")
     if on:
         c.circle(m, m, m - 4, BLUE)
     return c
@@ -376,14 +377,14 @@ def option_image(on, size=15):
 def book_icon(current):
     c = Canvas(49, 49, BODY)
     if current:
-        c.rrect(1, 1, 47, 47, 8, "#fff1dc", ACCENT, 1.5)
-    cover = ACCENT if current else BLUE
-    c.rrect(12, 7, 38, 42, 3, cover, "#1f4b78" if not current else "#a85f12")
+        c.rrect(1, 1, 47, 47, 8, "#fbeee0", ACCENT, 2)
+    cover = SEAL if current else BLUE
+    c.rrect(12, 7, 38, 42, 3, cover, "#1a4c56" if not current else "#8f3522")
     c.rect(14, 9, 16, 40, "#ffffff40")
     c.rect(20, 14, 34, 22, WHITE)
     c.line(22, 17, 32, 17, LINE)
     c.line(22, 19.5, 30, 19.5, LINE)
-    c.rect(13, 40, 37, 44, "#f7f2e8", "#1f4b78" if not current else "#a85f12")
+    c.rect(13, 40, 37, 44, "#f7f2e8", "#1a4c56" if not current else "#8f3522")
     return c
 
 
@@ -410,18 +411,18 @@ PHONETIC_CHART = [
 
 def phonetic_chart():
     c = Canvas(540, 450, BODY)
-    c.gradient(0, 0, 540, 44, "#ffffff", "#e4edf7")
+    c.gradient(0, 0, 540, 44, "#ffffff", "#f1eadc")
     c.line(0, 44.5, 540, 44.5, LINE)
     c.text(16, 9, "英语音标", 18, BLUE_DARK, weight_bold=True)
     c.text(400, 16, "点击按钮可发音", 11, MUTED)
     groups = [  # label, top, bottom (pixels), colour
-        ("清辅音", 64, 140, "#e7f0fa"), ("浊辅音", 143, 219, "#e7f0fa"), ("其他辅音", 220, 260, "#e7f0fa"),
-        ("长元音", 275, 316, "#fbefe0"), ("短元音", 318, 358, "#fbefe0"), ("双元音", 360, 400, "#fbefe0"),
+        ("清辅音", 64, 140, "#e3f0f2"), ("浊辅音", 143, 219, "#e3f0f2"), ("其他辅音", 220, 260, "#e3f0f2"),
+        ("长元音", 275, 316, "#f8ead3"), ("短元音", 318, 358, "#f8ead3"), ("双元音", 360, 400, "#f8ead3"),
     ]
     c.text(18, 52, "全部音标", 12, INK, weight_bold=True)
-    c.rrect(14, 72, 52, 262, 6, "#dce9f7")
+    c.rrect(14, 72, 52, 262, 6, "#e3f0f2")
     c.text(33, 167, "辅音", 14, BLUE_DARK, center=True, weight_bold=True)
-    c.rrect(14, 272, 52, 402, 6, "#f8e6cf")
+    c.rrect(14, 272, 52, 402, 6, "#f5e0c0")
     c.text(33, 337, "元音", 14, "#a35f16", center=True, weight_bold=True)
     for label, top, bottom, colour in groups:
         c.rrect(60, top + 4, 176, bottom - 2, 5, colour)
@@ -430,7 +431,7 @@ def phonetic_chart():
         x, y, w, h = left / 15.0, top / 15.0, width / 15.0, 525 / 15.0
         vowel = top >= 4000
         c.rrect(x + 1, y + 1, x + w - 2, y + h - 2, 5, "#fffaf2" if vowel else WHITE,
-                "#d59a55" if vowel else "#8ea8c6", 1.2)
+                "#d3a064" if vowel else "#bfb29b", 1.2)
         c.text(x + w / 2.0, y + h / 2.0 - 1, sym, 17 if len(sym) < 3 else 15, INK, FONT_LATIN, center=True)
     return c
 

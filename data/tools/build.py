@@ -318,7 +318,10 @@ def main():
 
     tmp = os.path.join(out, ".build-tmp")
     os.makedirs(tmp, exist_ok=True)
-    workers = max(2, os.cpu_count() or 2)
+    try:
+        workers = max(2, len(os.sched_getaffinity(0)))
+    except AttributeError:
+        workers = max(2, os.cpu_count() or 2)
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
         sentence_jobs = {}
         for l in lessons:
