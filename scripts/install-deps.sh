@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev
   libsndfile1-dev libsoundtouch-dev
   pulseaudio pulseaudio-utils
-  espeak-ng sox libsox-fmt-mp3 lame imagemagick
+  espeak-ng sox libsox-fmt-mp3 lame imagemagick python3
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth
 )
