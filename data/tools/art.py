@@ -22,7 +22,8 @@ SEAL = "#c84b31"
 SKIN = "#f3cfa8"
 
 
-def _font(pattern, fallback):
+def _font(pattern, known, fallback):
+    """A font file: fontconfig's choice, else where Debian's packages put it."""
     try:
         out = subprocess.run(["fc-match", "-f", "%{file}", pattern],
                              capture_output=True, text=True, timeout=20).stdout.strip()
@@ -30,13 +31,18 @@ def _font(pattern, fallback):
             return out
     except (OSError, subprocess.SubprocessError):
         pass
+    for path in known:
+        if os.path.exists(path):
+            return path
     return fallback
 
 
-FONT_CJK = _font("Noto Sans CJK SC", "DejaVu-Sans")
-FONT_CJK_BOLD = _font("Noto Sans CJK SC:bold", FONT_CJK)
-FONT_LATIN = _font("DejaVu Sans", "DejaVu-Sans")
-FONT_LATIN_BOLD = _font("DejaVu Sans:bold", FONT_LATIN)
+NOTO = "/usr/share/fonts/opentype/noto/"
+DEJAVU = "/usr/share/fonts/truetype/dejavu/"
+FONT_CJK = _font("Noto Sans CJK SC", [NOTO + "NotoSansCJK-Regular.ttc"], "DejaVu-Sans")
+FONT_CJK_BOLD = _font("Noto Sans CJK SC:bold", [NOTO + "NotoSansCJK-Bold.ttc"], FONT_CJK)
+FONT_LATIN = _font("DejaVu Sans", [DEJAVU + "DejaVuSans.ttf"], "DejaVu-Sans")
+FONT_LATIN_BOLD = _font("DejaVu Sans:bold", [DEJAVU + "DejaVuSans-Bold.ttf"], FONT_LATIN)
 
 # No time stamps or comments in the files: the same drawing gives the same bytes.
 _STABLE = ["-define", "png:exclude-chunks=date,time", "+set", "date:create",
