@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -79,6 +81,8 @@ private slots:
     void rtfReading();
 
     void plainCodePage936File();
+    void codePage936Decoding();
+    void escapedBytesReadLikePlainBytes();
     void missingOrUnreadable();
 
     void badInput_data();
@@ -253,6 +257,53 @@ void TestTextFile::plainCodePage936File()
     // Without the header even RTF-looking text is plain.
     QVERIFY(writeRaw(path, "{\\rtx1 x}"));
     QCOMPARE(LoadTextFile(path), u("{\\rtx1 x}"));
+}
+
+void TestTextFile::codePage936Decoding()
+{
+    // Random text of ASCII, the whole range of Chinese characters, symbols
+    // and characters beyond code page 936: encoded by the codec and decoded
+    // by ours, it comes back unchanged.
+    QRandomGenerator rng(18030);
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        const int len = int(rng.bounded(200));
+        for (int i = 0; i < len; ++i) {
+            switch (rng.bounded(5)) {
+            case 0: text += QChar(char16_t(rng.bounded(0x20, 0x7F))); break;
+            case 1: text += QChar(char16_t(rng.bounded(0x4E00, 0x9FA6))); break;
+            case 2: text += QChar(char16_t(rng.bounded(0x3000, 0x3040))); break;
+            case 3: text += QChar(char16_t(rng.bounded(0xA0, 0x3000))); break;
+            default: text += QString::fromUcs4(std::array<char32_t, 1>{char32_t(rng.bounded(0x10000, 0x20000))}.data(), 1);
+            }
+        }
+        const QByteArray bytes = Encode936(text);
+        QCOMPARE(Decode936(bytes), QStringDecoder("GB18030")(bytes).operator QString());
+        QCOMPARE(Decode936(bytes), text);
+    }
+}
+
+void TestTextFile::escapedBytesReadLikePlainBytes()
+{
+    // Whatever the bytes, valid or not, spelled as \'hh escapes they read
+    // the same as the plain file with those bytes.
+    QRandomGenerator rng(936);
+    const QByteArray some = Encode936(u("你好，Lesson 1 ☆ 丂乗 😀"));
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const int len = int(rng.bounded(40));
+        for (int i = 0; i < len; ++i) {
+            if (rng.bounded(2))
+                bytes += char(rng.bounded(256));
+            else
+                bytes += some.mid(rng.bounded(int(some.size())), 2);
+        }
+        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936 ";
+        for (char c : bytes)
+            rtf += QByteArray("\\'") + QByteArray::number(uchar(c) | 0x100, 16).mid(1);
+        rtf += "}";
+        QCOMPARE(RtfToPlainText(rtf), Decode936(bytes));
+    }
 }
 
 void TestTextFile::missingOrUnreadable()
