@@ -98,6 +98,62 @@ QStringList tokens(const QString &text)
     return out;
 }
 
+// The demo course's sources under data/: its dictionary ("headword |
+// meaning | ipa=..." lines) in the stored format, and the English lines of
+// its lessons. Empty when the sources are absent.
+struct DemoCourse {
+    QString dictionary;
+    QStringList sentences;
+};
+
+DemoCourse loadDemoCourse()
+{
+    DemoCourse demo;
+    QFile dictFile(QStringLiteral(JUDOU_SOURCE_DIR "/data/dictionary.txt"));
+    if (!dictFile.open(QIODevice::ReadOnly | QIODevice::Text))
+        return demo;
+    struct Entry {
+        QString head, ipa, meaning;
+    };
+    QList<Entry> entries;
+    for (const QString &raw : QString::fromUtf8(dictFile.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList parts = line.split(QStringLiteral(" | "));
+        Entry e{parts.value(0).trimmed(), QString(), parts.value(1).trimmed()};
+        for (const QString &extra : parts.mid(2))
+            if (extra.startsWith(QLatin1String("ipa=")))
+                e.ipa = extra.mid(4);
+        entries << e;
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int c = a.head.compare(b.head, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.head < b.head;
+    });
+    for (const Entry &e : entries)
+        demo.dictionary += QLatin1Char('$') + e.head + QLatin1Char('[') + e.ipa + QLatin1Char(']') + e.meaning;
+    demo.dictionary += QLatin1Char('$');
+
+    static const QRegularExpression header(QStringLiteral("^(title|title-zh|voices|picture@\\w+):"));
+    static const QRegularExpression speaker(QStringLiteral("^\\[[^\\]]*\\]\\s*"));
+    QDirIterator it(QStringLiteral(JUDOU_SOURCE_DIR "/data/lessons"), {QStringLiteral("*.txt")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        for (const QString &raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            QString line = raw.trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("= "))
+                || header.match(line).hasMatch())
+                continue;
+            line.remove(speaker);
+            demo.sentences << line;
+        }
+    }
+    return demo;
+}
+
 } // namespace
 
 class TestDictSearch : public QObject {
@@ -617,27 +673,9 @@ void TestDictSearch::indexAgreesWithScan_data()
     QTest::newRow("generated word list") << g.text + QStringLiteral("$café[]x$king[]y$straße[]z$")
                                          << sentences;
 
-    // The demo course's lesson texts, whatever their file format: every
-    // token of every text file under data/.
-    QStringList demo;
-    QDirIterator it(QStringLiteral(JUDOU_SOURCE_DIR "/data"), QDir::Files, QDirIterator::Subdirectories);
-    QString demoDict;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.endsWith(QLatin1String(".txt")) && !path.endsWith(QLatin1String(".md"))
-            && !path.endsWith(QLatin1String(".ocb")))
-            continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString content = QString::fromUtf8(f.readAll());
-        if (path.endsWith(QLatin1String(".ocb")))
-            demoDict += content;
-        else
-            demo << content.split(QLatin1Char('\n'));
-    }
-    if (!demo.isEmpty())
-        QTest::newRow("demo lessons") << (demoDict.contains(QLatin1Char('$')) ? demoDict : g.text) << demo;
+    const DemoCourse demo = loadDemoCourse();
+    if (!demo.sentences.isEmpty())
+        QTest::newRow("demo lessons") << demo.dictionary << demo.sentences;
 }
 
 void TestDictSearch::indexAgreesWithScan()
