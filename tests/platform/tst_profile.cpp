@@ -1,0 +1,299 @@
+#include "TestSupport.h"
+#include "platform/Profile.h"
+#include "platform/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// A settings file in code page 936, lines ending in CR LF.
+QByteArray ini(const QStringList &lines)
+{
+    return Encode936(lines.join(u("\r\n")) + u("\r\n"));
+}
+
+const QStringList setIni = {
+    u("[课程]"),
+    u("书本=1"),
+    u("课文=12"),
+    u("名称=Excuse me!"),
+    u(""),
+    u("[课文浏览]"),
+    u("朗读次数=3"),
+    u("英文字体=Times New Roman"),
+    u("中文字体=新宋体"),
+    u(""),
+    u("[发音方式]"),
+    u("播放器=1"),
+    u("语音=2"),
+};
+
+} // namespace
+
+class TestProfile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void longValuesAreCut_data();
+    void longValuesAreCut();
+    void missingFile();
+
+    void replaceKeepsEveryOtherLine();
+    void addKeyToSection();
+    void addSection();
+    void createFile();
+    void writeMatchesLikeRead();
+    void writtenValuesReadBack();
+    void lineBreakInValue();
+    void writeFailure();
+};
+
+void TestProfile::read_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << setIni << u("课程") << u("课文") << u("12");
+    QTest::newRow("chinese value") << setIni << u("课文浏览") << u("中文字体") << u("新宋体");
+    QTest::newRow("value with blanks inside") << setIni << u("课文浏览") << u("英文字体") << u("Times New Roman");
+    QTest::newRow("missing key") << setIni << u("课程") << u("语音") << u("");
+    QTest::newRow("missing section") << setIni << u("小窗口") << u("句子") << u("");
+    QTest::newRow("key of another section") << setIni << u("发音方式") << u("书本") << u("");
+
+    const QStringList ascii = {u("[Sound]"), u("Engine=2"), u("[other]"), u("x=1")};
+    QTest::newRow("section in other case") << ascii << u("SOUND") << u("Engine") << u("2");
+    QTest::newRow("key in other case") << ascii << u("Sound") << u("eNGINE") << u("2");
+
+    QTest::newRow("blanks around value")
+        << QStringList{u("[s]"), u("k=  \t 12 \t ")} << u("s") << u("k") << u("12");
+    QTest::newRow("blanks around key and header")
+        << QStringList{u("  [ 课程 ]  "), u("  书本  =3")} << u("课程") << u("书本") << u("3");
+    QTest::newRow("blanks around asked names")
+        << QStringList{u("[s]"), u("k=1")} << u(" s ") << u(" k ") << u("1");
+    QTest::newRow("double quotes dropped")
+        << QStringList{u("[s]"), u("k= \"新宋体\" ")} << u("s") << u("k") << u("新宋体");
+    QTest::newRow("single quotes dropped")
+        << QStringList{u("[s]"), u("k='a b'")} << u("s") << u("k") << u("a b");
+    QTest::newRow("blanks inside quotes kept")
+        << QStringList{u("[s]"), u("k=\" a \"")} << u("s") << u("k") << u(" a ");
+    QTest::newRow("only one pair of quotes")
+        << QStringList{u("[s]"), u("k=\"\"x\"\"")} << u("s") << u("k") << u("\"x\"");
+    QTest::newRow("quotes that don't match")
+        << QStringList{u("[s]"), u("k=\"x'")} << u("s") << u("k") << u("\"x'");
+    QTest::newRow("one quote alone")
+        << QStringList{u("[s]"), u("k=\"")} << u("s") << u("k") << u("\"");
+    QTest::newRow("empty quotes")
+        << QStringList{u("[s]"), u("k=\"\"")} << u("s") << u("k") << u("");
+    QTest::newRow("empty value") << QStringList{u("[s]"), u("k=")} << u("s") << u("k") << u("");
+    QTest::newRow("equals sign in value")
+        << QStringList{u("[s]"), u("k=a=b")} << u("s") << u("k") << u("a=b");
+    QTest::newRow("first key wins")
+        << QStringList{u("[s]"), u("k=1"), u("K=2")} << u("s") << u("k") << u("1");
+    QTest::newRow("first section wins")
+        << QStringList{u("[s]"), u("a=1"), u("[S]"), u("k=2")} << u("s") << u("k") << u("");
+    QTest::newRow("comment is no key")
+        << QStringList{u("[s]"), u(";k=1"), u("k=2")} << u("s") << u("k") << u("2");
+    QTest::newRow("line without equals sign is no key")
+        << QStringList{u("[s]"), u("k"), u("k=2")} << u("s") << u("k") << u("2");
+    QTest::newRow("key before any section")
+        << QStringList{u("k=1"), u("[s]")} << u("s") << u("k") << u("");
+    QTest::newRow("header without closing bracket")
+        << QStringList{u("[s"), u("k=1")} << u("s") << u("k") << u("1");
+    QTest::newRow("text after the closing bracket")
+        << QStringList{u("[s] ; note"), u("k=1")} << u("s") << u("k") << u("1");
+}
+
+void TestProfile::read()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    QVERIFY(writeRaw(path, ini(lines)));
+    QCOMPARE(GetProfileString(section, key, path), value);
+
+    // Lines ending in LF alone read the same.
+    QVERIFY(writeRaw(path, Encode936(lines.join(u("\n")))));
+    QCOMPARE(GetProfileString(section, key, path), value);
+}
+
+void TestProfile::longValuesAreCut_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("300 ascii bytes") << QString(300, QLatin1Char('a')) << QString(254, QLatin1Char('a'));
+    QTest::newRow("254 bytes kept whole") << QString(254, QLatin1Char('b')) << QString(254, QLatin1Char('b'));
+    const QString wide = QString(150, QChar(0x5B57)); // 字, two bytes each
+    QTest::newRow("300 bytes of chinese") << wide << wide.left(127);
+    // 1 + 2 * 126 = 253: the next character would straddle byte 254.
+    QTest::newRow("cut before a split character") << u("a") + wide << u("a") + wide.left(126);
+    QTest::newRow("quotes dropped before the cut")
+        << u("\"") + QString(260, QLatin1Char('c')) + u("\"") << QString(254, QLatin1Char('c'));
+}
+
+void TestProfile::longValuesAreCut()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    QVERIFY(writeRaw(path, ini({u("[小窗口]"), u("英文名称=") + value})));
+    const QString got = GetProfileString(u("小窗口"), u("英文名称"), path);
+    QCOMPARE(got, expected);
+    QVERIFY(ByteLength936(got) <= 254);
+}
+
+void TestProfile::missingFile()
+{
+    QTemporaryDir dir;
+    QCOMPARE(GetProfileString(u("课程"), u("书本"), dir.filePath("set.ini")), QString());
+    QCOMPARE(GetProfileString(u("课程"), u("书本"), dir.path()), QString());
+}
+
+void TestProfile::replaceKeepsEveryOtherLine()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    // Lines of every sort, an LF-only line end and a byte that is no
+    // character: all kept as they are.
+    QByteArray before = ini({u("; settings"), u("[课程]"), u("书本 = 1"), u("课文=12"),
+                             u("odd line"), u(""), u("[课文浏览]"), u("朗读次数=3")});
+    before.replace("odd line\r\n", "odd \x80line\n");
+    QVERIFY(writeRaw(path, before));
+
+    QVERIFY(WriteProfileString(u("课程"), u("书本"), u("4"), path));
+
+    QByteArray expected = ini({u("; settings"), u("[课程]"), u("书本=4"), u("课文=12"),
+                               u("odd line"), u(""), u("[课文浏览]"), u("朗读次数=3")});
+    expected.replace("odd line", "odd \x80line");
+    QCOMPARE(readAll(path), expected);
+    QCOMPARE(GetProfileString(u("课程"), u("书本"), path), u("4"));
+}
+
+void TestProfile::addKeyToSection()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    QVERIFY(writeRaw(path, ini(setIni)));
+    QVERIFY(WriteProfileString(u("课程"), u("新键"), u("新宋体"), path));
+    QVERIFY(WriteProfileString(u("发音方式"), u("速度"), u("1"), path));
+
+    QStringList expected = setIni;
+    expected.insert(4, u("新键=新宋体"));  // after the section's last line, before the blank one
+    expected.append(u("速度=1"));
+    QCOMPARE(readAll(path), ini(expected));
+}
+
+void TestProfile::addSection()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    QByteArray noFinalBreak = ini(setIni);
+    noFinalBreak.chop(2);
+    QVERIFY(writeRaw(path, noFinalBreak));
+    QVERIFY(WriteProfileString(u("小窗口"), u("句子"), u("1"), path));
+    QCOMPARE(readAll(path), ini(setIni + QStringList{u("[小窗口]"), u("句子=1")}));
+}
+
+void TestProfile::createFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    QVERIFY(WriteProfileString(u("课文浏览"), u("中文字体"), u("新宋体"), path));
+    QCOMPARE(readAll(path), ini({u("[课文浏览]"), u("中文字体=新宋体")}));
+
+    // An empty file is filled the same way.
+    QVERIFY(writeRaw(path, QByteArray()));
+    QVERIFY(WriteProfileString(u("课程"), u("书本"), u("1"), path));
+    QCOMPARE(readAll(path), ini({u("[课程]"), u("书本=1")}));
+}
+
+void TestProfile::writeMatchesLikeRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    QVERIFY(writeRaw(path, ini({u("[SOUND]"), u("  Engine = 1"), u("engine=9"), u("[sound]"), u("engine=7")})));
+    QVERIFY(WriteProfileString(u("Sound"), u("ENGINE"), u("2"), path));
+    // The first section and its first key; names keep the file's spelling.
+    QCOMPARE(readAll(path), ini({u("[SOUND]"), u("Engine=2"), u("engine=9"), u("[sound]"), u("engine=7")}));
+}
+
+void TestProfile::writtenValuesReadBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    const QList<QStringList> keys = {
+        {u("课程"), u("名称"), u("Lesson 1 Excuse me! 对不起")},
+        {u("课文浏览"), u("关键词颜色"), u("255")},
+        {u("课文浏览"), u("英文"), u("True")},
+        {u("小窗口"), u("中文名称"), u("新宋体")},
+        {u("发音方式"), u("自动跳转下一课"), u("0")},
+        {u("课程"), u("书本"), u("")},
+        {u("全文模式"), u("中文字体"), u("a=b;c")},
+    };
+    for (const QStringList &k : keys)
+        QVERIFY(WriteProfileString(k[0], k[1], k[2], path));
+    for (const QStringList &k : keys)
+        QCOMPARE(GetProfileString(k[0], k[1], path), k[2]);
+    QVERIFY(!readAll(path).contains("\n\n"));
+    QCOMPARE(readAll(path).count("\r\n"), readAll(path).count("\n"));
+}
+
+void TestProfile::lineBreakInValue()
+{
+    // A line break would make a line of its own out of the value's tail.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    QVERIFY(WriteProfileString(u("s"), u("k"), u("a\r\n[x]\ny=1"), path));
+    QCOMPARE(GetProfileString(u("s"), u("k"), path), u("a [x] y=1"));
+    QCOMPARE(GetProfileString(u("x"), u("y"), path), QString());
+}
+
+void TestProfile::writeFailure()
+{
+    QTemporaryDir dir;
+    // The file's folder is a regular file.
+    const QString notFolder = dir.filePath("user");
+    QVERIFY(writeRaw(notFolder, "x"));
+    QVERIFY(!WriteProfileString(u("s"), u("k"), u("1"), notFolder + u("/set.ini")));
+    QCOMPARE(readAll(notFolder), QByteArray("x"));
+
+    // The file's path is a folder.
+    const QString folder = dir.filePath("set.ini");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(!WriteProfileString(u("s"), u("k"), u("1"), folder));
+    QVERIFY(QFileInfo(folder).isDir());
+
+    // The folder is missing: it is not made.
+    QVERIFY(!WriteProfileString(u("s"), u("k"), u("1"), dir.filePath("Li/set.ini")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("Li")));
+}
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "tst_profile.moc"
