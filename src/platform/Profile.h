@@ -4,14 +4,21 @@
 namespace platform {
 
 // INI profile strings with the rules of the original platform functions:
-// code page 936, case-blind section and key names, first match wins, the value
-// cut to 254 bytes at a character boundary, blanks around it dropped and one
-// pair of matching quotes removed. A missing file, section or key reads "".
+// code page 936, case-blind section and key names, first match wins (the
+// first section of that name, the first key in it), the value cut to 254
+// bytes at a character boundary, blanks around it dropped and one pair of
+// matching quotes removed. A missing file, section or key reads "".
+// Lines starting with ";" and lines without "=" are no keys; lines before
+// the first section belong to none. LF-only line ends are read as well.
 QString GetProfileString(const QString &section, const QString &key, const QString &file);
 
 // Replaces one key's value and keeps every other line; creates the file, the
-// section or the key when missing. CR LF line ends, code page 936, written
-// atomically. Returns false when the file cannot be written.
+// section or the key when missing (a new key goes after the section's last
+// line that isn't blank, a new section at the end). CR LF line ends, code
+// page 936, written atomically. A line break inside the value is written as
+// a blank, so that it cannot add lines of its own. Returns false when the
+// file cannot be written (its folder is missing or it is a folder); the old
+// file then stays as it was.
 bool WriteProfileString(const QString &section, const QString &key,
                         const QString &value, const QString &file);
 

@@ -5,15 +5,22 @@
 namespace platform {
 
 // Reads a whole file as its plain text, as the rich-text control did: an RTF
-// document yields its plain text (paragraph breaks as CR LF), any other file
-// is taken as plain code-page-936 text. A missing or unreadable file gives "".
-// Never throws, whatever the bytes.
+// document yields its plain text (paragraph and line breaks as CR LF; the
+// mark that ends the last paragraph is the end of the text, not a line
+// break), any other file is taken as plain code-page-936 text, as it stands.
+// A missing or unreadable file, or one over 256 MB, gives "". Never throws,
+// whatever the bytes.
 QString LoadTextFile(const QString &path);
 
-// Plain text of an RTF document held in memory.
+// Plain text of an RTF document held in memory. \'hh bytes are read in the
+// code page of the current font or of \ansicpg (936 when none is named),
+// \uN with its \ucN fallback, and tables, pictures, fields' instructions and
+// other destinations that aren't text are left out.
 QString RtfToPlainText(const QByteArray &rtf);
 
-// RTF document (\ansi\ansicpg936) whose plain text is `text`.
+// RTF document (\ansi\ansicpg936) whose plain text is `text`: characters of
+// code page 936 as \'hh bytes, others as \uN. RtfToPlainText gives back
+// `text` exactly, except that a lone CR or LF comes back as CR LF.
 QByteArray PlainTextToRtf(const QString &text);
 
 // Writes `text` as an RTF document, atomically: a temporary file in the same
