@@ -1,0 +1,29 @@
+#include "platform/audio/InterfaceSound.h"
+#include "platform/audio/AudioPlayer.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace platform {
+
+AudioPlayer *InterfaceSound::player()
+{
+    static QPointer<AudioPlayer> p;
+    if (!p) p = new AudioPlayer(QCoreApplication::instance());
+    return p;
+}
+
+bool InterfaceSound::play(const QString &path)
+{
+    AudioPlayer *p = player();
+    p->stop();
+    if (path.isEmpty() || !p->open(path)) return false;
+    return p->play();
+}
+
+void InterfaceSound::stop()
+{
+    player()->stop();
+}
+
+} // namespace platform
