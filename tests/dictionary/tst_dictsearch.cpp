@@ -2,7 +2,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QtTest>
 
 #include "dictionary/DictSearch.h"
