@@ -6,8 +6,10 @@
 namespace playback {
 
 // The hosts of the engines' players, in the roles the playback layer uses.
-// Each host holds a lesson player and a second player (word sounds) of one
-// engine control of the sound core, in that control's own units.
+// Each host holds a lesson player and a second player (word sounds) in the
+// units of its engine. A file that can't be opened leaves its player
+// closed (silent), never on the sound it had before; a place past the end
+// of the sound plays nothing.
 
 // Media player (默认): positions in seconds, a rate, auto start.
 class MediaPlayerHost {
@@ -27,11 +29,12 @@ public:
     double currentPosition() const;      // seconds
     void setCurrentPosition(double seconds);
     bool isOpen() const;
+    // The lesson sound has played to its end and stopped there.
+    bool finished() const;
     // Second player: auto start stays on, so setting the URL plays it.
     void playSecond(const QString &path);
 
     struct Players;
-    Players *players() const { return m_p.get(); }
 
 private:
     MediaPlayerHost();
@@ -52,13 +55,14 @@ public:
     long positionMs() const;
     void setPositionMs(long ms);
     bool isOpen() const;
+    // The lesson sound has played to its end and stopped there.
+    bool finished() const;
     // Raised while the lesson player plays.
     std::function<void()> onPosition;
     // Second player.
     void playSecond(const QString &path);
 
     struct Players;
-    Players *players() const { return m_p.get(); }
 
 private:
     std::unique_ptr<Players> m_p;
@@ -76,11 +80,12 @@ public:
     void setFrom(long ms);
     long positionMs() const;
     bool isOpen() const;
+    // The lesson sound has played to its end and stopped there.
+    bool finished() const;
     // Second control: close, file name, open, play.
     void playSecond(const QString &path);
 
     struct Players;
-    Players *players() const { return m_p.get(); }
 
 private:
     std::unique_ptr<Players> m_p;

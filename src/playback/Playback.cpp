@@ -241,7 +241,7 @@ void Playback::mediaPlayerEndWatch()
     if (!wmp) return;
     const double position = wmp->currentPosition();
     if (!seekLanded(position)) return;
-    if (position > kv2) {
+    if (position > kv2 || wmp->finished()) {
         if (onSegmentEnd) onSegmentEnd();
         wmp->pause();
         m_timer1->setEnabled(false);
@@ -254,7 +254,7 @@ void Playback::mciEndWatch()
 {
     const long position = m_mci->host.positionMs();
     if (!seekLanded(position / 1000.0)) return;
-    if (double(position) > kv2 * 1000.0) {
+    if (double(position) > kv2 * 1000.0 || m_mci->host.finished()) {
         if (onSegmentEnd) onSegmentEnd();
         m_mci->host.command(QStringLiteral("stop"));
         m_timer7->setEnabled(false);
@@ -268,7 +268,7 @@ void Playback::realAudioEndWatch()
     if (!m_real) return;
     const long position = m_real->positionMs();
     if (!seekLanded(position / 1000.0)) return;
-    if (double(position) > rv2 * 1000.0) {
+    if (double(position) > rv2 * 1000.0 || m_real->finished()) {
         if (onSegmentEnd) onSegmentEnd();
         m_real->stop();
         rPlayNum += 1;

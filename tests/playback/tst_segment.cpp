@@ -1,0 +1,354 @@
+#include "PlaybackFolder.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "playback/SoundFiles.h"
+#include <QtTest>
+#include <memory>
+
+using namespace playbacktest;
+using playback::Engine;
+using playback::Playback;
+
+// The three engines by their stored codes.
+static void engineRows()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("media player") << "1";
+    QTest::newRow("second engine") << "2";
+    QTest::newRow("multimedia control") << "3";
+}
+
+class TstSegment : public QObject {
+    Q_OBJECT
+private slots:
+    void boundsByVoice_data();
+    void boundsByVoice();
+    void endIsCountedAndWakesOwner_data() { engineRows(); }
+    void endIsCountedAndWakesOwner();
+    void repeatTimerReplaysUpToCount_data() { engineRows(); }
+    void repeatTimerReplaysUpToCount();
+    void ownersWithoutNotice_data() { engineRows(); }
+    void ownersWithoutNotice();
+    void newSegmentAfterOldEnd_data() { engineRows(); }
+    void newSegmentAfterOldEnd();
+    void emptySegmentEndsAtFirstCheck_data() { engineRows(); }
+    void emptySegmentEndsAtFirstCheck();
+    void segmentPastTheRecordingEndsWithIt_data() { engineRows(); }
+    void segmentPastTheRecordingEndsWithIt();
+    void startRoundedHalfToEven_data();
+    void startRoundedHalfToEven();
+    void stopThenPlayFromStart_data() { engineRows(); }
+    void stopThenPlayFromStart();
+    void soundFileLeavesLesson_data() { engineRows(); }
+    void soundFileLeavesLesson();
+    void americanNames_data();
+    void americanNames();
+    void repeatInterval_data();
+    void repeatInterval();
+};
+
+void TstSegment::boundsByVoice_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("british");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::newRow("British pair") << Record() << true << 1.5 << 2.5;
+    QTest::newRow("American pair") << Record() << false << 1.7 << 2.9;
+    QTest::newRow("mark after the last field") << "A#甲#000# #1#2#3#4.2*" << false << 3.0 << 4.2;
+    QTest::newRow("further # in the last field") << "A#甲#000# #1#2#3#4.2#" << false << 3.0 << 4.2;
+    QTest::newRow("empty fields read 0") << "A#甲#000# ###3#" << true << 0.0 << 0.0;
+    QTest::newRow("short record") << "A#甲" << false << 0.0 << 0.0;
+}
+
+void TstSegment::boundsByVoice()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, british);
+    QFETCH(double, start);
+    QFETCH(double, end);
+    Folder folder;
+    folder.start("3", british ? "1" : "2");
+    Playback &pb = Playback::instance();
+    pb.PlayNum = 4;
+    pb.rPlayNum = 2;
+    pb.SetSentenceBounds(record);
+    QCOMPARE(pb.kv1, start);
+    QCOMPARE(pb.rv1, start);
+    QCOMPARE(pb.kv2, end);
+    QCOMPARE(pb.rv2, end);
+    QCOMPARE(pb.PlayNum, 0);
+    QCOMPARE(pb.rPlayNum, 0);
+}
+
+void TstSegment::endIsCountedAndWakesOwner()
+{
+    QFETCH(QString, code);
+    Folder folder;
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    QCOMPARE(int(pb.engine()), code.toInt());
+    QVERIFY(pb.lessonSoundReady());
+
+    VbTimer owner;
+    int fired = 0;
+    owner.onTimer = [&] { ++fired; };
+    pb.RegisterRepeatTimer(playback::SentenceOwner, &owner, [] { return 2.0; });
+    pb.SoundIndex = playback::SentenceOwner;
+    pb.SetSentenceBounds(Record());
+    pb.PlaySegment();
+    QCOMPARE(pb.LessonPosition(), 1.5);
+
+    folder.advance(990);
+    QCOMPARE(pb.playCount(), 0);
+    QVERIFY(!owner.enabled());
+    folder.advance(120);
+    QCOMPARE(pb.playCount(), 1);
+    QCOMPARE(pb.engine() == Engine::RealAudio ? pb.PlayNum : pb.rPlayNum, 0);
+    QVERIFY(owner.enabled());
+    QCOMPARE(owner.interval(), 2010);
+    // The player stopped at the end of the segment, within a step of it.
+    const double at = pb.LessonPosition();
+    if (pb.engine() != Engine::RealAudio) QVERIFY2(at > 2.5 && at <= 2.52, qPrintable(QString::number(at)));
+    folder.advance(500);
+    QCOMPARE(pb.playCount(), 1);
+    if (pb.engine() != Engine::RealAudio) QCOMPARE(pb.LessonPosition(), at);
+    QCOMPARE(fired, 0);
+}
+
+void TstSegment::repeatTimerReplaysUpToCount()
+{
+    QFETCH(QString, code);
+    Folder folder;
+    folder.start(code, "2");   // American: 1.7 .. 2.9
+    Playback &pb = Playback::instance();
+    auto owner = std::make_unique<VbTimer>();
+    int movedOn = 0;
+    VbTimer *t = owner.get();
+    t->onTimer = [&] {
+        t->setEnabled(false);
+        if (!pb.ReplayIfBelow(3)) ++movedOn;
+    };
+    pb.RegisterRepeatTimer(playback::MiniOwner, t, [] { return 0.5; });
+    pb.SoundIndex = playback::MiniOwner;
+    pb.SetSentenceBounds(Record());
+    pb.PlaySegment();
+    for (int play = 1; play <= 3; ++play) {
+        folder.advance(1300);
+        QCOMPARE(pb.playCount(), play);
+        QVERIFY(t->enabled());
+        QCOMPARE(t->interval(), 510);
+        QVERIFY(t->tick());
+        QVERIFY(!t->enabled());
+        QCOMPARE(movedOn, play == 3 ? 1 : 0);
+        if (play < 3) QCOMPARE(pb.LessonPosition(), 1.7);
+    }
+    // The window that owned the timer is gone: an end wakes nobody.
+    owner.reset();
+    pb.PlaySegment();
+    folder.advance(1300);
+    QCOMPARE(pb.playCount(), 4);
+}
+
+void TstSegment::ownersWithoutNotice()
+{
+    QFETCH(QString, code);
+    Folder folder;
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    VbTimer sentence, translation;
+    pb.RegisterRepeatTimer(playback::SentenceOwner, &sentence);
+    pb.RegisterRepeatTimer(playback::TranslationOwner, &translation);
+    for (int index : {8, 4, 0}) {
+        pb.SoundIndex = index;
+        pb.SetSentenceBounds(Record());
+        pb.PlaySegment();
+        folder.advance(1100);
+        QCOMPARE(pb.playCount(), 1);
+        QVERIFY(!sentence.enabled());
+        QVERIFY(!translation.enabled());
+    }
+}
+
+void TstSegment::newSegmentAfterOldEnd()
+{
+    QFETCH(QString, code);
+    Folder folder;
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    pb.SetBounds(3.0, 3.4);
+    pb.PlaySegment();
+    folder.advance(500);
+    QCOMPARE(pb.playCount(), 1);
+    // The old position (past 3.4) lies beyond the new end: the new segment
+    // still plays to its own end.
+    pb.SetBounds(1.0, 1.3);
+    pb.PlaySegment();
+    folder.advance(20);
+    QCOMPARE(pb.playCount(), 0);
+    folder.advance(250);
+    QCOMPARE(pb.playCount(), 0);
+    folder.advance(100);
+    QCOMPARE(pb.playCount(), 1);
+}
+
+void TstSegment::emptySegmentEndsAtFirstCheck()
+{
+    QFETCH(QString, code);
+    Folder folder;
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    VbTimer owner;
+    pb.RegisterRepeatTimer(playback::DictationOwner, &owner, [] { return 1.0; });
+    pb.SoundIndex = playback::DictationOwner;
+    pb.SetSentenceBounds("A#甲#000# #1.2#0#1.2#0");
+    pb.PlaySegment();
+    folder.advance(10);
+    QCOMPARE(pb.playCount(), 1);
+    QVERIFY(owner.enabled());
+    QCOMPARE(owner.interval(), 1010);
+}
+
+void TstSegment::segmentPastTheRecordingEndsWithIt()
+{
+    QFETCH(QString, code);
+    Folder folder;
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    pb.SetBounds(3.5, 9.0);   // the recording lasts 4 s
+    pb.PlaySegment();
+    folder.advance(700);
+    QCOMPARE(pb.playCount(), 1);
+}
+
+void TstSegment::startRoundedHalfToEven_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("heard");
+    QTest::newRow("multimedia control, 2.0625") << "3" << 2.0625 << 2.062;
+    QTest::newRow("multimedia control, 2.1875") << "3" << 2.1875 << 2.188;
+    QTest::newRow("second engine, 2.0625") << "2" << 2.0625 << 2.062;
+    QTest::newRow("second engine, 2.1875") << "2" << 2.1875 << 2.188;
+    QTest::newRow("media player keeps seconds") << "1" << 2.0625 << 2.0625;
+}
+
+void TstSegment::startRoundedHalfToEven()
+{
+    QFETCH(QString, code);
+    QFETCH(double, start);
+    QFETCH(double, heard);
+    Folder folder;
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    pb.SetBounds(start, 3.0);
+    pb.PlaySegment();
+    if (code == QLatin1String("1")) {
+        QVERIFY(qAbs(pb.LessonPosition() - heard) <= 1.0 / 22050);
+    } else {
+        // The controls start at a whole millisecond (the recording's frame
+        // nearest to it) and report whole milliseconds, rounded down.
+        const qint64 frame = qRound64(heard * 22050);
+        QCOMPARE(pb.LessonPosition(), double(frame * 1000 / 22050) / 1000.0);
+    }
+}
+
+void TstSegment::stopThenPlayFromStart()
+{
+    QFETCH(QString, code);
+    Folder folder;
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    VbTimer owner;
+    pb.RegisterRepeatTimer(playback::SentenceOwner, &owner);
+    pb.SoundIndex = playback::SentenceOwner;
+    owner.setInterval(100);
+    pb.SetSentenceBounds(Record());
+    pb.PlaySegment();
+    folder.advance(400);
+    pb.StopPlayback();
+    const double stoppedAt = pb.LessonPosition();
+    folder.advance(1000);
+    QCOMPARE(pb.LessonPosition(), stoppedAt);
+    QCOMPARE(pb.playCount(), 0);
+    QVERIFY(!owner.enabled());
+    if (pb.engine() == Engine::MediaPlayer) QVERIFY(!pb.mediaPlayerWatch()->enabled());
+    if (pb.engine() == Engine::Mci) QVERIFY(!pb.mciWatch()->enabled());
+    pb.PlaySegment();
+    QCOMPARE(pb.LessonPosition(), 1.5);
+    folder.advance(1010);
+    QCOMPARE(pb.playCount(), 1);
+}
+
+void TstSegment::soundFileLeavesLesson()
+{
+    QFETCH(QString, code);
+    Folder folder;
+    folder.dir.copyFixture("lessons/tone.mp3", "\\words\\t\\tone.mp3");
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    pb.SetSentenceBounds(Record());
+    pb.PlaySegment();
+    folder.advance(300);
+    const int before = folder.clock.outputs().size();
+    int startsBefore = 0;
+    for (auto *o : folder.clock.outputs()) startsBefore += o->starts();
+    pb.PlaySoundFile(folder.dir.file("\\words\\t\\tone.mp3"));
+    pb.PlaySoundFile(folder.dir.file("\\words\\t\\tone.mp3"));
+    int startsAfter = 0;
+    for (auto *o : folder.clock.outputs()) startsAfter += o->starts();
+    QVERIFY(folder.clock.outputs().size() >= before);
+    QCOMPARE(startsAfter, startsBefore + 2);
+    // The lesson segment goes on and ends where it should.
+    QVERIFY(qAbs(pb.LessonPosition() - 1.8) < 0.011);
+    folder.advance(720);
+    QCOMPARE(pb.playCount(), 1);
+    // A missing file plays nothing and changes nothing.
+    pb.PlaySoundFile(folder.dir.file("\\words\\x\\missing.wav"));
+    QCOMPARE(pb.playCount(), 1);
+}
+
+void TstSegment::americanNames_data()
+{
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("lesson");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("book 2 lesson 5") << 2 << 5 << "\\sound\\第2册\\II-05.mp3";
+    QTest::newRow("book 2 lesson 12") << 2 << 12 << "\\sound\\第2册\\II-12.mp3";
+    QTest::newRow("book 1 lesson 7") << 1 << 7 << "\\sound\\第1册\\I-07.mp3";
+    QTest::newRow("book 1 lesson 101") << 1 << 101 << "\\sound\\第1册\\I-101.mp3";
+    QTest::newRow("book 3 lesson 10") << 3 << 10 << "\\sound\\第3册\\III-10.mp3";
+    QTest::newRow("book 4 lesson 9") << 4 << 9 << "\\sound\\第4册\\IV-09.mp3";
+    // Other books keep the prefix they had (here the one of book 4).
+    QTest::newRow("book 7 lesson 3") << 7 << 3 << "\\sound\\第4册\\IV-03.mp3";
+}
+
+void TstSegment::americanNames()
+{
+    QFETCH(int, book);
+    QFETCH(int, lesson);
+    QFETCH(QString, file);
+    const QString previous = playback::AmericanPathFor(4, 10, QString());
+    QCOMPARE(playback::AmericanSoundStoredPath(playback::AmericanPathFor(book, lesson, previous), lesson), file);
+}
+
+void TstSegment::repeatInterval_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("2 s") << 2.0 << 2010;
+    QTest::newRow("0") << 0.0 << 10;
+    QTest::newRow("1.5 s") << 1.5 << 1510;
+    QTest::newRow("half a millisecond, to even") << 0.0005 << 10;
+    QTest::newRow("below 0") << -3.0 << 10;
+}
+
+void TstSegment::repeatInterval()
+{
+    QFETCH(double, seconds);
+    QFETCH(int, interval);
+    QCOMPARE(Playback::RepeatInterval(seconds), interval);
+}
+
+QTEST_MAIN(TstSegment)
+#include "tst_segment.moc"
