@@ -124,7 +124,7 @@ Form6::Form6(QWidget *parent) : VbForm(parent)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form6::onQuitRequest);
     // A session that ends (logout) saves what the close button would.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
-        if (m_exiting || m_endWithoutSave || m_unloading) return;
+        if (m_exiting || m_quitSaved || m_unloading) return;
         writeBack();
         SaveLesson();
     });
@@ -377,17 +377,11 @@ void Form6::writeBack()
 
 void Form6::ExitMain()
 {
-    if (m_exiting || m_unloading || m_endWithoutSave) return;
+    if (m_exiting || m_unloading || m_quitSaved) return;
     m_exiting = true;
     writeBack();
     // 5. The unload saves the lesson and ends the program; it deletes this.
     Forms::Unload(this);
-}
-
-void Form6::EndWithoutSaving()
-{
-    m_endWithoutSave = true;
-    app::EndProgram();
 }
 
 void Form6::formUnload(bool &cancel)
@@ -395,7 +389,7 @@ void Form6::formUnload(bool &cancel)
     (void)cancel;
     if (m_unloading) return;
     m_unloading = true;
-    if (!m_endWithoutSave) {
+    if (!m_quitSaved) {
         // A close that did not come through the close button still writes
         // back everything the close button would.
         if (!m_exiting) writeBack();
@@ -408,10 +402,10 @@ void Form6::onQuitRequest()
 {
     // The program is ending by another way (a signal, the session): keep
     // everything as the close button would.
-    if (m_exiting || m_unloading || m_endWithoutSave) return;
+    if (m_exiting || m_unloading || m_quitSaved) return;
     writeBack();
     SaveLesson();
-    m_endWithoutSave = true; // written; nothing more to save on the way out
+    m_quitSaved = true; // written; nothing more to save on the way out
 }
 
 // ---- Events ------------------------------------------------------------------

@@ -74,9 +74,6 @@ public:
     // keys to set.ini, the review record, then the unload (lesson saved,
     // program ended). Every way of closing the window runs these steps.
     void ExitMain();
-    // Ends the program at once without saving anything (a lesson that cannot
-    // be opened): no lesson, setting or flag is written.
-    void EndWithoutSaving();
     // Hooks on kewen around saving and loading; they leave the text as is.
     void EnCode() {}
     void DeCode() {}
@@ -164,6 +161,6 @@ private:
     QString m_iniPath;
     QString m_systemFolder;
     bool m_exiting = false;       // ExitMain has run its write-back
-    bool m_endWithoutSave = false;
+    bool m_quitSaved = false;     // written on the way out of the event loop
     bool m_unloading = false;
 };

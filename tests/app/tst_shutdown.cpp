@@ -54,7 +54,6 @@ private slots:
     void unwritableSettingsStillSaveLesson();
     void minimiseSavesNothing();
     void chooserButtonSavesFirst();
-    void endWithoutSaving();
 };
 
 void TstShutdown::closePaths_data()
@@ -237,23 +236,6 @@ void TstShutdown::chooserButtonSavesFirst()
     QCOMPARE(savedWhenShown, main->kewen);
     QCOMPARE(folder.readBytes(kIni), settings); // settings wait for the exit
     QCOMPARE(session.ended(), 0);
-}
-
-void TstShutdown::endWithoutSaving()
-{
-    TempProgramFolder folder;
-    appfolder::Build(folder);
-    Session session;
-    Form6 *main = runWithChanges(folder);
-    const QByteArray lesson = folder.readBytes(kLesson), settings = folder.readBytes(kIni),
-                     flag = folder.readBytes(QStringLiteral("\\user\\userauto.sim"));
-    main->EndWithoutSaving();
-    QCOMPARE(session.ended(), 1);
-    main->close();
-    session.unloadAll();
-    QCOMPARE(folder.readBytes(kLesson), lesson);
-    QCOMPARE(folder.readBytes(kIni), settings);
-    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\userauto.sim")), flag);
 }
 
 QTEST_MAIN(TstShutdown)

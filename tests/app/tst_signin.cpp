@@ -36,7 +36,7 @@ int countFiles(const QString &dir, const QString &pattern)
 
 void signIn(const QString &name, const QString &password)
 {
-    Form4 *f = Forms::find<Form4>();
+    Form4 *f = Forms::get<Form4>();
     f->Combo1->setEditText(name);
     f->Text1->setText(password);
     QTest::mouseClick(f->Command1, Qt::LeftButton);

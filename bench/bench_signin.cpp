@@ -1,0 +1,179 @@
+// Time from "登录" to the main window on screen: the sign-in, the user's 78
+// settings, the lesson text, the dictionary and the phrase list, and the
+// first paint of the main window. Runs on the demo program folder when it has
+// been made (build/demo), otherwise on a generated one, each time with a
+// generated dictionary of 40,000 entries (about 4 MB), stored once as plain
+// code-page-936 text (as installed) and once as a rich-text document (as
+// after a meaning edit).
+#include "app/Form4.h"
+#include "app/Form6.h"
+#include "app/Program.h"
+#include "app/SettingsStore.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/ImageButton.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString demoFolder()
+{
+    const QString d = QStringLiteral(JUDOU_SOURCE_DIR "/build/demo");
+    return QFileInfo::exists(d + QStringLiteral("/.complete")) ? d : QString();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+// What the start reads of the demo: the user files and the top-level files;
+// the recordings and pictures stay where they are.
+void copyDemo(const QString &from, const QString &to)
+{
+    QDirIterator top(from, QDir::Files);
+    while (top.hasNext()) {
+        top.next();
+        QFile::copy(top.filePath(), to + QLatin1Char('/') + top.fileName());
+    }
+    QDirIterator it(from + QStringLiteral("/user"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString target = to + QStringLiteral("/user/") + QDir(from + QStringLiteral("/user")).relativeFilePath(it.filePath());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(it.filePath(), target);
+    }
+}
+
+void generateFolder(const QString &to)
+{
+    writeFile(to + QStringLiteral("/user/UserInfo.sim"), platform::Encode936(QStringLiteral("$默认用户@$")));
+    writeFile(to + QStringLiteral("/user/UserIndex.sim"), "0");
+    writeFile(to + QStringLiteral("/user/userauto.sim"), "0");
+    QString ini;
+    QString section;
+    for (int n = 0; n < SettingsStore::Count; ++n) {
+        const SettingKey &k = SettingsStore::key(n);
+        if (k.section != section) {
+            section = k.section;
+            ini += QLatin1Char('[') + section + QStringLiteral("]\r\n");
+        }
+        QString v = QStringLiteral("1");
+        if (n == 0) v = QStringLiteral("1");
+        else if (n == 1) v = QStringLiteral("1");
+        else if (n == 2) v = QStringLiteral("Lesson 1 A private conversation");
+        ini += k.key + QLatin1Char('=') + v + QStringLiteral("\r\n");
+    }
+    writeFile(to + QStringLiteral("/user/默认用户/set.ini"), platform::Encode936(ini));
+    QString lesson = QStringLiteral("*");
+    for (int s = 0; s < 40; ++s)
+        lesson += QStringLiteral("Sentence %1 of the lesson, with a new☆ word.#第%1句。#000##%2#%3#%2#%3*")
+                      .arg(s + 1).arg(s * 3).arg(s * 3 + 2.5);
+    writeFile(to + QStringLiteral("/user/默认用户/book/1/1.knt"), platform::Encode936(lesson));
+    writeFile(to + QStringLiteral("/ab.scc"), platform::Encode936(QStringLiteral("$good morning$thank you$")));
+}
+
+QString generatedDictionary(int entries)
+{
+    static const char *const syllables[] = {"ba", "ke", "lo", "mi", "nu", "ra", "se", "ti", "vo", "zu",
+                                            "an", "el", "in", "or", "us", "ch", "st", "pr"};
+    static const char16_t pool[] = u"看学习停止高的好快乐去做跑盒子书本人大小中国语言词典走来说话写读听问答红白黑天地水火山";
+    quint32 state = 12345;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    QString text;
+    text.reserve(entries * 60);
+    text += QLatin1Char('$');
+    for (int i = 0; i < entries; ++i) {
+        QString word;
+        const int n = 2 + int(next() % 3);
+        for (int s = 0; s < n; ++s) word += QLatin1String(syllables[next() % std::size(syllables)]);
+        word += QString::number(i);
+        QString meaning = QStringLiteral("n. ");
+        const int len = 30 + int(next() % 20);
+        for (int c = 0; c < len; ++c) meaning += QChar(pool[next() % (std::size(pool) - 1)]);
+        text += word + QLatin1Char('[') + word.left(6) + QStringLiteral("ˈ]") + meaning + QLatin1Char('$');
+    }
+    return text;
+}
+
+double signInOnce()
+{
+    Form4 *f = Forms::get<Form4>();
+    f->show();
+    QCoreApplication::processEvents();
+    f->Combo1->setEditText(QStringLiteral("默认用户"));
+    f->Text1->clear();
+    QElapsedTimer t;
+    t.start();
+    emit f->Command1->clicked(); // "登录"
+    Form6 *main = Forms::find<Form6>();
+    QCoreApplication::processEvents(); // the first paint
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!main || !main->isVisible()) std::printf("  (the main window did not open)\n");
+    Forms::UnloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
+}
+
+void run(const char *label, const QString &folder)
+{
+    platform::SetProgramFolderForTests(folder);
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) times.push_back(signInOnce());
+    std::sort(times.begin(), times.end());
+    std::printf("%-44s median %7.1f ms   best %7.1f ms   worst %7.1f ms\n", label, times[times.size() / 2],
+                times.front(), times.back());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::DialogScript::enable();
+    app::SetEndProgramHandlerForTests([] {});
+
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString demo = demoFolder();
+    if (!demo.isEmpty()) copyDemo(demo, folder);
+    else generateFolder(folder);
+    std::printf("program folder: %s\n", demo.isEmpty() ? "generated" : qPrintable(demo));
+
+    const QString dict = generatedDictionary(40000);
+    const QByteArray plain = platform::Encode936(dict);
+    const QByteArray rtf = platform::PlainTextToRtf(dict);
+    std::printf("dictionary: 40000 entries, %.1f MB plain, %.1f MB rich text\n", plain.size() / 1048576.0,
+                rtf.size() / 1048576.0);
+
+    writeFile(folder + QStringLiteral("/dkl.ocb"), plain);
+    run("sign-in to main window, plain dictionary", folder);
+    writeFile(folder + QStringLiteral("/dkl.ocb"), rtf);
+    run("sign-in to main window, rich-text dictionary", folder);
+    std::printf("goal: at most 150 ms\n");
+
+    platform::SetProgramFolderForTests(QString());
+    return 0;
+}
