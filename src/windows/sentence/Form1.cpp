@@ -1389,7 +1389,6 @@ void Form1::Command18_Click(int index)
     case 0:
         Command18[0]->setEnabled(false);
         Command18[1]->setEnabled(true);
-        MMControl1->open(platform::AppPath(QStringLiteral("\\Recorder.wav")));
         MMControl1->record();
         break;
     case 1:
@@ -1543,7 +1542,7 @@ void Form1::paintEvent(QPaintEvent *)
     look::PaintWindow(p, rect(), kBand, QString());
     p.setRenderHint(QPainter::Antialiasing);
     // The sentence card.
-    const QRectF card(16, 74, kWidth - 32, 258);
+    const QRectF card(16, 66, kWidth - 32, 266);
     p.setPen(QPen(look::PaperEdge(), 1));
     p.setBrush(QColor(255, 255, 255));
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);

@@ -1,10 +1,11 @@
 #include "windows/sentence/SentenceEffects.h"
+#include "platform/audio/InterfaceSound.h"
 
 namespace sentence {
 
 void PlayEffect(const QString &path)
 {
-    (void)path;
+    platform::InterfaceSound::play(path);
 }
 
 } // namespace sentence

@@ -1,42 +1,64 @@
 #include "windows/sentence/VoiceRecorder.h"
+#include "platform/audio/MultimediaControl.h"
 
 namespace sentence {
 
 struct VoiceRecorder::Device {
+    platform::MultimediaControl control;
+    // A take was started and not stopped: known from the commands given,
+    // whatever the device made of them, so it can always be stopped.
     bool recording = false;
 };
 
 VoiceRecorder::VoiceRecorder(QObject *parent) : QObject(parent), m_dev(std::make_unique<Device>()) {}
 
-VoiceRecorder::~VoiceRecorder() { stop(); }
+VoiceRecorder::~VoiceRecorder()
+{
+    // The input must be stopped before the sound system goes.
+    m_dev->control.setCommand(QStringLiteral("stop"));
+    m_dev->control.setCommand(QStringLiteral("close"));
+}
 
 void VoiceRecorder::open(const QString &path)
 {
-    close();
+    platform::MultimediaControl &c = m_dev->control;
+    c.setDeviceType(QStringLiteral("WaveAudio"));
+    c.setCommand(QStringLiteral("close"));
+    c.setFileName(path);
+    c.setCommand(QStringLiteral("open"));
+    m_dev->recording = false;
     m_file = path;
-    m_open = true;
+    m_open = c.isOpen();
 }
 
 void VoiceRecorder::close()
 {
-    stop();
+    m_dev->control.setCommand(QStringLiteral("stop"));
+    m_dev->control.setCommand(QStringLiteral("close"));
+    m_dev->recording = false;
     m_open = false;
 }
 
 bool VoiceRecorder::record()
 {
+    // A freshly opened device: the previous take is dropped.
+    open(m_file);
+    m_dev->control.setCommand(QStringLiteral("record"));
     m_dev->recording = true;
-    return true;
+    return m_dev->control.error() == platform::AudioError::None;
 }
 
 void VoiceRecorder::stop()
 {
+    m_dev->control.setCommand(QStringLiteral("stop"));
     m_dev->recording = false;
 }
 
 bool VoiceRecorder::play()
 {
-    return false;
+    m_dev->control.setFrom(0);
+    m_dev->control.setCommand(QStringLiteral("play"));
+    return m_dev->control.error() == platform::AudioError::None;
 }
 
 bool VoiceRecorder::isRecording() const { return m_dev->recording; }

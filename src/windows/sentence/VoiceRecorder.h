@@ -18,7 +18,8 @@ public:
     // "close", file name, "open": the device on the file (read, never written).
     void open(const QString &path);
     void close();
-    // "record" from the default input. False when no input can be opened.
+    // Closes and reopens the device on its file, then "record" from the
+    // default input. False when no input can be opened.
     bool record();
     // "stop": ends a recording or a playback.
     void stop();
@@ -26,6 +27,7 @@ public:
     bool play();
 
     bool isOpen() const { return m_open; }
+    // A take was started and not yet stopped (whatever the device made of it).
     bool isRecording() const;
     QString fileName() const { return m_file; }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "TestSupport.h"
+#include "platform/audio/ManualAudio.h"
 #include <QString>
 #include <Qt>
 
@@ -8,8 +9,9 @@ class Form6;
 
 // A program folder with the default user on book 1, lesson 1 (five
 // sentences, see tests/fixtures/sentence/lesson1.knt) and lesson 3 (two
-// sentences), and the sentence window's settings of
-// tests/fixtures/sentence/set.ini.
+// sentences), both with a 4-second recording in either voice, the sentence
+// window's settings of tests/fixtures/sentence/set.ini, scripted dialogs and
+// the manual sound clock.
 namespace sentencetest {
 
 class Folder {
@@ -23,6 +25,7 @@ public:
     // Plain text of the user's lesson file, as stored.
     QString lessonFile(int lesson) const;
     TempProgramFolder dir;
+    platform::ManualAudioClock clock;
     int ended = 0;
 };
 
@@ -43,8 +46,11 @@ void ClickLabel(Form1 *f, int index, Qt::MouseButton button = Qt::LeftButton,
                 Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Captions of the created word labels.
 QStringList Captions(Form1 *f);
-// Ends a play as the engines' end watch does: the play is counted and the
-// window's repeat timer woken.
+// Lets the sound play for `ms` on the manual clock, ticking the end watches
+// every 10 ms as their timers would.
+void Advance(int ms);
+// Plays on until the engine's end watch sees the end of the segment: the
+// play is counted and the window's repeat timer woken.
 void EndOfPlay();
 
 } // namespace sentencetest

@@ -21,13 +21,19 @@
 namespace sentencetest {
 
 static const QString kUser = QStringLiteral("默认用户");
+static Folder *s_folder = nullptr;
 
 Folder::Folder()
 {
+    s_folder = this;
     platform::DialogScript::enable();
     platform::DialogScript::clear();
     app::SetEndProgramHandlerForTests([this] { ++ended; });
+    playback::Playback::destroy();
     playback::PlugIntoMainWindow();
+    for (const char *voice : {"\\sound\\1\\%1.mp3", "\\sound\\第1册\\I-0%1.mp3"})
+        for (int lesson : {1, 3})
+            dir.copyFixture(QStringLiteral("lessons/tone.mp3"), QString::fromUtf8(voice).arg(lesson));
     dir.writeText936(QStringLiteral("\\user\\UserInfo.sim"), QStringLiteral("$默认用户@$"));
     dir.writeText936(QStringLiteral("\\user\\UserIndex.sim"), QStringLiteral("0"));
     dir.writeText936(QStringLiteral("\\user\\userauto.sim"), QStringLiteral("0"));
@@ -52,6 +58,7 @@ Folder::~Folder()
     Form6::hooks() = Form6::Hooks();
     app::SetEndProgramHandlerForTests({});
     platform::DialogScript::clear();
+    s_folder = nullptr;
 }
 
 void Folder::setKey(const QString &section, const QString &key, const QString &value)
@@ -133,16 +140,22 @@ QStringList Captions(Form1 *f)
     return s;
 }
 
+void Advance(int ms)
+{
+    playback::Playback &pb = playback::Playback::instance();
+    for (int t = 0; t < ms; t += 10) {
+        s_folder->clock.advance(10);
+        pb.mediaPlayerWatch()->tick();
+        pb.mciWatch()->tick();
+    }
+}
+
 void EndOfPlay()
 {
-    // The media player's end watch sees the position past the end.
     playback::Playback &pb = playback::Playback::instance();
-    playback::MediaPlayerHost *host = pb.mediaPlayerHost();
-    QVERIFY(pb.engine() == playback::Engine::MediaPlayer && host);
-    host->setCurrentPosition(pb.kv1 + 0.01); // the seek has landed
-    QVERIFY(pb.mediaPlayerWatch()->tick());
-    host->setCurrentPosition(pb.kv2 + 0.05);
-    QVERIFY(pb.mediaPlayerWatch()->tick());
+    const int before = pb.playCount();
+    for (int t = 0; t < 6000 && pb.playCount() == before; t += 10) Advance(10);
+    QVERIFY2(pb.playCount() == before + 1, "the end of the segment was not seen");
 }
 
 } // namespace sentencetest

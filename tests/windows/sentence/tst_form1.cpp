@@ -135,10 +135,10 @@ void TestForm1::rendersBrowseMode()
     QCOMPARE(f->Text3->toPlainText(), QString("Is this your handbag☆?"));
     // British voice: the segment is the UK pair; the counts start at 0.
     playback::Playback &pb = playback::Playback::instance();
-    QCOMPARE(pb.kv1, 2.0);
-    QCOMPARE(pb.kv2, 3.25);
-    QCOMPARE(pb.rv1, 2.0);
-    QCOMPARE(f->SavedSenStart, 2.0);
+    QCOMPARE(pb.kv1, 1.0);
+    QCOMPARE(pb.kv2, 1.625);
+    QCOMPARE(pb.rv1, 1.0);
+    QCOMPARE(f->SavedSenStart, 1.0);
     QCOMPARE(f->CurrentScores, QString("000"));
     // Sentence 1 has an empty note: its placeholder shows.
     f->Command2_Click();
@@ -445,7 +445,7 @@ void TestForm1::abSteps()
     f->Image5_Click();
     QCOMPARE(DialogScript::messages().size(), shown);
     QCOMPARE(f->ABStep, 3);
-    QCOMPARE(pb.kv1, 0.5);
+    QCOMPARE(pb.kv1, 0.2);
     // The read button: idle again, the whole sentence.
     f->Command4_Click();
     QCOMPARE(f->ABStep, 0);
@@ -453,28 +453,30 @@ void TestForm1::abSteps()
     f->Image5_MouseMove();
     QVERIFY(f->Picture9->isVisible());
     QCOMPARE(f->Label10[29]->text(), QString("请点击选择开始点"));
-    playback::MediaPlayerHost *host = pb.mediaPlayerHost();
-    host->setCurrentPosition(0.75);
+    Advance(200); // 0.2 s into the sentence (0.2 .. 0.8)
     f->Image5_Click();
     QCOMPARE(f->Label10[29]->text(), QString("请点击选择结束点"));
-    QCOMPARE(pb.kv1, 0.75);
-    host->setCurrentPosition(1.25);
+    const double a = pb.kv1;
+    QVERIFY2(qAbs(a - 0.4) < 0.03, qPrintable(QString::number(a)));
+    Advance(200);
     f->Image5_Click();
     QCOMPARE(f->Label10[29]->text(), QString("请点击进行A-B复读"));
-    QCOMPARE(pb.kv2, 1.25);
+    const double b = pb.kv2;
+    QVERIFY2(qAbs(b - 0.6) < 0.03, qPrintable(QString::number(b)));
     QVERIFY(!pb.mediaPlayerWatch()->enabled()); // stopped, the play not counted
     QCOMPARE(pb.PlayNum, 0);
     QVERIFY(Form1::CurrentReadSen);
-    // Each further click plays A to B; the repeats follow the count.
-    f->Image5_Click();
-    QCOMPARE(host->currentPosition(), 0.75);
-    EndOfPlay();
-    QCOMPARE(pb.PlayNum, 1);
-    f->Timer1->tick();
-    QCOMPARE(host->currentPosition(), 0.75); // replayed from A
-    QCOMPARE(pb.kv2, 1.25);
     QVERIFY(f->Label19->isVisibleTo(f->Picture9));
     QVERIFY(f->Picture9->width() >= f->Label19->x() + f->Label19->width());
+    // Each further click plays A to B; the repeats follow the count.
+    f->Image5_Click();
+    QVERIFY(qAbs(pb.LessonPosition() - a) < 0.03);
+    EndOfPlay();
+    QCOMPARE(pb.PlayNum, 1);
+    QVERIFY(pb.LessonPosition() < b + 0.05); // ended at B
+    f->Timer1->tick();
+    QVERIFY(qAbs(pb.LessonPosition() - a) < 0.03); // replayed from A
+    QCOMPARE(pb.kv2, b);
     // Cancel: the whole sentence again, from its start.
     f->Label19_Click();
     QCOMPARE(f->ABStep, 0);
@@ -581,7 +583,7 @@ void TestForm1::noteEditing()
     f->Label18_Click();
     Type(f, "say it politely");
     f->Command4->setFocus();
-    QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# say it politely#0.5#1.5#0.6#1.7"));
+    QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# say it politely#0.2#0.8#0.3#0.9"));
     QCOMPARE(f->SenEndPos, lesson::RecordMarkAt(main->kewen, 2));
     // The other records are untouched, and the note reads back trimmed.
     QCOMPARE(record(main, 2), lesson::SentenceRecordAt(before, 2));
@@ -602,7 +604,7 @@ void TestForm1::separatorsTypedAreReplaced()
     Type(f, "see #3 *");
     f->Command4->setFocus();
     QCOMPARE(lesson::SentenceCount(main->kewen), 5);
-    QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# see ＃3 ＊#0.5#1.5#0.6#1.7"));
+    QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# see ＃3 ＊#0.2#0.8#0.3#0.9"));
     QCOMPARE(f->Text2->toPlainText(), QString("see ＃3 ＊"));
     QVERIFY(DialogScript::last().text.contains("＃"));
     // In the edit panel too.
@@ -613,7 +615,7 @@ void TestForm1::separatorsTypedAreReplaced()
     const lesson::SentenceFields fields = lesson::CutRecord(record(main, 1));
     QCOMPARE(fields.english, QString("A＊B＃C"));
     QCOMPARE(fields.chinese, QString("甲＃乙"));
-    QCOMPARE(fields.times()[3], 1.7);
+    QCOMPARE(fields.times()[3], 0.9);
 }
 
 void TestForm1::sentenceEditing()
@@ -630,20 +632,20 @@ void TestForm1::sentenceEditing()
     f->Text3->setPlainText("Pardon me☆?");
     f->Command15_Click();
     QVERIFY(!f->Picture8->isVisible());
-    QCOMPARE(record(main, 3), QString("Pardon?#什么？#000# #4#5#4.2#5.3"));
+    QCOMPARE(record(main, 3), QString("Pardon?#什么？#000# #1.8#2.4#1.9#2.5"));
     Forms::get<Form18>()->ChangeSen->trigger();
     QCOMPARE(f->Text3->toPlainText(), QString("Pardon me☆?"));
     f->Text4->setPlainText("请再说一遍？");
     f->Text5->setPlainText("polite");
     f->Command14_Click();
     QVERIFY(!f->Picture8->isVisible());
-    QCOMPARE(record(main, 3), QString("Pardon me☆?#请再说一遍？#000# polite#4#5#4.2#5.3"));
+    QCOMPARE(record(main, 3), QString("Pardon me☆?#请再说一遍？#000# polite#1.8#2.4#1.9#2.5"));
     QCOMPARE(Captions(f), (QStringList{"Pardon", " ", "me", "?"}));
     QCOMPARE(f->Label1[3].fore, kRed);
     QCOMPARE(f->Label4->text(), QString("请再说一遍？"));
     QCOMPARE(f->Text2->toPlainText(), QString("polite"));
     QCOMPARE(lesson::SentenceCount(main->kewen), 5);
-    QCOMPARE(record(main, 4), QString("It's 5 o'clock.#五点钟了。#085090# #6#7.5#6.2#7.8"));
+    QCOMPARE(record(main, 4), QString("It's 5 o'clock.#五点钟了。#085090# #2.6#3.2#2.7#3.3"));
 }
 
 void TestForm1::settingsWrittenBackAndReadAgain()
