@@ -1,55 +1,138 @@
-// Time of laying out one 40-word sentence of the sentence window: the word
-// labels with real font metrics, as every move to a new sentence does.
+// Time of rendering one 40-word sentence in the sentence window (mkd): the
+// whole step as a move to a new sentence runs it (fields, Chinese line and
+// mask, note, segment bounds, word labels with real font metrics, edit and
+// spelling boxes), and the word layout alone.
+#include "app/Form4.h"
+#include "app/Form6.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/LabelArray.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+#include "platform/audio/ManualAudio.h"
+#include "playback/MainWindowPlug.h"
+#include "playback/Playback.h"
+#include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    const QString english = QStringLiteral(
-        "|When the old man at the station finally☆ opened his heavy☆ bag, "
-        "we saw that it held nothing but letters from his dear daughter, who had "
-        "lived abroad for twenty years and had never once forgotten☆ to write to him.");
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(18);
-    LabelArray labels;
-    sentence::FontMeasure probe(font);
-    labels.templ().font = font;
-    labels.templ().caption = QStringLiteral("n");
-    labels.templ().width = probe.width(QStringLiteral("n"));
-    labels.templ().left = 600 - labels.templ().width;
-    labels.templ().top = 1110;
-    labels.templ().height = probe.height();
-    sentence::WordLayoutOptions opt;
-    opt.newWordColor = QColor(255, 0, 0);
-    opt.barWidth = probe.width(QStringLiteral("|"));
+namespace {
 
-    int words = 0;
-    {
-        QElapsedTimer t;
-        t.start();
-        sentence::FontMeasure measure(font);
-        sentence::LayoutWords(labels, english, opt, measure);
-        std::printf("first layout (fonts loaded): %.3f ms\n", t.nsecsElapsed() / 1e6);
-    }
+const QString kEnglish = QStringLiteral(
+    "|When the old man at the station finally☆ opened his heavy☆ bag, "
+    "we saw that it held nothing but letters from his dear daughter, who had "
+    "lived abroad for twenty years and had never once forgotten☆ to write to him.");
+const QString kChinese = QStringLiteral(
+    "当车站的那位老人终于打开他沉重的包时，我们看到里面装的全是他亲爱的女儿寄来的信，"
+    "她在国外生活了二十年，从未忘记给他写信。");
+
+void write(const QString &dir, const QString &rel, const QString &text)
+{
+    const QString path = dir + QLatin1Char('/') + rel;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(platform::Encode936(text));
+}
+
+QString setIni()
+{
+    return QStringLiteral(
+        "[课程]\r\n书本=1\r\n课文=1\r\n名称=Lesson 1\r\n"
+        "[课文浏览]\r\n朗读次数=0\r\n间隔时间=2\r\n英文=True\r\n中文=True\r\n注释=True\r\n自动播放=False\r\n"
+        "关键词颜色=255\r\n句子=1\r\n拼写框=1\r\n英文字号=18\r\n英文字体=Times New Roman\r\n"
+        "中文字号=10.5\r\n中文字体=新宋体\r\n"
+        "[使用要点]\r\n要点2=0\r\n[发音方式]\r\n播放器=1\r\n语音=1\r\n速度=1\r\n自动跳转下一课=0\r\n");
+}
+
+struct Figures { double median, p95, max; };
+
+template <class F> Figures timeRuns(int runs, F &&step)
+{
     std::vector<double> ms;
-    for (int run = 0; run < 400; ++run) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        sentence::FontMeasure measure(font); // the window measures with its current font
-        opt.browse = run % 2 == 0;
-        sentence::LayoutWords(labels, english, opt, measure);
+        step(i);
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    for (int i = 1; i <= labels.ubound(); ++i) words += sentence::IsWordLabel(labels[i]);
     std::sort(ms.begin(), ms.end());
-    std::printf("mkd word layout, %d words, %d labels: median %.3f ms, p95 %.3f ms, max %.3f ms (goal <= 2 ms)\n",
-                words, labels.ubound(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back());
+    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::DialogScript::enable();
+    platform::ManualAudioClock clock; // no sound device needed
+
+    QTemporaryDir dir;
+    platform::SetProgramFolderForTests(dir.path());
+    const QString user = QStringLiteral("user/默认用户/");
+    write(dir.path(), QStringLiteral("user/UserInfo.sim"), QStringLiteral("$默认用户@$"));
+    write(dir.path(), QStringLiteral("user/UserIndex.sim"), QStringLiteral("0"));
+    write(dir.path(), QStringLiteral("user/userauto.sim"), QStringLiteral("0"));
+    write(dir.path(), QStringLiteral("set.ini"), setIni());
+    write(dir.path(), user + QStringLiteral("set.ini"), setIni());
+    write(dir.path(), user + QStringLiteral("review.sim"), QStringLiteral("^"));
+    const QString record = kEnglish + QStringLiteral("#") + kChinese + QStringLiteral("#000# a note#1.5#9.25#1.6#9.5");
+    write(dir.path(), user + QStringLiteral("book/1/1.knt"), QStringLiteral("*") + record + QStringLiteral("*") + record + QStringLiteral("*"));
+
+    playback::PlugIntoMainWindow();
+    Form4 *f4 = Forms::get<Form4>();
+    f4->Combo1->setEditText(QStringLiteral("默认用户"));
+    f4->SignIn();
+    Form6 *main = Forms::find<Form6>();
+    if (!main) {
+        std::printf("sign-in failed\n");
+        return 1;
+    }
+    main->Command1_Click();
+    Form1 *f1 = Forms::find<Form1>();
+    if (!f1) {
+        std::printf("sentence window did not open\n");
+        return 1;
+    }
+    int words = 0;
+    for (int i = 1; i <= f1->Label1.ubound(); ++i) words += sentence::IsWordLabel(f1->Label1[i]);
+
+    const Figures browse = timeRuns(300, [&](int) { f1->mkd(); });
+    f1->Option1 = false;
+    const Figures recall = timeRuns(300, [&](int) { f1->mkd(); });
+    f1->Option1 = true;
+
+    LabelArray labels;
+    labels.templ() = f1->Label1[0];
+    sentence::WordLayoutOptions opt;
+    opt.newWordColor = QColor(255, 0, 0);
+    opt.barWidth = sentence::FontMeasure(labels.templ().font).width(QStringLiteral("|"));
+    const Figures layout = timeRuns(300, [&](int) {
+        const sentence::FontMeasure measure(labels.templ().font);
+        sentence::LayoutWords(labels, f1->CurrentEnglish, opt, measure);
+    });
+
+    std::printf("sentence: %d words, %d labels\n", words, f1->Label1.ubound());
+    std::printf("mkd, browse mode:  median %.3f ms, p95 %.3f ms, max %.3f ms (goal <= 2 ms)\n",
+                browse.median, browse.p95, browse.max);
+    std::printf("mkd, recall mode:  median %.3f ms, p95 %.3f ms, max %.3f ms (goal <= 2 ms)\n",
+                recall.median, recall.p95, recall.max);
+    std::printf("word layout alone: median %.3f ms, p95 %.3f ms, max %.3f ms\n",
+                layout.median, layout.p95, layout.max);
+
+    Forms::UnloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    playback::Playback::destroy();
+    platform::SetProgramFolderForTests(QString());
     return 0;
 }

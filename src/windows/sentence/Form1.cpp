@@ -881,6 +881,8 @@ void Form1::mkd()
     SenEnglishTextLabel = plain;
     Picture10->hide();
     Picture11->show();
+    Picture2->resize(Picture2->width(), std::max(Twips(600 * sf), Twips(sentence::SpellPanelBottom * sf) - Picture2->y()));
+    Text1->resize(Text1->width(), Picture2->height() - Text1->y() - 5);
 }
 
 // ---- Navigation and repeat --------------------------------------------------------
