@@ -23,7 +23,9 @@ int g_dpiOverride = 0;
 class MouseWatch : public QObject {
 public:
     QPointF lastPress;
+    quint64 lastPressTime = 0;
     bool havePress = false;
+    quint64 dragPressTime = 0;
 
     QPointer<QWidget> target;
     bool dragging = false;
@@ -40,6 +42,7 @@ public:
             grab = w->parentWidget()->mapFromGlobal(global) - w->pos();
         }
         dragging = true;
+        dragPressTime = lastPressTime;
     }
 
     void stop()
@@ -78,7 +81,13 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (obj->isWidgetType()) {
-                lastPress = static_cast<QMouseEvent *>(e)->globalPosition();
+                auto *me = static_cast<QMouseEvent *>(e);
+                // A new press (not the one that started the move, seen
+                // again as it goes up to the parents) ends a move whose
+                // release never came.
+                if (dragging && me->timestamp() != dragPressTime) stop();
+                lastPress = me->globalPosition();
+                lastPressTime = me->timestamp();
                 havePress = true;
             }
             break;

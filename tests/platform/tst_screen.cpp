@@ -119,6 +119,7 @@ private slots:
     void panelDragNeverMovesWindow_data();
     void panelDragNeverMovesWindow();
     void panelStaysReachableInsideWindow();
+    void moveWithoutReleaseEndsAtNextPress();
     void windowDragFollowsMouseWithoutWindowManager();
     void topmostAndAlpha();
 };
@@ -285,6 +286,28 @@ void TestScreen::panelStaysReachableInsideWindow()
     QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(900, -500));
     // The point held stays inside the client area: (399, 0) less the grab.
     QCOMPARE(panel->pos(), QPoint(389, -10));
+}
+
+void TestScreen::moveWithoutReleaseEndsAtNextPress()
+{
+    VbForm window;
+    window.setGeometry(100, 100, 400, 300);
+    auto *panel = new Panel(&window);
+    panel->setGeometry(50, 40, 120, 80);
+    auto *other = new QWidget(&window);
+    other->setGeometry(300, 200, 50, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The release went somewhere else (another program took the mouse).
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(&window, QPoint(70, 60));
+    QCOMPARE(panel->pos(), QPoint(60, 50));
+    QTest::mousePress(other, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!IsDragging());
+    QTest::mouseMove(&window, QPoint(200, 200));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(200, 200));
+    QCOMPARE(panel->pos(), QPoint(60, 50));
 }
 
 void TestScreen::windowDragFollowsMouseWithoutWindowManager()
