@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -771,19 +772,28 @@ void Form1::formUnload(bool &cancel)
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
     Timer3->setEnabled(false);
-    playback::Playback &pb = playback::Playback::instance();
-    pb.RegisterRepeatTimer(playback::SentenceOwner, nullptr);
-    Form6 &f6 = main();
-    f6.Label8(0) = Label12->text();
-    f6.Label8(1) = Label13->text();
-    f6.Label8(2) = vb::BoolText(Option1);
-    f6.Label8(3) = vb::BoolText(Option2);
-    f6.Label8(4) = vb::BoolText(Option3);
-    f6.Label8(5) = vb::BoolText(Option4);
-    f6.Label8(7) = Label7->text();
-    // A note being typed is kept, as leaving the box would keep it.
-    if (Text2->hasFocus()) SaveSenRecord();
+    playback::Playback::instance().RegisterRepeatTimer(playback::SentenceOwner, nullptr);
+    // At the program's end the main window may be going already.
+    if (Form6 *f6 = Forms::find<Form6>()) {
+        f6->Label8(0) = Label12->text();
+        f6->Label8(1) = Label13->text();
+        f6->Label8(2) = vb::BoolText(Option1);
+        f6->Label8(3) = vb::BoolText(Option2);
+        f6->Label8(4) = vb::BoolText(Option3);
+        f6->Label8(5) = vb::BoolText(Option4);
+        f6->Label8(7) = Label7->text();
+        // A note being typed is kept, as leaving the box would keep it.
+        if (Text2->hasFocus()) SaveSenRecord();
+    }
     MMControl1->close();
+}
+
+void Form1::closeEvent(QCloseEvent *e)
+{
+    // Closed by the window system (Alt+F4, the task bar): as the close button.
+    if (Form6 *f6 = Forms::find<Form6>()) f6->show();
+    playback::Playback::instance().StopPlayback();
+    VbForm::closeEvent(e);
 }
 
 // ---- Rendering ------------------------------------------------------------------
@@ -1483,8 +1493,9 @@ void Form1::playEffect(const QString &stored)
 
 void Form1::SaveSenRecord()
 {
-    Form6 &f6 = main();
-    if (SenStartPos < 1 || SenEndPos <= SenStartPos) return;
+    Form6 *f6p = Forms::find<Form6>();
+    if (!f6p || SenStartPos < 1 || SenEndPos <= SenStartPos) return;
+    Form6 &f6 = *f6p;
     bool replaced = false;
     CurrentSenRecord = lesson::BuildRecord(CurrentEnglish, Label4->text(), CurrentScores,
                                            Text2->toPlainText(), CurrentTimes, &replaced);

@@ -10,6 +10,7 @@
 #include "playback/EngineHosts.h"
 #include "playback/Playback.h"
 #include "ui/Form18.h"
+#include "ui/Tips.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "windows/sentence/SentenceWidgets.h"
@@ -49,6 +50,10 @@ private slots:
 
     void opensAtStoredSentence_data();
     void opensAtStoredSentence();
+    void launcherTipsFlag_data();
+    void launcherTipsFlag();
+    void emptyLessonOpensQuietly();
+    void closedByTheWindowSystem();
     void rendersBrowseMode();
     void barAndLayoutFromTheTemplate();
     void rendersRecallModeAndReveals();
@@ -105,6 +110,66 @@ void TestForm1::opensAtStoredSentence()
     QCOMPARE(f->CurrentSenRecord, record(main, shown));
     QCOMPARE(main->HelpIndex, qint16(2));
     QCOMPARE(playback::Playback::instance().SoundIndex, 1);
+}
+
+void TestForm1::launcherTipsFlag_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("on") << "1" << true;
+    QTest::newRow("off") << "0" << false;
+    QTest::newRow("compared as a number") << "1.0" << true;
+    QTest::newRow("not a number") << "yes" << false;
+}
+
+void TestForm1::launcherTipsFlag()
+{
+    QFETCH(QString, flag);
+    QFETCH(bool, shown);
+    Folder folder;
+    folder.setKey("使用要点", "要点2", flag);
+    int tips = 0;
+    qint16 page = 0;
+    ui::SetTipsWindowHandler([&](QWidget *) {
+        ++tips;
+        page = Forms::find<Form6>()->HelpIndex;
+    });
+    Form1 *f = OpenSentence();
+    ui::SetTipsWindowHandler({});
+    QVERIFY(f);
+    QCOMPARE(tips, shown ? 1 : 0);
+    if (shown) QCOMPARE(page, qint16(2)); // the page is known before the tips open
+}
+
+void TestForm1::emptyLessonOpensQuietly()
+{
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setLesson(1, "*");
+    Form1 *f = OpenSentence();
+    QVERIFY(f);
+    QCOMPARE(f->Label6->text(), QString("0"));
+    QCOMPARE(f->Label1.ubound(), 0);
+    Key(f, Qt::Key_PageDown); // no lesson change, no loop
+    QCOMPARE(Forms::find<Form1>(), f);
+    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 1);
+    f->Label18_Click();
+    Type(f, "note");
+    f->Command4->setFocus();
+    QCOMPARE(Forms::find<Form6>()->kewen, QString("*"));
+}
+
+void TestForm1::closedByTheWindowSystem()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    f->Command5_Click();
+    f->close();
+    QVERIFY(!Forms::find<Form1>());
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->Label8(0), QString("4"));
+    QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
 }
 
 void TestForm1::rendersBrowseMode()
