@@ -41,10 +41,7 @@ public:
     LabelArray() { m_items.resize(1); m_loaded.resize(1); m_loaded[0] = true; }
 
     LabelItem &operator[](int i) { return i >= 0 && i < m_items.size() ? m_items[i] : scratch(); }
-    const LabelItem &operator[](int i) const
-    {
-        return i >= 0 && i < m_items.size() ? m_items[i] : const_cast<LabelArray *>(this)->scratch();
-    }
+    const LabelItem &operator[](int i) const { return i >= 0 && i < m_items.size() ? m_items[i] : scratch(); }
     LabelItem &templ() { return m_items[0]; }
 
     // Load item i: a copy of the template (caption, geometry, font, colours,
@@ -71,9 +68,9 @@ public:
     void touch() { ++m_revision; }
 
 private:
-    LabelItem &scratch() { m_scratch = LabelItem(); return m_scratch; }
+    LabelItem &scratch() const { m_scratch = LabelItem(); return m_scratch; }
     QVector<LabelItem> m_items;
     QVector<bool> m_loaded;
-    LabelItem m_scratch;
+    mutable LabelItem m_scratch;
     int m_revision = 0;
 };
