@@ -2,6 +2,7 @@
 #include "app/Form6.h"
 #include "app/Look.h"
 #include "lessons/LessonText.h"
+#include "lookup/SentenceWordClicks.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/LabelCanvas.h"
@@ -160,7 +161,7 @@ bool Form1::SenShow = false;
 
 static Form1::WordLookupHandler &lookupHandler()
 {
-    static Form1::WordLookupHandler h;
+    static Form1::WordLookupHandler h = lookup::SentenceWordLookup;
     return h;
 }
 
@@ -563,11 +564,9 @@ void Form1::buildControls()
     connect(ChangeCommand, &ImageButton::clicked, this, [this] { ChangeCommand_Click(); });
     Picture8->hide();
 
-    // The word look-up popup; the look-up module fills it.
-    Picture1 = new sentence::Panel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(100, 120, 300, 160);
-    Picture1->hide();
+    // The word look-up popup (src/lookup); a press on a word label hides it.
+    Picture1 = new lookup::WordPopup(this, lookup::SentencePopupPolicy());
+    connect(WordCanvas, &LabelCanvas::labelPressed, this, [this] { lookup::SentenceWordPressed(*this); });
 
     // Timers.
     Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
@@ -615,7 +614,9 @@ void Form1::formLoad()
     {
         sentence::FontMeasure en(m_english), zh(Label4->font());
         m_barWidth = en.width(QStringLiteral("|"));
-        m_chineseLine = zh.height();
+        // One line of the wrapped Chinese line, with the spacing a wrapped
+        // label puts between its lines.
+        m_chineseLine = QFontMetricsF(Label4->font()).lineSpacing() * 15.0;
         LabelItem &t = Label1.templ();
         t.width = en.width(t.caption);
         t.height = en.height();
@@ -813,7 +814,11 @@ void Form1::mkd()
         const double natural = zh.width(f.chinese);
         const sentence::ChineseLineBox box = sentence::ChineseLineGeometry(natural, m_chineseLine, sf);
         Label4->setWordWrap(box.wrapped);
-        Label4->setGeometry(0, 0, std::max(1, Twips(box.width) + 2), std::max(1, Twips(box.height)));
+        const int w = std::max(1, Twips(box.width) + 2);
+        // Glyphs from a fallback font can make a line taller than the font
+        // says: the label is never made lower than its text.
+        const int h = std::max(Twips(box.height), box.wrapped ? Label4->heightForWidth(w) : Label4->sizeHint().height());
+        Label4->setGeometry(0, 0, w, std::max(1, h));
     }
 
     // 4-6. Scores, note, English.
