@@ -1,7 +1,8 @@
 #include "EngineHosts.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/audio/AudioPlayer.h"
-#include <QFileInfo>
+#include "platform/audio/MediaPlayerControl.h"
+#include "platform/audio/MultimediaControl.h"
+#include "platform/audio/SecondEngineControl.h"
 #include <algorithm>
 
 namespace playback {
@@ -10,20 +11,12 @@ using platform::AudioPlayer;
 
 namespace {
 
-// Opens a file on a player; a file that can't be opened leaves the player
-// closed, so that it never goes on with the sound it had before.
-bool openOrClose(AudioPlayer &player, const QString &path)
+// A start past the end of the recording goes to its last frame: the
+// segment then plays nothing and ends with the recording, instead of the
+// control ignoring the place and playing on from where it stood.
+qint64 clampedMs(const AudioPlayer &player, qint64 ms)
 {
-    if (player.open(path)) return true;
-    player.close();
-    return false;
-}
-
-// A seek clamped to the sound: a place past its end plays nothing.
-void seekWithin(AudioPlayer &player, qint64 frame)
-{
-    if (!player.isOpen()) return;
-    player.seek(std::clamp<qint64>(frame, 0, player.lengthFrames()));
+    return std::clamp<qint64>(ms, 0, std::max<qint64>(0, player.lengthMs() - 1));
 }
 
 bool finishedAtEnd(const AudioPlayer &player)
@@ -36,9 +29,8 @@ bool finishedAtEnd(const AudioPlayer &player)
 // ---- Media player ---------------------------------------------------------------
 
 struct MediaPlayerHost::Players {
-    AudioPlayer lesson;   // WindowsMediaPlayer1
-    AudioPlayer second;   // WindowsMediaPlayer2
-    bool autoStart = true;
+    platform::MediaPlayerControl lesson;   // WindowsMediaPlayer1
+    platform::MediaPlayerControl second;   // WindowsMediaPlayer2
 };
 
 MediaPlayerHost::MediaPlayerHost() : m_p(std::make_unique<Players>()) {}
@@ -51,125 +43,107 @@ std::unique_ptr<MediaPlayerHost> MediaPlayerHost::load()
     return std::unique_ptr<MediaPlayerHost>(new MediaPlayerHost());
 }
 
-void MediaPlayerHost::setAutoStart(bool on) { m_p->autoStart = on; }
+void MediaPlayerHost::setAutoStart(bool on) { m_p->lesson.setAutoStart(on); }
 
 void MediaPlayerHost::setVolume(int volume)
 {
-    m_p->lesson.setVolume(volume / 100.0);
-    m_p->second.setVolume(volume / 100.0);
+    m_p->lesson.setVolume(volume);
+    m_p->second.setVolume(volume);
 }
 
-void MediaPlayerHost::setUrl(const QString &path)
-{
-    if (openOrClose(m_p->lesson, path) && m_p->autoStart) m_p->lesson.play();
-}
-
+void MediaPlayerHost::setUrl(const QString &path) { m_p->lesson.setUrl(path); }
 void MediaPlayerHost::setRate(double rate) { m_p->lesson.setRate(rate); }
 void MediaPlayerHost::pause() { m_p->lesson.pause(); }
 void MediaPlayerHost::play() { m_p->lesson.play(); }
-double MediaPlayerHost::currentPosition() const { return m_p->lesson.position(); }
+double MediaPlayerHost::currentPosition() const { return m_p->lesson.currentPosition(); }
 
 void MediaPlayerHost::setCurrentPosition(double seconds)
 {
-    const AudioPlayer &p = m_p->lesson;
-    if (p.isOpen()) seekWithin(m_p->lesson, qint64(seconds * p.clip().sampleRate() + 0.5));
+    AudioPlayer &p = m_p->lesson.player();
+    if (!p.isOpen()) return;
+    const double last = std::max(0.0, double(p.lengthFrames() - 1) / p.clip().sampleRate());
+    m_p->lesson.setCurrentPosition(std::clamp(seconds, 0.0, last));
 }
 
 bool MediaPlayerHost::isOpen() const { return m_p->lesson.isOpen(); }
-bool MediaPlayerHost::finished() const { return finishedAtEnd(m_p->lesson); }
-
-void MediaPlayerHost::playSecond(const QString &path)
-{
-    if (openOrClose(m_p->second, path)) m_p->second.play();
-}
+bool MediaPlayerHost::finished() const { return finishedAtEnd(m_p->lesson.player()); }
+void MediaPlayerHost::playSecond(const QString &path) { m_p->second.setUrl(path); }
 
 // ---- Second engine ----------------------------------------------------------------
 
 struct RealAudioHost::Players {
-    AudioPlayer lesson;   // RealAudio1
-    AudioPlayer second;   // RealAudio2
+    platform::SecondEngineControl lesson;   // RealAudio1
+    platform::SecondEngineControl second;   // RealAudio2
 };
 
 RealAudioHost::RealAudioHost() : m_p(std::make_unique<Players>())
 {
-    // The position event: raised as the lesson player's clock moves on.
-    QObject::connect(&m_p->lesson, &AudioPlayer::ticked, [this](qint64) {
+    QObject::connect(&m_p->lesson, &platform::SecondEngineControl::positionChanged, [this] {
         if (onPosition) onPosition();
     });
     // The last event comes when the sound has played to its end.
-    QObject::connect(&m_p->lesson, &AudioPlayer::finished, [this] {
+    QObject::connect(&m_p->lesson, &platform::SecondEngineControl::finished, [this] {
         if (onPosition) onPosition();
     });
 }
 
 RealAudioHost::~RealAudioHost() = default;
 
-void RealAudioHost::setSource(const QString &path) { openOrClose(m_p->lesson, path); }
+void RealAudioHost::setSource(const QString &path) { m_p->lesson.setSource(path); }
 
 void RealAudioHost::setVolume(int volume)
 {
-    m_p->lesson.setVolume(volume / 100.0);
-    m_p->second.setVolume(volume / 100.0);
+    m_p->lesson.setVolume(volume);
+    m_p->second.setVolume(volume);
 }
 
 void RealAudioHost::play() { m_p->lesson.play(); }
 void RealAudioHost::stop() { m_p->lesson.stop(); }
-long RealAudioHost::positionMs() const { return long(m_p->lesson.positionMs()); }
+long RealAudioHost::positionMs() const { return long(m_p->lesson.position()); }
 
 void RealAudioHost::setPositionMs(long ms)
 {
-    const AudioPlayer &p = m_p->lesson;
-    if (p.isOpen()) seekWithin(m_p->lesson, p.clip().frameAtMs(ms));
+    if (m_p->lesson.isOpen()) m_p->lesson.setPosition(clampedMs(m_p->lesson.player(), ms));
 }
 
 bool RealAudioHost::isOpen() const { return m_p->lesson.isOpen(); }
-bool RealAudioHost::finished() const { return finishedAtEnd(m_p->lesson); }
+bool RealAudioHost::finished() const { return finishedAtEnd(m_p->lesson.player()); }
 
 void RealAudioHost::playSecond(const QString &path)
 {
-    if (openOrClose(m_p->second, path)) m_p->second.play();
+    m_p->second.setSource(path);
+    m_p->second.play();
 }
 
 // ---- Multimedia control -------------------------------------------------------------
 
 struct MciHost::Players {
-    AudioPlayer lesson;   // MMControl1
-    AudioPlayer second;   // MMControl2
-    QString fileName;
-    qint64 from = -1;     // start of the next "play", in ms
+    platform::MultimediaControl lesson;   // MMControl1
+    platform::MultimediaControl second;   // MMControl2
 };
 
 MciHost::MciHost() : m_p(std::make_unique<Players>()) {}
 MciHost::~MciHost() = default;
 
-void MciHost::command(const QString &cmd)
+void MciHost::command(const QString &cmd) { m_p->lesson.setCommand(cmd); }
+void MciHost::setFileName(const QString &path) { m_p->lesson.setFileName(path); }
+
+void MciHost::setFrom(long ms)
 {
-    AudioPlayer &p = m_p->lesson;
-    if (cmd == QLatin1String("open")) {
-        openOrClose(p, m_p->fileName);
-    } else if (cmd == QLatin1String("close")) {
-        p.close();
-    } else if (cmd == QLatin1String("stop")) {
-        p.pause();
-    } else if (cmd == QLatin1String("play")) {
-        if (!p.isOpen()) return;
-        if (m_p->from >= 0) seekWithin(p, p.clip().frameAtMs(m_p->from));
-        m_p->from = -1;
-        p.play();
-    }
+    m_p->lesson.setFrom(clampedMs(m_p->lesson.device().player(), ms));
 }
 
-void MciHost::setFileName(const QString &path) { m_p->fileName = path; }
-void MciHost::setFrom(long ms) { m_p->from = ms; }
-long MciHost::positionMs() const { return long(m_p->lesson.positionMs()); }
+long MciHost::positionMs() const { return long(m_p->lesson.position()); }
 bool MciHost::isOpen() const { return m_p->lesson.isOpen(); }
-bool MciHost::finished() const { return finishedAtEnd(m_p->lesson); }
+bool MciHost::finished() const { return finishedAtEnd(m_p->lesson.device().player()); }
 
 void MciHost::playSecond(const QString &path)
 {
-    AudioPlayer &p = m_p->second;
-    p.close();
-    if (openOrClose(p, path)) p.play();
+    platform::MultimediaControl &c = m_p->second;
+    c.setCommand(QStringLiteral("close"));
+    c.setFileName(path);
+    c.setCommand(QStringLiteral("open"));
+    c.setCommand(QStringLiteral("play"));
 }
 
 } // namespace playback

@@ -18,6 +18,13 @@ static void engineRows()
     QTest::newRow("multimedia control") << "3";
 }
 
+// How long after its end a segment is seen to end: one 10 ms watch tick, or
+// one position event (about every 100 ms) on the second engine.
+static int EndLatency()
+{
+    return Playback::instance().engine() == Engine::RealAudio ? 100 : 10;
+}
+
 class TstSegment : public QObject {
     Q_OBJECT
 private slots:
@@ -188,7 +195,7 @@ void TstSegment::newSegmentAfterOldEnd()
     QCOMPARE(pb.playCount(), 0);
     folder.advance(250);
     QCOMPARE(pb.playCount(), 0);
-    folder.advance(100);
+    folder.advance(30 + EndLatency());
     QCOMPARE(pb.playCount(), 1);
 }
 
@@ -203,7 +210,7 @@ void TstSegment::emptySegmentEndsAtFirstCheck()
     pb.SoundIndex = playback::DictationOwner;
     pb.SetSentenceBounds("A#甲#000# #1.2#0#1.2#0");
     pb.PlaySegment();
-    folder.advance(10);
+    folder.advance(EndLatency());
     QCOMPARE(pb.playCount(), 1);
     QVERIFY(owner.enabled());
     QCOMPARE(owner.interval(), 1010);
@@ -276,7 +283,7 @@ void TstSegment::stopThenPlayFromStart()
     if (pb.engine() == Engine::Mci) QVERIFY(!pb.mciWatch()->enabled());
     pb.PlaySegment();
     QCOMPARE(pb.LessonPosition(), 1.5);
-    folder.advance(1010);
+    folder.advance(1000 + EndLatency());
     QCOMPARE(pb.playCount(), 1);
 }
 
@@ -301,7 +308,7 @@ void TstSegment::soundFileLeavesLesson()
     QCOMPARE(startsAfter, startsBefore + 2);
     // The lesson segment goes on and ends where it should.
     QVERIFY(qAbs(pb.LessonPosition() - 1.8) < 0.011);
-    folder.advance(720);
+    folder.advance(700 + EndLatency());
     QCOMPARE(pb.playCount(), 1);
     // A missing file plays nothing and changes nothing.
     pb.PlaySoundFile(folder.dir.file("\\words\\x\\missing.wav"));
