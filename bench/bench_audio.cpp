@@ -1,0 +1,248 @@
+// Sound core figures, in one run:
+//  1. open and decode a 3-minute 64 kbit/s MP3 (made here with sox and lame);
+//  2. on the sound server's null sink: how late the end of a segment is
+//     reported after its last sample was played, the end being seen by the
+//     lesson engines' 10 ms position watch; what was played is recorded
+//     from the sink's monitor with parec;
+//  3. the duration of a segment at half speed over its duration at normal
+//     speed.
+// Run with a sound server: eval "$(scripts/sound-server.sh start)".
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioPlayer.h"
+
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+const int MonitorRate = 22050;
+const QString Segment = QStringLiteral(JUDOU_SOURCE_DIR "/tests/fixtures/audio/segment.mp3");
+
+QElapsedTimer g_clock;
+double nowMs() { return g_clock.nsecsElapsed() / 1e6; }
+
+// CPU time of this thread: less disturbed than the wall clock when the
+// machine is busy with other work.
+double cpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+bool run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void spin(const std::function<bool()> &done, int limitMs)
+{
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    tick.start(10);
+    if (!done()) loop.exec();
+}
+
+// ---- 1. Decoding -------------------------------------------------------------
+
+void benchDecode()
+{
+    if (QStandardPaths::findExecutable("sox").isEmpty() || QStandardPaths::findExecutable("lame").isEmpty()) {
+        std::printf("open+decode 3-min 64 kbit/s MP3: skipped (sox or lame missing)\n");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("long.wav"), mp3 = dir.filePath("long.mp3");
+    // Three minutes of a varying signal, encoded as the lesson recordings are.
+    if (!run("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "180", "pinknoise", "vol", "0.3"})
+        || !run("lame", {"--quiet", "-m", "m", "-b", "64", wav, mp3})) {
+        std::printf("open+decode 3-min 64 kbit/s MP3: skipped (could not make the file)\n");
+        return;
+    }
+    std::vector<double> times, cpu;
+    qint64 frames = 0;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const double c0 = cpuMs();
+        const AudioClip c = AudioClip::load(mp3);
+        cpu.push_back(cpuMs() - c0);
+        times.push_back(t.nsecsElapsed() / 1e6);
+        frames = c.frames();
+    }
+    const double first = times.front();
+    std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("open+decode 3-min 64 kbit/s MP3 (%lld frames): median %.1f ms, best %.1f ms, first %.1f ms;"
+                " CPU median %.1f ms  (goal <= 80 ms)\n",
+                (long long)frames, times[times.size() / 2], times.front(), first, cpu[cpu.size() / 2]);
+}
+
+// ---- 2 and 3. On the null sink ---------------------------------------------------
+
+// parec on the default sink's monitor: each sample's time of play is
+// estimated from the arrival of the chunks, taking the least delayed one as
+// the reference (the stream runs at the sink's clock).
+struct Monitor {
+    QProcess proc;
+    std::vector<qint16> samples;
+    double origin = 1e300;   // time of sample 0
+
+    bool start()
+    {
+        QProcess q;
+        q.start("pactl", {"get-default-sink"});
+        if (!q.waitForFinished(5000) || q.exitCode() != 0) return false;
+        const QString sink = QString::fromUtf8(q.readAllStandardOutput()).trimmed();
+        if (sink.isEmpty()) return false;
+        QObject::connect(&proc, &QProcess::readyReadStandardOutput, [this] {
+            const QByteArray b = proc.readAllStandardOutput();
+            const double t = nowMs();
+            const size_t n = size_t(b.size() / 2);
+            const size_t at = samples.size();
+            samples.resize(at + n);
+            std::memcpy(samples.data() + at, b.constData(), n * 2);
+            origin = std::min(origin, t - double(samples.size()) * 1000.0 / MonitorRate);
+        });
+        proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--channels=1",
+                             "--rate=" + QString::number(MonitorRate), "--latency-msec=5"});
+        if (!proc.waitForStarted(5000)) return false;
+        spin([this] { return samples.size() > size_t(MonitorRate / 5); }, 5000);
+        return samples.size() > 0;
+    }
+    void stop()
+    {
+        proc.kill();
+        proc.waitForFinished(2000);
+    }
+    // Time at which the last loud sample after `afterMs` was played.
+    double lastLoud(double afterMs, double *firstLoud) const
+    {
+        qint64 first = -1, last = -1;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const double t = origin + double(i) * 1000.0 / MonitorRate;
+            if (t < afterMs || std::abs(samples[i]) < 3000) continue;
+            if (first < 0) first = qint64(i);
+            last = qint64(i);
+        }
+        if (firstLoud) *firstLoud = first < 0 ? -1 : origin + double(first) * 1000.0 / MonitorRate;
+        return last < 0 ? -1 : origin + double(last) * 1000.0 / MonitorRate;
+    }
+};
+
+struct SegmentRun {
+    double play = -1, inside = -1, reported = -1;
+};
+
+// Plays [2.000 s, 3.500 s] of segment.mp3 (a tone exactly there) and
+// watches the position every 10 ms, as the lesson engines do.
+SegmentRun playSegment(double rate)
+{
+    SegmentRun r;
+    AudioPlayer p;
+    if (!p.open(Segment)) return r;
+    p.setRate(rate);
+    p.seekSeconds(2.0);
+    r.play = nowMs();
+    if (!p.play()) return r;
+    spin([&] {
+        const double pos = p.position();
+        // A point well inside the segment, for the speed by the position.
+        if (r.inside < 0 && pos > 2.1) r.inside = nowMs();
+        if (pos > 3.5) {
+            r.reported = nowMs();
+            p.pause();
+            return true;
+        }
+        return false;
+    }, 15000);
+    // Let the monitor catch what was still played.
+    spin([] { return false; }, 400);
+    return r;
+}
+
+void benchDevice()
+{
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        std::printf("null sink figures: skipped (no sound server; eval \"$(scripts/sound-server.sh start)\")\n");
+        return;
+    }
+    Monitor mon;
+    const bool monitored = mon.start();
+    if (!monitored) std::printf("(parec on the sink's monitor unavailable: end errors not measured)\n");
+
+    // Per rate: the segment from its first sample played (on the monitor) to
+    // its end reported, and from position 2.100 s to the end reported.
+    std::vector<double> errors, heard[2], byPosition[2], firstSound;
+    for (int i = 0; i < 5; ++i) {
+        for (int slow : {0, 1}) {
+            const SegmentRun r = playSegment(slow ? 0.5 : 1.0);
+            if (r.reported < 0 || r.inside < 0) continue;
+            byPosition[slow].push_back(r.reported - r.inside);
+            if (!monitored) continue;
+            double toneStart = -1;
+            const double toneEnd = mon.lastLoud(r.play, &toneStart);
+            if (toneEnd < 0 || toneStart < 0) continue;
+            heard[slow].push_back(r.reported - toneStart);
+            firstSound.push_back(toneStart - r.play);
+            if (!slow) errors.push_back(r.reported - toneEnd);
+        }
+    }
+    mon.stop();
+    auto mean = [](const std::vector<double> &v) {
+        double s = 0;
+        for (double x : v) s += x;
+        return v.empty() ? 0.0 : s / double(v.size());
+    };
+    if (!errors.empty()) {
+        std::printf("end of segment 2.000-3.500 s reported after its last sample was played on the null sink"
+                    " (10 ms watch): mean %.1f ms, min %.1f ms, max %.1f ms over %zu runs  (goal <= 15 ms)\n",
+                    mean(errors), *std::min_element(errors.begin(), errors.end()),
+                    *std::max_element(errors.begin(), errors.end()), errors.size());
+    }
+    if (!heard[0].empty() && !heard[1].empty()) {
+        std::printf("segment from its first sample played to its end reported: normal %.1f ms, half speed"
+                    " %.1f ms, ratio slow/normal %.3f  (goal 2.00 +- 0.01)\n",
+                    mean(heard[0]), mean(heard[1]), mean(heard[1]) / mean(heard[0]));
+    }
+    if (!byPosition[0].empty() && !byPosition[1].empty()) {
+        std::printf("position clock from 2.100 s to the end reported: normal %.1f ms, half speed %.1f ms,"
+                    " ratio %.3f\n",
+                    mean(byPosition[0]), mean(byPosition[1]), mean(byPosition[1]) / mean(byPosition[0]));
+    }
+    if (!firstSound.empty())
+        std::printf("from play() to the first sample played: mean %.1f ms\n", mean(firstSound));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    g_clock.start();
+    benchDecode();
+    benchDevice();
+    return 0;
+}
