@@ -8,19 +8,33 @@ case "${1:-start}" in
     command -v pulseaudio >/dev/null || { echo "echo 'no pulseaudio: sound tests will skip' >&2"; exit 0; }
     dir=$(mktemp -d /tmp/judou-pulse.XXXXXX)
     export XDG_RUNTIME_DIR="$dir"
+    up=no
     if pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
         --load="module-null-sink sink_name=null" \
         --load="module-null-source source_name=nullsrc" \
         --load=module-native-protocol-unix >/dev/null 2>&1; then
-      for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+      for _ in $(seq 50); do pactl info >/dev/null 2>&1 && { up=yes; break; }; sleep 0.1; done
+    fi
+    if [ "$up" = yes ]; then
       pactl set-default-sink null >/dev/null 2>&1 || true
       pactl set-default-source nullsrc >/dev/null 2>&1 || true
       echo "export XDG_RUNTIME_DIR='$dir'"
     else
+      pulseaudio --kill >/dev/null 2>&1 || true
+      rm -rf "$dir"
       echo "echo 'could not start a sound server: sound tests will skip' >&2"
     fi
     ;;
   stop)
-    pulseaudio --kill >/dev/null 2>&1 || true
+    # Only the server this script started (its runtime folder is ours): a
+    # desktop's own sound server is never touched.
+    case "${XDG_RUNTIME_DIR:-}" in
+      /tmp/judou-pulse.*)
+        pulseaudio --kill >/dev/null 2>&1 || true
+        for _ in $(seq 30); do pulseaudio --check >/dev/null 2>&1 || break; sleep 0.1; done
+        rm -rf "$XDG_RUNTIME_DIR"
+        ;;
+      *) echo "sound-server.sh stop: no test sound server in this shell" >&2 ;;
+    esac
     ;;
 esac
