@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <sndfile.h>
@@ -67,7 +68,10 @@ AudioClip AudioClip::load(const QString &path, AudioError *error, QString *messa
     try {
         // The header's length is a guess for some MP3s: read until the
         // decoder has nothing more, growing the buffer when needed.
-        qint64 capacity = announced > 0 ? announced + 4096 : qint64(info.samplerate) * 60;
+        // A damaged header may announce far more than the file holds: the
+        // first guess is capped, and the buffer grows as the sound comes.
+        const qint64 cap = qint64(info.samplerate) * 20 * 60;
+        qint64 capacity = announced > 0 ? std::min(announced + 4096, cap) : qint64(info.samplerate) * 60;
         data->samples.resize(size_t(capacity * info.channels));
         qint64 got = 0;
         for (;;) {
