@@ -184,11 +184,21 @@ void OptionsPanel::moveEvent(QMoveEvent *)
     if (Picture4->isVisible()) showTip();
 }
 
+bool OptionsPanel::overSpeedOption(const QPoint &global) const
+{
+    for (const QWidget *o : {static_cast<QWidget *>(Option6), static_cast<QWidget *>(Option7)})
+        if (o->rect().contains(o->mapFromGlobal(global))) return true;
+    return false;
+}
+
 bool OptionsPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove) {
+        // A move the speed buttons leave unhandled goes on to their frame:
+        // only a move that is not over them hides the tip.
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         if (watched == Option6 || watched == Option7) showTip();
-        else hideTip();
+        else if (!overSpeedOption(global)) hideTip();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -228,9 +238,9 @@ void OptionsPanel::paintEvent(QPaintEvent *)
                QStringLiteral("播放选项"));
 }
 
-void OptionsPanel::mouseMoveEvent(QMouseEvent *)
+void OptionsPanel::mouseMoveEvent(QMouseEvent *e)
 {
-    hideTip();
+    if (!overSpeedOption(e->globalPosition().toPoint())) hideTip();
 }
 
 } // namespace playback

@@ -60,6 +60,7 @@ protected:
 private:
     void showTip();
     void hideTip();
+    bool overSpeedOption(const QPoint &global) const;
     int tw(double twips) const;
     float m_scale;
     bool m_syncing = false;

@@ -1,0 +1,337 @@
+#include "PlaybackFolder.h"
+#include "platform/Dialogs.h"
+#include "platform/VbTimer.h"
+#include "platform/ImageButton.h"
+#include "playback/OptionsPanel.h"
+#include "playback/Playback.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace playbacktest;
+using playback::Engine;
+using playback::OptionsPanel;
+using playback::Playback;
+
+static const QString kSlowOnlyMediaPlayer = QStringLiteral("该功能仅在使用默认发音引擎时有效。");
+
+// The main window's options panel, on a window of its own.
+struct Panel {
+    QWidget window;
+    OptionsPanel *panel;
+    QString autoLoginFlag = QStringLiteral("?");
+    Panel() : panel(new OptionsPanel(&window))
+    {
+        window.resize(780, 555);
+        panel->onAutoLoginFlag = [this](const QString &f) { autoLoginFlag = f; };
+        window.show();
+        QApplication::setActiveWindow(&window);
+        panel->showPanel();
+    }
+};
+
+// The pointer moving over a control, buttons up.
+static void Move(QWidget *w, QPoint at = QPoint(3, 3))
+{
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+class TstEngines : public QObject {
+    Q_OBJECT
+private slots:
+    void startFromSettings_data();
+    void startFromSettings();
+    void mediaPlayerUnusableAtStart();
+    void slowSpeedAtStart();
+    void slowRefusedOnOtherEngines();
+    void keyboardSelectionSwitchesEngine();
+    void mediaPlayerKeepsSpeedAndReopens();
+    void mediaPlayerUnusableRefused();
+    void secondEngineNeedsItsComponent();
+    void secondEngineWithComponent();
+    void voiceReopensLessonSound_data();
+    void voiceReopensLessonSound();
+    void boxesStoreTheirFlags();
+    void speedTipFollowsThePointer();
+};
+
+void TstEngines::startFromSettings_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("voice");
+    QTest::addColumn<QString>("autoNext");
+    QTest::addColumn<int>("expectedEngine");
+    QTest::addColumn<bool>("british");
+    QTest::addColumn<bool>("autoNextOn");
+    QTest::addColumn<QString>("storedAutoNext");
+    QTest::newRow("empty codes") << "" << "" << "" << 1 << true << true << "";
+    QTest::newRow("media player") << "1" << "1" << "1" << 1 << true << true << "1";
+    QTest::newRow("2 is the second engine") << "2" << "2" << "0" << 2 << false << false << "0";
+    QTest::newRow("0 is the second engine") << "0" << "1" << "1" << 2 << true << true << "1";
+    QTest::newRow("5 is the second engine") << "5" << "3" << "1" << 2 << false << true << "1";
+    QTest::newRow("multimedia control") << "3" << "x" << "7" << 3 << true << false << "0";
+}
+
+void TstEngines::startFromSettings()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, voice);
+    QFETCH(QString, autoNext);
+    QFETCH(int, expectedEngine);
+    QFETCH(bool, british);
+    QFETCH(bool, autoNextOn);
+    QFETCH(QString, storedAutoNext);
+    Folder folder;
+    Panel p;
+    folder.start(engine, voice, "", autoNext);
+    Playback &pb = Playback::instance();
+    QCOMPARE(int(pb.engine()), expectedEngine);
+    QCOMPARE(pb.british(), british);
+    QVERIFY(!pb.slow());
+    QCOMPARE(pb.autoNextLesson(), autoNextOn);
+    QCOMPARE(folder.settings.ctl(), storedAutoNext);
+    QCOMPARE(folder.settings.soption(), engine);
+    QVERIFY(pb.lessonSoundReady());
+    QVERIFY(pb.LessonSoundFile().endsWith(british ? "/sound/2/5.mp3" : "/sound/第2册/II-05.mp3"));
+    // The panel shows what was started.
+    QRadioButton *selected = expectedEngine == 1 ? p.panel->Option1
+                           : expectedEngine == 2 ? p.panel->Option2 : p.panel->Option5;
+    QVERIFY(selected->isChecked());
+    QCOMPARE(p.panel->Option3->isChecked(), british);
+    QVERIFY(p.panel->Option6->isChecked());
+    QCOMPARE(p.panel->Check2->isChecked(), autoNextOn);
+    QVERIFY(platform::DialogScript::messages().isEmpty());
+}
+
+void TstEngines::mediaPlayerUnusableAtStart()
+{
+    Folder folder;
+    folder.clock.setOutputAvailable(false);
+    folder.start("1", "1", "2");
+    Playback &pb = Playback::instance();
+    QCOMPARE(pb.engine(), Engine::Mci);
+    QCOMPARE(folder.settings.soption(), QStringLiteral("3"));
+    QCOMPARE(pb.WmpEnable, 0);
+    // The stored slow speed is refused on the multimedia control.
+    QCOMPARE(platform::DialogScript::messages(), QStringList{kSlowOnlyMediaPlayer});
+    QVERIFY(!pb.slow());
+    QCOMPARE(folder.settings.wpl(), QStringLiteral("1"));
+}
+
+void TstEngines::slowSpeedAtStart()
+{
+    Folder folder;
+    Panel p;
+    folder.start("1", "1", "2");
+    Playback &pb = Playback::instance();
+    QVERIFY(pb.slow());
+    QVERIFY(p.panel->Option7->isChecked());
+    QCOMPARE(folder.settings.wpl(), QStringLiteral("2"));
+    QVERIFY(platform::DialogScript::messages().isEmpty());
+    // Half speed: a 1 s segment takes 2 s of listening.
+    pb.SetBounds(1.0, 2.0);
+    pb.PlaySegment();
+    folder.advance(1900);
+    QCOMPARE(pb.playCount(), 0);
+    folder.advance(120);
+    QCOMPARE(pb.playCount(), 1);
+}
+
+void TstEngines::slowRefusedOnOtherEngines()
+{
+    Folder folder;
+    Panel p;
+    folder.start("3");
+    p.panel->Option7->click();
+    QCOMPARE(platform::DialogScript::messages(), QStringList{kSlowOnlyMediaPlayer});
+    QCOMPARE(platform::DialogScript::last().title, QStringLiteral("提示"));
+    QVERIFY(p.panel->Option6->isChecked());
+    QVERIFY(!Playback::instance().slow());
+    QCOMPARE(folder.settings.wpl(), QStringLiteral("1"));
+    // The same from the shared menus.
+    Playback::instance().SelectSlowSpeed();
+    QCOMPARE(platform::DialogScript::messages().size(), 2);
+    QVERIFY(p.panel->Option6->isChecked());
+}
+
+void TstEngines::keyboardSelectionSwitchesEngine()
+{
+    Folder folder;
+    Panel p;
+    folder.start("1", "1", "2");
+    QVERIFY(Playback::instance().slow());
+    // Arrow keys move the selection inside the engine frame.
+    p.panel->Option1->setFocus();
+    QTest::keyClick(p.panel->Option1, Qt::Key_Right);
+    QVERIFY(p.panel->Option5->isChecked());
+    Playback &pb = Playback::instance();
+    QCOMPARE(pb.engine(), Engine::Mci);
+    QCOMPARE(folder.settings.soption(), QStringLiteral("3"));
+    // Leaving the media player always leaves normal speed.
+    QVERIFY(!pb.slow());
+    QVERIFY(p.panel->Option6->isChecked());
+    QCOMPARE(folder.settings.wpl(), QStringLiteral("1"));
+    QVERIFY(pb.lessonSoundReady());
+    QVERIFY(!pb.mediaPlayerHost());
+    // The multimedia control now plays the segments.
+    pb.SetSentenceBounds(Record());
+    pb.PlaySegment();
+    folder.advance(1010);
+    QCOMPARE(pb.PlayNum, 1);
+}
+
+void TstEngines::mediaPlayerKeepsSpeedAndReopens()
+{
+    Folder folder;
+    Panel p;
+    folder.start("3");
+    QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
+    Playback &pb = Playback::instance();
+    QCOMPARE(pb.engine(), Engine::MediaPlayer);
+    QCOMPARE(folder.settings.soption(), QStringLiteral("1"));
+    QVERIFY(pb.lessonSoundReady());
+    p.panel->Option7->click();
+    QVERIFY(pb.slow());
+    QCOMPARE(folder.settings.wpl(), QStringLiteral("2"));
+    // 默认 again (a reload of the engine) keeps the slow speed.
+    pb.ChooseMediaPlayer();
+    QVERIFY(pb.slow());
+    QVERIFY(p.panel->Option7->isChecked());
+    QVERIFY(platform::DialogScript::messages().isEmpty());
+}
+
+void TstEngines::mediaPlayerUnusableRefused()
+{
+    Folder folder;
+    Panel p;
+    folder.start("3");
+    folder.clock.setOutputAvailable(false);
+    QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
+    QCOMPARE(platform::DialogScript::messages().size(), 1);
+    QVERIFY(platform::DialogScript::messages().first().startsWith("您系统中的Windows Media Player出现问题"));
+    const QList<platform::DialogCall> calls = platform::DialogScript::calls();
+    QCOMPARE(calls.last().kind, QStringLiteral("shell"));
+    QVERIFY(calls.last().text.endsWith("/wmp.htm"));
+    Playback &pb = Playback::instance();
+    QCOMPARE(pb.engine(), Engine::Mci);
+    QVERIFY(p.panel->Option5->isChecked());
+    QCOMPARE(folder.settings.soption(), QStringLiteral("3"));
+    QVERIFY(pb.lessonSoundReady());
+}
+
+void TstEngines::secondEngineNeedsItsComponent()
+{
+    Folder folder;
+    Panel p;
+    folder.start("1");
+    QTest::mouseClick(p.panel->Option2, Qt::LeftButton);
+    QCOMPARE(platform::DialogScript::messages().size(), 1);
+    QVERIFY(platform::DialogScript::messages().first().startsWith("您系统中没有安装RealPlayer"));
+    QCOMPARE(platform::DialogScript::calls().last().kind, QStringLiteral("shell"));
+    QCOMPARE(Playback::instance().engine(), Engine::MediaPlayer);
+    QVERIFY(p.panel->Option1->isChecked());
+    QCOMPARE(folder.settings.soption(), QStringLiteral("1"));
+}
+
+void TstEngines::secondEngineWithComponent()
+{
+    Folder folder;
+    folder.installRealAudio();
+    Panel p;
+    folder.start("1", "1", "2");
+    QTest::mouseClick(p.panel->Option2, Qt::LeftButton);
+    Playback &pb = Playback::instance();
+    QCOMPARE(pb.engine(), Engine::RealAudio);
+    QCOMPARE(folder.settings.soption(), QStringLiteral("2"));
+    QVERIFY(!pb.slow());
+    QCOMPARE(folder.settings.wpl(), QStringLiteral("1"));
+    QVERIFY(p.panel->Option6->isChecked());
+    QVERIFY(!pb.mediaPlayerHost());
+    QVERIFY(pb.realAudioHost() && pb.lessonSoundReady());
+    QVERIFY(platform::DialogScript::messages().isEmpty());
+}
+
+void TstEngines::voiceReopensLessonSound_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("media player") << "1";
+    QTest::newRow("second engine") << "2";
+    QTest::newRow("multimedia control") << "3";
+}
+
+void TstEngines::voiceReopensLessonSound()
+{
+    QFETCH(QString, engine);
+    Folder folder;
+    Panel p;
+    folder.start(engine, "1");
+    Playback &pb = Playback::instance();
+    QTest::mouseClick(p.panel->Option4, Qt::LeftButton);
+    QVERIFY(!pb.british());
+    QCOMPARE(folder.settings.ppr(), QStringLiteral("2"));
+    QCOMPARE(pb.AmericanPath, QStringLiteral("\\sound\\第2册\\II-0"));
+    QVERIFY(pb.LessonSoundFile().endsWith("/sound/第2册/II-05.mp3"));
+    QVERIFY(pb.lessonSoundReady());
+    // The American times play now.
+    pb.SetSentenceBounds(Record());
+    QCOMPARE(pb.kv1, 1.7);
+    pb.PlaySegment();
+    QVERIFY(qAbs(pb.LessonPosition() - 1.7) < 0.002);
+    // A voice whose recording is missing leaves the engine silent, not on
+    // the old recording.
+    QFile::remove(folder.dir.file("\\sound\\2\\5.mp3"));
+    QTest::mouseClick(p.panel->Option3, Qt::LeftButton);
+    QCOMPARE(folder.settings.ppr(), QStringLiteral("1"));
+    QVERIFY(!pb.lessonSoundReady());
+}
+
+void TstEngines::boxesStoreTheirFlags()
+{
+    Folder folder;
+    Panel p;
+    folder.start("1");
+    QVERIFY(p.panel->Check1->isVisible() && p.panel->Frame1->isVisible());
+    QVERIFY(p.panel->rect().contains(p.panel->Check1->geometry()));
+    QVERIFY(p.panel->rect().contains(p.panel->Frame1->geometry()));
+    p.panel->setAutoLogin(true);
+    QCOMPARE(p.autoLoginFlag, QStringLiteral("1"));
+    QTest::mouseClick(p.panel->Check1, Qt::LeftButton);
+    QCOMPARE(p.autoLoginFlag, QStringLiteral("0"));
+    QTest::mouseClick(p.panel->Check2, Qt::LeftButton);
+    QVERIFY(!Playback::instance().autoNextLesson());
+    QCOMPARE(folder.settings.ctl(), QStringLiteral("0"));
+    QTest::mouseClick(p.panel->Check2, Qt::LeftButton);
+    QCOMPARE(folder.settings.ctl(), QStringLiteral("1"));
+    // The close button hides the panel.
+    QTest::mouseClick(p.panel->Command16, Qt::LeftButton);
+    QVERIFY(!p.panel->isVisible());
+}
+
+void TstEngines::speedTipFollowsThePointer()
+{
+    Folder folder;
+    Panel p;
+    folder.start("1");
+    QVERIFY(!p.panel->Picture4->isVisible());
+    Move(p.panel->Option7);
+    QVERIFY(p.panel->Picture4->isVisible());
+    QCOMPARE(p.panel->Picture4->pos(), p.panel->pos() + QPoint(8, 133));
+    Move(p.panel->Picture4);
+    QVERIFY(!p.panel->Picture4->isVisible());
+    Move(p.panel->Option6);
+    QVERIFY(p.panel->Picture4->isVisible());
+    Move(p.panel->Label20);
+    QVERIFY(!p.panel->Picture4->isVisible());
+    Move(p.panel->Option6);
+    Move(p.panel->Frame2);
+    QVERIFY(!p.panel->Picture4->isVisible());
+    Move(p.panel->Option7);
+    Move(p.panel);
+    QVERIFY(!p.panel->Picture4->isVisible());
+}
+
+QTEST_MAIN(TstEngines)
+#include "tst_engines.moc"
