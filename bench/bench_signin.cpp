@@ -5,6 +5,7 @@
 // generated dictionary of 40,000 entries (about 4 MB), stored once as plain
 // code-page-936 text (as installed) and once as a rich-text document (as
 // after a meaning edit).
+//   bench_signin [DEMO_FOLDER]      (default: build/demo)
 #include "app/Form4.h"
 #include "app/Form6.h"
 #include "app/Program.h"
@@ -30,9 +31,10 @@
 
 namespace {
 
-QString demoFolder()
+// The demo folder named on the command line, else build/demo when made.
+QString demoFolder(const QStringList &args)
 {
-    const QString d = QStringLiteral(JUDOU_SOURCE_DIR "/build/demo");
+    const QString d = args.size() > 1 ? args.at(1) : QStringLiteral(JUDOU_SOURCE_DIR "/build/demo");
     return QFileInfo::exists(d + QStringLiteral("/.complete")) ? d : QString();
 }
 
@@ -157,7 +159,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     const QString folder = dir.path();
-    const QString demo = demoFolder();
+    const QString demo = demoFolder(app.arguments());
     if (!demo.isEmpty()) copyDemo(demo, folder);
     else generateFolder(folder);
     std::printf("program folder: %s\n", demo.isEmpty() ? "generated" : qPrintable(demo));
@@ -168,6 +170,8 @@ int main(int argc, char *argv[])
     std::printf("dictionary: 40000 entries, %.1f MB plain, %.1f MB rich text\n", plain.size() / 1048576.0,
                 rtf.size() / 1048576.0);
 
+    if (QFileInfo::exists(folder + QStringLiteral("/dkl.ocb")))
+        run("sign-in to main window, demo dictionary", folder);
     writeFile(folder + QStringLiteral("/dkl.ocb"), plain);
     run("sign-in to main window, plain dictionary", folder);
     writeFile(folder + QStringLiteral("/dkl.ocb"), rtf);

@@ -22,7 +22,11 @@ using platform::Twips;
 
 namespace {
 
-constexpr int kBand = 34; // height of the painted title band, pixels
+// The window's regions, in pixels (the skin picture has the same layout):
+// title band, the emblem column at the left, the button band at the bottom.
+constexpr int kBand = 30;
+constexpr int kEmblem = 124;
+constexpr int kFooter = 206;
 
 // The help panel: a card over the middle of the window. A press on it stays
 // on it, so it does not drag the window.
@@ -82,17 +86,18 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(401, 245);
 
-    const int sealRight = 10 + look::SealWidth(kBand) + 10;
-    TitleLabel = makeLabel(this, QStringLiteral("用户登录"), QRect(sealRight, 0, 200, kBand), 11,
+    m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_login.png"));
+    const int titleLeft = m_skin.isNull() ? 10 + look::SealWidth(kBand) + 10 : 12;
+    TitleLabel = makeLabel(this, QStringLiteral("用户登录"), QRect(titleLeft, 0, 200, kBand), 10.5,
                            Qt::white);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     QFont tf = TitleLabel->font();
     tf.setBold(true);
     TitleLabel->setFont(tf);
 
-    Label1[0] = makeLabel(this, QStringLiteral("用户名"), QRect(62, 68, 60, 26), 10, look::Ink());
-    Label1[1] = makeLabel(this, QStringLiteral("密码"), QRect(62, 108, 60, 26), 10, look::Ink());
-    Label1[2] = makeLabel(this, QStringLiteral("请选择用户后按登录按钮"), QRect(128, 140, 220, 20), 9,
+    Label1[0] = makeLabel(this, QStringLiteral("用户名"), QRect(146, 58, 56, 26), 10, look::Ink());
+    Label1[1] = makeLabel(this, QStringLiteral("密码"), QRect(146, 100, 56, 26), 10, look::Ink());
+    Label1[2] = makeLabel(this, QStringLiteral("请选择用户后按登录按钮"), QRect(206, 140, 180, 20), 9,
                           look::SoftInk());
     for (QLabel *l : Label1) l->setObjectName(QStringLiteral("Label1"));
     for (int i = 0; i < 3; ++i) Label1[i]->setProperty("index", i);
@@ -101,7 +106,7 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setGeometry(128, 68, 200, 26);
+    Combo1->setGeometry(206, 58, 174, 26);
     Combo1->setToolTip(QStringLiteral("输入新的用户名可以创建一个新的用户。"));
     Combo1->installEventFilter(this);
     if (Combo1->lineEdit()) Combo1->lineEdit()->installEventFilter(this);
@@ -111,33 +116,40 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setEchoMode(QLineEdit::Password);
     Text1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    Text1->setGeometry(128, 108, 200, 26);
+    Text1->setGeometry(206, 100, 174, 26);
     Text1->setToolTip(QStringLiteral("密码可以留空。"));
     connect(Text1, &QLineEdit::returnPressed, this, &Form4::SignIn);
 
     Command1 = new ImageButton(this, QStringLiteral("登录"));
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(112, 182, 82, 30);
-    look::StyleButton(Command1, look::Face::Primary);
+    Command1->setGeometry(190, kFooter + 4, 91, 29);
+    look::SkinButton(Command1, QStringLiteral("\\Bitmap\\button.png"), look::Face::Primary);
     connect(Command1, &ImageButton::clicked, this, &Form4::SignIn);
 
     Command2 = new ImageButton(this, QStringLiteral("退出"));
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(208, 182, 82, 30);
-    look::StyleButton(Command2, look::Face::Quiet);
+    Command2->setGeometry(291, kFooter + 4, 91, 29);
+    look::SkinButton(Command2, QStringLiteral("\\Bitmap\\button.png"), look::Face::Quiet);
     connect(Command2, &ImageButton::clicked, this, &Form4::Command2_Click);
 
-    Command13 = new ImageButton(this, QStringLiteral("?"));
+    Command13 = new ImageButton(this);
     Command13->setObjectName(QStringLiteral("Command13"));
-    Command13->setGeometry(401 - 34, 6, 26, 22);
-    look::StyleButton(Command13, look::Face::TitleBar);
+    Command13->setGeometry(401 - 8 - 19, 6, 19, 19);
+    const QPixmap help = look::LoadPicture(QStringLiteral("\\Bitmap\\title_help.png"));
+    if (!help.isNull() && help.width() % 5 == 0) {
+        Command13->setPicture(help, 5);
+    } else {
+        Command13->setCaption(QStringLiteral("?"));
+        look::StyleButton(Command13, look::Face::TitleBar);
+    }
     Command13->setToolTip(QStringLiteral("帮助"));
 
     auto *panel = new HelpPanel(this);
     Picture1 = panel;
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(22, 40, 357, 198);
-    auto *heading = makeLabel(Picture1, QStringLiteral("[用户登录]"), QRect(14, 12, 200, 20), 10,
+    constexpr int panelW = 381, panelH = 172;
+    Picture1->setGeometry(10, kBand + 3, panelW, panelH);
+    auto *heading = makeLabel(Picture1, QStringLiteral("[用户登录]"), QRect(12, 8, 200, 20), 10,
                               look::AccentDark());
     QFont hf = heading->font();
     hf.setBold(true);
@@ -148,10 +160,10 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
         QStringLiteral("3.在“用户名”列表框中输入新的用户名称（密码可以为空）再按“登录”按钮即可创建一个新用户。如果创建新用户时输入了密码，以后登录时就必须输入此密码，否则不能以此用户学习。"),
     };
     auto *body = new QWidget(Picture1);
-    body->setGeometry(14, 36, 357 - 28, 198 - 44);
+    body->setGeometry(12, 30, panelW - 24, panelH - 34);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(5);
+    column->setSpacing(3);
     for (const QString &text : paragraphs) {
         auto *l = makeLabel(body, text, QRect(), 9, look::Ink());
         l->setWordWrap(true);
@@ -161,7 +173,7 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     Image1 = new QLabel(Picture1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(closeImage(18));
-    Image1->setGeometry(357 - 28, 10, 18, 18);
+    Image1->setGeometry(panelW - 26, 8, 18, 18);
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QStringLiteral("关闭"));
     Image1->installEventFilter(this);
@@ -276,10 +288,23 @@ void Form4::Command2_Click()
 void Form4::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (!m_skin.isNull()) {
+        p.drawPixmap(rect(), m_skin);
+        return;
+    }
     look::PaintWindow(p, rect(), kBand, QString());
-    // A quiet rule between the boxes and the buttons.
+    // The emblem column and the button band.
     p.setPen(QPen(look::PaperEdge(), 1));
-    p.drawLine(40, 170, width() - 40, 170);
+    p.drawLine(kEmblem, kBand + 16, kEmblem, kFooter - 6);
+    p.fillRect(QRect(1, kFooter, width() - 2, height() - kFooter - 1), QColor(0xf1, 0xea, 0xdc));
+    p.drawLine(1, kFooter, width() - 2, kFooter);
+    look::PaintOpenBook(p, QRectF(20, 68, 84, 70));
+    QFont f = font();
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(look::AccentDark());
+    p.drawText(QRect(0, 140, kEmblem, 26), Qt::AlignCenter, QStringLiteral("句读"));
 }
 
 void Form4::mousePressEvent(QMouseEvent *e)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Forms.h"
+#include <QPixmap>
 #include <QString>
 
 class QComboBox;
@@ -54,4 +55,5 @@ private:
     void Command2_Click();
     void writeIndex();
     bool m_signedIn = false;
+    QPixmap m_skin; // "\Bitmap\skin_login.png" when the program folder has it
 };

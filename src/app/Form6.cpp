@@ -27,10 +27,13 @@ using platform::Twips;
 
 namespace {
 
+// The window's regions, in pixels (the skin picture has the same layout).
 constexpr int kWidth = 780, kHeight = 555; // 11700 x 8325 twips
-constexpr int kBand = 38;                  // painted title band
-constexpr int kSidebar = 125;              // painted column behind the launchers
-const QRect kCard(142, 56, 620, 478);      // the lesson card
+constexpr int kBand = 34;                  // title band
+constexpr int kSidebar = 123;              // column behind the launchers
+const QRect kCard(150, 60, 608, 441);      // the lesson card
+constexpr int kCardHead = 45;              // its header strip (the course)
+constexpr int kFooter = 520;               // band at the bottom
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, double pointSize,
                   const QColor &color, bool bold = false)
@@ -49,61 +52,6 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, d
     return l;
 }
 
-// An open book, drawn in the lower part of the lesson card.
-void paintOpenBook(QPainter &p, const QRectF &r)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal cx = r.center().x();
-    const qreal top = r.top(), bottom = r.bottom();
-    const qreal half = r.width() / 2;
-    const QColor page(0xff, 0xfd, 0xf6), edge = look::PaperEdge().darker(108);
-
-    // Cover behind the pages.
-    QPainterPath cover;
-    cover.moveTo(cx, bottom + 6);
-    cover.quadTo(cx - half * 0.5, bottom - 4, cx - half - 6, bottom + 2);
-    cover.lineTo(cx - half - 6, top + 14);
-    cover.lineTo(cx + half + 6, top + 14);
-    cover.lineTo(cx + half + 6, bottom + 2);
-    cover.quadTo(cx + half * 0.5, bottom - 4, cx, bottom + 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(look::Accent());
-    p.drawPath(cover);
-
-    for (int side : {-1, 1}) {
-        QPainterPath leaf;
-        leaf.moveTo(cx, top + 12);
-        leaf.quadTo(cx + side * half * 0.45, top - 6, cx + side * half, top + 4);
-        leaf.lineTo(cx + side * half, bottom - 4);
-        leaf.quadTo(cx + side * half * 0.45, bottom - 14, cx, bottom);
-        leaf.closeSubpath();
-        p.setPen(QPen(edge, 1));
-        p.setBrush(page);
-        p.drawPath(leaf);
-        // Lines of text on the page.
-        p.setPen(QPen(QColor(0xc9, 0xc0, 0xae), 1.6, Qt::SolidLine, Qt::RoundCap));
-        const int lines = 6;
-        for (int i = 0; i < lines; ++i) {
-            const qreal y = top + 24 + i * (bottom - top - 44) / (lines - 1);
-            const qreal inner = cx + side * 14, outer = cx + side * (half - 16 - (i == lines - 1 ? half * 0.35 : 0));
-            p.drawLine(QPointF(inner, y), QPointF(outer, y));
-        }
-    }
-    // A ribbon marker.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xc8, 0x4b, 0x31));
-    QPainterPath ribbon;
-    ribbon.moveTo(cx + half * 0.55, top + 2);
-    ribbon.lineTo(cx + half * 0.55 + 10, top + 2);
-    ribbon.lineTo(cx + half * 0.55 + 10, top + 40);
-    ribbon.lineTo(cx + half * 0.55 + 5, top + 34);
-    ribbon.lineTo(cx + half * 0.55, top + 40);
-    ribbon.closeSubpath();
-    p.drawPath(ribbon);
-    p.restore();
-}
-
 } // namespace
 
 Form6::Hooks &Form6::hooks()
@@ -119,6 +67,7 @@ Form6::Form6(QWidget *parent) : VbForm(parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFocusPolicy(Qt::ClickFocus);
     resize(kWidth, kHeight);
+    m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_main.png"));
     buildControls();
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form6::onQuitRequest);
@@ -149,8 +98,9 @@ void Form6::buildControls()
         QFont f = b->font();
         f.setPointSizeF(10.5);
         b->setFont(f);
-        look::StyleButton(b, l.button == &Command3 || l.button == &Command20 || l.button == &Command6
-                                 ? look::Face::Quiet : look::Face::Primary);
+        look::SkinButton(b, QStringLiteral("\\Bitmap\\button.png"),
+                         l.button == &Command3 || l.button == &Command20 || l.button == &Command6
+                             ? look::Face::Quiet : look::Face::Primary);
         *l.button = b;
     }
     connect(Command3, &ImageButton::clicked, this, &Form6::Command3_Click);
@@ -165,40 +115,53 @@ void Form6::buildControls()
     connect(Command6, &ImageButton::clicked, this, &Form6::Command6_Click);
 
     // Title-bar buttons: (0) close at the right end, (1) minimise left of it.
-    auto *close = new ImageButton(this, QStringLiteral("✕"));
+    auto titleButton = [](ImageButton *b, const QString &picture, const QString &glyph, look::Face face) {
+        const QPixmap strip = look::LoadPicture(picture);
+        if (!strip.isNull() && strip.width() % 5 == 0) {
+            b->setPicture(strip, 5);
+            b->resize(strip.width() / 5, strip.height());
+        } else {
+            b->setCaption(glyph);
+            b->resize(30, 22);
+            look::StyleButton(b, face);
+        }
+    };
+    auto *close = new ImageButton(this);
     close->setObjectName(QStringLiteral("Command7"));
     close->setProperty("index", 0);
-    close->setGeometry(kWidth - 40, 7, 32, 24);
     close->setToolTip(QStringLiteral("关闭"));
-    look::StyleButton(close, look::Face::TitleBarClose);
+    titleButton(close, QStringLiteral("\\Bitmap\\title_close.png"), QStringLiteral("✕"),
+                look::Face::TitleBarClose);
+    close->move(kWidth - 8 - close->width(), (kBand - close->height()) / 2);
     Command7.setTemplate(close, [](QWidget *p) { return new ImageButton(p); });
     ImageButton *minimise = Command7.load(1);
-    minimise->setCaption(QStringLiteral("—"));
-    minimise->setGeometry(kWidth - 74, 7, 32, 24);
     minimise->setToolTip(QStringLiteral("最小化"));
-    look::StyleButton(minimise, look::Face::TitleBar);
+    titleButton(minimise, QStringLiteral("\\Bitmap\\title_min.png"), QStringLiteral("—"),
+                look::Face::TitleBar);
+    minimise->move(close->x() - 4 - minimise->width(), close->y());
     minimise->show();
     for (int i : Command7.indexes())
         connect(Command7[i], &ImageButton::clicked, this, [this, i] { Command7_Click(i); });
 
-    // The lesson card: course title, lesson title, book number.
+    // The lesson card: the course in its header, the lesson title below;
+    // the book number in the bottom band's right corner.
     const QColor soft = look::SoftInk();
+    const int left = kCard.left() + 22, textLeft = left + 56, textWidth = kCard.right() - 20 - textLeft;
     auto *bookCaption = makeLabel(this, QStringLiteral("BookCaption"),
-                                  QRect(kCard.left() + 30, kCard.top() + 34, 64, 30), 12, soft);
+                                  QRect(left, kCard.top() + 8, 56, 30), 11, soft);
     bookCaption->setText(QStringLiteral("书本："));
-    Label2 = makeLabel(this, QStringLiteral("Label2"),
-                       QRect(kCard.left() + 94, kCard.top() + 30, kCard.width() - 124, 36), 17,
+    Label2 = makeLabel(this, QStringLiteral("Label2"), QRect(textLeft, kCard.top() + 5, textWidth, 36), 14,
                        look::Ink(), true);
     auto *lessonCaption = makeLabel(this, QStringLiteral("LessonCaption"),
-                                    QRect(kCard.left() + 30, kCard.top() + 88, 64, 30), 12, soft);
+                                    QRect(left, kCard.top() + kCardHead + 22, 56, 30), 11, soft);
     lessonCaption->setText(QStringLiteral("课程："));
     Label1 = makeLabel(this, QStringLiteral("Label1"),
-                       QRect(kCard.left() + 94, kCard.top() + 83, kCard.width() - 124, 64), 15,
-                       look::AccentDark(), true);
+                       QRect(textLeft, kCard.top() + kCardHead + 18, textWidth, 70), 15, look::AccentDark(),
+                       true);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label5 = makeLabel(this, QStringLiteral("Label5"),
-                       QRect(kCard.right() - 72, kCard.bottom() - 44, 40, 32), 16, look::AccentDark(), true);
+    Label5 = makeLabel(this, QStringLiteral("Label5"), QRect(kWidth - 64, kFooter + 3, 30, 28), 13,
+                       look::AccentDark(), true);
     Label5->setAlignment(Qt::AlignCenter);
 
     Picture1 = new QWidget(this);
@@ -461,37 +424,45 @@ void Form6::mousePressEvent(QMouseEvent *e)
 void Form6::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    look::PaintWindow(p, rect(), kBand, QStringLiteral("句读"));
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // The column behind the launchers.
-    const QRect side(1, kBand + 1, kSidebar, height() - kBand - 2);
-    QLinearGradient sg(side.topLeft(), side.topRight());
-    sg.setColorAt(0, QColor(0xee, 0xe6, 0xd6));
-    sg.setColorAt(1, QColor(0xe6, 0xdc, 0xc8));
-    p.fillRect(side, sg);
-    p.setPen(QPen(look::PaperEdge(), 1));
-    p.drawLine(side.topRight(), side.bottomRight());
-    // A rule between the reading modes and the exercises.
-    const int ruleY = (Twips(3300) + Twips(435) + Twips(4275)) / 2;
-    p.drawLine(Twips(255) + 8, ruleY, Twips(255) + Twips(1365) - 8, ruleY);
-
-    // The lesson card.
-    p.setPen(QPen(look::PaperEdge(), 1));
-    p.setBrush(QColor(0xff, 0xfe, 0xfa));
-    p.drawRoundedRect(QRectF(kCard).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p.setPen(QPen(look::PaperEdge(), 1, Qt::DotLine));
-    p.drawLine(kCard.left() + 28, kCard.top() + 74, kCard.right() - 28, kCard.top() + 74);
-    paintOpenBook(p, QRectF(kCard.center().x() - 150, kCard.top() + 190, 300, 170));
+    if (!m_skin.isNull()) {
+        p.drawPixmap(rect(), m_skin);
+    } else {
+        look::PaintWindow(p, rect(), kBand, QStringLiteral("句读"));
+        p.setRenderHint(QPainter::Antialiasing);
+        // The column behind the launchers, with a rule between the reading
+        // modes and the exercises.
+        const QRect side(1, kBand, kSidebar, kFooter - kBand);
+        p.fillRect(side, QColor(0xf3, 0xed, 0xe1));
+        p.setPen(QPen(look::PaperEdge(), 1));
+        p.drawLine(side.topRight(), side.bottomRight());
+        const int ruleY = (Twips(3300) + Twips(435) + Twips(4275)) / 2;
+        p.drawLine(8, ruleY, kSidebar - 8, ruleY);
+        // The bottom band.
+        p.fillRect(QRect(1, kFooter, width() - 2, height() - kFooter - 1), QColor(0xf1, 0xea, 0xdc));
+        p.drawLine(1, kFooter, width() - 2, kFooter);
+        // The lesson card with its header strip.
+        QPainterPath card;
+        card.addRoundedRect(QRectF(kCard).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.fillPath(card, Qt::white);
+        p.save();
+        p.setClipPath(card);
+        p.fillRect(QRect(kCard.left(), kCard.top(), kCard.width(), kCardHead), QColor(0xf6, 0xf0, 0xe4));
+        p.restore();
+        p.setPen(QPen(look::PaperEdge(), 1));
+        p.drawLine(kCard.left(), kCard.top() + kCardHead, kCard.right(), kCard.top() + kCardHead);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(card);
+        look::PaintOpenBook(p, QRectF(kCard.center().x() - 75, kCard.top() + 205, 150, 125));
+    }
 
     // "第 n 册" around the book number.
     QFont f = font();
-    f.setPointSizeF(12);
+    f.setPointSizeF(11);
     p.setFont(f);
     p.setPen(look::SoftInk());
     const QRect num = Label5->geometry();
-    p.drawText(QRect(num.left() - 30, num.top(), 28, num.height()), Qt::AlignVCenter | Qt::AlignRight,
+    p.drawText(QRect(num.left() - 24, num.top(), 22, num.height()), Qt::AlignVCenter | Qt::AlignRight,
                QStringLiteral("第"));
-    p.drawText(QRect(num.right() + 4, num.top(), 28, num.height()), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(QRect(num.right() + 3, num.top(), 22, num.height()), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("册"));
 }

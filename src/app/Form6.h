@@ -3,6 +3,7 @@
 #include "dictionary/Dictionary.h"
 #include "platform/ControlArray.h"
 #include "platform/Forms.h"
+#include <QPixmap>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -159,6 +160,7 @@ private:
     void onQuitRequest();
 
     QString m_iniPath;
+    QPixmap m_skin; // "\Bitmap\skin_main.png" when the program folder has it
     QString m_systemFolder;
     bool m_exiting = false;       // ExitMain has run its write-back
     bool m_quitSaved = false;     // written on the way out of the event loop

@@ -1,8 +1,11 @@
 #include "Look.h"
 #include "platform/ImageButton.h"
+#include "platform/Paths.h"
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 
 namespace look {
 
@@ -128,6 +131,54 @@ void StyleButton(ImageButton *button, Face face)
     case Face::TitleBar:
     case Face::TitleBarClose: button->setCaptionColor(Qt::white); break;
     }
+}
+
+QPixmap LoadPicture(const QString &stored)
+{
+    const QString path = platform::AppPath(stored);
+    if (!QFileInfo(path).isFile()) return QPixmap();
+    return QPixmap(path);
+}
+
+void SkinButton(ImageButton *button, const QString &stored, Face fallback)
+{
+    const QPixmap strip = LoadPicture(stored);
+    if (!strip.isNull() && strip.width() % 5 == 0) {
+        button->setPicture(strip, 5);
+        button->setCaptionColor(fallback == Face::TitleBar || fallback == Face::TitleBarClose ? Qt::white : Ink());
+        return;
+    }
+    StyleButton(button, fallback);
+}
+
+void PaintOpenBook(QPainter &p, const QRectF &r)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal cx = r.center().x();
+    const qreal top = r.top(), bottom = r.bottom();
+    const qreal half = r.width() / 2;
+    const QColor page(0xff, 0xfd, 0xf6), edge = Accent();
+    for (int side : {-1, 1}) {
+        QPainterPath leaf;
+        leaf.moveTo(cx, top + r.height() * 0.12);
+        leaf.lineTo(cx + side * half, top);
+        leaf.lineTo(cx + side * half, bottom - r.height() * 0.12);
+        leaf.lineTo(cx, bottom);
+        leaf.closeSubpath();
+        p.setPen(QPen(edge, qMax(1.5, r.width() / 40), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(page);
+        p.drawPath(leaf);
+        // Lines of text, parallel to the page's upper edge.
+        p.setPen(QPen(PaperEdge(), qMax(1.2, r.width() / 50), Qt::SolidLine, Qt::RoundCap));
+        auto edgeY = [&](qreal x) { return top + r.height() * 0.12 * (1 - qAbs(x - cx) / half); };
+        for (int i = 0; i < 3; ++i) {
+            const qreal d = r.height() * (0.28 + i * 0.17);
+            const qreal x1 = cx + side * half * 0.2, x2 = cx + side * half * 0.8;
+            p.drawLine(QPointF(x1, edgeY(x1) + d), QPointF(x2, edgeY(x2) + d));
+        }
+    }
+    p.restore();
 }
 
 } // namespace look

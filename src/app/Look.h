@@ -34,4 +34,15 @@ QPixmap ButtonStrip(const QSize &size, Face face);
 // Gives a button its painted face and caption colour.
 void StyleButton(ImageButton *button, Face face);
 
+// A picture of the program folder ("\Bitmap\skin_main.png"); null when the
+// file is missing or unreadable.
+QPixmap LoadPicture(const QString &stored);
+
+// Gives a button the five-state picture strip of the program folder when
+// there is one (dark caption on it), else the painted face.
+void SkinButton(ImageButton *button, const QString &stored, Face fallback);
+
+// An open book with lines of text, drawn into `r`.
+void PaintOpenBook(QPainter &p, const QRectF &r);
+
 } // namespace look
