@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -65,38 +66,80 @@ struct WordInfo {
     char16_t ch = 0;
 };
 
-const std::unordered_map<std::string_view, WordInfo> &wordTable()
-{
-    static const std::unordered_map<std::string_view, WordInfo> table = {
-        {"par", {Word::Par}}, {"line", {Word::Line}}, {"tab", {Word::Tab}},
-        {"cell", {Word::Cell}}, {"row", {Word::Row}},
-        {"emdash", {Word::Char, 0x2014}}, {"endash", {Word::Char, 0x2013}},
-        {"emspace", {Word::Char, 0x2003}}, {"enspace", {Word::Char, 0x2002}},
-        {"qmspace", {Word::Char, 0x2005}}, {"bullet", {Word::Char, 0x2022}},
-        {"lquote", {Word::Char, 0x2018}}, {"rquote", {Word::Char, 0x2019}},
-        {"ldblquote", {Word::Char, 0x201C}}, {"rdblquote", {Word::Char, 0x201D}},
-        {"zwj", {Word::Char, 0x200D}}, {"zwnj", {Word::Char, 0x200C}},
-        {"ltrmark", {Word::Char, 0x200E}}, {"rtlmark", {Word::Char, 0x200F}},
-        {"u", {Word::U}}, {"uc", {Word::Uc}}, {"ansicpg", {Word::AnsiCpg}},
-        {"deff", {Word::Deff}}, {"f", {Word::F}}, {"fcharset", {Word::FCharset}},
-        {"cpg", {Word::Cpg}}, {"plain", {Word::Plain}}, {"fonttbl", {Word::FontTable}},
-        {"bin", {Word::Bin}},
-        // Destinations whose text is not part of the document's plain text.
-        {"colortbl", {Word::Skip}}, {"stylesheet", {Word::Skip}}, {"info", {Word::Skip}},
-        {"pict", {Word::Skip}}, {"object", {Word::Skip}}, {"nonshppict", {Word::Skip}},
-        {"shpinst", {Word::Skip}}, {"header", {Word::Skip}}, {"headerl", {Word::Skip}},
-        {"headerr", {Word::Skip}}, {"headerf", {Word::Skip}}, {"footer", {Word::Skip}},
-        {"footerl", {Word::Skip}}, {"footerr", {Word::Skip}}, {"footerf", {Word::Skip}},
-        {"footnote", {Word::Skip}}, {"annotation", {Word::Skip}}, {"atnid", {Word::Skip}},
-        {"atnauthor", {Word::Skip}}, {"fldinst", {Word::Skip}}, {"xe", {Word::Skip}},
-        {"tc", {Word::Skip}}, {"pntext", {Word::Skip}}, {"pntxta", {Word::Skip}},
-        {"pntxtb", {Word::Skip}}, {"listtext", {Word::Skip}}, {"listtable", {Word::Skip}},
-        {"listoverridetable", {Word::Skip}}, {"revtbl", {Word::Skip}}, {"rsidtbl", {Word::Skip}},
-        {"filetbl", {Word::Skip}}, {"themedata", {Word::Skip}},
-        {"colorschememapping", {Word::Skip}}, {"latentstyles", {Word::Skip}},
-        {"datastore", {Word::Skip}}, {"xmlnstbl", {Word::Skip}}, {"generator", {Word::Skip}},
-        {"bkmkstart", {Word::Skip}}, {"bkmkend", {Word::Skip}},
+// The control words this reader acts on, in a small open-addressed table:
+// looking words up is frequent enough for a general hash map to show.
+class WordTable {
+public:
+    WordTable()
+    {
+        static const std::pair<std::string_view, WordInfo> entries[] = {
+            {"par", {Word::Par}}, {"line", {Word::Line}}, {"tab", {Word::Tab}},
+            {"cell", {Word::Cell}}, {"row", {Word::Row}},
+            {"emdash", {Word::Char, 0x2014}}, {"endash", {Word::Char, 0x2013}},
+            {"emspace", {Word::Char, 0x2003}}, {"enspace", {Word::Char, 0x2002}},
+            {"qmspace", {Word::Char, 0x2005}}, {"bullet", {Word::Char, 0x2022}},
+            {"lquote", {Word::Char, 0x2018}}, {"rquote", {Word::Char, 0x2019}},
+            {"ldblquote", {Word::Char, 0x201C}}, {"rdblquote", {Word::Char, 0x201D}},
+            {"zwj", {Word::Char, 0x200D}}, {"zwnj", {Word::Char, 0x200C}},
+            {"ltrmark", {Word::Char, 0x200E}}, {"rtlmark", {Word::Char, 0x200F}},
+            {"u", {Word::U}}, {"uc", {Word::Uc}}, {"ansicpg", {Word::AnsiCpg}},
+            {"deff", {Word::Deff}}, {"f", {Word::F}}, {"fcharset", {Word::FCharset}},
+            {"cpg", {Word::Cpg}}, {"plain", {Word::Plain}}, {"fonttbl", {Word::FontTable}},
+            {"bin", {Word::Bin}},
+            // Destinations whose text is not part of the document's plain text.
+            {"colortbl", {Word::Skip}}, {"stylesheet", {Word::Skip}}, {"info", {Word::Skip}},
+            {"pict", {Word::Skip}}, {"object", {Word::Skip}}, {"nonshppict", {Word::Skip}},
+            {"shpinst", {Word::Skip}}, {"header", {Word::Skip}}, {"headerl", {Word::Skip}},
+            {"headerr", {Word::Skip}}, {"headerf", {Word::Skip}}, {"footer", {Word::Skip}},
+            {"footerl", {Word::Skip}}, {"footerr", {Word::Skip}}, {"footerf", {Word::Skip}},
+            {"footnote", {Word::Skip}}, {"annotation", {Word::Skip}}, {"atnid", {Word::Skip}},
+            {"atnauthor", {Word::Skip}}, {"fldinst", {Word::Skip}}, {"xe", {Word::Skip}},
+            {"tc", {Word::Skip}}, {"pntext", {Word::Skip}}, {"pntxta", {Word::Skip}},
+            {"pntxtb", {Word::Skip}}, {"listtext", {Word::Skip}}, {"listtable", {Word::Skip}},
+            {"listoverridetable", {Word::Skip}}, {"revtbl", {Word::Skip}}, {"rsidtbl", {Word::Skip}},
+            {"filetbl", {Word::Skip}}, {"themedata", {Word::Skip}},
+            {"colorschememapping", {Word::Skip}}, {"latentstyles", {Word::Skip}},
+            {"datastore", {Word::Skip}}, {"xmlnstbl", {Word::Skip}}, {"generator", {Word::Skip}},
+            {"bkmkstart", {Word::Skip}}, {"bkmkend", {Word::Skip}},
+        };
+        for (const auto &[word, info] : entries) {
+            unsigned k = hash(word) % Slots;
+            while (!m_slots[k].word.empty())
+                k = (k + 1) % Slots;
+            m_slots[k] = {word, info};
+        }
+    }
+
+    const WordInfo *find(std::string_view word) const
+    {
+        for (unsigned k = hash(word) % Slots;; k = (k + 1) % Slots) {
+            if (m_slots[k].word.empty())
+                return nullptr;
+            if (m_slots[k].word == word)
+                return &m_slots[k].info;
+        }
+    }
+
+private:
+    static unsigned hash(std::string_view word)
+    {
+        unsigned h = unsigned(word.size());
+        for (char c : word)
+            h = h * 31 + uchar(c);
+        return h;
+    }
+
+    static constexpr unsigned Slots = 256;
+    struct Slot {
+        std::string_view word;
+        WordInfo info {Word::Other};
     };
+    Slot m_slots[Slots];
+};
+
+const WordTable &wordTable()
+{
+    static const WordTable table;
     return table;
 }
 
@@ -142,6 +185,26 @@ public:
         }
         m_lastWasPar = false;
     }
+    // Direct writing, for the reader's fast paths: while code page 936 is
+    // in force and no character is half read, text may be written straight
+    // into the result. direct() gives room for `chars` characters, or null
+    // when that is not the case now; endDirect() takes the end written to.
+    QChar *direct(int codePage, qsizetype chars)
+    {
+        if (codePage != DefaultCodePage || m_codePage != DefaultCodePage || !m_decoder.idle())
+            return nullptr;
+        reserveChars(chars);
+        return m_outData + m_outLen;
+    }
+    void endDirect(QChar *end)
+    {
+        if (end != m_outData + m_outLen) {
+            m_outLen = end - m_outData;
+            m_lastWasPar = false;
+        }
+    }
+    const Decoder936 &decoder() const { return m_decoder; }
+
     // Both bytes of a double-byte character.
     void pair(char lead, char trail, int codePage)
     {
@@ -326,6 +389,7 @@ public:
                     if ((h1 | l1 | h2 | l2) >= 0) {
                         m_sink.pair(char(h1 * 16 + l1), char(h2 * 16 + l2), m_codePage);
                         i += 8;
+                        i = escapedPairs(i);
                         continue;
                     }
                 }
@@ -401,6 +465,29 @@ private:
             m_codePage = m_docCodePage;
     }
 
+    // Further double-byte characters written as \'hh\'hh, straight into the
+    // text while nothing stands in the way; returns where they end.
+    qsizetype escapedPairs(qsizetype i)
+    {
+        const char *const p = m_p;
+        const qsizetype n = m_n;
+        QChar *out = m_sink.direct(m_codePage, (n - i) / 8 + 1);
+        if (!out)
+            return i;
+        const Decoder936 &decoder = m_sink.decoder();
+        while (i + 7 < n && p[i] == '\\' && p[i + 1] == '\'' && p[i + 4] == '\\' && p[i + 5] == '\'') {
+            const int h1 = Classes.hex[uchar(p[i + 2])];
+            const int l1 = Classes.hex[uchar(p[i + 3])];
+            const int h2 = Classes.hex[uchar(p[i + 6])];
+            const int l2 = Classes.hex[uchar(p[i + 7])];
+            if ((h1 | l1 | h2 | l2) < 0 || !decoder.pair(out, uchar(h1 * 16 + l1), uchar(h2 * 16 + l2)))
+                break;
+            i += 8;
+        }
+        m_sink.endDirect(out);
+        return i;
+    }
+
     // A run of ordinary text bytes starting at i.
     qsizetype textAt(qsizetype i)
     {
@@ -414,6 +501,25 @@ private:
         while (m_pendingSkip > 0 && i < n && !Classes.special[uchar(p[i])]) {
             --m_pendingSkip;
             ++i;
+        }
+        // ASCII straight into the text, a piece at a time.
+        while (i < n) {
+            const qsizetype piece = qMin<qsizetype>(n - i, 256);
+            QChar *out = m_sink.direct(m_codePage, piece);
+            if (!out)
+                break;
+            QChar *const begin = out;
+            const qsizetype end = i + piece;
+            while (i < end) {
+                const uchar c = uchar(p[i]);
+                if (Classes.special[c] || c >= 0x80)
+                    break;
+                *out++ = QChar(char16_t(c));
+                ++i;
+            }
+            m_sink.endDirect(out);
+            if (i < end || out == begin)
+                break;
         }
         const qsizetype start = i;
         uchar high = 0;
@@ -511,15 +617,14 @@ private:
         if (i < m_n && m_p[i] == ' ')
             ++i;
 
-        const auto &table = wordTable();
-        const auto found = table.find(word);
-        if (found == table.end()) {
+        const WordInfo *found = wordTable().find(word);
+        if (!found) {
             // An unknown control word still stands for one fallback character.
             if (m_pendingSkip > 0)
                 --m_pendingSkip;
             return i;
         }
-        const WordInfo info = found->second;
+        const WordInfo info = *found;
         GroupState &st = state();
         switch (info.kind) {
         case Word::Bin: {
