@@ -1,0 +1,47 @@
+#pragma once
+#include "TestSupport.h"
+#include "platform/audio/ManualAudio.h"
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class Form1;
+class Form6;
+namespace lookup { class WordPopup; }
+
+// A program folder with the default user on book 1, lesson 1 of
+// tests/fixtures/lookup/lesson1.knt (three sentences), the dictionary
+// tests/fixtures/lookup/dkl.ocb, the sentence window's settings of
+// tests/fixtures/sentence/set.ini, scripted dialogs, the manual sound clock,
+// and the word sounds recorded instead of played.
+namespace lookuptest {
+
+class Folder {
+public:
+    Folder();
+    ~Folder();
+    // Sets a key of the user's set.ini before the start.
+    void setKey(const QString &section, const QString &key, const QString &value);
+    TempProgramFolder dir;
+    platform::ManualAudioClock clock;
+    // Paths of the word sounds played, in order.
+    QStringList sounds;
+};
+
+// Signs the default user in and opens the sentence window on sentence
+// `sentence`.
+Form1 *OpenSentence(int sentence = 1);
+lookup::WordPopup *Popup(Form1 *f);
+// Index of the first word label with this caption (-1 when none).
+int WordIndex(Form1 *f, const QString &caption);
+// A click on word label i, released with the button and modifiers given.
+void ClickLabel(Form1 *f, int index, Qt::MouseButton button = Qt::LeftButton,
+                Qt::KeyboardModifiers mods = Qt::NoModifier);
+void ClickWord(Form1 *f, const QString &caption, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers mods = Qt::NoModifier);
+// A click on the first meaning character of the popup.
+void ClickMeaning(lookup::WordPopup *p);
+// Text typed into the focused control, key by key (any characters).
+void Type(const QString &text);
+
+} // namespace lookuptest

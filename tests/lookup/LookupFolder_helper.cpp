@@ -1,0 +1,132 @@
+#include "LookupFolder.h"
+#include "app/Form4.h"
+#include "app/Form6.h"
+#include "app/Program.h"
+#include "lookup/WordPopup.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Profile.h"
+#include "platform/Screen.h"
+#include "playback/MainWindowPlug.h"
+#include "playback/Playback.h"
+#include "windows/sentence/Form1.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace lookuptest {
+
+static const QString kUser = QStringLiteral("默认用户");
+
+Folder::Folder()
+{
+    platform::DialogScript::enable();
+    platform::DialogScript::clear();
+    app::SetEndProgramHandlerForTests([] {});
+    lookup::SetWordSoundPlayerForTests([this](const QString &path) { sounds.append(path); });
+    playback::Playback::destroy();
+    playback::PlugIntoMainWindow();
+    for (const char *voice : {"\\sound\\1\\1.mp3", "\\sound\\第1册\\I-01.mp3"})
+        dir.copyFixture(QStringLiteral("lessons/tone.mp3"), QString::fromUtf8(voice));
+    dir.writeText936(QStringLiteral("\\user\\UserInfo.sim"), QStringLiteral("$默认用户@$"));
+    dir.writeText936(QStringLiteral("\\user\\UserIndex.sim"), QStringLiteral("0"));
+    dir.writeText936(QStringLiteral("\\user\\userauto.sim"), QStringLiteral("0"));
+    dir.copyFixture(QStringLiteral("sentence/set.ini"), QStringLiteral("\\set.ini"));
+    dir.writeText936(QStringLiteral("\\review.sim"), QStringLiteral("^"));
+    dir.copyFixture(QStringLiteral("lookup/dkl.ocb"), QStringLiteral("\\dkl.ocb"));
+    dir.writeText936(QStringLiteral("\\ab.scc"), QStringLiteral("$thank you$"));
+    dir.copyFixture(QStringLiteral("sentence/title1.knt"), QStringLiteral("\\Title\\1.knt"));
+    const QString base = QStringLiteral("\\user\\") + kUser + QLatin1Char('\\');
+    dir.copyFixture(QStringLiteral("sentence/set.ini"), base + QStringLiteral("set.ini"));
+    dir.writeText936(base + QStringLiteral("review.sim"), QStringLiteral("^"));
+    dir.copyFixture(QStringLiteral("lookup/lesson1.knt"), base + QStringLiteral("book\\1\\1.knt"));
+}
+
+Folder::~Folder()
+{
+    Forms::UnloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    playback::Playback::destroy();
+    lookup::SetWordSoundPlayerForTests({});
+    Form6::hooks() = Form6::Hooks();
+    app::SetEndProgramHandlerForTests({});
+    platform::DialogScript::clear();
+}
+
+void Folder::setKey(const QString &section, const QString &key, const QString &value)
+{
+    platform::WriteProfileString(section, key, value,
+                                 dir.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\set.ini")));
+}
+
+Form1 *OpenSentence(int sentence)
+{
+    Form4 *signIn = Forms::get<Form4>();
+    if (!signIn->signedIn()) {
+        signIn->Combo1->setEditText(kUser);
+        signIn->Text1->clear();
+        signIn->SignIn();
+    }
+    Form6 *main = Forms::find<Form6>();
+    if (!main) return nullptr;
+    main->Command1_Click();
+    Form1 *f = Forms::find<Form1>();
+    if (!f) return nullptr;
+    QApplication::setActiveWindow(f);
+    f->activateWindow();
+    while (f->Label7->text().toInt() < sentence) f->Command1_Click();
+    return f;
+}
+
+lookup::WordPopup *Popup(Form1 *f)
+{
+    return qobject_cast<lookup::WordPopup *>(f->Picture1);
+}
+
+int WordIndex(Form1 *f, const QString &caption)
+{
+    for (int i = 1; i <= f->Label1.ubound(); ++i)
+        if (f->Label1[i].caption == caption) return i;
+    return -1;
+}
+
+void ClickLabel(Form1 *f, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    const LabelItem &it = f->Label1[index];
+    const QPoint centre(platform::Twips(it.left + it.width / 2), platform::Twips(it.top + it.height / 2));
+    QTest::mouseClick(f->WordCanvas, button, mods, centre);
+}
+
+void ClickWord(Form1 *f, const QString &caption, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    const int i = WordIndex(f, caption);
+    QVERIFY2(i > 0, qPrintable(caption));
+    ClickLabel(f, i, button, mods);
+}
+
+void ClickMeaning(lookup::WordPopup *p)
+{
+    const LabelItem &c = p->characters[1];
+    QTest::mouseClick(p->characterCanvas, Qt::LeftButton, {},
+                      QPoint(platform::Twips(c.left + c.width / 2), platform::Twips(c.top + c.height / 2)));
+}
+
+void Type(const QString &text)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    for (const QChar ch : text) {
+        const QString s(ch);
+        const int key = ch == QLatin1Char('\n') ? int(Qt::Key_Return) : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, ch == QLatin1Char('\n') ? QString() : s);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, ch == QLatin1Char('\n') ? QString() : s);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+} // namespace lookuptest
