@@ -236,7 +236,7 @@ public:
             m_outLen += n;
         } else {
             reserveChars(n + 4);
-            m_outLen = AppendDecodedPiece(m_outData + m_outLen, p, n) - m_outData;
+            m_outLen = appendDecoded(m_outData + m_outLen, p, n) - m_outData;
         }
         m_lastWasPar = false;
     }
@@ -284,7 +284,7 @@ public:
     }
 
 private:
-    QChar *AppendDecodedPiece(QChar *out, const char *p, qsizetype n)
+    QChar *appendDecoded(QChar *out, const char *p, qsizetype n)
     {
         for (qsizetype i = 0; i < n; ++i)
             out = m_decoder.put(out, uchar(p[i]));
