@@ -118,7 +118,6 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     Text1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     Text1->setGeometry(206, 100, 174, 26);
     Text1->setToolTip(QStringLiteral("密码可以留空。"));
-    connect(Text1, &QLineEdit::returnPressed, this, &Form4::SignIn);
 
     Command1 = new ImageButton(this, QStringLiteral("登录"));
     Command1->setObjectName(QStringLiteral("Command1"));

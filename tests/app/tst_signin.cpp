@@ -335,6 +335,19 @@ void TstSignIn::newUserOnEmptyOrDamagedTable()
         QCOMPARE(users::UserNames(text(folder, QStringLiteral("\\user\\UserInfo.sim"))), QStringList{"Li"});
     }
     {
+        // A table without the default user creates it like any new name,
+        // with the password typed.
+        TempProgramFolder folder;
+        Options o;
+        o.table = QStringLiteral("$Li@$");
+        o.defaultUser = false;
+        appfolder::Build(folder, o);
+        Session session;
+        signIn(QStringLiteral("默认用户"), QStringLiteral("pw"));
+        QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")), QStringLiteral("$Li@$默认用户@pw$"));
+        QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("\\user\\默认用户\\set.ini"))));
+    }
+    {
         // Text after the last record does not swallow the new one.
         TempProgramFolder folder;
         Options o;
