@@ -56,6 +56,7 @@ private slots:
     void closedByTheWindowSystem();
     void rendersBrowseMode();
     void barAndLayoutFromTheTemplate();
+    void scaledForTheScreen();
     void rendersRecallModeAndReveals();
     void newWordsNotShown();
     void chineseCoverAndMask();
@@ -227,6 +228,20 @@ void TestForm1::barAndLayoutFromTheTemplate()
     // The counter: "第" 1 "句，共" 5 "句".
     QVERIFY(f->Label7->x() > f->Label10[0]->x() + f->Label10[0]->width());
     QVERIFY(f->Label6->x() > f->Label10[19]->x() + f->Label10[19]->width());
+}
+
+void TestForm1::scaledForTheScreen()
+{
+    Folder folder;
+    platform::SetScreenDpiForTests(120);
+    Form1 *f = OpenSentence();
+    platform::SetScreenDpiForTests(0);
+    QVERIFY(f);
+    QVERIFY(qAbs(f->scaleFactor() - 0.8) < 1e-6);
+    // 18 pt in the settings shows as 14.4 pt; the first line starts at 1110 × 0.8.
+    QVERIFY(qAbs(f->Label1[2].font.pointSizeF() - 14.4) < 1e-4);
+    QVERIFY(qAbs(f->Label1[2].top - 1110 * 0.8) < 1e-3);
+    QCOMPARE(f->Timer1->interval(), 2010);
 }
 
 void TestForm1::rendersRecallModeAndReveals()
