@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <bitset>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -742,6 +743,48 @@ private:
     bool m_dropText = false;
 };
 
+// The characters that GB18030 and code page 936 proper write as the same two
+// bytes. They differ in a few (the euro sign, some private-use characters),
+// which other programs would read wrongly from \'hh escapes.
+const std::bitset<0x10000> &doubleByteIn936()
+{
+    static const std::bitset<0x10000> bits = [] {
+        std::bitset<0x10000> same;
+        QStringEncoder cp936("windows-936");
+        if (!cp936.isValid()) {
+            // Without a code page 936 codec to ask, GB18030 has the last word.
+            same.set();
+            return same;
+        }
+        // Every character followed by a line feed, which no multi-byte
+        // character holds, so that each one's bytes can be told apart.
+        QString all;
+        all.reserve(2 * 0x10000);
+        for (char32_t u = 0x80; u < 0x10000; ++u) {
+            if (!QChar::isSurrogate(u)) {
+                all.append(QChar(char16_t(u)));
+                all.append(QLatin1Char('\n'));
+            }
+        }
+        const QByteArray gb = QStringEncoder("GB18030")(all);
+        const QByteArray ms = cp936(all);
+        qsizetype g = 0;
+        qsizetype m = 0;
+        for (qsizetype k = 0; k < all.size(); k += 2) {
+            const qsizetype gEnd = gb.indexOf('\n', g);
+            const qsizetype mEnd = ms.indexOf('\n', m);
+            if (gEnd < 0 || mEnd < 0)
+                break;
+            if (gEnd - g == 2 && mEnd - m == 2 && gb[g] == ms[m] && gb[g + 1] == ms[m + 1])
+                same.set(all[k].unicode());
+            g = gEnd + 1;
+            m = mEnd + 1;
+        }
+        return same;
+    }();
+    return bits;
+}
+
 void appendHexByte(QByteArray &out, uchar b)
 {
     static const char digits[] = "0123456789abcdef";
@@ -772,6 +815,7 @@ QByteArray PlainTextToRtf(const QString &text)
                "\\uc1\\pard\\f0 ");
 
     QStringEncoder encoder("GB18030");
+    const std::bitset<0x10000> &sameInBothCodecs = doubleByteIn936();
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
@@ -804,8 +848,8 @@ QByteArray PlainTextToRtf(const QString &text)
             continue;
         }
         // A run of other characters, encoded in one call. Those code page 936
-        // lacks come out of GB18030 as four-byte sequences; they are written
-        // as \uN instead.
+        // lacks come out of GB18030 as four-byte sequences, a few more as
+        // pairs that code page 936 reads otherwise; they are written as \uN.
         qsizetype j = i;
         while (j < n && text[j].unicode() >= 0x80 && !text[j].isSurrogate())
             ++j;
@@ -824,8 +868,12 @@ QByteArray PlainTextToRtf(const QString &text)
                     continue;
                 }
                 if (lead >= 0x81 && lead <= 0xFE) {
-                    appendHexByte(out, lead);
-                    appendHexByte(out, next);
+                    if (sameInBothCodecs.test(text[k].unicode())) {
+                        appendHexByte(out, lead);
+                        appendHexByte(out, next);
+                    } else {
+                        appendUnicodeEscape(out, text[k].unicode());
+                    }
                     b += 2;
                     ++k;
                     continue;

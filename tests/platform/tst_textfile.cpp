@@ -159,12 +159,15 @@ void TestTextFile::writtenFileIsRtfInCodePage936()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("review.sim");
-    QVERIFY(SaveTextFile(path, u("你好 {x}\r\nok 😀")));
+    QVERIFY(SaveTextFile(path, u("你好 {x}\r\nok 😀 €")));
     const QByteArray bytes = readAll(path);
     QVERIFY(bytes.startsWith("{\\rtf1\\ansi\\ansicpg936"));
     QVERIFY(bytes.contains("\\'c4\\'e3\\'ba\\'c3"));   // 你好 in code page 936
     QVERIFY(bytes.contains("\\{x\\}\\par"));
     QVERIFY(bytes.contains("\\u-10179?\\u-8704?"));   // 😀 lies outside it
+    // GB18030 has the euro sign at A2E3, code page 936 at 80: other programs
+    // would misread either escape, so it goes out as a Unicode character.
+    QVERIFY(bytes.contains("\\u8364?"));
     for (char c : bytes)
         QVERIFY2(uchar(c) < 0x80, "RTF is plain 7-bit text");
 }
