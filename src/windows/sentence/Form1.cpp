@@ -97,8 +97,7 @@ QPlainTextEdit *makeBox(QWidget *parent, const QString &name, const QRect &g, do
     return t;
 }
 
-// Words as the window sees them: whole numbers of the counters and of the
-// resume position, read like the original's number conversion.
+// A counter caption read as a whole number (leading-number conversion).
 int counterValue(const QLabel *l) { return int(vb::RoundHalfEven(vb::Val(l->text()))); }
 
 const QString kChecked = QStringLiteral("\\Bitmap\\checked.bmp");
@@ -724,7 +723,6 @@ void Form1::applyFonts()
     if (vb::IsNumeric(f6.Label8(11)) && vb::Val(f6.Label8(11)) > 0) zh.setPointSizeF(vb::Val(f6.Label8(11)));
     if (!f6.Label8(12).trimmed().isEmpty()) zh.setFamily(f6.Label8(12));
     Label4->setFont(zh);
-    m_chinese = zh;
 }
 
 void Form1::walkToResumePosition()

@@ -201,14 +201,10 @@ private:
     void renderFromCursor();
     void playEffect(const QString &stored);
     void applyFonts();
-    void restartForFont();
     void noteMarksReplaced(bool replaced);
 
     QColor m_swatch;
     QFont m_english;      // English word font (template Label1(0))
-    QFont m_chinese;      // Chinese line font
     double m_barWidth = 0;       // Label10(24): "|" in the English font
     double m_chineseLine = 0;    // Label10(25): one line of Chinese
-    bool m_hasPopupHandlerWarned = false;
-    friend class Form18;
 };

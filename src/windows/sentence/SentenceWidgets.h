@@ -5,7 +5,7 @@
 // Small widgets of the sentence window.
 namespace sentence {
 
-// A label that reports the mouse like the original's image and label
+// A label that reports the mouse as the window's image and label
 // controls: press, release (with the button), click, double click, move.
 class ClickLabel : public QLabel {
     Q_OBJECT

@@ -304,6 +304,9 @@ void TestForm1::rendersRecallModeAndReveals()
     // Browse mode: a double click starts no timer, F9 does nothing.
     f->Label1_DblClick(1);
     QVERIFY(!f->Timer3->enabled());
+    Key(f, Qt::Key_F9);
+    QCOMPARE(f->Label1[handbag].fore, kRed);
+    QCOMPARE(f->Label1[1].back, QColor(Qt::white));
 }
 
 void TestForm1::newWordsNotShown()
