@@ -6,7 +6,7 @@
 namespace lessons {
 
 bool ChangeLesson(LessonStep step, const std::function<void()> &close,
-                  const std::function<void()> &reopen)
+                  const std::function<void(bool opened)> &reopen)
 {
     // 1-2. The window closes (writing back what it changed), the lesson is saved.
     if (close) close();
@@ -38,7 +38,7 @@ bool ChangeLesson(LessonStep step, const std::function<void()> &close,
     }
 
     // 6-7. The window opens again, on the new lesson or on the one it left.
-    if (reopen) reopen();
+    if (reopen) reopen(opened);
     return opened;
 }
 

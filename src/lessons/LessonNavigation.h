@@ -12,10 +12,11 @@ enum class LessonStep { Next, Previous };
 
 // `close` is the window's close procedure (it stops the sound and stores
 // its position); `reopen` shows the window again and makes it the owner of
-// the sound and tips page. Returns whether the new lesson opened. When no
-// lesson can be opened (an empty title list, a missing lesson file) the
-// chooser is cancelled and the window reopens on the lesson it left.
+// the sound and tips page; it is told whether the new lesson opened.
+// Returns the same. When no lesson can be opened (an empty title list, a
+// missing lesson file) the chooser is cancelled and the window reopens on
+// the lesson it left.
 bool ChangeLesson(LessonStep step, const std::function<void()> &close,
-                  const std::function<void()> &reopen);
+                  const std::function<void(bool opened)> &reopen);
 
 } // namespace lessons

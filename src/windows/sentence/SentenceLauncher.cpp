@@ -27,7 +27,10 @@ void SenNextLesson()
         [] {
             if (Form1 *f = Forms::find<Form1>()) f->ExitSen();
         },
-        [] {
+        [](bool opened) {
+            // No next lesson to open: the lesson starts again from its first
+            // sentence, as after the last title the first one follows.
+            if (!opened) Forms::get<Form6>()->Label8(7) = QStringLiteral("1");
             Form1 *f = Forms::Show<Form1>();
             if (f && Forms::find<Form1>() == f)
                 f->move(platform::Twips(Form1::SenLastLeft), platform::Twips(Form1::SenLastTop));

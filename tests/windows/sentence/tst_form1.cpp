@@ -1,5 +1,6 @@
 #include "SentenceFolder.h"
 #include "app/Form6.h"
+#include "lessons/Form7.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -66,6 +67,8 @@ private slots:
     void wrapAtTheEnd();
     void nextLessonAtTheEnd_data();
     void nextLessonAtTheEnd();
+    void nextLessonThatCannotOpen_data();
+    void nextLessonThatCannotOpen();
     void abSteps();
     void spellingBox_data();
     void spellingBox();
@@ -510,6 +513,36 @@ void TestForm1::nextLessonAtTheEnd()
     QVERIFY(!main->isVisible());
     QCOMPARE(playback::Playback::instance().SoundIndex, 1);
     QVERIFY(folder.lessonFile(1).contains("very☆ much☆."));
+}
+
+void TestForm1::nextLessonThatCannotOpen_data()
+{
+    QTest::addColumn<bool>("titleList");
+    QTest::newRow("no title list") << false;
+    QTest::newRow("next lesson file missing") << true;
+}
+
+void TestForm1::nextLessonThatCannotOpen()
+{
+    QFETCH(bool, titleList);
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    if (!titleList) QFile::remove(folder.dir.file("\\Title\\1.knt"));
+    else QFile::remove(folder.dir.file("\\user\\默认用户\\book\\1\\3.knt"));
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    goTo(f, 5);
+    f->Command1_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form1 *g = Forms::find<Form1>();
+    QVERIFY(g);
+    QVERIFY(!Forms::find<Form7>());
+    QVERIFY(!main->isVisible());
+    QCOMPARE(main->CurrentLesson, 1);
+    QCOMPARE(main->CurrentBook, 1);
+    QCOMPARE(g->Label7->text(), QString("1"));
+    QCOMPARE(g->Label6->text(), QString("5"));
+    QCOMPARE(playback::Playback::instance().SoundIndex, 1);
 }
 
 void TestForm1::abSteps()
