@@ -2,6 +2,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -159,6 +160,22 @@ struct ByteClasses {
     }
 };
 constexpr ByteClasses Classes;
+
+// The byte that two hex digits stand for, indexed by the two characters as
+// a little-endian 16-bit number; -1 when they aren't both hex digits.
+const qint16 *hexPairs()
+{
+    static const std::unique_ptr<qint16[]> table = [] {
+        std::unique_ptr<qint16[]> t(new qint16[0x10000]);
+        for (int k = 0; k < 0x10000; ++k) {
+            const int hi = Classes.hex[k & 0xFF];
+            const int lo = Classes.hex[k >> 8];
+            t[k] = qint16((hi | lo) < 0 ? -1 : hi * 16 + lo);
+        }
+        return t;
+    }();
+    return table.get();
+}
 
 inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -476,12 +493,17 @@ private:
         if (!out)
             return i;
         const Decoder936 &decoder = m_sink.decoder();
-        while (i + 7 < n && p[i] == '\\' && p[i + 1] == '\'' && p[i + 4] == '\\' && p[i + 5] == '\'') {
-            const int h1 = Classes.hex[uchar(p[i + 2])];
-            const int l1 = Classes.hex[uchar(p[i + 3])];
-            const int h2 = Classes.hex[uchar(p[i + 6])];
-            const int l2 = Classes.hex[uchar(p[i + 7])];
-            if ((h1 | l1 | h2 | l2) < 0 || !decoder.pair(out, uchar(h1 * 16 + l1), uchar(h2 * 16 + l2)))
+        const qint16 *const hexPair = hexPairs();
+        // Eight bytes at a time: \'hh\'hh, the two "\'" checked at once.
+        constexpr quint64 escapeMask = 0x0000FFFF0000FFFFULL;
+        constexpr quint64 escapes = 0x0000275C0000275CULL;
+        while (i + 8 <= n) {
+            const quint64 w = qFromLittleEndian<quint64>(p + i);
+            if ((w & escapeMask) != escapes)
+                break;
+            const int lead = hexPair[(w >> 16) & 0xFFFF];
+            const int trail = hexPair[w >> 48];
+            if ((lead | trail) < 0 || !decoder.pair(out, uchar(lead), uchar(trail)))
                 break;
             i += 8;
         }
