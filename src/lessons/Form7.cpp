@@ -30,24 +30,25 @@ constexpr int kFooter = 500;    // top of the painted bottom band
 constexpr int kSide = 172;      // width of the painted course column
 const QRect kListBox(184, 38, 588, 457);
 
-struct Entry { int picLeft, picTop; QRect caption; };
+struct Entry { int picLeft, picTop, captionTop; };
 // Course entry i stands for book i + 1. Books 1 to 4 take the free places
-// of the second column, under the entries of books 11 and 8. Captions are
-// two lines high at most, so that none reaches the picture below it.
+// of the second column, under the entries of books 11 and 8. A caption sits
+// centred under its picture, no lower than the picture below it.
 const Entry kEntries[kCourseCount] = {
-    {102, 190, QRect(96, 238, 62, 28)},   // 第一册
-    {102, 266, QRect(96, 313, 62, 28)},   // 第二册
-    {102, 342, QRect(96, 389, 62, 28)},   // 第三册
-    {102, 418, QRect(96, 465, 62, 28)},   // 第四册
-    {23, 38, QRect(8, 84, 84, 28)},       // book 5
-    {23, 114, QRect(8, 161, 88, 28)},     // book 6
-    {23, 190, QRect(27, 238, 62, 28)},    // book 7
-    {102, 114, QRect(107, 161, 62, 28)},  // book 8
-    {23, 266, QRect(26, 312, 62, 28)},    // book 9
-    {23, 342, QRect(25, 390, 62, 28)},    // book 10
-    {102, 38, QRect(106, 84, 55, 28)},    // book 11
-    {23, 418, QRect(26, 463, 55, 28)},    // book 12
+    {102, 190, 238},   // 第一册
+    {102, 266, 313},   // 第二册
+    {102, 342, 389},   // 第三册
+    {102, 418, 465},   // 第四册
+    {23, 38, 84},      // book 5
+    {23, 114, 161},    // book 6
+    {23, 190, 238},    // book 7
+    {102, 114, 161},   // book 8
+    {23, 266, 312},    // book 9
+    {23, 342, 390},    // book 10
+    {102, 38, 84},     // book 11
+    {23, 418, 463},    // book 12
 };
+constexpr int kCaptionWidth = 76, kCaptionHeight = 28;
 constexpr int kPicture = 49;
 
 QFont chooserFont()
@@ -66,6 +67,10 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(kWidth, kHeight);
 
+    // The program folder's window skin when it has one (blue title bar with
+    // the maximise glyph, light body, bottom band), the painted look else.
+    m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_window.png"));
+
     Label2 = new QLabel(QStringLiteral("选择课程"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     QFont titleFont = Label2->font();
@@ -75,21 +80,34 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
     QPalette titlePalette = Label2->palette();
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     Label2->setPalette(titlePalette);
-    const int seal = look::SealWidth(kBand) + 20;
-    Label2->setGeometry(seal, 0, 160, kBand);
+    const int titleLeft = m_skin.isNull() ? look::SealWidth(kBand) + 20 : 12;
+    Label2->setGeometry(titleLeft, 0, 160, kBand);
     Label2->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto *close = new ImageButton(this, QStringLiteral("✕"));
+    // Title-bar buttons: (0) close at the right end, (4) minimise; the skin
+    // paints the maximise glyph between them.
+    auto titleButton = [this](ImageButton *b, const QString &picture, const QString &glyph,
+                              look::Face face, int left) {
+        const QPixmap strip = look::LoadPicture(picture);
+        if (!m_skin.isNull() && !strip.isNull() && strip.width() % 5 == 0) {
+            b->setPicture(strip, 5);
+            b->setGeometry(left, 0, strip.width() / 5, strip.height());
+        } else {
+            b->setCaption(glyph);
+            b->setGeometry(left, 3, 30, 24);
+            look::StyleButton(b, face);
+        }
+    };
+    auto *close = new ImageButton(this);
     close->setObjectName(QStringLiteral("Command7"));
-    close->setGeometry(kWidth - 36, 3, 30, 24);
     close->setToolTip(QStringLiteral("关闭"));
-    look::StyleButton(close, look::Face::TitleBarClose);
+    titleButton(close, QStringLiteral("\\Bitmap\\title_close.png"), QStringLiteral("✕"),
+                look::Face::TitleBarClose, m_skin.isNull() ? kWidth - 36 : 749);
     Command7.setTemplate(close, [](QWidget *p) { return new ImageButton(p); });
     ImageButton *minimise = Command7.load(4);
-    minimise->setCaption(QStringLiteral("—"));
-    minimise->setGeometry(kWidth - 68, 3, 30, 24);
     minimise->setToolTip(QStringLiteral("最小化"));
-    look::StyleButton(minimise, look::Face::TitleBar);
+    titleButton(minimise, QStringLiteral("\\Bitmap\\title_min.png"), QStringLiteral("—"),
+                look::Face::TitleBar, m_skin.isNull() ? kWidth - 68 : 709);
     minimise->show();
     connect(close, &ImageButton::clicked, this, &Form7::Cancel);
     connect(minimise, &ImageButton::clicked, this, [this] { showMinimized(); });
@@ -104,23 +122,27 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
     List1->setFrameShape(QFrame::NoFrame);
     List1->setUniformItemSizes(true);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The selection takes the colour of the title bar.
+    const bool skinned = !m_skin.isNull();
     List1->setStyleSheet(QStringLiteral(
-        "QListWidget { background: #fffefa; color: %1; outline: 0; }"
-        "QListWidget::item { padding: 4px 8px; border-bottom: 1px solid #f1ebdf; }"
-        "QListWidget::item:hover { background: #f3eee3; }"
-        "QListWidget::item:selected { background: %2; color: white; }")
-                             .arg(look::Ink().name(), look::Accent().name()));
+        "QListWidget { background: %1; color: %2; outline: 0; }"
+        "QListWidget::item { padding: 4px 8px; border-bottom: 1px solid %3; }"
+        "QListWidget::item:hover { background: %4; }"
+        "QListWidget::item:selected { background: %5; color: white; }")
+                             .arg(skinned ? "#ffffff" : "#fffefa", look::Ink().name(),
+                                  skinned ? "#e8eef6" : "#f1ebdf", skinned ? "#edf2f9" : "#f3eee3",
+                                  skinned ? "#3d72ad" : look::Accent().name()));
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Timer1->setEnabled(true); });
 
     Command1 = new ImageButton(this, QStringLiteral("确定"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(544, 512, 91, 29);
-    look::StyleButton(Command1, look::Face::Primary);
+    look::SkinButton(Command1, QStringLiteral("\\Bitmap\\button.png"), look::Face::Primary);
     connect(Command1, &ImageButton::clicked, this, [this] { SelectLesson(); });
     Command2 = new ImageButton(this, QStringLiteral("取消"));
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(660, 512, 91, 29);
-    look::StyleButton(Command2, look::Face::Quiet);
+    look::SkinButton(Command2, QStringLiteral("\\Bitmap\\button.png"), look::Face::Quiet);
     connect(Command2, &ImageButton::clicked, this, &Form7::Cancel);
 
     for (int i = 0; i < kCourseCount; ++i) {
@@ -137,7 +159,7 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
         auto *cap = new QLabel(lessons::CourseCaption(i + 1), this);
         cap->setObjectName(QStringLiteral("Label1"));
         cap->setProperty("index", i);
-        cap->setGeometry(e.caption);
+        cap->setGeometry(e.picLeft + kPicture / 2 - kCaptionWidth / 2, e.captionTop, kCaptionWidth, kCaptionHeight);
         cap->setFont(chooserFont());
         cap->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         cap->setWordWrap(true);
@@ -323,19 +345,19 @@ void Form7::mousePressEvent(QMouseEvent *e)
 void Form7::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    look::PaintWindow(p, rect(), kBand, QString());
-
-    // The course column and the bottom band.
-    const QRect side(1, kBand + 1, kSide, kFooter - kBand - 1);
-    QLinearGradient sg(side.topLeft(), side.topRight());
-    sg.setColorAt(0, QColor(0xee, 0xe6, 0xd6));
-    sg.setColorAt(1, QColor(0xe8, 0xdf, 0xcc));
-    p.fillRect(side, sg);
-    const QRect footer(1, kFooter, width() - 2, height() - kFooter - 1);
-    p.fillRect(footer, QColor(0xee, 0xe6, 0xd6));
-    p.setPen(QPen(look::PaperEdge(), 1));
-    p.drawLine(footer.topLeft(), footer.topRight());
-    p.drawLine(side.topRight(), QPoint(side.right(), kFooter));
+    if (!m_skin.isNull()) {
+        p.drawPixmap(rect(), m_skin);
+    } else {
+        look::PaintWindow(p, rect(), kBand, QString());
+        // The course column and the bottom band.
+        const QRect side(1, kBand + 1, kSide, kFooter - kBand - 1);
+        p.fillRect(side, QColor(0xf3, 0xed, 0xe1));
+        const QRect footer(1, kFooter, width() - 2, height() - kFooter - 1);
+        p.fillRect(footer, QColor(0xf1, 0xea, 0xdc));
+        p.setPen(QPen(look::PaperEdge(), 1));
+        p.drawLine(footer.topLeft(), footer.topRight());
+        p.drawLine(side.topRight(), QPoint(side.right(), kFooter));
+    }
 
     // The frame one pixel outside the list box.
     p.setPen(QPen(QColor(175, 190, 209), 1));

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ControlArray.h"
 #include "platform/Forms.h"
+#include <QPixmap>
 #include <QStringList>
 
 class QLabel;
@@ -62,4 +63,5 @@ private:
     void LoadLessonTitles();
     void markCourse(int current);
     void focusList();
+    QPixmap m_skin;   // "\Bitmap\skin_window.png" when the program folder has it
 };

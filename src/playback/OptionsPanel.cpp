@@ -33,16 +33,26 @@ OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_sc
 {
     setObjectName("Picture2");
     setAttribute(Qt::WA_StyledBackground, false);
-    resize(tw(kPanelWidth), tw(kPanelHeight));
+    setGeometry(tw(5010), tw(2580), tw(kPanelWidth), tw(kPanelHeight));
     hide();
 
     QFont optionFont(QStringLiteral("新宋体"));
     optionFont.setPointSizeF(9);
 
-    Command16 = new ImageButton(this, QStringLiteral("×"));
+    // The program folder's panel picture when it has one, the painted look
+    // else; the panel is taller than the picture, whose body is stretched.
+    m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_options.png"));
+
+    Command16 = new ImageButton(this);
     Command16->setObjectName("Command16");
     Command16->setGeometry(tw(2925), 0, tw(315), tw(285));
-    look::StyleButton(Command16, look::Face::TitleBarClose);
+    const QPixmap closeStrip = look::LoadPicture(QStringLiteral("\\Bitmap\\title_close.png"));
+    if (!m_skin.isNull() && !closeStrip.isNull() && closeStrip.width() % 5 == 0) {
+        Command16->setPicture(closeStrip, 5);
+    } else {
+        Command16->setCaption(QStringLiteral("×"));
+        look::StyleButton(Command16, look::Face::TitleBarClose);
+    }
     Command16->setToolTip(QStringLiteral("关闭"));
     connect(Command16, &ImageButton::clicked, this, [this] { hide(); hideTip(); });
 
@@ -95,7 +105,8 @@ OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_sc
     // window that holds the panel.
     Picture4 = new QWidget(parent ? parent : this);
     Picture4->setObjectName("Picture4");
-    Picture4->resize(tw(4125), tw(705));
+    // Tall enough for the three lines of its text.
+    Picture4->resize(tw(4125), tw(900));
     Picture4->setAutoFillBackground(true);
     QPalette tipPalette = Picture4->palette();
     tipPalette.setColor(QPalette::Window, tipPalette.color(QPalette::ToolTipBase));
@@ -109,7 +120,8 @@ OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_sc
     Label20->setObjectName("Label20");
     Label20->setFont(optionFont);
     Label20->setWordWrap(true);
-    Label20->setGeometry(tw(135), tw(75), tw(3795), tw(600));
+    Label20->setGeometry(tw(135), tw(75), tw(3795), tw(780));
+    Label20->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label20->setMouseTracking(true);
     Label20->installEventFilter(this);
 
@@ -211,6 +223,15 @@ void OptionsPanel::mousePressEvent(QMouseEvent *)
 void OptionsPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (!m_skin.isNull()) {
+        // Title band and bottom edge as drawn, the body between stretched.
+        const int top = qMin(30, m_skin.height() / 2), bottom = qMin(7, m_skin.height() / 4);
+        const int w = width(), h = height(), sw = m_skin.width(), sh = m_skin.height();
+        p.drawPixmap(QRect(0, 0, w, top), m_skin, QRect(0, 0, sw, top));
+        p.drawPixmap(QRect(0, top, w, h - top - bottom), m_skin, QRect(0, top, sw, sh - top - bottom));
+        p.drawPixmap(QRect(0, h - bottom, w, bottom), m_skin, QRect(0, sh - bottom, sw, bottom));
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(look::AccentDark(), 1));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -63,6 +64,7 @@ private:
     bool overSpeedOption(const QPoint &global) const;
     int tw(double twips) const;
     float m_scale;
+    QPixmap m_skin;   // "\Bitmap\skin_options.png" when the program folder has it
     bool m_syncing = false;
 };
 
