@@ -39,6 +39,8 @@ constexpr double AnchorLeft = 60, AnchorTop = 840;
 constexpr double PhraseLeft = 150;
 constexpr double NoteLeft = 90, NoteHeight = 270;
 constexpr double EditorLeft = 150, EditorTop = 840;
+// Right of a text that widens the popup, as the meaning's wrap leaves it.
+constexpr double TextRight = 120;
 
 const QColor kBorder(64, 64, 64);
 const QColor kNoteInk(25, 25, 25);
@@ -396,6 +398,18 @@ void WordPopup::fit(const WordClick &click)
         m_height = noteTop + NoteHeight * sf + popup::NoteBottom * sf;
     } else {
         notePanel->hide();
+    }
+
+    // Nothing the popup shows is cut off at its right edge: a long headword,
+    // phonetic or phrase widens it as a wide note does.
+    for (QLabel *label : {static_cast<QLabel *>(headwordLabel), static_cast<QLabel *>(phoneticLabel),
+                          static_cast<QLabel *>(phraseLabel), phraseMeaningLabel}) {
+        if (label->text().isEmpty()) continue;
+        const double textWidth = TextSize(label, label->text()).width();
+        const double left = label->x() * 15.0;
+        if (textWidth > label->width() * 15.0)
+            SetTwipsGeometry(label, left, label->y() * 15.0, textWidth, label->height() * 15.0);
+        if (left + textWidth + TextRight * sf > m_width) m_width = left + textWidth + TextRight * sf;
     }
 
     // The editor covers the laid-out meaning.

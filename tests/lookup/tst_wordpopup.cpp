@@ -76,6 +76,8 @@ private slots:
     void wordNotFoundOpensNoEditor();
     void failedWriteKeepsDictionaryAndTells();
     void links();
+    void closingTheWindowSavesAnOpenEditor();
+    void policyOfWindowsThatPlaceThePopupThemselves();
 };
 
 void TestWordPopup::lookUpInBrowseMode_data()
@@ -539,6 +541,63 @@ void TestWordPopup::links()
     QCOMPARE(lookup::OnlineDictionaryUrl(""), QString("https://zh.wiktionary.org/wiki/"));
     QCOMPARE(lookup::OnlineDictionaryUrl("C++ & #1/?"),
              QString("https://zh.wiktionary.org/wiki/C%2B%2B%20%26%20%231%2F%3F"));
+}
+
+void TestWordPopup::closingTheWindowSavesAnOpenEditor()
+{
+    Folder folder;
+    Form1 *f = OpenSentence(1);
+    lookup::WordPopup *p = Popup(f);
+    Form6 *main = Forms::find<Form6>();
+
+    ClickWord(f, "boxes");
+    ClickMeaning(p);
+    Type("crate");
+    f->ExitSen();
+    QVERIFY(main->ciku.text().contains("$box[bɒks]crate$"));
+    QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->ciku.text());
+}
+
+void TestWordPopup::policyOfWindowsThatPlaceThePopupThemselves()
+{
+    Folder folder;
+    QVERIFY(OpenSentence(1)); // the main window holds the dictionary
+    lookup::PopupPolicy policy;
+    policy.names.panel = "Picture4";
+    policy.names.headword = "Label11";
+    policy.names.meaning = "Label3";
+    policy.names.editor = "Text5";
+    policy.besideWord = false;
+    policy.soundAfterPhrase = true;
+    policy.onlyPlainWords = false;
+    policy.draggable = true;
+    QWidget window;
+    window.resize(600, 400);
+    lookup::WordPopup p(&window, policy);
+    QCOMPARE(p.objectName(), QString("Picture4"));
+    QCOMPARE(p.headwordLabel->objectName(), QString("Label11"));
+    QCOMPARE(p.meaningLabel->objectName(), QString("Label3"));
+    QCOMPARE(p.editor->objectName(), QString("Text5"));
+
+    window.show();
+    p.moveToTwips(3000, 1500);
+    lookup::WordClick click;
+    click.captions = QStringList{"Thank", " ", "you", ",", " "};
+    click.left = 100;
+    click.top = 100;
+    click.plain = false;
+    p.lookUp(click);
+    // Shown whatever the word's colour, and left where the window put it.
+    QVERIFY(p.isVisible());
+    QCOMPARE(p.pos(), QPoint(200, 100));
+    QCOMPARE(p.headwordLabel->text(), QString("thank you"));
+    QCOMPARE(tails(folder.sounds), (QStringList{"/words/T/Thank.wav", "/words/t/thank you.wav"}));
+
+    // A press on the panel's own surface drags it.
+    QTest::mousePress(&p, Qt::LeftButton, {}, QPoint(p.width() - 4, 4));
+    QVERIFY(platform::IsDragging());
+    QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(p.width() - 4, 4));
+    QVERIFY(!platform::IsDragging());
 }
 
 QTEST_MAIN(TestWordPopup)
