@@ -279,15 +279,17 @@ void WordPopup::lookUp(const WordClick &click)
     }
     applyDesign();
 
-    if (c != m_lastLookupWord) {
+    // A word other than the last one is searched; the same one only sounds
+    // again, its labels as they are.
+    const bool search = c != m_lastLookupWord;
+    const dictionary::Dictionary &ciku = Ciku();
+    if (search) {
         headwordLabel->setText(c);
         phoneticLabel->clear();
         meaningLabel->setText(QString::fromUtf16(NotFoundText));
         m_width = popup::Width * sf;
         m_shown = Shown::Nothing;
         m_entryPrefix.clear();
-
-        const dictionary::Dictionary &ciku = Ciku();
         m_state.LookupWord = c;
         if (dictionary::FindBaseWord(ciku, m_state) == dictionary::LookupOutcome::Found) {
             const QString meaning = m_state.meaning();
@@ -297,8 +299,9 @@ void WordPopup::lookUp(const WordClick &click)
             m_shown = Shown::Word;
             m_entryPrefix = m_state.EntryText.left(m_state.EntryText.size() - meaning.size());
         }
-        if (!m_policy.soundAfterPhrase) playSound();
-
+    }
+    if (!m_policy.soundAfterPhrase) playSound();
+    if (search) {
         phraseLabel->clear();
         phraseMeaningLabel->clear();
         m_phraseEntryPrefix.clear();
@@ -311,8 +314,6 @@ void WordPopup::lookUp(const WordClick &click)
                 phrase.PhraseEntryText.left(phrase.PhraseEntryText.size() - phrase.PhraseMeaning.size());
         }
         m_lastLookupWord = c;
-    } else if (!m_policy.soundAfterPhrase) {
-        playSound();
     }
     if (m_policy.soundAfterPhrase) playSound();
 
