@@ -4,10 +4,20 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sndfile.h>
+#include <sys/mman.h>
 
 namespace platform {
+
+namespace {
+struct FreeSamples {
+    void operator()(qint16 *p) const { std::free(p); }
+};
+using Samples = std::unique_ptr<qint16[], FreeSamples>;
+} // namespace
 
 struct AudioClip::Data {
     QString fileName;
@@ -15,14 +25,82 @@ struct AudioClip::Data {
     int channels = 0;
     qint64 frames = 0;
     bool truncated = false;
-    std::vector<qint16> samples;
+    // Left uninitialised until decoded into: clearing and then copying
+    // megabytes of samples costs more than decoding them.
+    Samples samples;
 };
+
+namespace {
+
+// A buffer of `size` samples. A lesson's megabytes are asked for in huge
+// pages where the system offers them: a fault per 4 KB page costs as much
+// as decoding them.
+Samples allocSamples(qint64 size)
+{
+    const size_t bytes = size_t(std::max<qint64>(size, 1)) * sizeof(qint16);
+    constexpr size_t Huge = size_t(2) << 20;
+    void *p = nullptr;
+    if (bytes >= 2 * Huge) {
+        const size_t rounded = (bytes + Huge - 1) / Huge * Huge;
+        p = std::aligned_alloc(Huge, rounded);
+#ifdef MADV_HUGEPAGE
+        if (p) madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    }
+    if (!p) p = std::malloc(bytes);
+    if (!p) throw std::bad_alloc();
+    return Samples(static_cast<qint16 *>(p));
+}
+
+// Moves the first `keep` samples into a new buffer of `size` samples.
+Samples regrow(Samples old, qint64 keep, qint64 size)
+{
+    Samples grown = allocSamples(size);
+    if (keep > 0) std::memcpy(grown.get(), old.get(), size_t(keep) * sizeof(qint16));
+    return grown;
+}
+
+} // namespace
 
 namespace {
 
 // Longer than any lesson; a header claiming more is damaged, and decoding
 // stops there instead of exhausting memory.
 constexpr qint64 MaxFrames = qint64(4) * 3600 * 48000;
+
+// Files up to this size are read whole and decoded from memory: the MP3
+// decoder reads frame by frame, and a system call per frame costs more
+// than the decoding itself.
+constexpr qint64 MaxInMemory = 256 * 1024 * 1024;
+
+struct MemoryFile {
+    QByteArray bytes;
+    sf_count_t pos = 0;
+};
+
+sf_count_t memLength(void *user) { return static_cast<MemoryFile *>(user)->bytes.size(); }
+
+sf_count_t memSeek(sf_count_t offset, int whence, void *user)
+{
+    auto *m = static_cast<MemoryFile *>(user);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->pos : m->bytes.size();
+    const sf_count_t to = base + offset;
+    if (to < 0 || to > m->bytes.size()) return -1;
+    m->pos = to;
+    return to;
+}
+
+sf_count_t memRead(void *ptr, sf_count_t count, void *user)
+{
+    auto *m = static_cast<MemoryFile *>(user);
+    const sf_count_t n = std::clamp<sf_count_t>(m->bytes.size() - m->pos, 0, count);
+    std::memcpy(ptr, m->bytes.constData() + m->pos, size_t(n));
+    m->pos += n;
+    return n;
+}
+
+sf_count_t memWrite(const void *, sf_count_t, void *) { return 0; }
+sf_count_t memTell(void *user) { return static_cast<MemoryFile *>(user)->pos; }
 
 void fail(AudioError *error, QString *message, AudioError e, const QString &text)
 {
@@ -46,7 +124,26 @@ AudioClip AudioClip::load(const QString &path, AudioError *error, QString *messa
     }
 
     SF_INFO info = {};
-    SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    SNDFILE *f = nullptr;
+    MemoryFile memory;
+    if (fi.size() <= MaxInMemory) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(error, message, AudioError::Unreadable,
+                 QStringLiteral("cannot read %1 (%2)").arg(path, file.errorString()));
+            return {};
+        }
+        memory.bytes = file.readAll();
+        if (memory.bytes.size() != fi.size()) {
+            fail(error, message, AudioError::Unreadable,
+                 QStringLiteral("cannot read %1 (%2)").arg(path, file.errorString()));
+            return {};
+        }
+        SF_VIRTUAL_IO io = {memLength, memSeek, memRead, memWrite, memTell};
+        f = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    } else {
+        f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    }
     if (!f) {
         fail(error, message, AudioError::NotSound,
              QStringLiteral("not a sound file: %1 (%2)").arg(path, QString::fromUtf8(sf_strerror(nullptr))));
@@ -72,21 +169,22 @@ AudioClip AudioClip::load(const QString &path, AudioError *error, QString *messa
         // first guess is capped, and the buffer grows as the sound comes.
         const qint64 cap = qint64(info.samplerate) * 20 * 60;
         qint64 capacity = announced > 0 ? std::min(announced + 4096, cap) : qint64(info.samplerate) * 60;
-        data->samples.resize(size_t(capacity * info.channels));
+        const int ch = info.channels;
+        data->samples = regrow(nullptr, 0, capacity * ch);
         qint64 got = 0;
         for (;;) {
             if (got == capacity) {
                 if (capacity >= MaxFrames) break;
                 capacity = std::min(MaxFrames, capacity * 2);
-                data->samples.resize(size_t(capacity * info.channels));
+                data->samples = regrow(std::move(data->samples), got * ch, capacity * ch);
             }
-            const sf_count_t n = sf_readf_short(f, data->samples.data() + got * info.channels,
-                                                capacity - got);
+            const sf_count_t n = sf_readf_short(f, data->samples.get() + got * ch, capacity - got);
             if (n <= 0) break;
             got += n;
         }
-        data->samples.resize(size_t(got * info.channels));
-        data->samples.shrink_to_fit();
+        // Give back a large unused part (a header that announced too much).
+        if (capacity - got > qint64(info.samplerate) * 10)
+            data->samples = regrow(std::move(data->samples), got * ch, got * ch);
         data->frames = got;
     } catch (const std::bad_alloc &) {
         sf_close(f);
@@ -117,8 +215,9 @@ AudioClip AudioClip::fromSamples(std::vector<qint16> samples, int sampleRate, in
     data->sampleRate = sampleRate;
     data->channels = channels;
     data->frames = qint64(samples.size()) / channels;
-    samples.resize(size_t(data->frames * channels));
-    data->samples = std::move(samples);
+    data->samples = regrow(nullptr, 0, data->frames * channels);
+    if (data->frames > 0)
+        std::memcpy(data->samples.get(), samples.data(), size_t(data->frames * channels) * sizeof(qint16));
     AudioClip clip;
     clip.d = std::move(data);
     return clip;
@@ -129,7 +228,7 @@ int AudioClip::sampleRate() const { return d ? d->sampleRate : 0; }
 int AudioClip::channels() const { return d ? d->channels : 0; }
 qint64 AudioClip::frames() const { return d ? d->frames : 0; }
 double AudioClip::duration() const { return d ? double(d->frames) / d->sampleRate : 0.0; }
-const qint16 *AudioClip::samples() const { return d ? d->samples.data() : nullptr; }
+const qint16 *AudioClip::samples() const { return d ? d->samples.get() : nullptr; }
 bool AudioClip::truncated() const { return d && d->truncated; }
 
 qint64 AudioClip::frameAt(double seconds) const

@@ -12,6 +12,7 @@ enum class AudioError {
     None,
     FileMissing,   // no such file (or a folder)
     EmptyFile,     // the file has no bytes
+    Unreadable,    // the file can't be read (permissions, I/O error)
     NotSound,      // not an MP3 or WAV file libsndfile can decode, or no sound in it
     OutOfMemory,   // the decoded sound does not fit in memory
     NotOpen,       // nothing is open

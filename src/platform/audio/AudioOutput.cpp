@@ -7,10 +7,12 @@
 namespace platform {
 
 namespace {
+// Never destroyed, so that a test's clock held by a static object can
+// still restore the makers at the very end.
 AudioDeviceMakers &makers()
 {
-    static AudioDeviceMakers m;
-    return m;
+    static auto *m = new AudioDeviceMakers;
+    return *m;
 }
 int g_generation = 0;
 } // namespace

@@ -13,15 +13,17 @@ namespace platform {
 
 namespace {
 
+// Never destroyed: a player held by a static object is destroyed after
+// every function-local static, and still unregisters itself then.
 std::set<DeviceAudioOutput *> &liveOutputs()
 {
-    static std::set<DeviceAudioOutput *> s;
-    return s;
+    static auto *s = new std::set<DeviceAudioOutput *>;
+    return *s;
 }
 std::set<DeviceAudioInput *> &liveInputs()
 {
-    static std::set<DeviceAudioInput *> s;
-    return s;
+    static auto *s = new std::set<DeviceAudioInput *>;
+    return *s;
 }
 
 // Once the application is going away, sinks and sources are stopped and

@@ -17,21 +17,24 @@ struct OpenDevice {
     std::unique_ptr<MciDevice> device;
 };
 
+// Both never destroyed: an Mmedia held by a static object sends its
+// "Close" after the function-local statics are gone. The devices are
+// closed while the application still exists.
 std::vector<OpenDevice> &devices()
 {
-    static std::vector<OpenDevice> d;
+    static auto *d = new std::vector<OpenDevice>;
     static bool cleanup = false;
     if (!cleanup && QCoreApplication::instance()) {
         cleanup = true;
         qAddPostRoutine(MciCloseAll);
     }
-    return d;
+    return *d;
 }
 
 QStringList &sentLog()
 {
-    static QStringList log;
-    return log;
+    static auto *log = new QStringList;
+    return *log;
 }
 
 // Index of the device whose alias the text starts with, as a whole word;

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/DeviceAudio.h"
+#include "playback/Mmedia.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
@@ -39,11 +40,13 @@ bool waitFor(const std::function<bool()> &done, int limitMs)
 }
 
 // The program's end with sound still running: a leaked player and a
-// recorder, and a player destroyed only with the static objects. Qt 6.4's
-// PulseAudio backend aborts when a stream is still open then.
+// recorder, and a player and an effect-sound device destroyed only with the
+// static objects. Qt 6.4's PulseAudio backend aborts when a stream is still
+// open then.
 int exitChild(int argc, char **argv)
 {
     static std::unique_ptr<AudioPlayer> lateStatic;
+    static playback::Mmedia effects;
     QCoreApplication app(argc, argv);
     auto *leaked = new AudioPlayer;
     leaked->open(fixturePath("audio/segment.mp3"));
@@ -53,6 +56,8 @@ int exitChild(int argc, char **argv)
     lateStatic->play();
     auto *rec = new AudioRecorder;
     rec->record();
+    effects.mmOpen(fixturePath("audio/beep.wav"));
+    effects.mmPlay();
     QTimer::singleShot(400, &app, &QCoreApplication::quit);
     return app.exec();
 }
