@@ -89,7 +89,9 @@ public:
     // The same with the bounds given directly (seconds).
     void SetBounds(double start, double end);
     // Plays the segment from its start on the engine in use and arms its end
-    // watch. The counts are not touched.
+    // watch. The counts are not touched. The watch ends the segment once
+    // the position is past its end, or when the recording itself has ended
+    // (a segment reaching past the recording ends with it).
     void PlaySegment();
     // Stops the lesson sound and its end watch; a RepeatTimer is left alone.
     void StopPlayback();
