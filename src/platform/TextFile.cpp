@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -296,7 +300,7 @@ public:
         }
         flush();
         m_out.resize(m_outLen);
-        if (m_out.capacity() > m_outLen + m_outLen / 4 + 1024)
+        if (m_out.capacity() > m_outLen + m_outLen / 2 + 1024)
             m_out.squeeze();
         return std::move(m_out);
     }
@@ -449,9 +453,10 @@ public:
     }
 
 private:
-    // About how long the text will be: a \'hh escape gives at most one byte
-    // for four. Allocating close to the final size matters for long files,
-    // since memory that is touched for nothing is slow to come by.
+    // About how long the text will be: four bytes of a \'hh escape give one
+    // byte, and two of those mostly one Chinese character. Allocating close
+    // to the final size matters for long files, since fresh memory is slow to
+    // come by and a second copy would cost as much again.
     static qsizetype expectedLength(const QByteArray &rtf)
     {
         // Judged from the start of the file; the sink grows if it must.
@@ -462,7 +467,7 @@ private:
         for (qsizetype i = 1; i < sample; ++i)
             escapes += (p[i] == '\'') & (p[i - 1] == '\\');
         const double share = sample > 0 ? double(escapes) / double(sample) : 0.0;
-        return qsizetype(double(n) * (1.0 - 3.0 * share)) + n / 32 + 64;
+        return qsizetype(double(n) * (1.0 - 3.5 * share)) + n / 64 + 64;
     }
 
     GroupState &state() { return m_stack.back(); }
@@ -528,20 +533,49 @@ private:
         // ASCII straight into the text, a piece at a time.
         while (i < n) {
             const qsizetype piece = qMin<qsizetype>(n - i, 256);
-            QChar *out = m_sink.direct(m_codePage, piece);
+            // Room for a whole block of 16 past the piece: blocks are
+            // written whole and then only counted as far as they were text.
+            QChar *out = m_sink.direct(m_codePage, piece + 16);
             if (!out)
                 break;
             QChar *const begin = out;
             const qsizetype end = i + piece;
-            while (i < end) {
-                const uchar c = uchar(p[i]);
-                if (Classes.special[c] || c >= 0x80)
+            bool stopped = false;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            while (i < end && i + 16 <= n) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+                __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')),
+                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('}')));
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+                // Bytes with the high bit set end the ASCII as well.
+                const unsigned mask = unsigned(_mm_movemask_epi8(hit) | _mm_movemask_epi8(v));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(v, zero));
+                if (mask) {
+                    const int k = __builtin_ctz(mask);
+                    out += k;
+                    i += k;
+                    stopped = true;
                     break;
+                }
+                out += 16;
+                i += 16;
+            }
+#endif
+            while (!stopped && i < end) {
+                const uchar c = uchar(p[i]);
+                if (Classes.special[c] || c >= 0x80) {
+                    stopped = true;
+                    break;
+                }
                 *out++ = QChar(char16_t(c));
                 ++i;
             }
             m_sink.endDirect(out);
-            if (i < end || out == begin)
+            if (stopped || out == begin)
                 break;
         }
         const qsizetype start = i;

@@ -118,6 +118,8 @@ void TestTextFile::roundTrip_data()
     QTest::newRow("control characters") << u("a\x01" "b\x7f" "c\x0b");
     QTest::newRow("lone surrogate") << (u("x") + QChar(0xD800) + u("y"));
     QTest::newRow("replacement character") << u("bad \uFFFD byte");
+    QTest::newRow("long runs") << (QString(300, u'a') + u("你") + QString(17, u'b') + u("{")
+                                   + QString(33, u'c') + u("\r\n") + QString(15, u'd') + u("}") + QString(513, u'e'));
 }
 
 void TestTextFile::roundTrip()
