@@ -196,6 +196,8 @@ void benchDevice()
     // Per rate: the segment from its first sample played (on the monitor) to
     // its end reported, and from position 2.100 s to the end reported.
     std::vector<double> errors, heard[2], byPosition[2], firstSound;
+    // A first play wakes the server up; it is not counted.
+    playSegment(1.0);
     for (int i = 0; i < 5; ++i) {
         for (int slow : {0, 1}) {
             const SegmentRun r = playSegment(slow ? 0.5 : 1.0);

@@ -18,6 +18,14 @@ case "${1:-start}" in
     if [ "$up" = yes ]; then
       pactl set-default-sink null >/dev/null 2>&1 || true
       pactl set-default-source nullsrc >/dev/null 2>&1 || true
+      # A silent stream keeps the null sink awake: idle, it notices a new
+      # stream only at its next wake-up, up to two seconds later, where a
+      # sound card starts at once.
+      if command -v pacat >/dev/null; then
+        nohup pacat --playback --raw --format=s16le --channels=1 --rate=8000 \
+          --latency-msec=5 </dev/zero >/dev/null 2>&1 &
+        echo $! > "$dir/keepalive.pid"
+      fi
       echo "export XDG_RUNTIME_DIR='$dir'"
     else
       pulseaudio --kill >/dev/null 2>&1 || true
@@ -30,6 +38,9 @@ case "${1:-start}" in
     # desktop's own sound server is never touched.
     case "${XDG_RUNTIME_DIR:-}" in
       /tmp/judou-pulse.*)
+        if [ -f "$XDG_RUNTIME_DIR/keepalive.pid" ]; then
+          kill "$(cat "$XDG_RUNTIME_DIR/keepalive.pid")" >/dev/null 2>&1 || true
+        fi
         pulseaudio --kill >/dev/null 2>&1 || true
         for _ in $(seq 30); do pulseaudio --check >/dev/null 2>&1 || break; sleep 0.1; done
         rm -rf "$XDG_RUNTIME_DIR"
