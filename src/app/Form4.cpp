@@ -63,20 +63,6 @@ QPixmap closeImage(int size)
     return pm;
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, int pointSize,
-                  const QColor &color)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSizeF(pointSize);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setGeometry(geometry);
-    return l;
-}
-
 } // namespace
 
 Form4::Form4(QWidget *parent) : VbForm(parent)
@@ -88,17 +74,14 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
 
     m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_login.png"));
     const int titleLeft = m_skin.isNull() ? 10 + look::SealWidth(kBand) + 10 : 12;
-    TitleLabel = makeLabel(this, QStringLiteral("用户登录"), QRect(titleLeft, 0, 200, kBand), 10.5,
-                           Qt::white);
+    TitleLabel = look::MakeLabel(this, QStringLiteral("用户登录"), QRect(titleLeft, 0, 200, kBand), 10, Qt::white,
+                                 true);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    QFont tf = TitleLabel->font();
-    tf.setBold(true);
-    TitleLabel->setFont(tf);
 
-    Label1[0] = makeLabel(this, QStringLiteral("用户名"), QRect(146, 58, 56, 26), 10, look::Ink());
-    Label1[1] = makeLabel(this, QStringLiteral("密码"), QRect(146, 100, 56, 26), 10, look::Ink());
-    Label1[2] = makeLabel(this, QStringLiteral("请选择用户后按登录按钮"), QRect(206, 140, 180, 20), 9,
-                          look::SoftInk());
+    Label1[0] = look::MakeLabel(this, QStringLiteral("用户名"), QRect(146, 58, 56, 26), 10, look::Ink());
+    Label1[1] = look::MakeLabel(this, QStringLiteral("密码"), QRect(146, 100, 56, 26), 10, look::Ink());
+    Label1[2] = look::MakeLabel(this, QStringLiteral("请选择用户后按登录按钮"), QRect(206, 140, 180, 20), 9,
+                                look::SoftInk());
     for (QLabel *l : Label1) l->setObjectName(QStringLiteral("Label1"));
     for (int i = 0; i < 3; ++i) Label1[i]->setProperty("index", i);
 
@@ -148,11 +131,7 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     Picture1->setObjectName(QStringLiteral("Picture1"));
     constexpr int panelW = 381, panelH = 172;
     Picture1->setGeometry(10, kBand + 3, panelW, panelH);
-    auto *heading = makeLabel(Picture1, QStringLiteral("[用户登录]"), QRect(12, 8, 200, 20), 10,
-                              look::AccentDark());
-    QFont hf = heading->font();
-    hf.setBold(true);
-    heading->setFont(hf);
+    look::MakeLabel(Picture1, QStringLiteral("[用户登录]"), QRect(12, 8, 200, 20), 10, look::AccentDark(), true);
     const QString paragraphs[] = {
         QStringLiteral("1.本模块作用：当多个用户在同一台电脑上使用本软件时，每个用户都可使用各自的学习记录和软件设置。"),
         QStringLiteral("2.“默认用户”的密码为空，进入软件时直接按“登录”按钮即可。"),
@@ -164,7 +143,7 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     for (const QString &text : paragraphs) {
-        auto *l = makeLabel(body, text, QRect(), 9, look::Ink());
+        auto *l = look::MakeLabel(body, text, QRect(), 9, look::Ink());
         l->setWordWrap(true);
         column->addWidget(l);
     }

@@ -35,23 +35,6 @@ const QRect kCard(150, 60, 608, 441);      // the lesson card
 constexpr int kCardHead = 45;              // its header strip (the course)
 constexpr int kFooter = 520;               // band at the bottom
 
-QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, double pointSize,
-                  const QColor &color, bool bold = false)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setGeometry(geometry);
-    return l;
-}
-
 } // namespace
 
 Form6::Hooks &Form6::hooks()
@@ -147,21 +130,23 @@ void Form6::buildControls()
     // the book number in the bottom band's right corner.
     const QColor soft = look::SoftInk();
     const int left = kCard.left() + 22, textLeft = left + 56, textWidth = kCard.right() - 20 - textLeft;
-    auto *bookCaption = makeLabel(this, QStringLiteral("BookCaption"),
-                                  QRect(left, kCard.top() + 8, 56, 30), 11, soft);
-    bookCaption->setText(QStringLiteral("书本："));
-    Label2 = makeLabel(this, QStringLiteral("Label2"), QRect(textLeft, kCard.top() + 5, textWidth, 36), 14,
-                       look::Ink(), true);
-    auto *lessonCaption = makeLabel(this, QStringLiteral("LessonCaption"),
-                                    QRect(left, kCard.top() + kCardHead + 22, 56, 30), 11, soft);
-    lessonCaption->setText(QStringLiteral("课程："));
-    Label1 = makeLabel(this, QStringLiteral("Label1"),
-                       QRect(textLeft, kCard.top() + kCardHead + 18, textWidth, 70), 15, look::AccentDark(),
-                       true);
+    auto *bookCaption = look::MakeLabel(this, QStringLiteral("书本："),
+                                        QRect(left, kCard.top() + 8, 56, 30), 11, soft);
+    bookCaption->setObjectName(QStringLiteral("BookCaption"));
+    Label2 = look::MakeLabel(this, QString(), QRect(textLeft, kCard.top() + 5, textWidth, 36), 14, look::Ink(),
+                             true);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    auto *lessonCaption = look::MakeLabel(this, QStringLiteral("课程："),
+                                          QRect(left, kCard.top() + kCardHead + 22, 56, 30), 11, soft);
+    lessonCaption->setObjectName(QStringLiteral("LessonCaption"));
+    Label1 = look::MakeLabel(this, QString(), QRect(textLeft, kCard.top() + kCardHead + 18, textWidth, 70), 15,
+                             look::AccentDark(), true);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label5 = makeLabel(this, QStringLiteral("Label5"), QRect(kWidth - 64, kFooter + 3, 30, 28), 13,
-                       look::AccentDark(), true);
+    Label5 = look::MakeLabel(this, QString(), QRect(kWidth - 64, kFooter + 3, 30, 28), 13, look::AccentDark(),
+                             true);
+    Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setAlignment(Qt::AlignCenter);
 
     Picture1 = new QWidget(this);

@@ -2,6 +2,7 @@
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include <QFileInfo>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,6 +121,41 @@ QPixmap ButtonStrip(const QSize &size, Face face)
     p.setRenderHint(QPainter::Antialiasing);
     for (int s = 0; s < 5; ++s) paintFace(p, QRectF(s * w, 0, w, h), face, s);
     return strip;
+}
+
+namespace {
+
+QLabel *plainLabel(QWidget *parent, const QString &text, double pointSize, const QColor &color, bool bold)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+} // namespace
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &geometry, double pointSize,
+                  const QColor &color, bool bold)
+{
+    QLabel *l = plainLabel(parent, text, pointSize, color, bold);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, const QPoint &at, double pointSize,
+                  const QColor &color, bool bold)
+{
+    QLabel *l = plainLabel(parent, text, pointSize, color, bold);
+    l->move(at);
+    l->adjustSize();
+    return l;
 }
 
 void StyleButton(ImageButton *button, Face face)

@@ -4,7 +4,9 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QPainter;
+class QWidget;
 class ImageButton;
 
 // The painted look of the borderless windows of the start: their colours,
@@ -30,6 +32,13 @@ void PaintWindow(QPainter &p, const QRect &r, int bandHeight, const QString &tit
 // button of the given size. `quiet` gives the light face of secondary buttons.
 enum class Face { Primary, Quiet, TitleBar, TitleBarClose };
 QPixmap ButtonStrip(const QSize &size, Face face);
+
+// A label of plain text in the parent's font at `pointSize`, bold or not,
+// in `color`: placed at `geometry`, or at `at` and sized to its text.
+QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &geometry, double pointSize,
+                  const QColor &color, bool bold = false);
+QLabel *MakeLabel(QWidget *parent, const QString &text, const QPoint &at, double pointSize,
+                  const QColor &color, bool bold = false);
 
 // Gives a button its painted face and caption colour.
 void StyleButton(ImageButton *button, Face face);

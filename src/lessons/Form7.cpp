@@ -71,17 +71,9 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
     // the maximise glyph, light body, bottom band), the painted look else.
     m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_window.png"));
 
-    Label2 = new QLabel(QStringLiteral("选择课程"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    QFont titleFont = Label2->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(10.5);
-    Label2->setFont(titleFont);
-    QPalette titlePalette = Label2->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    Label2->setPalette(titlePalette);
     const int titleLeft = m_skin.isNull() ? look::SealWidth(kBand) + 20 : 12;
-    Label2->setGeometry(titleLeft, 0, 160, kBand);
+    Label2 = look::MakeLabel(this, QStringLiteral("选择课程"), QRect(titleLeft, 0, 160, kBand), 10.5, Qt::white, true);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // Title-bar buttons: (0) close at the right end, (4) minimise; the skin

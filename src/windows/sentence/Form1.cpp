@@ -45,23 +45,6 @@ const QRect kChineseFrame(40, 340, 512, 82);
 const QRect kSpellPanel(40, 430, 512, 57);   // bottom at 7305 twips
 const QRect kRightColumn(574, 338, 190, 200);
 
-QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &at, double pt,
-                  const QColor &color, bool bold = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->move(at);
-    l->adjustSize();
-    return l;
-}
-
 void setTextColor(QWidget *w, const QColor &c)
 {
     QPalette pal = w->palette();
@@ -216,7 +199,7 @@ void Form1::buildControls()
     t.visible = false;
 
     // Title strip.
-    Label10[7] = makeLabel(this, QStringLiteral("句子浏览"), QPoint(46, 9), 11.5, Qt::white, true);
+    Label10[7] = look::MakeLabel(this, QStringLiteral("句子浏览"), QPoint(46, 9), 11.5, Qt::white, true);
     auto *close = makeButton(this, QStringLiteral("Command7"), QStringLiteral("✕"),
                              QRect(kWidth - 40, 7, 32, 24), look::Face::TitleBarClose);
     close->setToolTip(QStringLiteral("关闭"));
@@ -239,22 +222,22 @@ void Form1::buildControls()
     }
 
     // Lesson title and the counter "第 n 句，共 m 句".
-    Label2 = makeLabel(this, QString(), QPoint(40, 46), 11, kBlack, true);
+    Label2 = look::MakeLabel(this, QString(), QPoint(40, 46), 11, kBlack, true);
     Label2->setFixedWidth(440);
     Label2->setObjectName(QStringLiteral("Label2"));
     const QColor soft = look::SoftInk();
-    Label10[0] = makeLabel(this, QStringLiteral("第"), QPoint(500, 48), 10, soft);
-    Label7 = makeLabel(this, QStringLiteral("0"), QPoint(516, 48), 10, look::AccentDark(), true);
+    Label10[0] = look::MakeLabel(this, QStringLiteral("第"), QPoint(500, 48), 10, soft);
+    Label7 = look::MakeLabel(this, QStringLiteral("0"), QPoint(516, 48), 10, look::AccentDark(), true);
     Label7->setObjectName(QStringLiteral("Label7"));
-    Label10[1] = makeLabel(this, QStringLiteral("句，"), QPoint(542, 48), 10, soft);
-    Label10[19] = makeLabel(this, QStringLiteral("共"), QPoint(574, 48), 10, soft);
-    Label6 = makeLabel(this, QStringLiteral("0"), QPoint(590, 48), 10, look::AccentDark(), true);
+    Label10[1] = look::MakeLabel(this, QStringLiteral("句，"), QPoint(542, 48), 10, soft);
+    Label10[19] = look::MakeLabel(this, QStringLiteral("共"), QPoint(574, 48), 10, soft);
+    Label6 = look::MakeLabel(this, QStringLiteral("0"), QPoint(590, 48), 10, look::AccentDark(), true);
     Label6->setObjectName(QStringLiteral("Label6"));
-    Label10[20] = makeLabel(this, QStringLiteral("句"), QPoint(616, 48), 10, soft);
-    Label10[9] = makeLabel(this, QStringLiteral("第"), QPoint(646, 48), 10, soft);
-    Label11 = makeLabel(this, QStringLiteral("1"), QPoint(662, 48), 10, soft);
+    Label10[20] = look::MakeLabel(this, QStringLiteral("句"), QPoint(616, 48), 10, soft);
+    Label10[9] = look::MakeLabel(this, QStringLiteral("第"), QPoint(646, 48), 10, soft);
+    Label11 = look::MakeLabel(this, QStringLiteral("1"), QPoint(662, 48), 10, soft);
     Label11->setObjectName(QStringLiteral("Label11"));
-    Label10[10] = makeLabel(this, QStringLiteral("遍"), QPoint(684, 48), 10, soft);
+    Label10[10] = look::MakeLabel(this, QStringLiteral("遍"), QPoint(684, 48), 10, soft);
     Image10 = new sentence::ClickLabel(this);
     Image10->setObjectName(QStringLiteral("Image10"));
     Image10->setPixmap(settingsIcon());
@@ -269,7 +252,7 @@ void Form1::buildControls()
     Picture4->setGeometry(28, 80, 4, 200);
 
     // Hint line and swatch.
-    Label10[6] = makeLabel(this, QString(), QPoint(40, 318), 9, soft);
+    Label10[6] = look::MakeLabel(this, QString(), QPoint(40, 318), 9, soft);
     Label10[6]->setFixedWidth(330);
     Label3 = new sentence::ClickLabel(this, QStringLiteral("A"));
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -340,7 +323,7 @@ void Form1::buildControls()
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(kSpellPanel);
     connect(Picture2, &sentence::Panel::pressed, this, [this] { setFocusToSpelling(); });
-    Label10[15] = makeLabel(Picture2, QStringLiteral("自由拼写"), QPoint(8, 3), 8.5, soft);
+    Label10[15] = look::MakeLabel(Picture2, QStringLiteral("自由拼写"), QPoint(8, 3), 8.5, soft);
     Text1 = makeBox(Picture2, QStringLiteral("Text1"), QRect(6, 19, kSpellPanel.width() - 12, kSpellPanel.height() - 24), 12);
     {
         QFont f(QStringLiteral("Times New Roman"));
@@ -369,7 +352,7 @@ void Form1::buildControls()
     // Spelling verdict.
     Picture10 = new sentence::Area(this, QColor(0xe7, 0xf4, 0xe4), QColor(0x8c, 0xc0, 0x84));
     Picture10->setObjectName(QStringLiteral("Picture10"));
-    Label10[31] = makeLabel(Picture10, QString(), QPoint(8, 4), 9, QColor(0x2e, 0x6b, 0x2a));
+    Label10[31] = look::MakeLabel(Picture10, QString(), QPoint(8, 4), 9, QColor(0x2e, 0x6b, 0x2a));
     Picture10->setGeometry(40, 496, 200, 24);
     Picture10->hide();
 
@@ -383,7 +366,7 @@ void Form1::buildControls()
         Image[i]->setObjectName(QStringLiteral("Image%1").arg(i));
         Image[i]->setGeometry(at.x(), at.y() + 1, 16, 16);
         Image[i]->setCursor(Qt::PointingHandCursor);
-        makeLabel(this, optionCaptions[i], at + QPoint(21, 0), 9.5, look::Ink());
+        look::MakeLabel(this, optionCaptions[i], at + QPoint(21, 0), 9.5, look::Ink());
         connect(Image[i], &sentence::ClickLabel::released, this, [this, i](Qt::MouseButton, Qt::KeyboardModifiers) {
             switch (i) {
             case 1: Image1_MouseUp(); break;
@@ -395,20 +378,20 @@ void Form1::buildControls()
         setCheckImage(i, false);
     }
 
-    Label10[2] = makeLabel(this, QStringLiteral("每句朗读次数："), QPoint(cx, 402), 9.5, look::Ink());
-    Label12 = makeLabel(this, QStringLiteral("3"), QPoint(cx + 100, 401), 10, look::AccentDark(), true);
+    Label10[2] = look::MakeLabel(this, QStringLiteral("每句朗读次数："), QPoint(cx, 402), 9.5, look::Ink());
+    Label12 = look::MakeLabel(this, QStringLiteral("3"), QPoint(cx + 100, 401), 10, look::AccentDark(), true);
     Label12->setObjectName(QStringLiteral("Label12"));
     Label12->setFixedWidth(24);
     Label12->setAlignment(Qt::AlignCenter);
-    Label10[3] = makeLabel(this, QStringLiteral("次"), QPoint(cx + 126, 402), 9.5, look::Ink());
+    Label10[3] = look::MakeLabel(this, QStringLiteral("次"), QPoint(cx + 126, 402), 9.5, look::Ink());
     Command5 = makeButton(this, QStringLiteral("Command5"), QStringLiteral("+"), QRect(cx + 146, 400, 20, 20), look::Face::Quiet);
     Command8 = makeButton(this, QStringLiteral("Command8"), QStringLiteral("-"), QRect(cx + 168, 400, 20, 20), look::Face::Quiet);
-    Label10[4] = makeLabel(this, QStringLiteral("朗读间隔时间："), QPoint(cx, 428), 9.5, look::Ink());
-    Label13 = makeLabel(this, QStringLiteral("2"), QPoint(cx + 100, 427), 10, look::AccentDark(), true);
+    Label10[4] = look::MakeLabel(this, QStringLiteral("朗读间隔时间："), QPoint(cx, 428), 9.5, look::Ink());
+    Label13 = look::MakeLabel(this, QStringLiteral("2"), QPoint(cx + 100, 427), 10, look::AccentDark(), true);
     Label13->setObjectName(QStringLiteral("Label13"));
     Label13->setFixedWidth(24);
     Label13->setAlignment(Qt::AlignCenter);
-    Label10[5] = makeLabel(this, QStringLiteral("秒"), QPoint(cx + 126, 428), 9.5, look::Ink());
+    Label10[5] = look::MakeLabel(this, QStringLiteral("秒"), QPoint(cx + 126, 428), 9.5, look::Ink());
     Command10 = makeButton(this, QStringLiteral("Command10"), QStringLiteral("+"), QRect(cx + 146, 426, 20, 20), look::Face::Quiet);
     Command9 = makeButton(this, QStringLiteral("Command9"), QStringLiteral("-"), QRect(cx + 168, 426, 20, 20), look::Face::Quiet);
     connect(Command5, &ImageButton::clicked, this, [this] { Command5_Click(); });
@@ -421,7 +404,7 @@ void Form1::buildControls()
     Image8->setObjectName(QStringLiteral("Image8"));
     Image8->setPixmap(abIcon());
     Image8->setGeometry(cx, 455, 22, 22);
-    Label10[8] = makeLabel(this, QStringLiteral("A-B"), QPoint(cx + 25, 457), 10, look::AccentDark(), true);
+    Label10[8] = look::MakeLabel(this, QStringLiteral("A-B"), QPoint(cx + 25, 457), 10, look::AccentDark(), true);
     Image5 = new sentence::ClickLabel(this);
     Image5->setObjectName(QStringLiteral("Image5"));
     Image5->setGeometry(cx - 2, 452, 60, 28);
@@ -432,7 +415,7 @@ void Form1::buildControls()
     connect(Image5, &sentence::ClickLabel::moved, this, [this] { Image5_MouseMove(); });
     Picture9 = new sentence::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
     Picture9->setObjectName(QStringLiteral("Picture9"));
-    Label10[29] = makeLabel(Picture9, QStringLiteral("请点击选择开始点"), QPoint(5, 4), 9, look::Ink());
+    Label10[29] = look::MakeLabel(Picture9, QStringLiteral("请点击选择开始点"), QPoint(5, 4), 9, look::Ink());
     Label19 = new sentence::ClickLabel(Picture9, QStringLiteral("这里"));
     Label19->setObjectName(QStringLiteral("Label19"));
     setTextColor(Label19, kLink);
@@ -471,7 +454,7 @@ void Form1::buildControls()
     // Tip at the last sentence.
     SenTipPicture = new sentence::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
     SenTipPicture->setObjectName(QStringLiteral("SenTipPicture"));
-    SenTipLabel = makeLabel(SenTipPicture, QStringLiteral("当前为最后一句，点    返回首句"), QPoint(6, 4), 9, look::Ink());
+    SenTipLabel = look::MakeLabel(SenTipPicture, QStringLiteral("当前为最后一句，点    返回首句"), QPoint(6, 4), 9, look::Ink());
     ThisLabel = new sentence::ClickLabel(SenTipPicture, QStringLiteral("这里"));
     ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
     setTextColor(ThisLabel, kLink);
@@ -503,7 +486,7 @@ void Form1::buildControls()
     Picture5->setObjectName(QStringLiteral("Picture5"));
     Picture5->setTitleHeight(30);
     Picture5->setGeometry(190, 150, 400, 196);
-    Label10[21] = makeLabel(Picture5, QStringLiteral("录音对比"), QPoint(12, 6), 10.5, Qt::white, true);
+    Label10[21] = look::MakeLabel(Picture5, QStringLiteral("录音对比"), QPoint(12, 6), 10.5, Qt::white, true);
     Label10[23] = new QLabel(Picture5);
     Label10[23]->setGeometry(14, 42, 372, 90);
     Label10[23]->setAutoFillBackground(true);
@@ -546,14 +529,14 @@ void Form1::buildControls()
     Picture8->setObjectName(QStringLiteral("Picture8"));
     Picture8->setTitleHeight(30);
     Picture8->setGeometry(140, 110, 500, 290);
-    Label10[28] = makeLabel(Picture8, QStringLiteral("句子修改"), QPoint(12, 6), 10.5, Qt::white, true);
-    Label10[11] = makeLabel(Picture8, QStringLiteral("英文"), QPoint(14, 44), 10, look::Ink());
+    Label10[28] = look::MakeLabel(Picture8, QStringLiteral("句子修改"), QPoint(12, 6), 10.5, Qt::white, true);
+    Label10[11] = look::MakeLabel(Picture8, QStringLiteral("英文"), QPoint(14, 44), 10, look::Ink());
     Text3 = makeBox(Picture8, QStringLiteral("Text3"), QRect(54, 40, 432, 62), 11);
-    Label10[12] = makeLabel(Picture8, QStringLiteral("中文"), QPoint(14, 114), 10, look::Ink());
+    Label10[12] = look::MakeLabel(Picture8, QStringLiteral("中文"), QPoint(14, 114), 10, look::Ink());
     Text4 = makeBox(Picture8, QStringLiteral("Text4"), QRect(54, 110, 432, 48), 10.5);
-    Label10[13] = makeLabel(Picture8, QStringLiteral("注释"), QPoint(14, 170), 10, look::Ink());
+    Label10[13] = look::MakeLabel(Picture8, QStringLiteral("注释"), QPoint(14, 170), 10, look::Ink());
     Text5 = makeBox(Picture8, QStringLiteral("Text5"), QRect(54, 166, 432, 48), 10);
-    Label10[14] = makeLabel(Picture8, QStringLiteral("注：带“☆”号的单词为生词"), QPoint(54, 222), 9, look::SoftInk());
+    Label10[14] = look::MakeLabel(Picture8, QStringLiteral("注：带“☆”号的单词为生词"), QPoint(54, 222), 9, look::SoftInk());
     Command14 = makeButton(Picture8, QStringLiteral("Command14"), QStringLiteral("确定"), QRect(300, 246, 88, 30), look::Face::Primary);
     Command15 = makeButton(Picture8, QStringLiteral("Command15"), QStringLiteral("取消"), QRect(398, 246, 88, 30), look::Face::Quiet);
     ChangeCommand = makeButton(Picture8, QStringLiteral("ChangeCommand"), QStringLiteral("✕"), QRect(500 - 34, 4, 28, 22),
