@@ -358,6 +358,13 @@ void Form6::onQuitRequest()
 
 // ---- Events ------------------------------------------------------------------
 
+// "更多": the product's home page, a page of ours in the program folder.
+void Form6::Command6_Click()
+{
+    platform::ShellOpen(platform::AppPath(QStringLiteral("\\home.htm")));
+}
+
+
 bool Form6::handleKey(int key)
 {
     switch (key) {

@@ -142,7 +142,7 @@ public:
     void Command13_Click() {}
     void Command8_Click() {}
     void Command20_Click();
-    void Command6_Click() {}
+    void Command6_Click();
     // Next lesson from a practice window; each is defined with its window.
     void SenNextLesson();
 

@@ -274,6 +274,11 @@ void TstMainWindow::maintenanceKeys()
     QTest::keyClick(main, Qt::Key_Space);
     QCOMPARE(main->Text1->geometry(), in);
     QCOMPARE(DialogScript::calls().size(), 2);
+
+    // "更多" opens the home page that comes with the program.
+    QTest::mouseClick(main->Command6, Qt::LeftButton);
+    QCOMPARE(DialogScript::last().kind, QStringLiteral("shell"));
+    QCOMPARE(QDir::cleanPath(DialogScript::last().text), QDir::cleanPath(folder.file(QStringLiteral("\\home.htm"))));
 }
 
 void TstMainWindow::layout()
