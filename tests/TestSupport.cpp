@@ -11,6 +11,18 @@ QString fixturePath(const QString &name)
     return QStringLiteral(JUDOU_FIXTURES) + QLatin1Char('/') + name;
 }
 
+QByteArray readFileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 TempProgramFolder::TempProgramFolder()
 {
     platform::SetProgramFolderForTests(m_dir.path());
@@ -57,9 +69,7 @@ bool TempProgramFolder::writeBytes(const QString &stored, const QByteArray &byte
 {
     const QString p = file(stored);
     QDir().mkpath(QFileInfo(p).absolutePath());
-    QFile f(p);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(bytes) == bytes.size();
+    return writeFileBytes(p, bytes);
 }
 
 bool TempProgramFolder::writeText936(const QString &stored, const QString &text)
@@ -69,7 +79,5 @@ bool TempProgramFolder::writeText936(const QString &stored, const QString &text)
 
 QByteArray TempProgramFolder::readBytes(const QString &stored) const
 {
-    QFile f(file(stored));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
+    return readFileBytes(file(stored));
 }

@@ -23,3 +23,8 @@ private:
 
 // Absolute path of a file under tests/fixtures/.
 QString fixturePath(const QString &name);
+
+// The bytes of a file (empty when it can't be read), and a file written
+// with exactly these bytes (false when it can't be).
+QByteArray readFileBytes(const QString &path);
+bool writeFileBytes(const QString &path, const QByteArray &bytes);

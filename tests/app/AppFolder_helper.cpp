@@ -10,7 +10,6 @@
 #include "platform/TextFile.h"
 #include <QCoreApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 
 namespace appfolder {
@@ -25,9 +24,7 @@ QString LessonText(int book, int lesson)
 
 QString TemplateSetIni()
 {
-    QFile f(fixturePath(QStringLiteral("app/set.ini")));
-    f.open(QIODevice::ReadOnly);
-    return platform::Decode936(f.readAll());
+    return platform::Decode936(readFileBytes(fixturePath(QStringLiteral("app/set.ini"))));
 }
 
 void Build(TempProgramFolder &folder, const Options &o)

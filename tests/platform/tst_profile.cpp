@@ -13,18 +13,6 @@ namespace {
 
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 // A settings file in code page 936, lines ending in CR LF.
 QByteArray ini(const QStringList &lines)
 {
@@ -134,11 +122,11 @@ void TestProfile::read()
     QFETCH(QString, value);
     QTemporaryDir dir;
     const QString path = dir.filePath("set.ini");
-    QVERIFY(writeRaw(path, ini(lines)));
+    QVERIFY(writeFileBytes(path, ini(lines)));
     QCOMPARE(GetProfileString(section, key, path), value);
 
     // Lines ending in LF alone read the same.
-    QVERIFY(writeRaw(path, Encode936(lines.join(u("\n")))));
+    QVERIFY(writeFileBytes(path, Encode936(lines.join(u("\n")))));
     QCOMPARE(GetProfileString(section, key, path), value);
 }
 
@@ -163,7 +151,7 @@ void TestProfile::longValuesAreCut()
     QFETCH(QString, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath("set.ini");
-    QVERIFY(writeRaw(path, ini({u("[小窗口]"), u("英文名称=") + value})));
+    QVERIFY(writeFileBytes(path, ini({u("[小窗口]"), u("英文名称=") + value})));
     const QString got = GetProfileString(u("小窗口"), u("英文名称"), path);
     QCOMPARE(got, expected);
     QVERIFY(ByteLength936(got) <= 254);
@@ -185,14 +173,14 @@ void TestProfile::replaceKeepsEveryOtherLine()
     QByteArray before = ini({u("; settings"), u("[课程]"), u("书本 = 1"), u("课文=12"),
                              u("odd line"), u(""), u("[课文浏览]"), u("朗读次数=3")});
     before.replace("odd line\r\n", "odd \x80line\n");
-    QVERIFY(writeRaw(path, before));
+    QVERIFY(writeFileBytes(path, before));
 
     QVERIFY(WriteProfileString(u("课程"), u("书本"), u("4"), path));
 
     QByteArray expected = ini({u("; settings"), u("[课程]"), u("书本=4"), u("课文=12"),
                                u("odd line"), u(""), u("[课文浏览]"), u("朗读次数=3")});
     expected.replace("odd line", "odd \x80line");
-    QCOMPARE(readAll(path), expected);
+    QCOMPARE(readFileBytes(path), expected);
     QCOMPARE(GetProfileString(u("课程"), u("书本"), path), u("4"));
 }
 
@@ -200,14 +188,14 @@ void TestProfile::addKeyToSection()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("set.ini");
-    QVERIFY(writeRaw(path, ini(setIni)));
+    QVERIFY(writeFileBytes(path, ini(setIni)));
     QVERIFY(WriteProfileString(u("课程"), u("新键"), u("新宋体"), path));
     QVERIFY(WriteProfileString(u("发音方式"), u("速度"), u("1"), path));
 
     QStringList expected = setIni;
     expected.insert(4, u("新键=新宋体"));  // after the section's last line, before the blank one
     expected.append(u("速度=1"));
-    QCOMPARE(readAll(path), ini(expected));
+    QCOMPARE(readFileBytes(path), ini(expected));
 }
 
 void TestProfile::addSection()
@@ -216,9 +204,9 @@ void TestProfile::addSection()
     const QString path = dir.filePath("set.ini");
     QByteArray noFinalBreak = ini(setIni);
     noFinalBreak.chop(2);
-    QVERIFY(writeRaw(path, noFinalBreak));
+    QVERIFY(writeFileBytes(path, noFinalBreak));
     QVERIFY(WriteProfileString(u("小窗口"), u("句子"), u("1"), path));
-    QCOMPARE(readAll(path), ini(setIni + QStringList{u("[小窗口]"), u("句子=1")}));
+    QCOMPARE(readFileBytes(path), ini(setIni + QStringList{u("[小窗口]"), u("句子=1")}));
 }
 
 void TestProfile::createFile()
@@ -226,22 +214,22 @@ void TestProfile::createFile()
     QTemporaryDir dir;
     const QString path = dir.filePath("set.ini");
     QVERIFY(WriteProfileString(u("课文浏览"), u("中文字体"), u("新宋体"), path));
-    QCOMPARE(readAll(path), ini({u("[课文浏览]"), u("中文字体=新宋体")}));
+    QCOMPARE(readFileBytes(path), ini({u("[课文浏览]"), u("中文字体=新宋体")}));
 
     // An empty file is filled the same way.
-    QVERIFY(writeRaw(path, QByteArray()));
+    QVERIFY(writeFileBytes(path, QByteArray()));
     QVERIFY(WriteProfileString(u("课程"), u("书本"), u("1"), path));
-    QCOMPARE(readAll(path), ini({u("[课程]"), u("书本=1")}));
+    QCOMPARE(readFileBytes(path), ini({u("[课程]"), u("书本=1")}));
 }
 
 void TestProfile::writeMatchesLikeRead()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("set.ini");
-    QVERIFY(writeRaw(path, ini({u("[SOUND]"), u("  Engine = 1"), u("engine=9"), u("[sound]"), u("engine=7")})));
+    QVERIFY(writeFileBytes(path, ini({u("[SOUND]"), u("  Engine = 1"), u("engine=9"), u("[sound]"), u("engine=7")})));
     QVERIFY(WriteProfileString(u("Sound"), u("ENGINE"), u("2"), path));
     // The first section and its first key; names keep the file's spelling.
-    QCOMPARE(readAll(path), ini({u("[SOUND]"), u("Engine=2"), u("engine=9"), u("[sound]"), u("engine=7")}));
+    QCOMPARE(readFileBytes(path), ini({u("[SOUND]"), u("Engine=2"), u("engine=9"), u("[sound]"), u("engine=7")}));
 }
 
 void TestProfile::writtenValuesReadBack()
@@ -261,8 +249,8 @@ void TestProfile::writtenValuesReadBack()
         QVERIFY(WriteProfileString(k[0], k[1], k[2], path));
     for (const QStringList &k : keys)
         QCOMPARE(GetProfileString(k[0], k[1], path), k[2]);
-    QVERIFY(!readAll(path).contains("\n\n"));
-    QCOMPARE(readAll(path).count("\r\n"), readAll(path).count("\n"));
+    QVERIFY(!readFileBytes(path).contains("\n\n"));
+    QCOMPARE(readFileBytes(path).count("\r\n"), readFileBytes(path).count("\n"));
 }
 
 void TestProfile::lineBreakInValue()
@@ -280,9 +268,9 @@ void TestProfile::writeFailure()
     QTemporaryDir dir;
     // The file's folder is a regular file.
     const QString notFolder = dir.filePath("user");
-    QVERIFY(writeRaw(notFolder, "x"));
+    QVERIFY(writeFileBytes(notFolder, "x"));
     QVERIFY(!WriteProfileString(u("s"), u("k"), u("1"), notFolder + u("/set.ini")));
-    QCOMPARE(readAll(notFolder), QByteArray("x"));
+    QCOMPARE(readFileBytes(notFolder), QByteArray("x"));
 
     // The file's path is a folder.
     const QString folder = dir.filePath("set.ini");

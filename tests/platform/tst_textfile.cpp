@@ -17,18 +17,6 @@ using namespace platform;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // A lesson file as the program writes it: records between "*", fields
@@ -96,7 +84,7 @@ private slots:
 
 void TestTextFile::documentWrittenByLibreOffice()
 {
-    const QString expected = QString::fromUtf8(readAll(fixturePath("rtf/libreoffice-lesson.txt")));
+    const QString expected = QString::fromUtf8(readFileBytes(fixturePath("rtf/libreoffice-lesson.txt")));
     QVERIFY(!expected.isEmpty());
     QCOMPARE(LoadTextFile(fixturePath("rtf/libreoffice-lesson.rtf")), expected);
 }
@@ -130,9 +118,9 @@ void TestTextFile::roundTrip()
     QVERIFY(SaveTextFile(path, text));
     QCOMPARE(LoadTextFile(path), text);
     // Saving again over the file gives the same document.
-    const QByteArray first = readAll(path);
+    const QByteArray first = readFileBytes(path);
     QVERIFY(SaveTextFile(path, LoadTextFile(path)));
-    QCOMPARE(readAll(path), first);
+    QCOMPARE(readFileBytes(path), first);
 }
 
 void TestTextFile::roundTripRandomTexts()
@@ -162,7 +150,7 @@ void TestTextFile::writtenFileIsRtfInCodePage936()
     QTemporaryDir dir;
     const QString path = dir.filePath("review.sim");
     QVERIFY(SaveTextFile(path, u("你好 {x}\r\nok 😀 €")));
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readFileBytes(path);
     QVERIFY(bytes.startsWith("{\\rtf1\\ansi\\ansicpg936"));
     QVERIFY(bytes.contains("\\'c4\\'e3\\'ba\\'c3"));   // 你好 in code page 936
     QVERIFY(bytes.contains("\\{x\\}\\par"));
@@ -244,7 +232,7 @@ void TestTextFile::rtfReading()
 
     QTemporaryDir dir;
     const QString path = dir.filePath("doc.rtf");
-    QVERIFY(writeRaw(path, rtf));
+    QVERIFY(writeFileBytes(path, rtf));
     QCOMPARE(LoadTextFile(path), text);
 }
 
@@ -253,14 +241,14 @@ void TestTextFile::plainCodePage936File()
     QTemporaryDir dir;
     const QString path = dir.filePath("1.knt");
     const QString text = u("^Excuse me!^对不起^\r\n句子☆|\n");
-    QVERIFY(writeRaw(path, Encode936(text)));
+    QVERIFY(writeFileBytes(path, Encode936(text)));
     QCOMPARE(LoadTextFile(path), text);
 
     // Blanks before the RTF header don't make it plain text.
-    QVERIFY(writeRaw(path, "\r\n {\\rtf1 x\\par}"));
+    QVERIFY(writeFileBytes(path, "\r\n {\\rtf1 x\\par}"));
     QCOMPARE(LoadTextFile(path), u("x"));
     // Without the header even RTF-looking text is plain.
-    QVERIFY(writeRaw(path, "{\\rtx1 x}"));
+    QVERIFY(writeFileBytes(path, "{\\rtx1 x}"));
     QCOMPARE(LoadTextFile(path), u("{\\rtx1 x}"));
 }
 
@@ -317,7 +305,7 @@ void TestTextFile::missingOrUnreadable()
     QCOMPARE(LoadTextFile(dir.filePath("missing.knt")), QString());
     QCOMPARE(LoadTextFile(dir.path()), QString());
     const QString empty = dir.filePath("empty.knt");
-    QVERIFY(writeRaw(empty, QByteArray()));
+    QVERIFY(writeFileBytes(empty, QByteArray()));
     QCOMPARE(LoadTextFile(empty), QString());
 }
 
@@ -362,7 +350,7 @@ void TestTextFile::badInput()
     QFETCH(QString, text);
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.knt");
-    QVERIFY(writeRaw(path, bytes));
+    QVERIFY(writeFileBytes(path, bytes));
     const QString got = LoadTextFile(path);
     if (!text.isNull())
         QCOMPARE(got, text);
@@ -370,8 +358,8 @@ void TestTextFile::badInput()
 
 void TestTextFile::truncatedDocumentKeepsWhatWasComplete()
 {
-    const QByteArray whole = readAll(fixturePath("rtf/libreoffice-lesson.rtf"));
-    const QString expected = QString::fromUtf8(readAll(fixturePath("rtf/libreoffice-lesson.txt")));
+    const QByteArray whole = readFileBytes(fixturePath("rtf/libreoffice-lesson.rtf"));
+    const QString expected = QString::fromUtf8(readFileBytes(fixturePath("rtf/libreoffice-lesson.txt")));
     QVERIFY(!whole.isEmpty());
     QTemporaryDir dir;
     const QString path = dir.filePath("cut.rtf");
@@ -379,13 +367,13 @@ void TestTextFile::truncatedDocumentKeepsWhatWasComplete()
     // Cut right before "Is this your handbag": the first two paragraphs are whole.
     const qsizetype at = whole.indexOf("Is this your handbag");
     QVERIFY(at > 0);
-    QVERIFY(writeRaw(path, whole.left(at)));
+    QVERIFY(writeFileBytes(path, whole.left(at)));
     const QString firstLines = expected.section(u("\r\n"), 0, 1);
     QVERIFY2(LoadTextFile(path).startsWith(firstLines), qPrintable(LoadTextFile(path)));
 
     // Any cut gives a start of the text, give or take the character cut in two.
     for (qsizetype len = 0; len < whole.size(); len += 37) {
-        QVERIFY(writeRaw(path, whole.left(len)));
+        QVERIFY(writeFileBytes(path, whole.left(len)));
         const QString got = LoadTextFile(path);
         QVERIFY2(expected.startsWith(got.left(qMax<qsizetype>(0, got.size() - 1))),
                  qPrintable(QString::number(len) + u(": ") + got));
@@ -408,7 +396,7 @@ void TestTextFile::fiftyMegabyteFiles()
         ++copies;
     }
     const QString plainPath = dir.filePath("big.txt");
-    QVERIFY(writeRaw(plainPath, plain));
+    QVERIFY(writeFileBytes(plainPath, plain));
     plain.clear();
     QString got = LoadTextFile(plainPath);
     QCOMPARE(got.size(), line.size() * copies);
@@ -426,7 +414,7 @@ void TestTextFile::fiftyMegabyteFiles()
     }
     rtf += "\\par\r\n}";
     const QString rtfPath = dir.filePath("big.rtf");
-    QVERIFY(writeRaw(rtfPath, rtf));
+    QVERIFY(writeFileBytes(rtfPath, rtf));
     rtf.clear();
     got = LoadTextFile(rtfPath);
     QCOMPARE(got.size(), line.size() * copies);
@@ -438,7 +426,7 @@ void TestTextFile::failedSaveKeepsOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath("1.knt");
     QVERIFY(SaveTextFile(path, lessonText()));
-    const QByteArray before = readAll(path);
+    const QByteArray before = readFileBytes(path);
 
     QString longer;
     for (int i = 0; i < 2000; ++i)
@@ -450,7 +438,7 @@ void TestTextFile::failedSaveKeepsOldFile()
         saved = SaveTextFile(path, longer);
     }
     QVERIFY(!saved);
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(readFileBytes(path), before);
     QCOMPARE(LoadTextFile(path), lessonText());
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u("1.knt")});
@@ -461,9 +449,9 @@ void TestTextFile::saveIntoImpossiblePath()
     QTemporaryDir dir;
     // The folder of the target is a regular file.
     const QString file = dir.filePath("user");
-    QVERIFY(writeRaw(file, "not a folder"));
+    QVERIFY(writeFileBytes(file, "not a folder"));
     QVERIFY(!SaveTextFile(file + u("/set.knt"), u("text")));
-    QCOMPARE(readAll(file), QByteArray("not a folder"));
+    QCOMPARE(readFileBytes(file), QByteArray("not a folder"));
 
     // The target is a folder: it stays a folder with its content.
     const QString folder = dir.filePath("book");
