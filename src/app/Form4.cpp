@@ -89,6 +89,9 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    // Names match exactly: a typed "L" must stay "L", not become a listed "Li"
+    // (the editable box would otherwise complete it, ignoring letter case).
+    Combo1->setCompleter(nullptr);
     Combo1->setGeometry(206, 58, 174, 26);
     Combo1->setToolTip(QStringLiteral("输入新的用户名可以创建一个新的用户。"));
     Combo1->installEventFilter(this);

@@ -35,9 +35,13 @@ bool ReviewHasLesson(const QString &reviewText, const QString &book, const QStri
     if (title.isEmpty()) return true;
     const QString key = recordKey(book, title);
     // Only a match at the start of a record counts: a record begins the text
-    // or follows the "^" that closes the one before it.
+    // or follows the "^" that closes the one before it, or a line break (a
+    // file whose text ended in one gets its next record after it).
     for (int at = reviewText.indexOf(key); at >= 0; at = reviewText.indexOf(key, at + 1)) {
-        if (at == 0 || reviewText.at(at - 1) == QLatin1Char('^')) return true;
+        if (at == 0) return true;
+        const QChar before = reviewText.at(at - 1);
+        if (before == QLatin1Char('^') || before == QLatin1Char('\n') || before == QLatin1Char('\r'))
+            return true;
     }
     return false;
 }

@@ -2,6 +2,8 @@
 #include "lookup/WordPopup.h"
 #include <Qt>
 
+class QPushButton;
+
 class Form1;
 
 // The look-up popup of the sentence window: the window's release handler
@@ -18,5 +20,11 @@ PopupPolicy SentencePopupPolicy();
 void SentenceWordPressed(Form1 &window);
 // The look-up of word label `labelIndex` of the window.
 void SentenceWordLookup(Form1 &window, int labelIndex, Qt::MouseButton button);
+
+// The word-data tool of the sentence window: a plain button "Command3" right
+// of the window's area, reached only by Tab; Space or Enter copies the keyed
+// sound files of the sentence's words from "\wordsd\" to "\words\"
+// (dictionary::CopyWordSounds). Make it with the window's other controls.
+QPushButton *AddCopyWordSoundsButton(Form1 &window);
 
 } // namespace lookup

@@ -168,7 +168,9 @@ bool Playback::seekLanded(double positionSeconds)
     if (!m_seekLanded) {
         // Until the seek lands the player still reports where it stood
         // before it; a position that has moved, or a seek to where it
-        // stood, means the new segment is playing.
+        // stood, means the new segment is playing. (A recording that has
+        // played to its end has landed too: a start past it is clamped to
+        // where the player already stood, so the position never moves.)
         if (std::fabs(m_seekFrom - m_seekTarget) < 0.0005
             || std::fabs(positionSeconds - m_seekFrom) > 0.0005)
             m_seekLanded = true;
@@ -240,8 +242,9 @@ void Playback::mediaPlayerEndWatch()
     MediaPlayerHost *wmp = loadMediaPlayerHost();
     if (!wmp) return;
     const double position = wmp->currentPosition();
-    if (!seekLanded(position)) return;
-    if (position > kv2 || wmp->finished()) {
+    const bool ended = wmp->finished();
+    if (!ended && !seekLanded(position)) return;
+    if (position > kv2 || ended) {
         if (onSegmentEnd) onSegmentEnd();
         wmp->pause();
         m_timer1->setEnabled(false);
@@ -253,8 +256,9 @@ void Playback::mediaPlayerEndWatch()
 void Playback::mciEndWatch()
 {
     const long position = m_mci->host.positionMs();
-    if (!seekLanded(position / 1000.0)) return;
-    if (double(position) > kv2 * 1000.0 || m_mci->host.finished()) {
+    const bool ended = m_mci->host.finished();
+    if (!ended && !seekLanded(position / 1000.0)) return;
+    if (double(position) > kv2 * 1000.0 || ended) {
         if (onSegmentEnd) onSegmentEnd();
         m_mci->host.command(QStringLiteral("stop"));
         m_timer7->setEnabled(false);
@@ -267,8 +271,9 @@ void Playback::realAudioEndWatch()
 {
     if (!m_real) return;
     const long position = m_real->positionMs();
-    if (!seekLanded(position / 1000.0)) return;
-    if (double(position) > rv2 * 1000.0 || m_real->finished()) {
+    const bool ended = m_real->finished();
+    if (!ended && !seekLanded(position / 1000.0)) return;
+    if (double(position) > rv2 * 1000.0 || ended) {
         if (onSegmentEnd) onSegmentEnd();
         m_real->stop();
         rPlayNum += 1;
@@ -473,8 +478,9 @@ void Playback::ChooseMediaPlayer()
 void Playback::ChooseRealAudio()
 {
     if (!QFileInfo(platform::AppPath(RealAudioComponent())).isFile()) {
+        // No icon, and the program's own name as the title.
         platform::MsgBox(QStringLiteral("您系统中没有安装RealPlayer,请点击确定后下载RealPlayer解码器，安装后再点击“备选2”发音引擎。"),
-                         platform::vbOKOnly, QString());
+                         platform::vbOKOnly, QStringLiteral("句读"));
         platform::ShellOpen(platform::AppPath(RealAudioDownloadPage()));
         emit optionsChanged();
         return;

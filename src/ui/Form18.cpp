@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <functional>
 
 Form18::Form18(QWidget *parent) : VbForm(parent)
 {
@@ -118,28 +119,29 @@ static QFont storedFont(const QString &size, const QString &name, const QFont &f
     return f;
 }
 
-void Form18::SenEnglishFont_Click()
+// The font dialog, opened on the font stored in settings items `sizeItem`
+// (size) and `sizeItem + 1` (name), or on the sentence window's own font
+// where they hold none; the choice is stored there and the window reopened.
+static void chooseSentenceFont(int sizeItem, const std::function<QFont(Form1 *)> &shown)
 {
     Form1 *f1 = Forms::find<Form1>();
     if (!f1) return;
     Form6 *f6 = Forms::get<Form6>();
-    QFont f = storedFont(f6->Label8(9), f6->Label8(10), f1->Label1.templ().font);
+    QFont f = storedFont(f6->Label8(sizeItem), f6->Label8(sizeItem + 1), shown(f1));
     if (!platform::ChooseFont(f, f1)) return;
-    f6->Label8(9) = vb::NumText(f.pointSizeF());
-    f6->Label8(10) = f.family();
+    f6->Label8(sizeItem) = vb::NumText(f.pointSizeF());
+    f6->Label8(sizeItem + 1) = f.family();
     reopenSentenceWindow();
+}
+
+void Form18::SenEnglishFont_Click()
+{
+    chooseSentenceFont(9, [](Form1 *f1) { return f1->Label1.templ().font; });
 }
 
 void Form18::SenChineseFont_Click()
 {
-    Form1 *f1 = Forms::find<Form1>();
-    if (!f1) return;
-    Form6 *f6 = Forms::get<Form6>();
-    QFont f = storedFont(f6->Label8(11), f6->Label8(12), f1->Label4->font());
-    if (!platform::ChooseFont(f, f1)) return;
-    f6->Label8(11) = vb::NumText(f.pointSizeF());
-    f6->Label8(12) = f.family();
-    reopenSentenceWindow();
+    chooseSentenceFont(11, [](Form1 *f1) { return f1->Label4->font(); });
 }
 
 void Form18::SenResetFont_Click()

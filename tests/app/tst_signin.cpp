@@ -60,6 +60,8 @@ private slots:
     void newUserGetsTemplates();
     void newUserNeverReplacesOldFiles();
     void newUserOnEmptyOrDamagedTable();
+    void typedNameIsTakenAsTyped_data();
+    void typedNameIsTakenAsTyped();
     void refusedNames_data();
     void refusedNames();
     void typingOrChoosingEmptiesPassword();
@@ -359,6 +361,41 @@ void TstSignIn::newUserOnEmptyOrDamagedTable()
         QCOMPARE(users::UserNames(table), (QStringList{"默认用户", "Li"}));
         QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), QStringLiteral("1"));
     }
+}
+
+void TstSignIn::typedNameIsTakenAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("beginning of a known name") << "L";
+    QTest::newRow("known name in other letter case") << "li";
+}
+
+void TstSignIn::typedNameIsTakenAsTyped()
+{
+    // Names are matched exactly: what the learner types is never completed
+    // to a listed name, so it becomes a new user.
+    QFETCH(QString, typed);
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@pw$");
+    appfolder::Build(folder, o);
+    appfolder::AddUser(folder, QStringLiteral("Li"));
+    Session session;
+
+    Form4 *f = Forms::get<Form4>();
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->Combo1->setFocus();
+    f->Combo1->setEditText(QString());
+    QTest::keyClicks(f->Combo1, typed);
+    QCOMPARE(f->Combo1->currentText(), typed);
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    QVERIFY(DialogScript::messages().isEmpty());
+    QVERIFY(f->signedIn());
+    QCOMPARE(f->userName(), typed);
+    QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")),
+             QStringLiteral("$默认用户@$Li@pw$") + typed + QStringLiteral("@$"));
 }
 
 void TstSignIn::refusedNames_data()

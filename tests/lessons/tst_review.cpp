@@ -42,6 +42,7 @@ void TstReview::presence_data()
     QTest::newRow("prefix of a title") << text << "1" << "A private" << false;
     QTest::newRow("second record") << text << "2" << "Tea" << true;
     QTest::newRow("key inside a date area") << QStringLiteral("^第2册 x# 第1册 y# ^") << "1" << "y" << false;
+    QTest::newRow("record after a line break") << QStringLiteral("^\r\n第1册 Tea# 1 2 3 4 5 6 ^") << "1" << "Tea" << true;
     QTest::newRow("empty title") << text << "1" << "" << true;
     QTest::newRow("empty text") << "" << "1" << "Tea" << false;
 }

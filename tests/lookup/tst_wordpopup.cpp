@@ -12,6 +12,8 @@
 #include "platform/TextFile.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
+#include "dictionary/WordSounds.h"
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -78,6 +80,7 @@ private slots:
     void links();
     void closingTheWindowSavesAnOpenEditor();
     void policyOfWindowsThatPlaceThePopupThemselves();
+    void copyWordSoundsButton();
 };
 
 void TestWordPopup::lookUpInBrowseMode_data()
@@ -598,6 +601,40 @@ void TestWordPopup::policyOfWindowsThatPlaceThePopupThemselves()
     QVERIFY(platform::IsDragging());
     QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(p.width() - 4, 4));
     QVERIFY(!platform::IsDragging());
+}
+
+void TestWordPopup::copyWordSoundsButton()
+{
+    Folder folder;
+    Form1 *f = OpenSentence(1); // Look at these boxes now.
+    auto *button = f->findChild<QPushButton *>(QStringLiteral("Command3"));
+    QVERIFY(button);
+    // Outside the window's area, reached only by the keyboard.
+    QVERIFY(button->geometry().left() >= f->width());
+    QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+
+    const auto keyed = [](const QString &word) { return dictionary::KeyedWordFileName(word) + ".wav"; };
+    // "these" and "boxes" wait in the source folder; "Look" has its sound
+    // already; "at" has no target folder, which is not made.
+    QVERIFY(folder.dir.writeBytes("\\wordsd\\t\\" + keyed("these"), "these"));
+    QVERIFY(folder.dir.writeBytes("\\wordsd\\b\\" + keyed("boxes"), "boxes"));
+    QVERIFY(folder.dir.writeBytes("\\wordsd\\L\\" + keyed("Look"), "new"));
+    QVERIFY(folder.dir.writeBytes("\\wordsd\\a\\" + keyed("at"), "at"));
+    QVERIFY(folder.dir.writeBytes("\\words\\L\\" + keyed("Look"), "old"));
+    QVERIFY(QDir().mkpath(folder.dir.file("\\words\\t")));
+    QVERIFY(QDir().mkpath(folder.dir.file("\\words\\b")));
+
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(folder.dir.readBytes("\\words\\t\\" + keyed("these")), QByteArray("these"));
+    QCOMPARE(folder.dir.readBytes("\\words\\b\\" + keyed("boxes")), QByteArray("boxes"));
+    QCOMPARE(folder.dir.readBytes("\\words\\L\\" + keyed("Look")), QByteArray("old"));
+    QVERIFY(!QFileInfo::exists(folder.dir.file("\\words\\a")));
+
+    // Enter runs it too, and an existing copy stays as it is.
+    QVERIFY(folder.dir.writeBytes("\\words\\t\\" + keyed("these"), "kept"));
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(folder.dir.readBytes("\\words\\t\\" + keyed("these")), QByteArray("kept"));
 }
 
 QTEST_MAIN(TestWordPopup)

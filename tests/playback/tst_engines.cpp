@@ -211,8 +211,11 @@ void TstEngines::mediaPlayerUnusableRefused()
     folder.clock.setOutputAvailable(false);
     QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
     QCOMPARE(platform::DialogScript::messages().size(), 1);
-    QVERIFY(platform::DialogScript::messages().first().startsWith("您系统中的Windows Media Player出现问题"));
+    QCOMPARE(platform::DialogScript::messages().first(),
+             QStringLiteral("您系统中的Windows Media Player出现问题，默认发音引擎无法使用，您可以在点击“确定”后查看修复方法，完成修复后再点击“默认”发音引擎。"));
     const QList<platform::DialogCall> calls = platform::DialogScript::calls();
+    QCOMPARE(calls.first().title, QStringLiteral("提示"));
+    QCOMPARE(calls.first().buttons, platform::vbOKOnly | platform::vbInformation);
     QCOMPARE(calls.last().kind, QStringLiteral("shell"));
     QVERIFY(calls.last().text.endsWith("/wmp.htm"));
     Playback &pb = Playback::instance();
@@ -229,7 +232,11 @@ void TstEngines::secondEngineNeedsItsComponent()
     folder.start("1");
     QTest::mouseClick(p.panel->Option2, Qt::LeftButton);
     QCOMPARE(platform::DialogScript::messages().size(), 1);
-    QVERIFY(platform::DialogScript::messages().first().startsWith("您系统中没有安装RealPlayer"));
+    QCOMPARE(platform::DialogScript::messages().first(),
+             QStringLiteral("您系统中没有安装RealPlayer,请点击确定后下载RealPlayer解码器，安装后再点击“备选2”发音引擎。"));
+    // OK only, no icon, the program's name as the title.
+    QCOMPARE(platform::DialogScript::calls().first().buttons, int(platform::vbOKOnly));
+    QCOMPARE(platform::DialogScript::calls().first().title, QStringLiteral("句读"));
     QCOMPARE(platform::DialogScript::calls().last().kind, QStringLiteral("shell"));
     QCOMPARE(Playback::instance().engine(), Engine::MediaPlayer);
     QVERIFY(p.panel->Option1->isChecked());

@@ -226,6 +226,15 @@ void TstSegment::segmentPastTheRecordingEndsWithIt()
     pb.PlaySegment();
     folder.advance(700);
     QCOMPARE(pb.playCount(), 1);
+    // A segment that starts past the recording ends at once, at each play:
+    // a replay from the end of the recording is not taken for a seek that
+    // hasn't landed yet.
+    pb.SetBounds(5.0, 6.0);
+    for (int play = 1; play <= 3; ++play) {
+        pb.PlaySegment();
+        folder.advance(EndLatency() + 10);
+        QCOMPARE(pb.playCount(), play);
+    }
 }
 
 void TstSegment::startRoundedHalfToEven_data()

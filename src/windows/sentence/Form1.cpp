@@ -549,6 +549,8 @@ void Form1::buildControls()
     // The word look-up popup (src/lookup); a press on a word label hides it.
     Picture1 = new lookup::WordPopup(this, lookup::SentencePopupPolicy());
     connect(WordCanvas, &LabelCanvas::labelPressed, this, [this] { lookup::SentenceWordPressed(*this); });
+    // The word-data tool, outside the window's area (src/lookup).
+    lookup::AddCopyWordSoundsButton(*this);
 
     // Timers.
     Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
@@ -764,8 +766,7 @@ void Form1::formUnload(bool &cancel)
         f6->Label8(4) = vb::BoolText(Option3);
         f6->Label8(5) = vb::BoolText(Option4);
         f6->Label8(7) = Label7->text();
-        // A note being typed is kept, as leaving the box would keep it.
-        if (Text2->hasFocus()) SaveSenRecord();
+        keepTypedNote();
     }
     MMControl1->close();
 }
@@ -897,6 +898,7 @@ void Form1::setNextCaption(const QString &caption)
 
 void Form1::Command1_Click()
 {
+    keepTypedNote();
     Form6 &f6 = main();
     Command2->setEnabled(true);
     SenStartPos = SenEndPos;
@@ -943,6 +945,7 @@ void Form1::Command1_Click()
 
 void Form1::Command2_Click()
 {
+    keepTypedNote();
     const QString &kewen = main().kewen;
     setNextCaption(QStringLiteral("下一句"));
     SenEndPos = SenStartPos;
@@ -1531,6 +1534,15 @@ void Form1::Label18_Click()
 void Form1::Text2_LostFocus()
 {
     SaveSenRecord();
+}
+
+void Form1::keepTypedNote()
+{
+    // A key or the repeat timer can move to another sentence while the note
+    // box still has the focus (a click elsewhere takes the focus and so
+    // stores the note); what was typed is stored first, as leaving the box
+    // would store it, so the next sentence's note does not overwrite it.
+    if (focusWidget() == Text2) SaveSenRecord();
 }
 
 // ---- Painting ---------------------------------------------------------------------------

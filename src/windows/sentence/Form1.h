@@ -202,6 +202,7 @@ private:
     void playEffect(const QString &stored);
     void applyFonts();
     void noteMarksReplaced(bool replaced);
+    void keepTypedNote();
 
     QColor m_swatch;
     QFont m_english;      // English word font (template Label1(0))

@@ -19,6 +19,7 @@
 #include "platform/Profile.h"
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -74,12 +75,17 @@ private slots:
     void spellingBox();
     void spellingRightMovesOn();
     void noteEditing();
+    void noteKeptWhenTheSentenceChanges_data();
+    void noteKeptWhenTheSentenceChanges();
     void separatorsTypedAreReplaced();
     void sentenceEditing();
     void settingsWrittenBackAndReadAgain();
     void ctrlToggleWritesStar();
     void recorderButtons();
     void keysAndMenus();
+    void spellingBoxStateAtLoad_data();
+    void spellingBoxStateAtLoad();
+    void menusAndTipsFromTheWindow();
 };
 
 void TestForm1::opensAtStoredSentence_data()
@@ -711,6 +717,45 @@ void TestForm1::noteEditing()
     QVERIFY(folder.lessonFile(1).contains("# say it politely#"));
 }
 
+void TestForm1::noteKeptWhenTheSentenceChanges_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("PageDown") << 1 << "PageDown" << 2;
+    QTest::newRow("PageUp") << 2 << "PageUp" << 1;
+    QTest::newRow("auto-play after the repeats") << 1 << "timer" << 2;
+}
+
+void TestForm1::noteKeptWhenTheSentenceChanges()
+{
+    QFETCH(int, start);
+    QFETCH(QString, move);
+    QFETCH(int, shown);
+    Folder folder;
+    folder.setKey("课文浏览", "句子", QString::number(start));
+    folder.setKey("课文浏览", "自动播放", "1");
+    folder.setKey("课文浏览", "朗读次数", "1");
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    f->Text2->setFocus();
+    f->Text2->selectAll();
+    Type(f, "keep me");
+    // The sentence changes while the note box still has the focus.
+    if (move == "PageDown") Key(f, Qt::Key_PageDown);
+    else if (move == "PageUp") Key(f, Qt::Key_PageUp);
+    else { EndOfPlay(); f->Timer1->tick(); }
+    QCOMPARE(f->Label7->text(), QString::number(shown));
+    QCOMPARE(lesson::CutRecord(record(main, start)).noteShown(), QString("keep me"));
+    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
+    QCOMPARE(f->CurrentSenRecord, record(main, shown));
+    // Leaving the box afterwards stores the note now shown, in its own record.
+    const QString shownRecord = record(main, shown);
+    f->Command4->setFocus();
+    QCOMPARE(lesson::CutRecord(record(main, shown)).noteShown(), lesson::CutRecord(shownRecord).noteShown());
+    QCOMPARE(lesson::CutRecord(record(main, start)).noteShown(), QString("keep me"));
+}
+
 void TestForm1::separatorsTypedAreReplaced()
 {
     Folder folder;
@@ -911,6 +956,72 @@ void TestForm1::keysAndMenus()
     QCOMPARE(g->Label1[1].font.family(), QString("Arial"));
     QCOMPARE(Forms::find<Form6>()->Label8(12), QString("新宋体"));
     QCOMPARE(g->Label7->text(), QString("2"));
+}
+
+void TestForm1::spellingBoxStateAtLoad_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("closed") << "0" << false;
+    QTest::newRow("open") << "1" << true;
+    QTest::newRow("empty opens") << "" << true;
+}
+
+void TestForm1::spellingBoxStateAtLoad()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, open);
+    Folder folder;
+    folder.setKey("课文浏览", "拼写框", stored);
+    folder.setKey("课文浏览", "朗读次数", "0");
+    Form1 *f = OpenSentence();
+    QCOMPARE(Forms::get<Form18>()->OpenSenWrite->text(), open ? QString("关闭拼写框") : QString("打开拼写框"));
+    QCOMPARE(f->Picture2->isVisible(), open);
+    QCOMPARE(Forms::find<Form6>()->thl, stored);
+    QCOMPARE(f->Timer2->enabled(), open);
+    if (!open) return;
+    // A second after the load the focus moves into the box.
+    QCOMPARE(f->Timer2->interval(), 1000);
+    f->Command4->setFocus();
+    f->Timer2->tick();
+    QVERIFY(!f->Timer2->enabled());
+    QCOMPARE(QApplication::focusWidget(), f->Text1);
+}
+
+void TestForm1::menusAndTipsFromTheWindow()
+{
+    Folder folder;
+    Form1 *f = OpenSentence();
+    Form18 *menus = Forms::get<Form18>();
+    // The speed menu: the right button pressed on the read button, not the left.
+    QTest::mouseClick(f->Command4, Qt::LeftButton);
+    QVERIFY(!menus->RightMenu->isVisible());
+    QTest::mousePress(f->Command4, Qt::RightButton);
+    QTRY_VERIFY(menus->RightMenu->isVisible());
+    QCOMPARE(menus->RightMenu->title(), QString("右键菜单"));
+    menus->RightMenu->hide();
+    QTest::mouseRelease(f->Command4, Qt::RightButton);
+    // The settings menu: the settings image and the hidden button.
+    QTest::mouseClick(f->Image10, Qt::LeftButton);
+    QTRY_VERIFY(menus->SenSetMenu->isVisible());
+    menus->SenSetMenu->hide();
+    QTest::mouseClick(f->Command13, Qt::LeftButton);
+    QTRY_VERIFY(menus->SenSetMenu->isVisible());
+    menus->SenSetMenu->hide();
+    // The tips: their page is the sentence window's.
+    int tips = 0;
+    ui::SetTipsWindowHandler([&](QWidget *owner) {
+        tips += owner == nullptr && Forms::find<Form6>()->HelpIndex == 2;
+    });
+    QTest::mouseClick(f->Command12, Qt::LeftButton);
+    menus->SenHelp->trigger();
+    ui::SetTipsWindowHandler({});
+    QCOMPARE(tips, 2);
+    // The minimise button keeps the window loaded and the main window hidden.
+    QTest::mouseClick(f->Command7[4], Qt::LeftButton);
+    QVERIFY(f->isMinimized());
+    QCOMPARE(Forms::find<Form1>(), f);
+    QVERIFY(!Forms::find<Form6>()->isVisible());
 }
 
 QTEST_MAIN(TestForm1)

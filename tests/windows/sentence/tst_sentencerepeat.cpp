@@ -1,0 +1,237 @@
+#include "SentenceFolder.h"
+#include "app/Form6.h"
+#include "lessons/LessonText.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "windows/sentence/Form1.h"
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace sentencetest;
+using platform::DialogScript;
+
+// The sentence window's moves at the ends of a lesson, its repeats and
+// auto-play on both lesson engines that count plays by the clock, the A-B
+// stretch with the repeat timer, and the spelling check's edge cases.
+class TestSentenceRepeat : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogScript::enable(); DialogScript::clear(); }
+
+    void oneSentenceLesson_data();
+    void oneSentenceLesson();
+    void readDuringAPlayCountsOn_data();
+    void readDuringAPlayCountsOn();
+    void repeatZeroPlaysOnceThenMovesOn();
+    void autoPlayCarriesIntoNextLesson();
+    void abStretchWithoutRepeats();
+    void rightSpellingAtTheLastSentenceOpensNextLesson();
+    void spellingEdgeCases_data();
+    void spellingEdgeCases();
+};
+
+void TestSentenceRepeat::oneSentenceLesson_data()
+{
+    QTest::addColumn<bool>("autoNext");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("wrap") << false << "首句";
+    QTest::newRow("next lesson ticked") << true << "下一课";
+}
+
+void TestSentenceRepeat::oneSentenceLesson()
+{
+    QFETCH(bool, autoNext);
+    QFETCH(QString, caption);
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", autoNext ? "1" : "0");
+    folder.setLesson(1, "*Hello.#你好。#000# #0.2#0.8#0.3#0.9*");
+    Form1 *f = OpenSentence();
+    QVERIFY(f);
+    QCOMPARE(f->Label6->text(), QString("1"));
+    QCOMPARE(f->Label7->text(), QString("1"));
+    QCOMPARE(f->Command1->caption(), caption);
+    QVERIFY(!f->Command2->isEnabled());
+    if (autoNext) {
+        // "这里" on the tip goes back to the first sentence instead.
+        emit f->Command1->mouseMove(Qt::NoButton, Qt::NoModifier, QPoint(2, 2));
+        QVERIFY(f->SenTipPicture->isVisible());
+        f->ThisLabel_Click();
+        QCOMPARE(Forms::find<Form1>(), f);
+        QVERIFY(!f->SenTipPicture->isVisible());
+    } else {
+        f->Command1_Click();
+    }
+    QCOMPARE(f->Label7->text(), QString("1"));
+    QCOMPARE(f->Label11->text(), QString("2"));
+    QCOMPARE(f->Command1->caption(), QString("下一句"));
+    QVERIFY(!f->Command2->isEnabled());
+    QCOMPARE(f->CurrentSenRecord, QString("Hello.#你好。#000# #0.2#0.8#0.3#0.9"));
+}
+
+void TestSentenceRepeat::readDuringAPlayCountsOn_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("media player") << "1";
+    QTest::newRow("multimedia control") << "3";
+}
+
+void TestSentenceRepeat::readDuringAPlayCountsOn()
+{
+    QFETCH(QString, engine);
+    Folder folder;
+    folder.setKey("发音方式", "播放器", engine);
+    Form1 *f = OpenSentence(); // repeat count 3: the move plays
+    playback::Playback &pb = playback::Playback::instance();
+    EndOfPlay();
+    QVERIFY(f->Timer1->tick()); // the second play
+    Advance(200);
+    f->Command4_Click(); // restarted, the count not reset
+    QCOMPARE(pb.PlayNum, 1);
+    EndOfPlay();
+    QCOMPARE(pb.PlayNum, 2);
+    QVERIFY(f->Timer1->tick()); // one more
+    EndOfPlay();
+    QCOMPARE(pb.PlayNum, 3);
+    QVERIFY(f->Timer1->tick());
+    QVERIFY(!f->Timer1->enabled());
+    Advance(1500); // nothing sounds any more
+    QCOMPARE(pb.PlayNum, 3);
+    QVERIFY(!f->Timer1->enabled());
+    QCOMPARE(f->Label7->text(), QString("1"));
+}
+
+void TestSentenceRepeat::repeatZeroPlaysOnceThenMovesOn()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "朗读次数", "0");
+    folder.setKey("课文浏览", "自动播放", "1");
+    Form1 *f = OpenSentence();
+    playback::Playback &pb = playback::Playback::instance();
+    QVERIFY(!Form1::CurrentReadSen); // the move did not play
+    f->Command4_Click();
+    EndOfPlay();
+    QVERIFY(!Form1::CurrentReadSen);
+    QVERIFY(f->Timer1->tick());
+    QCOMPARE(f->Label7->text(), QString("2")); // moved on, and stops there
+    QVERIFY(!Form1::CurrentReadSen);
+    QVERIFY(!f->Timer1->enabled());
+    Advance(1500);
+    QCOMPARE(pb.PlayNum, 0);
+    QVERIFY(!f->Timer1->enabled());
+}
+
+void TestSentenceRepeat::autoPlayCarriesIntoNextLesson()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "朗读次数", "1");
+    folder.setKey("课文浏览", "自动播放", "1");
+    folder.setKey("课文浏览", "句子", "5");
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(f->Command1->caption(), QString("下一课"));
+    EndOfPlay();
+    QVERIFY(f->Timer1->tick()); // past the last sentence: the next lesson
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form1 *g = Forms::find<Form1>();
+    QVERIFY(g && g != f);
+    QCOMPARE(main->CurrentLesson, 3);
+    QCOMPARE(g->Label7->text(), QString("1"));
+    QVERIFY(Form1::CurrentReadSen); // the new lesson's first sentence plays
+    // The new window's repeat timer takes the end of that play.
+    EndOfPlay();
+    QVERIFY(g->Timer1->enabled());
+    QVERIFY(g->Timer1->tick());
+    QCOMPARE(g->Label7->text(), QString("2"));
+    QCOMPARE(g->CurrentSenRecord, lesson::SentenceRecordAt(main->kewen, 2));
+}
+
+void TestSentenceRepeat::abStretchWithoutRepeats()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "朗读次数", "0");
+    folder.setKey("课文浏览", "自动播放", "1");
+    Form1 *f = OpenSentence();
+    playback::Playback &pb = playback::Playback::instance();
+    f->Command4_Click();
+    Advance(200);
+    f->Image5_Click(); // A
+    Advance(200);
+    f->Image5_Click(); // B: stopped, not counted
+    QCOMPARE(pb.PlayNum, 0);
+    QVERIFY(DialogScript::messages().isEmpty());
+    f->Image5_Click(); // the stretch once
+    EndOfPlay();
+    QCOMPARE(pb.PlayNum, 1);
+    QVERIFY(f->Timer1->tick());
+    QCOMPARE(f->Label7->text(), QString("2"));
+    QCOMPARE(f->ABStep, 0);
+    QCOMPARE(pb.kv1, f->SavedSenStart);
+    QCOMPARE(pb.kv2, f->SavedSenEnd);
+}
+
+void TestSentenceRepeat::rightSpellingAtTheLastSentenceOpensNextLesson()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "句子", "5");
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    Form1 *f = OpenSentence();
+    f->Text1->setFocus();
+    Type(f, "thank you very much");
+    Key(f, Qt::Key_Return);
+    QVERIFY(f->Picture10->isVisible());
+    Key(f, Qt::Key_Return); // Next past the last sentence, from inside the box
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form1 *g = Forms::find<Form1>();
+    QVERIFY(g);
+    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 3);
+    QCOMPARE(g->Label7->text(), QString("1"));
+    QCOMPARE(g->Text1->toPlainText(), QString());
+    QVERIFY(!g->Picture10->isVisible());
+    // Keys reach the new window.
+    Key(g, Qt::Key_PageDown);
+    QCOMPARE(g->Label7->text(), QString("2"));
+}
+
+void TestSentenceRepeat::spellingEdgeCases_data()
+{
+    QTest::addColumn<int>("sentence");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::newRow("empty box, sentence with letters") << 1 << "" << false << 0 << 0;
+    QTest::newRow("empty box, sentence without letters") << 2 << "" << true << 0 << 0;
+    QTest::newRow("digits typed for a sentence without letters") << 2 << "3:30" << true << 4 << 0;
+    QTest::newRow("full-width letters are not letters") << 1 << "Ｈello world" << false << 1 << 1;
+    QTest::newRow("Chinese typed is skipped") << 1 << "hello 你好 world" << true << 14 << 0;
+    QTest::newRow("a letter typed for a sentence without letters") << 2 << "3 a" << false << 2 << 1;
+}
+
+void TestSentenceRepeat::spellingEdgeCases()
+{
+    QFETCH(int, sentence);
+    QFETCH(QString, typed);
+    QFETCH(bool, right);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    Folder folder;
+    folder.setKey("课文浏览", "句子", QString::number(sentence));
+    folder.setLesson(1, "*Hello, world!#你好，世界！#000# #0.2#0.8#0.3#0.9*3:30 - 4:45#三点半到四点三刻#000# #1.0#1.6#1.1#1.7*");
+    Form1 *f = OpenSentence();
+    QVERIFY(f);
+    QCOMPARE(f->Label7->text(), QString::number(sentence));
+    f->Text1->setFocus();
+    if (!typed.isEmpty()) Key(f, Qt::Key_unknown, Qt::NoModifier, typed);
+    Key(f, Qt::Key_Return);
+    QCOMPARE(f->Text1->toPlainText(), typed);
+    QCOMPARE(f->Text1->textCursor().selectionStart(), selStart);
+    QCOMPARE(f->Text1->textCursor().selectionEnd() - selStart, selLength);
+    QCOMPARE(f->Picture10->isVisible(), right);
+}
+
+QTEST_MAIN(TestSentenceRepeat)
+#include "tst_sentencerepeat.moc"
