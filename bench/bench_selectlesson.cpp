@@ -54,8 +54,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     for (const QFileInfo &fi : QDir(demo).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (fi.fileName() == QLatin1String("user")) copyTree(fi.filePath(), dir.path() + "/user");
-        else QFile::link(fi.filePath(), dir.path() + QLatin1Char('/') + fi.fileName());
+        if (fi.fileName() == QLatin1String("user")) copyTree(fi.absoluteFilePath(), dir.path() + "/user");
+        else QFile::link(fi.absoluteFilePath(), dir.path() + QLatin1Char('/') + fi.fileName());
     }
     QFile::remove(dir.path() + "/user/userauto.sim");
     platform::SetProgramFolderForTests(dir.path());
@@ -113,6 +113,11 @@ int main(int argc, char **argv)
                 }
                 (void)loaded;
             }
+        }
+        if (select.empty()) {
+            std::printf("  %-28s no lesson could be chosen: is %s a complete demo folder?\n", name, qPrintable(demo));
+            ++failures;
+            continue;
         }
         std::sort(select.begin(), select.end());
         std::sort(load.begin(), load.end());
