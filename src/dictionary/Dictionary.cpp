@@ -1,7 +1,5 @@
 #include "dictionary/Dictionary.h"
 
-#include <utility>
-
 namespace dictionary {
 
 QString FoldCase(const QString &s)
@@ -89,7 +87,11 @@ int Dictionary::replaceAll(const QString &search, const QString &replacement)
 {
     if (search.isEmpty())
         return 0;
-    const int count = int(std::as_const(m_text).count(search, Qt::CaseSensitive));
+    // Counted the way replace() walks: on after each occurrence, never
+    // inside it (QString::count would also count overlapping ones).
+    int count = 0;
+    for (qsizetype at = m_text.indexOf(search); at >= 0; at = m_text.indexOf(search, at + search.size()))
+        ++count;
     if (count == 0)
         return 0;
     QString updated = m_text;

@@ -1,11 +1,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include "dictionary/DictSearch.h"
+#include "lessons/LessonText.h"
 #include "GeneratedDictionary.h"
+#include "TestSupport.h"
 
 using namespace dictionary;
 
@@ -75,26 +78,22 @@ QString phraseText(const PhraseSearchResult &r)
         .arg(r.found);
 }
 
-// Word tokens (runs of ASCII letters) and the tokens between them, as the
-// windows cut a sentence into labels.
-QStringList tokens(const QString &text)
+// The first headword, in either mode, on which the index and the plain scan
+// of the dictionary's current text disagree; empty when they agree on all.
+QString disagreement(const Dictionary &dict)
 {
-    QStringList out;
-    int i = 0;
-    const int n = int(text.size());
-    auto isLetter = [](QChar c) {
-        return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-               || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-    };
-    while (i < n) {
-        const bool letter = isLetter(text.at(i));
-        int j = i;
-        while (j < n && isLetter(text.at(j)) == letter)
-            ++j;
-        out << text.mid(i, j - i);
-        i = j;
+    const QString &text = dict.text();
+    for (const QString &piece : text.split(QLatin1Char('$'))) {
+        const qsizetype open = piece.indexOf(QLatin1Char('['));
+        if (open < 0)
+            continue;
+        const QString head = piece.left(open);
+        for (const QString &w : {head, head.toUpper(), head + QLatin1Char('x')})
+            for (const MatchMode mode : {MatchMode::Exact, MatchMode::CaseInsensitive})
+                if (dict.FindEntry(w, mode) != ScanFindEntry(text, w, mode))
+                    return w;
     }
-    return out;
+    return QString();
 }
 
 // The demo course's sources under data/: its dictionary ("headword |
@@ -147,7 +146,7 @@ DemoCourse loadDemoCourse()
                 || header.match(line).hasMatch())
                 continue;
             line.remove(speaker);
-            demo.sentences << line;
+            demo.sentences << lesson::PlainEnglish(line); // as the windows show it
         }
     }
     return demo;
@@ -176,7 +175,7 @@ private slots:
     void findPhrase();
     void badInput_data();
     void badInput();
-    void hugeText();
+    void hugeFile();
     void indexFollowsEdits();
     void indexAgreesWithScan_data();
     void indexAgreesWithScan();
@@ -307,6 +306,24 @@ void TestDictSearch::baseFormCandidates()
     QFETCH(QString, word);
     QFETCH(QStringList, candidates);
     QCOMPARE(BaseFormCandidates(word), candidates);
+
+    // The search tries them in this order, whatever the order of the
+    // entries: with candidates k.. in the dictionary (last first), k is found.
+    // A capitalised word finds them written in lower case.
+    const bool capital = word.at(0).isUpper();
+    for (int k = 0; k < candidates.size(); ++k) {
+        QString text;
+        for (int j = int(candidates.size()) - 1; j >= k; --j)
+            text += QLatin1Char('$') + (capital ? candidates.at(j).toLower() : candidates.at(j))
+                    + QStringLiteral("[]") + QString::number(j);
+        text += QLatin1Char('$');
+        for (const auto search : kSearches) {
+            WordLookupState s;
+            s.LookupWord = word;
+            QCOMPARE(FindBaseWord(Dictionary(text, search), s), LookupOutcome::Found);
+            QCOMPARE(s.meaning(), QString::number(k));
+        }
+    }
 }
 
 void TestDictSearch::findBaseWord_data()
@@ -573,18 +590,28 @@ void TestDictSearch::badInput()
     }
 }
 
-void TestDictSearch::hugeText()
+void TestDictSearch::hugeFile()
 {
-    // About 50 MB of text (25 M characters) with a few hundred thousand entries;
-    // the wanted ones sit at the very end, one without its closing "$".
+    // A dictionary file of some 50 MB (code page 936) with a few hundred
+    // thousand entries; the wanted ones sit at the very end, the last one
+    // without its closing "$".
+    TempProgramFolder folder;
     const gendict::Generated g = gendict::generate(20000, 7);
+    qsizetype pieceBytes = 0;
+    for (const QChar ch : g.text)
+        pieceBytes += ch.unicode() < 0x80 ? 1 : 2;
     QString text;
-    text.reserve(26'000'000);
-    while (text.size() < 25'000'000)
+    text.reserve((50'000'000 / pieceBytes + 1) * g.text.size() + 64);
+    for (qsizetype bytes = 0; bytes < 50'000'000; bytes += pieceBytes)
         text += g.text;
     text += QStringLiteral("$zzlook[zz]最后$zzbox[zz]无尾");
-    const Dictionary indexed(text);
-    const Dictionary scan(text, Dictionary::PlainScan);
+    QVERIFY(folder.writeText936(QStringLiteral("\\dkl.ocb"), text));
+    QVERIFY(QFileInfo(folder.file(QStringLiteral("\\dkl.ocb"))).size() >= 50'000'000);
+
+    Dictionary indexed;
+    indexed.loadFile(DictionaryFilePath());
+    QVERIFY(indexed.text() == text);
+    const Dictionary scan(indexed.text(), Dictionary::PlainScan);
     for (const QString w : {QStringLiteral("zzlooked"), QStringLiteral("Zzboxes"),
                             QStringLiteral("nothere"), g.words.last()}) {
         WordLookupState a, b;
@@ -597,6 +624,9 @@ void TestDictSearch::hugeText()
     s.LookupWord = QStringLiteral("Zzboxes");
     QCOMPARE(FindBaseWord(indexed, s), LookupOutcome::Found);
     QCOMPARE(s.meaning(), QStringLiteral("无尾"));
+    s.LookupWord = QStringLiteral("zzlooking");
+    QCOMPARE(FindBaseWord(indexed, s), LookupOutcome::Found);
+    QCOMPARE(s.meaning(), QStringLiteral("最后"));
 }
 
 void TestDictSearch::indexFollowsEdits()
@@ -614,8 +644,7 @@ void TestDictSearch::indexFollowsEdits()
     QCOMPARE(s.meaning(), QStringLiteral("v. 看，瞧；n. 外表，样子"));
     QCOMPARE(dict.FindEntry(QStringLiteral("study"), MatchMode::Exact),
              studyBefore + int(newEntry.size() - oldEntry.size()));
-    QCOMPARE(dict.FindEntry(QStringLiteral("study"), MatchMode::Exact),
-             ScanFindEntry(dict.text(), QStringLiteral("study"), MatchMode::Exact));
+    QCOMPARE(disagreement(dict), QString());
 
     // an edit whose text runs into the headword changes which entry is found
     QCOMPARE(dict.replaceAll(QStringLiteral("$look[lʊk]"), QStringLiteral("$glance[lʊk]")), 1);
@@ -624,6 +653,20 @@ void TestDictSearch::indexFollowsEdits()
     FindBaseWord(dict, s);
     QCOMPARE(s.meaning(), QStringLiteral("第二个 look"));
     QCOMPARE(dict.FindEntry(QStringLiteral("Glance"), MatchMode::CaseInsensitive), 1);
+    QCOMPARE(disagreement(dict), QString());
+
+    // a new headword ahead of an old one of the same spelling takes its place
+    QCOMPARE(dict.replaceAll(QStringLiteral("$glance[lʊk]"), QStringLiteral("$Study[x]$glance[lʊk]")), 1);
+    QCOMPARE(dict.FindEntry(QStringLiteral("STUDY"), MatchMode::CaseInsensitive), 1);
+    QCOMPARE(dict.FindEntry(QStringLiteral("study"), MatchMode::Exact), keyPos(dict.text(), "study"));
+    QCOMPARE(disagreement(dict), QString());
+
+    // two equal entries sharing their "$": one is replaced, and counted once
+    dict.setText(QStringLiteral("$a[]x$a[]x$b[]y$"));
+    QCOMPARE(dict.replaceAll(QStringLiteral("$a[]x$"), QStringLiteral("$a[]z$")), 1);
+    QCOMPARE(dict.text(), QStringLiteral("$a[]z$a[]x$b[]y$"));
+    QCOMPARE(dict.replaceAll(QStringLiteral("$"), QStringLiteral("$")), 4);
+    QCOMPARE(disagreement(dict), QString());
 
     // no occurrence: nothing changes
     const QString before = dict.text();
@@ -645,6 +688,7 @@ void TestDictSearch::indexAgreesWithScan_data()
 {
     QTest::addColumn<QString>("dictText");
     QTest::addColumn<QStringList>("sentences"); // each cut into tokens
+    QTest::addColumn<bool>("everyWordFound");
 
     QStringList tableWords{"look", "Look", "TALL", "MONDAY", "monday", "looks", "looked", "boxes",
                            "studies", "studied", "stopped", "taller", "nicer", "happier",
@@ -653,7 +697,7 @@ void TestDictSearch::indexAgreesWithScan_data()
                            "LOOKS", "OK", "things", "ed", "er", "est", "ing", "s", "xyzzy",
                            "He looked at the map", "Look at the map", "Zoo is a zoo",
                            "Z is a letter", "look, at it", "look at it."};
-    QTest::newRow("tables") << kDict << tableWords;
+    QTest::newRow("tables") << kDict << tableWords << false;
 
     // The plain scan reads the whole text for every miss, so the list is
     // kept to a few thousand words.
@@ -670,22 +714,23 @@ void TestDictSearch::indexAgreesWithScan_data()
     }
     sentences << QStringLiteral("CAFÉ café ſtop \u212Aing Straße STRASSE");
     QTest::newRow("generated word list") << g.text + QStringLiteral("$café[]x$king[]y$straße[]z$")
-                                         << sentences;
+                                         << sentences << false;
 
     const DemoCourse demo = loadDemoCourse();
     if (!demo.sentences.isEmpty())
-        QTest::newRow("demo lessons") << demo.dictionary << demo.sentences;
+        QTest::newRow("demo lessons") << demo.dictionary << demo.sentences << true;
 }
 
 void TestDictSearch::indexAgreesWithScan()
 {
     QFETCH(QString, dictText);
     QFETCH(QStringList, sentences);
+    QFETCH(bool, everyWordFound);
     const Dictionary indexed(dictText);
     const Dictionary scan(dictText, Dictionary::PlainScan);
     int hits = 0;
     for (const QString &sentence : sentences) {
-        const QStringList labels = tokens(sentence);
+        const QStringList labels = lesson::WordTokens(sentence);
         for (int i = 0; i < labels.size(); ++i) {
             const QString &w = labels.at(i);
             ExerciseLookupState a, b;
@@ -693,6 +738,9 @@ void TestDictSearch::indexAgreesWithScan()
             LookUpCurrentWord(scan, b, w);
             QCOMPARE(stateText(a), stateText(b));
             hits += a.EntryPos > 0;
+            // the demo course has an entry for every word its lessons show
+            if (everyWordFound && lesson::IsWordToken(w))
+                QVERIFY2(a.EntryPos > 0, qPrintable(w + QStringLiteral(" in: ") + sentence));
             for (const MatchMode mode : {MatchMode::Exact, MatchMode::CaseInsensitive})
                 QCOMPARE(indexed.FindEntry(w, mode), scan.FindEntry(w, mode));
             const QStringList from = labels.mid(i, 5);
