@@ -210,10 +210,29 @@ void TestWordForms::loadDictionaryFile()
     dict.loadFile(DictionaryFilePath());
     QVERIFY(dict.text().isEmpty());
 
+    // empty file: no entries either, and a search finds nothing
+    WordLookupState s;
+    QVERIFY(folder.writeBytes(QStringLiteral("\\dkl.ocb"), QByteArray()));
+    dict.setText(QStringLiteral("$old[]x$"));
+    dict.loadFile(DictionaryFilePath());
+    QVERIFY(dict.text().isEmpty());
+    s.LookupWord = QStringLiteral("olds");
+    QCOMPARE(FindBaseWord(dict, s), LookupOutcome::NotFound);
+
+    // an RTF document cut off inside an entry: the entries before the cut
+    QVERIFY(folder.writeBytes(QStringLiteral("\\dkl.ocb"),
+                              "{\\rtf1\\ansi\\ansicpg936 $box[boks]n.$look[lu"));
+    dict.loadFile(DictionaryFilePath());
+    s.LookupWord = QStringLiteral("boxes");
+    QCOMPARE(FindBaseWord(dict, s), LookupOutcome::Found);
+    QCOMPARE(s.meaning(), QStringLiteral("n."));
+    s.LookupWord = QStringLiteral("looked");
+    FindBaseWord(dict, s); // found or not, outside the format: it only must not fail
+    QVERIFY(s.EntryPos == 0 || s.headword() == QStringLiteral("look"));
+
     // plain code-page-936 text
     QVERIFY(folder.copyFixture(QStringLiteral("dictionary/dkl.ocb"), QStringLiteral("\\dkl.ocb")));
     dict.loadFile(DictionaryFilePath());
-    WordLookupState s;
     s.LookupWord = QStringLiteral("Studies");
     QCOMPARE(FindBaseWord(dict, s), LookupOutcome::Found);
     QCOMPARE(s.headword(), QStringLiteral("study"));
