@@ -61,7 +61,11 @@ bool startOwnServer()
         g_noServer = QStringLiteral("the sound server started but does not answer");
         return true;
     }
-    g_noServer = out.isEmpty() ? QStringLiteral("scripts/sound-server.sh gave no answer") : out;
+    // "echo 'why' >&2": the text between the quotes.
+    const qsizetype from = out.indexOf(QLatin1Char('\'')), to = out.lastIndexOf(QLatin1Char('\''));
+    g_noServer = from >= 0 && to > from ? out.mid(from + 1, to - from - 1)
+               : out.isEmpty()         ? QStringLiteral("scripts/sound-server.sh gave no answer")
+                                       : out;
     return false;
 }
 
