@@ -165,10 +165,14 @@ bool AudioPlayer::seek(qint64 frame)
         return false;
     }
     if (frame < 0 || frame > m_clip.frames()) {
+        // A cut-off file says so: the place may well be inside the sound
+        // its header announced.
+        const QString cut = m_clip.truncated() ? QStringLiteral("; the file is cut short") : QString();
         setError(AudioError::OutOfRange,
-                 QStringLiteral("position %1 s is outside the sound (0 .. %2 s)")
+                 QStringLiteral("position %1 s is outside the sound (0 .. %2 s%3)")
                      .arg(frame < 0 ? -1.0 : double(frame) / m_clip.sampleRate())
-                     .arg(m_clip.duration()));
+                     .arg(m_clip.duration())
+                     .arg(cut));
         return false;
     }
     setError(AudioError::None);

@@ -32,7 +32,9 @@ public:
 
     // Decodes a file and makes it the clip, stopped at the start. On
     // failure (missing, empty, not sound) returns false with error() and
-    // errorString(), and the clip that was open stays open and usable.
+    // errorString(), and the clip that was open stays open and usable. A
+    // cut-off MP3 opens with the sound it holds (clip().truncated()); a
+    // seek into the lost part fails, saying the file is cut short.
     bool open(const QString &path);
     void setClip(const AudioClip &clip);
     void close();

@@ -71,6 +71,7 @@ private slots:
     void badOpenKeepsPreviousClip();
     void badSeeksChangeNothing_data();
     void badSeeksChangeNothing();
+    void truncatedMp3PlaysWhatItHolds();
     void noDeviceFailsClearly();
     void notOpen();
     void volumeScalesSamples();
@@ -279,6 +280,28 @@ void TestAudioPlayer::badSeeksChangeNothing()
     QCOMPARE(r.out->starts(), 1);
     // The end itself is a valid place.
     QVERIFY(r.player.seekSeconds(4.0));
+}
+
+void TestAudioPlayer::truncatedMp3PlaysWhatItHolds()
+{
+    // The first 3000 bytes of segment.mp3, whose header still announces
+    // 4 s: the segment at 2.000 s is gone, and seeking there says why.
+    Rig r;
+    QVERIFY(r.player.open(fixturePath("audio/truncated.mp3")));
+    QVERIFY(r.player.clip().truncated());
+    const qint64 frames = r.player.lengthFrames();
+    QVERIFY(frames > 0 && frames < Rate / 2);
+    QVERIFY(!r.player.seekSeconds(2.0));
+    QCOMPARE(r.player.error(), AudioError::OutOfRange);
+    QVERIFY2(r.player.errorString().contains("cut short"), qPrintable(r.player.errorString()));
+    QCOMPARE(r.player.positionFrames(), qint64(0));
+    // What it holds plays to its end.
+    QSignalSpy finished(&r.player, &AudioPlayer::finished);
+    QVERIFY(r.player.play());
+    r.out->advance(600);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(heardFrom(r, 0, frames));
+    QCOMPARE(qint64(r.out->heard().size()), frames);
 }
 
 void TestAudioPlayer::noDeviceFailsClearly()

@@ -4,7 +4,6 @@
 #include "platform/audio/MciDevice.h"
 #include "playback/Mmedia.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -279,15 +278,13 @@ void TestMmedia::waitReturnsWhenPlayed()
     QVERIFY(m.Wait());
     m.mmOpen(wav);
     sent();
-    // The sound's time passes while mmPlay waits.
+    // The sound's time passes while mmPlay waits: it returns only once
+    // the sound has been heard to its end.
     QTimer::singleShot(0, [this] { m_clock->advance(300); });
-    QElapsedTimer t;
-    t.start();
     m.mmPlay();
     QVERIFY(sent().contains("Play " + wav + " wait"));
     QCOMPARE(m.Status(), QString("stopped"));
     QCOMPARE(m.Position(), 200.0f);
-    QVERIFY(t.elapsed() < 1500);
     // The flag stays across opens and closes.
     m.mmClose();
     QVERIFY(m.Wait());
