@@ -79,6 +79,7 @@ private slots:
     void noteKeptWhenTheSentenceChanges();
     void separatorsTypedAreReplaced();
     void sentenceEditing();
+    void editPanelKeepsLaterChanges();
     void settingsWrittenBackAndReadAgain();
     void ctrlToggleWritesStar();
     void recorderButtons();
@@ -807,6 +808,33 @@ void TestForm1::sentenceEditing()
     QCOMPARE(f->Text2->toPlainText(), QString("polite"));
     QCOMPARE(lesson::SentenceCount(main->kewen), 5);
     QCOMPARE(record(main, 4), QString("It's 5 o'clock.#五点钟了。#085090# #2.6#3.2#2.7#3.3"));
+}
+
+void TestForm1::editPanelKeepsLaterChanges()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "句子", "3");
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    Form18 *menus = Forms::get<Form18>();
+    // A cancelled edit of the Chinese stays in its box.
+    menus->ChangeSen->trigger();
+    f->Text4->setPlainText("请再说一遍？");
+    f->Command15_Click();
+    // A note typed and a word marked new after the last rendering...
+    f->Label18_Click();
+    Type(f, "polite");
+    f->Command4->setFocus();
+    ClickLabel(f, wordIndex(f, "Pardon"), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(record(main, 3), QString("Pardon☆?#什么？#000# polite#1.8#2.4#1.9#2.5"));
+    // ...are what the panel shows and saves.
+    menus->ChangeSen->trigger();
+    QCOMPARE(f->Text3->toPlainText(), QString("Pardon☆?"));
+    QCOMPARE(f->Text4->toPlainText(), QString("请再说一遍？"));
+    QCOMPARE(f->Text5->toPlainText(), QString("polite"));
+    f->Command14_Click();
+    QCOMPARE(record(main, 3), QString("Pardon☆?#请再说一遍？#000# polite#1.8#2.4#1.9#2.5"));
+    QVERIFY(f->Label1[1].newWord);
 }
 
 void TestForm1::settingsWrittenBackAndReadAgain()
