@@ -865,8 +865,9 @@ void Form1::mkd()
     SavedSenEnd = pb.kv2;
     Picture9->hide();
 
-    // 21-22. Cover and mask.
-    Picture7->setVisible(!Option2);
+    // 21-22. Cover and mask. A reveal lasts for its sentence only: the whole
+    // Chinese area goes back to the option, so F10 acts at its first press.
+    showChinese(Option2);
     Label10[26]->resize(Label4->size());
     Label10[26]->setFont(Label4->font());
     Label10[26]->setWordWrap(Label4->wordWrap());

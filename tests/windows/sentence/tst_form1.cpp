@@ -366,10 +366,14 @@ void TestForm1::chineseCoverAndMask()
     QVERIFY(f->Label4->isVisible() && !f->Picture7->isVisible());
     Key(f, Qt::Key_F10);
     QVERIFY(!f->Label4->isVisible() && f->Picture7->isVisible());
-    // Revealed, then the next sentence: covered again.
+    // Revealed, then the next sentence: covered again, and one F10 shows it.
     Key(f, Qt::Key_F10);
     f->Command1_Click();
     QVERIFY(f->Picture7->isVisible());
+    QVERIFY(!f->Label4->isVisible());
+    Key(f, Qt::Key_F10);
+    QVERIFY(f->Label4->isVisible() && !f->Picture7->isVisible());
+    f->Command1_Click();
     // With the option on, the Chinese line click and F10 do nothing.
     f->Image2_MouseUp();
     QVERIFY(f->Option2 && f->Label4->isVisible());
