@@ -727,9 +727,11 @@ void TestForm1::noteKeptWhenTheSentenceChanges_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("move");
     QTest::addColumn<int>("shown");
-    QTest::newRow("PageDown") << 1 << "PageDown" << 2;
-    QTest::newRow("PageUp") << 2 << "PageUp" << 1;
-    QTest::newRow("auto-play after the repeats") << 1 << "timer" << 2;
+    QTest::addColumn<bool>("covered"); // Chinese off, revealed for the note
+    QTest::newRow("PageDown") << 1 << "PageDown" << 2 << false;
+    QTest::newRow("PageUp") << 2 << "PageUp" << 1 << false;
+    QTest::newRow("auto-play after the repeats") << 1 << "timer" << 2 << false;
+    QTest::newRow("PageDown, Chinese covered again") << 1 << "PageDown" << 2 << true;
 }
 
 void TestForm1::noteKeptWhenTheSentenceChanges()
@@ -737,12 +739,16 @@ void TestForm1::noteKeptWhenTheSentenceChanges()
     QFETCH(int, start);
     QFETCH(QString, move);
     QFETCH(int, shown);
+    QFETCH(bool, covered);
     Folder folder;
     folder.setKey("课文浏览", "句子", QString::number(start));
     folder.setKey("课文浏览", "自动播放", "1");
     folder.setKey("课文浏览", "朗读次数", "1");
+    if (covered) folder.setKey("课文浏览", "中文", "False");
     Form1 *f = OpenSentence();
     Form6 *main = Forms::find<Form6>();
+    const QString shownBefore = record(main, shown);
+    if (covered) f->Label10_Click(26);
     f->Text2->setFocus();
     f->Text2->selectAll();
     Type(f, "keep me");
@@ -754,6 +760,8 @@ void TestForm1::noteKeptWhenTheSentenceChanges()
     QCOMPARE(lesson::CutRecord(record(main, start)).noteShown(), QString("keep me"));
     QCOMPARE(lesson::SentenceCount(main->kewen), 5);
     QCOMPARE(f->CurrentSenRecord, record(main, shown));
+    QCOMPARE(lesson::CutRecord(record(main, shown)).noteShown(), lesson::CutRecord(shownBefore).noteShown());
+    QCOMPARE(f->Picture7->isVisible(), covered);
     // Leaving the box afterwards stores the note now shown, in its own record.
     const QString shownRecord = record(main, shown);
     f->Command4->setFocus();
