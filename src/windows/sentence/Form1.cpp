@@ -865,8 +865,9 @@ void Form1::mkd()
     SavedSenEnd = pb.kv2;
     Picture9->hide();
 
-    // 21-22. Cover and mask.
-    Picture7->setVisible(!Option2);
+    // 21-22. Cover and mask. A reveal lasts for its sentence only: the whole
+    // Chinese area goes back to the option, so F10 acts at its first press.
+    showChinese(Option2);
     Label10[26]->resize(Label4->size());
     Label10[26]->setFont(Label4->font());
     Label10[26]->setWordWrap(Label4->wordWrap());
@@ -1486,9 +1487,18 @@ void Form1::SaveSenRecord()
     if (!f6p || SenStartPos < 1 || SenEndPos <= SenStartPos) return;
     Form6 &f6 = *f6p;
     bool replaced = false;
+    const lesson::SentenceFields before = lesson::CutRecord(CurrentSenRecord);
     CurrentSenRecord = lesson::BuildRecord(CurrentEnglish, Label4->text(), CurrentScores,
                                            Text2->toPlainText(), CurrentTimes, &replaced);
     SenEndPos = lesson::ReplaceRecord(f6.kewen, SenStartPos, SenEndPos, CurrentSenRecord);
+    // The edit panel's boxes were filled at the last rendering. A field
+    // stored since by other means (a note typed, a word marked new) is shown
+    // there as stored, so saving the panel later does not bring the old text
+    // back; the other boxes keep whatever the learner left in them.
+    const lesson::SentenceFields after = lesson::CutRecord(CurrentSenRecord);
+    if (after.english != before.english) Text3->setPlainText(after.english);
+    if (after.chinese != before.chinese) Text4->setPlainText(after.chinese);
+    if (after.noteShown() != before.noteShown()) Text5->setPlainText(after.noteShown());
     noteMarksReplaced(replaced);
 }
 

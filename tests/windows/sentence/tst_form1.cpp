@@ -79,6 +79,7 @@ private slots:
     void noteKeptWhenTheSentenceChanges();
     void separatorsTypedAreReplaced();
     void sentenceEditing();
+    void editPanelKeepsLaterChanges();
     void settingsWrittenBackAndReadAgain();
     void ctrlToggleWritesStar();
     void recorderButtons();
@@ -365,10 +366,14 @@ void TestForm1::chineseCoverAndMask()
     QVERIFY(f->Label4->isVisible() && !f->Picture7->isVisible());
     Key(f, Qt::Key_F10);
     QVERIFY(!f->Label4->isVisible() && f->Picture7->isVisible());
-    // Revealed, then the next sentence: covered again.
+    // Revealed, then the next sentence: covered again, and one F10 shows it.
     Key(f, Qt::Key_F10);
     f->Command1_Click();
     QVERIFY(f->Picture7->isVisible());
+    QVERIFY(!f->Label4->isVisible());
+    Key(f, Qt::Key_F10);
+    QVERIFY(f->Label4->isVisible() && !f->Picture7->isVisible());
+    f->Command1_Click();
     // With the option on, the Chinese line click and F10 do nothing.
     f->Image2_MouseUp();
     QVERIFY(f->Option2 && f->Label4->isVisible());
@@ -722,9 +727,11 @@ void TestForm1::noteKeptWhenTheSentenceChanges_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("move");
     QTest::addColumn<int>("shown");
-    QTest::newRow("PageDown") << 1 << "PageDown" << 2;
-    QTest::newRow("PageUp") << 2 << "PageUp" << 1;
-    QTest::newRow("auto-play after the repeats") << 1 << "timer" << 2;
+    QTest::addColumn<bool>("covered"); // Chinese off, revealed for the note
+    QTest::newRow("PageDown") << 1 << "PageDown" << 2 << false;
+    QTest::newRow("PageUp") << 2 << "PageUp" << 1 << false;
+    QTest::newRow("auto-play after the repeats") << 1 << "timer" << 2 << false;
+    QTest::newRow("PageDown, Chinese covered again") << 1 << "PageDown" << 2 << true;
 }
 
 void TestForm1::noteKeptWhenTheSentenceChanges()
@@ -732,12 +739,16 @@ void TestForm1::noteKeptWhenTheSentenceChanges()
     QFETCH(int, start);
     QFETCH(QString, move);
     QFETCH(int, shown);
+    QFETCH(bool, covered);
     Folder folder;
     folder.setKey("课文浏览", "句子", QString::number(start));
     folder.setKey("课文浏览", "自动播放", "1");
     folder.setKey("课文浏览", "朗读次数", "1");
+    if (covered) folder.setKey("课文浏览", "中文", "False");
     Form1 *f = OpenSentence();
     Form6 *main = Forms::find<Form6>();
+    const QString shownBefore = record(main, shown);
+    if (covered) f->Label10_Click(26);
     f->Text2->setFocus();
     f->Text2->selectAll();
     Type(f, "keep me");
@@ -749,6 +760,8 @@ void TestForm1::noteKeptWhenTheSentenceChanges()
     QCOMPARE(lesson::CutRecord(record(main, start)).noteShown(), QString("keep me"));
     QCOMPARE(lesson::SentenceCount(main->kewen), 5);
     QCOMPARE(f->CurrentSenRecord, record(main, shown));
+    QCOMPARE(lesson::CutRecord(record(main, shown)).noteShown(), lesson::CutRecord(shownBefore).noteShown());
+    QCOMPARE(f->Picture7->isVisible(), covered);
     // Leaving the box afterwards stores the note now shown, in its own record.
     const QString shownRecord = record(main, shown);
     f->Command4->setFocus();
@@ -807,6 +820,33 @@ void TestForm1::sentenceEditing()
     QCOMPARE(f->Text2->toPlainText(), QString("polite"));
     QCOMPARE(lesson::SentenceCount(main->kewen), 5);
     QCOMPARE(record(main, 4), QString("It's 5 o'clock.#五点钟了。#085090# #2.6#3.2#2.7#3.3"));
+}
+
+void TestForm1::editPanelKeepsLaterChanges()
+{
+    Folder folder;
+    folder.setKey("课文浏览", "句子", "3");
+    Form1 *f = OpenSentence();
+    Form6 *main = Forms::find<Form6>();
+    Form18 *menus = Forms::get<Form18>();
+    // A cancelled edit of the Chinese stays in its box.
+    menus->ChangeSen->trigger();
+    f->Text4->setPlainText("请再说一遍？");
+    f->Command15_Click();
+    // A note typed and a word marked new after the last rendering...
+    f->Label18_Click();
+    Type(f, "polite");
+    f->Command4->setFocus();
+    ClickLabel(f, wordIndex(f, "Pardon"), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(record(main, 3), QString("Pardon☆?#什么？#000# polite#1.8#2.4#1.9#2.5"));
+    // ...are what the panel shows and saves.
+    menus->ChangeSen->trigger();
+    QCOMPARE(f->Text3->toPlainText(), QString("Pardon☆?"));
+    QCOMPARE(f->Text4->toPlainText(), QString("请再说一遍？"));
+    QCOMPARE(f->Text5->toPlainText(), QString("polite"));
+    f->Command14_Click();
+    QCOMPARE(record(main, 3), QString("Pardon☆?#请再说一遍？#000# polite#1.8#2.4#1.9#2.5"));
+    QVERIFY(f->Label1[1].newWord);
 }
 
 void TestForm1::settingsWrittenBackAndReadAgain()

@@ -28,6 +28,8 @@ private slots:
     void repeatZeroPlaysOnceThenMovesOn();
     void autoPlayCarriesIntoNextLesson();
     void abStretchWithoutRepeats();
+    void abPointsOnEachEngine_data();
+    void abPointsOnEachEngine();
     void rightSpellingAtTheLastSentenceOpensNextLesson();
     void spellingEdgeCases_data();
     void spellingEdgeCases();
@@ -171,6 +173,50 @@ void TestSentenceRepeat::abStretchWithoutRepeats()
     QCOMPARE(f->ABStep, 0);
     QCOMPARE(pb.kv1, f->SavedSenStart);
     QCOMPARE(pb.kv2, f->SavedSenEnd);
+}
+
+void TestSentenceRepeat::abPointsOnEachEngine_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("media player") << "1";
+    QTest::newRow("second engine") << "2";
+    QTest::newRow("multimedia control") << "3";
+}
+
+void TestSentenceRepeat::abPointsOnEachEngine()
+{
+    QFETCH(QString, engine);
+    Folder folder;
+    folder.setKey("发音方式", "播放器", engine);
+    if (engine == "2")
+        folder.dir.writeText936(playback::Playback::RealAudioComponent(), QStringLiteral("[engine]\r\n"));
+    Form1 *f = OpenSentence(); // sentence 1: 0.2 .. 0.8 s in the British voice
+    playback::Playback &pb = playback::Playback::instance();
+    const bool second = engine == "2";
+    QCOMPARE(pb.engine() == playback::Engine::RealAudio, second);
+    Advance(200);
+    f->Image5_Click();
+    Advance(200);
+    f->Image5_Click();
+    QCOMPARE(f->Label10[29]->text(), QString("请点击进行A-B复读"));
+    // The points go into the bounds that engine plays by.
+    const double a = second ? pb.rv1 : pb.kv1, b = second ? pb.rv2 : pb.kv2;
+    QVERIFY2(a > 0.3 && a < 0.5, qPrintable(QString::number(a)));
+    QVERIFY2(b > a && b < 0.75, qPrintable(QString::number(b)));
+    QCOMPARE(second ? pb.kv1 : pb.rv1, 0.2);
+    // Replays run from A and end at B.
+    f->Image5_Click();
+    QVERIFY2(qAbs(pb.LessonPosition() - a) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
+    EndOfPlay();
+    QVERIFY(pb.LessonPosition() < b + 0.15);
+    // The read button plays the whole sentence again, on every engine.
+    f->Command4_Click();
+    QCOMPARE(f->ABStep, 0);
+    QCOMPARE(pb.kv1, 0.2);
+    QCOMPARE(pb.rv1, 0.2);
+    QCOMPARE(pb.kv2, 0.8);
+    QCOMPARE(pb.rv2, 0.8);
+    QVERIFY2(qAbs(pb.LessonPosition() - 0.2) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
 }
 
 void TestSentenceRepeat::rightSpellingAtTheLastSentenceOpensNextLesson()
