@@ -411,13 +411,20 @@ void TestWordPopup::openEditorSavesBeforeTheNextLookUp()
 
     ClickWord(f, "boxes");
     ClickMeaning(p);
-    Type("crate");
+    Type("crate $");
     ClickWord(f, "these"); // the press hides the popup: the editor saves for box
-    QVERIFY(main->ciku.text().contains("$box[bɒks]crate$"));
+    QVERIFY(main->ciku.text().contains("$box[bɒks]crate ＄$"));
     QVERIFY(main->ciku.text().contains("$these[ðiːz]pron. 这些$"));
     QCOMPARE(p->headwordLabel->text(), QString("these"));
     QCOMPARE(p->shownMeaning(), QString("pron. 这些"));
     QVERIFY(!p->editorOpen());
+    // The message on the "$" waits until the click is done: a message box
+    // in the middle of it would take the release, and the look-up with it.
+    QVERIFY(DialogScript::messages().isEmpty());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains("＄"));
+    QVERIFY(p->isVisible());
 
     // Opened and left unchanged: the entry stays, the file is written.
     ClickMeaning(p);
