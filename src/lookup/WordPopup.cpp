@@ -15,6 +15,8 @@
 #include "playback/Playback.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "windows/sentence/SentenceWidgets.h"
+#include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -61,6 +63,51 @@ QFont PointFont(const QString &family, double points, bool bold = false)
 }
 
 QFont MeaningFont() { return PointFont(QStringLiteral("新宋体"), 9); }
+
+// A save runs while the editor loses the focus, often on the press of a
+// click on the next word; a message box then would take the release (and
+// the look-up of that word with it) and leave the hidden popup painted under
+// it. So a message waits until no mouse button is held, and comes also when
+// the window has closed meanwhile.
+class LaterMessage final : public QObject {
+public:
+    explicit LaterMessage(std::function<void()> message) : m_tell(std::move(message))
+    {
+        qApp->installEventFilter(this);
+        QMetaObject::invokeMethod(this, [this] {
+            if (QGuiApplication::mouseButtons() == Qt::NoButton) tell(false);
+        }, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        // After the release has done its work.
+        if (e->type() == QEvent::MouseButtonRelease) tell(true);
+        return false;
+    }
+
+private:
+    void tell(bool queued)
+    {
+        if (m_told) return;
+        m_told = true;
+        qApp->removeEventFilter(this);
+        if (queued) QMetaObject::invokeMethod(qApp, m_tell, Qt::QueuedConnection);
+        else m_tell();
+        deleteLater();
+    }
+
+    std::function<void()> m_tell;
+    bool m_told = false;
+};
+
+void TellLater(std::function<void()> tell) { new LaterMessage(std::move(tell)); }
+
+void TellLater(const QString &text, int icon)
+{
+    TellLater([text, icon] { platform::MsgBox(text, icon, QStringLiteral("提示")); });
+}
 
 const dictionary::Dictionary &Ciku()
 {
@@ -457,15 +504,14 @@ void WordPopup::SaveWordMeaning()
         layOut();
         fit(m_click);
         if (dollar)
-            platform::MsgBox(QStringLiteral("“$”是词典的分隔符，已替换为全角的“＄”。"), platform::vbInformation,
-                             QStringLiteral("提示"));
+            TellLater(QStringLiteral("“$”是词典的分隔符，已替换为全角的“＄”。"), platform::vbInformation);
         break;
     case SaveOutcome::EntryMissing:
-        platform::MsgBox(QStringLiteral("词典里已找不到“%1”原来的词条，新的解释没有保存。").arg(headwordLabel->text()),
-                         platform::vbExclamation, QStringLiteral("提示"));
+        TellLater(QStringLiteral("词典里已找不到“%1”原来的词条，新的解释没有保存。").arg(headwordLabel->text()),
+                  platform::vbExclamation);
         break;
     case SaveOutcome::WriteFailed:
-        app::ReportUnwritable(path);
+        TellLater([path] { app::ReportUnwritable(path); });
         break;
     }
 }

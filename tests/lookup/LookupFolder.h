@@ -10,7 +10,7 @@ class Form6;
 namespace lookup { class WordPopup; }
 
 // A program folder with the default user on book 1, lesson 1 of
-// tests/fixtures/lookup/lesson1.knt (three sentences), the dictionary
+// tests/fixtures/lookup/lesson1.knt (four sentences), the dictionary
 // tests/fixtures/lookup/dkl.ocb, the sentence window's settings of
 // tests/fixtures/sentence/set.ini, scripted dialogs, the manual sound clock,
 // and the word sounds recorded instead of played.

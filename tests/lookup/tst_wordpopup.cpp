@@ -69,6 +69,7 @@ private slots:
     void newWordOnlyPlays();
     void recallModeRevealsHidesAndLooksUpOnRightClick();
     void ctrlTogglesTheNewWord();
+    void sitsBesideTheWordAndTurnsLeftAtTheRightEdge_data();
     void sitsBesideTheWordAndTurnsLeftAtTheRightEdge();
     void editedMeaningLandsInCikuFileAndOtherLookUps();
     void openEditorSavesBeforeTheNextLookUp();
@@ -104,6 +105,10 @@ void TestWordPopup::lookUpInBrowseMode_data()
     QTest::newRow("capital, phrase with a capital key")
         << 3 << "Give" << "give" << "[ɡɪv]" << "v. 给" << "give up" << "放弃" << ""
         << QStringList{"/words/g/give.wav"};
+    // The note is wider than the meaning's wrap: the popup widens to hold it.
+    QTest::newRow("third person of a verb that is also a noun")
+        << 4 << "looks" << "look" << "[luk]" << "v. 看 n. 样子" << "look at" << "看；注视"
+        << "（第三人称单数/复数：looks）" << QStringList{"/words/l/look.wav"};
     QTest::newRow("exact word")
         << 3 << "study" << "study" << "[ˈstʌdi]" << "v. 学习" << "" << "" << ""
         << QStringList{"/words/s/study.wav"};
@@ -141,7 +146,13 @@ void TestWordPopup::lookUpInBrowseMode()
     const QRect inside = p->rect();
     for (QWidget *w : {static_cast<QWidget *>(p->headwordLabel), static_cast<QWidget *>(p->phraseMeaningLabel),
                        p->notePanel})
-        if (w->isVisible()) QVERIFY2(w->geometry().bottom() < inside.bottom(), qPrintable(w->objectName()));
+        if (w->isVisible()) {
+            QVERIFY2(w->geometry().bottom() < inside.bottom(), qPrintable(w->objectName()));
+            // The headword label is wider than the panel by design; the
+            // others are sized to their texts.
+            if (w != p->headwordLabel)
+                QVERIFY2(w->geometry().right() < inside.right(), qPrintable(w->objectName()));
+        }
     for (int k = 1; k <= p->characters.ubound(); ++k)
         if (p->characters[k].visible)
             QVERIFY(inside.contains(LabelCanvas::itemRect(p->characters[k])));
@@ -285,12 +296,23 @@ void TestWordPopup::ctrlTogglesTheNewWord()
     QVERIFY(folder.sounds.isEmpty());
 }
 
+void TestWordPopup::sitsBesideTheWordAndTurnsLeftAtTheRightEdge_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96 dpi") << 96;
+    QTest::newRow("120 dpi") << 120;
+}
+
 void TestWordPopup::sitsBesideTheWordAndTurnsLeftAtTheRightEdge()
 {
+    QFETCH(int, dpi);
     Folder folder;
+    platform::SetScreenDpiForTests(dpi);
     Form1 *f = OpenSentence(3);
+    platform::SetScreenDpiForTests(0);
     lookup::WordPopup *p = Popup(f);
     const double sf = f->scaleFactor();
+    QVERIFY(qAbs(sf - 96.0 / dpi) < 1e-6);
 
     // The word on the first line reaching furthest right, and the first.
     int last = 1;
@@ -311,6 +333,13 @@ void TestWordPopup::sitsBesideTheWordAndTurnsLeftAtTheRightEdge()
     QCOMPARE(p->y(), Twips(edge.top + edge.height + 60 * sf));
     QVERIFY(p->geometry().right() < Twips(edge.left));
     QVERIFY(p->geometry().right() < f->width());
+
+    // The popup's own sizes and fonts follow the screen as the window's do.
+    QVERIFY(qAbs(p->headwordLabel->font().pointSizeF() - 14.25 * sf) < 1e-3);
+    QVERIFY(qAbs(p->characters[1].font.pointSizeF() - 9 * sf) < 1e-3);
+    QVERIFY(qAbs(p->editor->font().pointSizeF() - 9 * sf) < 1e-3);
+    QCOMPARE(p->headwordLabel->pos(), QPoint(Twips(150 * sf), Twips(98 * sf)));
+    QCOMPARE(p->characters[1].top, 840 * sf);
 }
 
 void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
@@ -336,6 +365,7 @@ void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
     const QString entry = QStringLiteral("$box[bɒks]n. 纸箱 ＄5$");
     QVERIFY(main->ciku.text().contains(entry));
     QVERIFY(!main->ciku.text().contains(kBoxEntry));
+    QCoreApplication::sendPostedEvents();
     QVERIFY(DialogScript::messages().join("").contains("＄"));
     // The file: an RTF document whose plain text is the dictionary text.
     QVERIFY(folder.dir.readBytes("\\dkl.ocb").startsWith("{\\rtf"));
@@ -345,6 +375,16 @@ void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
     QCOMPARE(p->shownMeaning(), QString("n. 纸箱 ＄5"));
     QCOMPARE(note(p), QString("（复数：boxes）"));
 
+    // A second edit with no look-up in between changes the entry again.
+    ClickMeaning(p);
+    QCOMPARE(p->editor->textCursor().selectedText(), QString("n. 纸箱 ＄5"));
+    Type("n. 木箱");
+    p->hide();
+    QVERIFY(main->ciku.text().contains("$box[bɒks]n. 木箱$"));
+    QCOMPARE(platform::LoadTextFile(file), main->ciku.text());
+    ClickWord(f, "boxes");
+    QCOMPARE(p->shownMeaning(), QString("n. 木箱"));
+
     // Another window's popup, with its own last word, reads the same text.
     QWidget other;
     other.resize(800, 600);
@@ -352,14 +392,14 @@ void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
     lookup::WordClick click;
     click.captions = QStringList{"box"};
     second.lookUp(click);
-    QCOMPARE(second.shownMeaning(), QString("n. 纸箱 ＄5"));
+    QCOMPARE(second.shownMeaning(), QString("n. 木箱"));
 
     // And the sentence window opened anew.
     f->ExitSen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     f = OpenSentence(1);
     ClickWord(f, "boxes");
-    QCOMPARE(Popup(f)->shownMeaning(), QString("n. 纸箱 ＄5"));
+    QCOMPARE(Popup(f)->shownMeaning(), QString("n. 木箱"));
 }
 
 void TestWordPopup::openEditorSavesBeforeTheNextLookUp()
@@ -371,13 +411,20 @@ void TestWordPopup::openEditorSavesBeforeTheNextLookUp()
 
     ClickWord(f, "boxes");
     ClickMeaning(p);
-    Type("crate");
+    Type("crate $");
     ClickWord(f, "these"); // the press hides the popup: the editor saves for box
-    QVERIFY(main->ciku.text().contains("$box[bɒks]crate$"));
+    QVERIFY(main->ciku.text().contains("$box[bɒks]crate ＄$"));
     QVERIFY(main->ciku.text().contains("$these[ðiːz]pron. 这些$"));
     QCOMPARE(p->headwordLabel->text(), QString("these"));
     QCOMPARE(p->shownMeaning(), QString("pron. 这些"));
     QVERIFY(!p->editorOpen());
+    // The message on the "$" waits until the click is done: a message box
+    // in the middle of it would take the release, and the look-up with it.
+    QVERIFY(DialogScript::messages().isEmpty());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains("＄"));
+    QVERIFY(p->isVisible());
 
     // Opened and left unchanged: the entry stays, the file is written.
     ClickMeaning(p);
@@ -451,6 +498,7 @@ void TestWordPopup::phraseShownAsEntrySavesIntoThePhrase()
     p->hide();
     QVERIFY(main->ciku.text().contains("$thank you[]多谢$"));
     QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->ciku.text());
+    QCoreApplication::sendPostedEvents();
     QVERIFY(DialogScript::messages().isEmpty());
 
     // The caption differs from the phrase shown: the next click searches.
@@ -495,6 +543,7 @@ void TestWordPopup::failedWriteKeepsDictionaryAndTells()
     Type("crate");
     p->hide();
     QCOMPARE(main->ciku.text(), before);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains(QDir::toNativeSeparators(path)));
     QVERIFY(QFileInfo(path + "/keep").isDir());
@@ -510,6 +559,7 @@ void TestWordPopup::failedWriteKeepsDictionaryAndTells()
     Type("crate");
     p->hide();
     QVERIFY(main->ciku.text().contains("$box[bɒks]n. 箱$"));
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(DialogScript::messages().size(), 2);
     QVERIFY(DialogScript::messages().last().contains("box"));
     QVERIFY(!QFile::exists(path));
@@ -555,10 +605,16 @@ void TestWordPopup::closingTheWindowSavesAnOpenEditor()
 
     ClickWord(f, "boxes");
     ClickMeaning(p);
-    Type("crate");
+    Type("crate $");
     f->ExitSen();
-    QVERIFY(main->ciku.text().contains("$box[bɒks]crate$"));
+    QVERIFY(main->ciku.text().contains("$box[bɒks]crate ＄$"));
     QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->ciku.text());
+    // The window is gone; the learner is still told of the "$".
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Forms::find<Form1>());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains("＄"));
 }
 
 void TestWordPopup::policyOfWindowsThatPlaceThePopupThemselves()
