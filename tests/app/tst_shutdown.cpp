@@ -70,6 +70,7 @@ private slots:
     void onlyALessonTextIsWritten_data();
     void onlyALessonTextIsWritten();
     void unwritableLessonStillWritesSettings();
+    void unwritableFlagStillWritesTheRest();
     void unwritableSettingsStillSaveLesson();
     void minimiseSavesNothing();
     void chooserButtonSavesFirst();
@@ -258,6 +259,24 @@ void TstShutdown::unwritableLessonStillWritesSettings()
     QVERIFY(DialogScript::messages().first().contains(QStringLiteral("15.knt")));
     QCOMPARE(DialogScript::last().title, QStringLiteral("提示"));
     QCOMPARE(ini(folder, QStringLiteral("发音方式"), QStringLiteral("播放器")), QStringLiteral("3"));
+}
+
+void TstShutdown::unwritableFlagStillWritesTheRest()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    Session session;
+    Form6 *main = runWithChanges(folder);
+    const QString changed = main->kewen;
+    const QString flag = QStringLiteral("\\user\\userauto.sim");
+    QFile::remove(folder.file(flag));
+    QDir().mkpath(folder.file(flag));
+    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains(QStringLiteral("userauto.sim")));
+    QCOMPARE(ini(folder, QStringLiteral("发音方式"), QStringLiteral("播放器")), QStringLiteral("3"));
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
+    QCOMPARE(session.ended(), 1);
 }
 
 void TstShutdown::unwritableSettingsStillSaveLesson()

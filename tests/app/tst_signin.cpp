@@ -67,7 +67,8 @@ private slots:
     void typingOrChoosingEmptiesPassword();
     void quitWritesNothing();
     void helpPanel();
-    void unwritableTableIsReported();
+    void unwritableFileIsReported_data();
+    void unwritableFileIsReported();
 };
 
 void TstSignIn::nameList_data()
@@ -496,21 +497,34 @@ void TstSignIn::helpPanel()
     QVERIFY(f->Picture1->isHidden());
 }
 
-void TstSignIn::unwritableTableIsReported()
+void TstSignIn::unwritableFileIsReported_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("table, new user") << "UserInfo.sim" << "Li";
+    QTest::newRow("index, known user") << "UserIndex.sim" << "默认用户";
+}
+
+void TstSignIn::unwritableFileIsReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, name);
     TempProgramFolder folder;
     Options o;
     o.templates = false;
     appfolder::Build(folder, o);
-    // A folder where the table should go: it cannot be replaced.
-    QFile::remove(folder.file(QStringLiteral("\\user\\UserInfo.sim")));
-    QDir().mkpath(folder.file(QStringLiteral("\\user\\UserInfo.sim")));
+    // A folder where the file should go: it cannot be replaced.
+    const QString stored = QStringLiteral("\\user\\") + file;
+    QFile::remove(folder.file(stored));
+    QDir().mkpath(folder.file(stored));
     Session session;
-    signIn(QStringLiteral("Li"), QString());
-    // The user works in this run; the learner is told which file failed.
+    signIn(name, QString());
+    // The sign-in stands and the user works in this run; the learner is told
+    // which file failed.
     QVERIFY(Forms::find<Form4>()->signedIn());
+    QVERIFY(Forms::isLoaded<Form6>());
     QCOMPARE(DialogScript::messages().size(), 1);
-    QVERIFY(DialogScript::messages().first().contains(QStringLiteral("UserInfo.sim")));
+    QVERIFY(DialogScript::messages().first().contains(file));
     QCOMPARE(DialogScript::last().title, QStringLiteral("提示"));
 }
 
