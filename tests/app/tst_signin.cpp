@@ -397,6 +397,12 @@ void TstSignIn::typedNameIsTakenAsTyped()
     QCOMPARE(f->userName(), typed);
     QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")),
              QStringLiteral("$默认用户@$Li@pw$") + typed + QStringLiteral("@$"));
+    // The new user has a folder of its own, under exactly the typed name,
+    // and works in it; Li's files are not the new user's.
+    const QString own = folder.path() + QStringLiteral("/user/") + typed;
+    QVERIFY(QFileInfo(own + QStringLiteral("/set.ini")).isFile());
+    QCOMPARE(Forms::find<Form6>()->iniPath(), own + QStringLiteral("/set.ini"));
+    QCOMPARE(Forms::find<Form6>()->LessonFile(), own + QStringLiteral("/book/2/15.knt"));
 }
 
 void TstSignIn::refusedNames_data()
