@@ -74,6 +74,7 @@ private slots:
     void unwritableSettingsStillSaveLesson();
     void minimiseSavesNothing();
     void chooserButtonSavesFirst();
+    void chooserButtonKeepsAnUnsavedLesson();
 };
 
 void TstShutdown::closePaths_data()
@@ -322,6 +323,33 @@ void TstShutdown::chooserButtonSavesFirst()
     QCOMPARE(savedWhenShown, main->kewen);
     QCOMPARE(folder.readBytes(kIni), settings); // settings wait for the exit
     QCOMPARE(session.ended(), 0);
+}
+
+void TstShutdown::chooserButtonKeepsAnUnsavedLesson()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    Session session;
+    int chooserShown = 0;
+    Form6::hooks().showLessonChooser = [&] { ++chooserShown; };
+    Form6 *main = runWithChanges(folder);
+    const QString changed = main->kewen;
+    QFile::remove(folder.file(kLesson));
+    QDir().mkpath(folder.file(kLesson));
+    QTest::mouseClick(main->Command3, Qt::LeftButton);
+    // The learner is told, stays on the lesson, and its changes are kept
+    // for the next save.
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains(QStringLiteral("15.knt")));
+    QCOMPARE(chooserShown, 0);
+    QCOMPARE(main->kewen, changed);
+    QVERIFY(main->isVisible());
+
+    // Once the file can be written again, the button goes on as usual.
+    QDir().rmdir(folder.file(kLesson));
+    QTest::mouseClick(main->Command3, Qt::LeftButton);
+    QCOMPARE(chooserShown, 1);
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
 }
 
 QTEST_MAIN(TstShutdown)
