@@ -1,10 +1,12 @@
-// Time from "登录" to the main window on screen: the sign-in, the user's 78
-// settings, the lesson text, the dictionary and the phrase list, and the
-// first paint of the main window. Runs on the demo program folder when it has
-// been made (build/demo), otherwise on a generated one, each time with a
-// generated dictionary of 40,000 entries (about 4 MB), stored once as plain
-// code-page-936 text (as installed) and once as a rich-text document (as
-// after a meaning edit).
+// Time from "登录" to the main window on screen, as the learner waits for
+// it: the sign-in, the user's 78 settings, the lesson text, the dictionary
+// and the phrase list (all read by the main window's start, inside the
+// click), the engine start that opens the lesson's sound, and the main
+// window's first paint. Runs on the demo program folder when it has been
+// made (build/demo, or the folder named on the command line), otherwise on a
+// generated one, each time with a generated dictionary of 40,000 entries
+// (about 4 MB), stored once as plain code-page-936 text (as installed) and
+// once as a rich-text document (as after a meaning edit).
 //   bench_signin [DEMO_FOLDER]      (default: build/demo)
 #include "app/Form4.h"
 #include "app/Form6.h"
@@ -17,6 +19,7 @@
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "playback/MainWindowPlug.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -45,14 +49,19 @@ void writeFile(const QString &path, const QByteArray &bytes)
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
-// What the start reads of the demo: the user files and the top-level files;
-// the recordings and pictures stay where they are.
+// The demo as the program sees it: its files and the user folder are copied
+// (the run writes the index, the settings, the lesson and the dictionary);
+// its other folders (recordings, pictures, skins) are linked, so they are
+// read where they are and never written.
 void copyDemo(const QString &from, const QString &to)
 {
-    QDirIterator top(from, QDir::Files);
+    QDirIterator top(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     while (top.hasNext()) {
         top.next();
-        QFile::copy(top.filePath(), to + QLatin1Char('/') + top.fileName());
+        const QString target = to + QLatin1Char('/') + top.fileName();
+        if (top.fileInfo().isFile()) QFile::copy(top.filePath(), target);
+        else if (top.fileName().compare(QLatin1String("user"), Qt::CaseInsensitive) != 0)
+            QFile::link(top.fileInfo().absoluteFilePath(), target);
     }
     QDirIterator it(from + QStringLiteral("/user"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -119,6 +128,18 @@ QString generatedDictionary(int entries)
     return text;
 }
 
+// Sees the main window's first paint: the moment it is on screen.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && qobject_cast<Form6 *>(o)) painted = true;
+        return false;
+    }
+};
+
 double signInOnce()
 {
     Form4 *f = Forms::get<Form4>();
@@ -126,23 +147,39 @@ double signInOnce()
     QCoreApplication::processEvents();
     f->Combo1->setEditText(QStringLiteral("默认用户"));
     f->Text1->clear();
+    PaintWatch watch;
+    qApp->installEventFilter(&watch);
     QElapsedTimer t;
     t.start();
     emit f->Command1->clicked(); // "登录"
     Form6 *main = Forms::find<Form6>();
-    QCoreApplication::processEvents(); // the first paint
+    while (main && !watch.painted && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = t.nsecsElapsed() / 1e6;
-    if (!main || !main->isVisible()) std::printf("  (the main window did not open)\n");
+    qApp->removeEventFilter(&watch);
+    const bool opened = main && main->isVisible() && watch.painted;
     Forms::UnloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ms;
+    return opened ? ms : -1;
 }
 
+// Each sign-in runs in a program of its own, as after a start: the first
+// sound-device connection, the first fonts and pictures are paid as the
+// learner pays them.
 void run(const char *label, const QString &folder)
 {
-    platform::SetProgramFolderForTests(folder);
     std::vector<double> times;
-    for (int i = 0; i < 7; ++i) times.push_back(signInOnce());
+    for (int i = 0; i < 7; ++i) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--once"), folder});
+        child.waitForFinished(60000);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        bool ok = false;
+        const double ms = out.toDouble(&ok);
+        if (ok) times.push_back(ms);
+        else std::printf("  run %d: %s\n", i + 1, out.isEmpty() ? "no answer" : qPrintable(out));
+    }
+    if (times.empty()) return;
     std::sort(times.begin(), times.end());
     std::printf("%-44s median %7.1f ms   best %7.1f ms   worst %7.1f ms\n", label, times[times.size() / 2],
                 times.front(), times.back());
@@ -157,9 +194,21 @@ int main(int argc, char *argv[])
     platform::DialogScript::enable();
     app::SetEndProgramHandlerForTests([] {});
 
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--once")) {
+        // As the program does: the engine start, the lesson chooser, the review record.
+        playback::PlugIntoMainWindow();
+        platform::SetProgramFolderForTests(args.at(2));
+        const double ms = signInOnce();
+        if (ms < 0) std::printf("the main window did not open\n");
+        else std::printf("%.3f\n", ms);
+        platform::SetProgramFolderForTests(QString());
+        return 0;
+    }
+
     QTemporaryDir dir;
     const QString folder = dir.path();
-    const QString demo = demoFolder(app.arguments());
+    const QString demo = demoFolder(args);
     if (!demo.isEmpty()) copyDemo(demo, folder);
     else generateFolder(folder);
     std::printf("program folder: %s\n", demo.isEmpty() ? "generated" : qPrintable(demo));
@@ -177,7 +226,5 @@ int main(int argc, char *argv[])
     writeFile(folder + QStringLiteral("/dkl.ocb"), rtf);
     run("sign-in to main window, rich-text dictionary", folder);
     std::printf("goal: at most 150 ms\n");
-
-    platform::SetProgramFolderForTests(QString());
     return 0;
 }

@@ -272,7 +272,9 @@ void Form6::LessonName()
 
 void Form6::Command3_Click()
 {
-    SaveLesson();
+    // A lesson that could not be saved stays open (the message named its
+    // file): opening another would drop the changes still held in kewen.
+    if (!SaveLesson()) return;
     if (hooks().showLessonChooser) hooks().showLessonChooser();
 }
 

@@ -131,7 +131,7 @@ public:
     // ---- Event procedures -------------------------------------------------------
     void formLoad() override;
     void formUnload(bool &cancel) override;
-    void Command3_Click();          // "选课": save, then the lesson chooser
+    void Command3_Click();          // "选课": save, then the lesson chooser (not after a failed save)
     void Command7_Click(int index); // 0 close (ExitMain), 1 minimise
     // Mode launchers; each practice window's own code fills its launcher.
     void Command1_Click();          // "句子": defined with the sentence window

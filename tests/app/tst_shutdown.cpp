@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QtTest>
 
 using appfolder::Options;
@@ -25,6 +26,23 @@ const QString kLesson = QStringLiteral("\\user\\默认用户\\book\\2\\15.knt");
 QString ini(TempProgramFolder &folder, const QString &section, const QString &key)
 {
     return appfolder::Ini(folder.file(kIni), section, key);
+}
+
+// The holder of the first of the 78 keys that the file lacks in its own
+// section, "" when all are there.
+QString missingKey(const QByteArray &ini)
+{
+    const QString text = QStringLiteral("\r\n") + platform::Decode936(ini);
+    for (int n = 0; n < SettingsStore::Count; ++n) {
+        const SettingKey &k = SettingsStore::key(n);
+        const int start = text.indexOf(QStringLiteral("\r\n[") + k.section + QStringLiteral("]\r\n"));
+        if (start < 0) return k.holder;
+        int end = text.indexOf(QStringLiteral("\r\n["), start + 2);
+        if (end < 0) end = text.size();
+        const int at = text.indexOf(QStringLiteral("\r\n") + k.key + QLatin1Char('='), start);
+        if (at < 0 || at >= end) return k.holder;
+    }
+    return QString();
 }
 
 // A run that changed the lesson text, a setting and the lesson title.
@@ -46,14 +64,17 @@ class TstShutdown : public QObject {
 private slots:
     void closePaths_data();
     void closePaths();
+    void terminationSignal();
     void writesMissingKeysBack();
     void saveAndLoadRoundTrip();
     void onlyALessonTextIsWritten_data();
     void onlyALessonTextIsWritten();
     void unwritableLessonStillWritesSettings();
+    void unwritableFlagStillWritesTheRest();
     void unwritableSettingsStillSaveLesson();
     void minimiseSavesNothing();
     void chooserButtonSavesFirst();
+    void chooserButtonKeepsAnUnsavedLesson();
 };
 
 void TstShutdown::closePaths_data()
@@ -69,16 +90,28 @@ void TstShutdown::closePaths()
     QFETCH(int, path);
     TempProgramFolder folder;
     appfolder::Build(folder);
+    appfolder::AddUser(folder, QStringLiteral("默认用户"), 3, 7);
+    const QString kOpen = QStringLiteral("\\user\\默认用户\\book\\3\\7.knt");
     Session session;
     int reviews = 0;
     QString lessonAtReview;
     Form6::hooks().recordReview = [&] {
         ++reviews;
-        lessonAtReview = appfolder::Text(folder.file(kLesson));
+        lessonAtReview = appfolder::Text(folder.file(kOpen));
     };
     Form6 *main = runWithChanges(folder);
+    // The learner went on to book 3, lesson 7, as a lesson change leaves it.
+    main->CurrentBook = 3;
+    main->CurrentLesson = 7;
+    main->kewen = appfolder::LessonText(3, 7).replace(QStringLiteral("Tom."), QStringLiteral("Tom☆."));
+    main->Label1->setText(QStringLiteral("Lesson 7 改过的标题"));
     const QString changed = main->kewen;
+    const QByteArray leftLesson = folder.readBytes(kLesson);
     main->Picture2->Check1->setChecked(true);
+    SettingsStore expected = main->settings;
+    expected.Label7(0) = QStringLiteral("3");
+    expected.Label7(1) = QStringLiteral("7");
+    expected.Label7(2) = QStringLiteral("Lesson 7 改过的标题");
 
     if (path == 0) QTest::mouseClick(main->Command7[0], Qt::LeftButton);
     else if (path == 1) main->close();
@@ -88,14 +121,18 @@ void TstShutdown::closePaths()
     QVERIFY(!Forms::isLoaded<Form6>());
     QCOMPARE(reviews, 1);
     // The review record comes before the lesson save, as at the close button.
-    QCOMPARE(lessonAtReview, appfolder::LessonText(2, 15));
-    // Lesson text, as a rich-text document.
-    QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
-    QVERIFY(folder.readBytes(kLesson).startsWith("{\\rtf"));
-    // Every setting, with the open lesson in [课程].
-    QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("书本")), QStringLiteral("2"));
-    QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("课文")), QStringLiteral("15"));
-    QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("名称")), QStringLiteral("Lesson 15 改过的标题"));
+    QCOMPARE(lessonAtReview, appfolder::LessonText(3, 7));
+    // Lesson text of the open lesson, as a rich-text document; the lesson
+    // left earlier is not touched.
+    QCOMPARE(appfolder::Text(folder.file(kOpen)), changed);
+    QVERIFY(folder.readBytes(kOpen).startsWith("{\\rtf"));
+    QCOMPARE(folder.readBytes(kLesson), leftLesson);
+    // All 78 keys, with the open lesson in [课程] and every other value as
+    // the run left it (changed or not).
+    SettingsStore written;
+    written.readAll(folder.file(kIni));
+    for (int n = 0; n < SettingsStore::Count; ++n)
+        QCOMPARE(written.value(n), expected.value(n));
     QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("句子")), QStringLiteral("2"));
     QCOMPARE(ini(folder, QStringLiteral("发音方式"), QStringLiteral("播放器")), QStringLiteral("3"));
     QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("中文字体")), QStringLiteral("新宋体"));
@@ -109,6 +146,44 @@ void TstShutdown::closePaths()
     QCOMPARE(session.ended(), 1);
 }
 
+void TstShutdown::terminationSignal()
+{
+    // The program itself, ended by the system (logout, kill): it leaves the
+    // way its close button does.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/judou");
+    if (!QFileInfo(program).isExecutable()) QSKIP("the program is not built");
+    TempProgramFolder folder;
+    Options o;
+    o.flag = QStringLiteral("1"); // signs in by itself
+    appfolder::Build(folder, o);
+    // Settings with [课程] only: the other sections come back at the exit.
+    folder.writeText936(kIni, QStringLiteral("[课程]\r\n书本=2\r\n课文=15\r\n名称=Title\r\n"));
+    const QByteArray lesson = folder.readBytes(kLesson);
+
+    QProcess judou;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JUDOU_HOME"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    judou.setProcessEnvironment(env);
+    judou.start(program, {});
+    QVERIFY(judou.waitForStarted());
+    // The index is written once the main window has started.
+    QTRY_VERIFY_WITH_TIMEOUT(folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")).startsWith("{\\rtf"),
+                             20000);
+    judou.terminate();
+    QVERIFY(judou.waitForFinished(20000));
+    QCOMPARE(judou.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(judou.exitCode(), 0);
+
+    QCOMPARE(missingKey(folder.readBytes(kIni)), QString());
+    QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("名称")), QStringLiteral("Title"));
+    // The flag and the lesson, in the program's own (rich-text) form.
+    QVERIFY(folder.readBytes(QStringLiteral("\\user\\userauto.sim")).startsWith("{\\rtf"));
+    QCOMPARE(appfolder::Text(folder.file(QStringLiteral("\\user\\userauto.sim"))), QStringLiteral("1"));
+    QVERIFY(folder.readBytes(kLesson) != lesson);
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), appfolder::LessonText(2, 15));
+}
+
 void TstShutdown::writesMissingKeysBack()
 {
     TempProgramFolder folder;
@@ -119,13 +194,7 @@ void TstShutdown::writesMissingKeysBack()
     Session session;
     Form6 *main = appfolder::StartMain();
     main->ExitMain();
-    const QString text = platform::Decode936(folder.readBytes(kIni));
-    for (int n = 0; n < SettingsStore::Count; ++n) {
-        const SettingKey &k = SettingsStore::key(n);
-        const int section = text.indexOf(QLatin1Char('[') + k.section + QLatin1Char(']'));
-        QVERIFY2(section >= 0 && text.indexOf(k.key + QLatin1Char('='), section) > section,
-                 qPrintable(k.holder));
-    }
+    QCOMPARE(missingKey(folder.readBytes(kIni)), QString());
     QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("名称")), QStringLiteral("Title"));
 }
 
@@ -193,6 +262,24 @@ void TstShutdown::unwritableLessonStillWritesSettings()
     QCOMPARE(ini(folder, QStringLiteral("发音方式"), QStringLiteral("播放器")), QStringLiteral("3"));
 }
 
+void TstShutdown::unwritableFlagStillWritesTheRest()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    Session session;
+    Form6 *main = runWithChanges(folder);
+    const QString changed = main->kewen;
+    const QString flag = QStringLiteral("\\user\\userauto.sim");
+    QFile::remove(folder.file(flag));
+    QDir().mkpath(folder.file(flag));
+    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains(QStringLiteral("userauto.sim")));
+    QCOMPARE(ini(folder, QStringLiteral("发音方式"), QStringLiteral("播放器")), QStringLiteral("3"));
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
+    QCOMPARE(session.ended(), 1);
+}
+
 void TstShutdown::unwritableSettingsStillSaveLesson()
 {
     TempProgramFolder folder;
@@ -236,6 +323,33 @@ void TstShutdown::chooserButtonSavesFirst()
     QCOMPARE(savedWhenShown, main->kewen);
     QCOMPARE(folder.readBytes(kIni), settings); // settings wait for the exit
     QCOMPARE(session.ended(), 0);
+}
+
+void TstShutdown::chooserButtonKeepsAnUnsavedLesson()
+{
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    Session session;
+    int chooserShown = 0;
+    Form6::hooks().showLessonChooser = [&] { ++chooserShown; };
+    Form6 *main = runWithChanges(folder);
+    const QString changed = main->kewen;
+    QFile::remove(folder.file(kLesson));
+    QDir().mkpath(folder.file(kLesson));
+    QTest::mouseClick(main->Command3, Qt::LeftButton);
+    // The learner is told, stays on the lesson, and its changes are kept
+    // for the next save.
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains(QStringLiteral("15.knt")));
+    QCOMPARE(chooserShown, 0);
+    QCOMPARE(main->kewen, changed);
+    QVERIFY(main->isVisible());
+
+    // Once the file can be written again, the button goes on as usual.
+    QDir().rmdir(folder.file(kLesson));
+    QTest::mouseClick(main->Command3, Qt::LeftButton);
+    QCOMPARE(chooserShown, 1);
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
 }
 
 QTEST_MAIN(TstShutdown)

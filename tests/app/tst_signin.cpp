@@ -67,7 +67,8 @@ private slots:
     void typingOrChoosingEmptiesPassword();
     void quitWritesNothing();
     void helpPanel();
-    void unwritableTableIsReported();
+    void unwritableFileIsReported_data();
+    void unwritableFileIsReported();
 };
 
 void TstSignIn::nameList_data()
@@ -396,6 +397,12 @@ void TstSignIn::typedNameIsTakenAsTyped()
     QCOMPARE(f->userName(), typed);
     QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")),
              QStringLiteral("$默认用户@$Li@pw$") + typed + QStringLiteral("@$"));
+    // The new user has a folder of its own, under exactly the typed name,
+    // and works in it; Li's files are not the new user's.
+    const QString own = folder.path() + QStringLiteral("/user/") + typed;
+    QVERIFY(QFileInfo(own + QStringLiteral("/set.ini")).isFile());
+    QCOMPARE(Forms::find<Form6>()->iniPath(), own + QStringLiteral("/set.ini"));
+    QCOMPARE(Forms::find<Form6>()->LessonFile(), own + QStringLiteral("/book/2/15.knt"));
 }
 
 void TstSignIn::refusedNames_data()
@@ -496,21 +503,34 @@ void TstSignIn::helpPanel()
     QVERIFY(f->Picture1->isHidden());
 }
 
-void TstSignIn::unwritableTableIsReported()
+void TstSignIn::unwritableFileIsReported_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("table, new user") << "UserInfo.sim" << "Li";
+    QTest::newRow("index, known user") << "UserIndex.sim" << "默认用户";
+}
+
+void TstSignIn::unwritableFileIsReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, name);
     TempProgramFolder folder;
     Options o;
     o.templates = false;
     appfolder::Build(folder, o);
-    // A folder where the table should go: it cannot be replaced.
-    QFile::remove(folder.file(QStringLiteral("\\user\\UserInfo.sim")));
-    QDir().mkpath(folder.file(QStringLiteral("\\user\\UserInfo.sim")));
+    // A folder where the file should go: it cannot be replaced.
+    const QString stored = QStringLiteral("\\user\\") + file;
+    QFile::remove(folder.file(stored));
+    QDir().mkpath(folder.file(stored));
     Session session;
-    signIn(QStringLiteral("Li"), QString());
-    // The user works in this run; the learner is told which file failed.
+    signIn(name, QString());
+    // The sign-in stands and the user works in this run; the learner is told
+    // which file failed.
     QVERIFY(Forms::find<Form4>()->signedIn());
+    QVERIFY(Forms::isLoaded<Form6>());
     QCOMPARE(DialogScript::messages().size(), 1);
-    QVERIFY(DialogScript::messages().first().contains(QStringLiteral("UserInfo.sim")));
+    QVERIFY(DialogScript::messages().first().contains(file));
     QCOMPARE(DialogScript::last().title, QStringLiteral("提示"));
 }
 
