@@ -9,6 +9,7 @@ phonetics and word sounds, title lists, the phrase list, the user store,
 settings template, usage tips, phonetic samples, interface sounds, pictures
 and the local help pages. The same sources give the same folder."""
 
+import array
 import concurrent.futures
 import os
 import shutil
@@ -201,30 +202,55 @@ def job_lesson_audio(tmp, out_mp3, parts):
 
 
 # The phonetic chart's samples: the sound alone, then a word that has it.
+# Columns: sample name, espeak-ng's phoneme for the British voice, the IPA
+# espeak-ng must say it gives for that phoneme (a check on the phoneme
+# names, whose spellings are easy to get wrong), and the word. A voiced stop
+# or affricate makes no sound of its own in the synthesiser: a weak schwa
+# after it carries it, as teachers say it.
 PRON_SAMPLES = [
-    ("p", "p", "pen"), ("t", "t", "ten"), ("k", "k", "cat"), ("f", "f", "fish"),
-    ("si", "s", "sun"), ("s", "T", "think"), ("ss", "S", "ship"), ("h", "h", "hat"),
-    ("tss", "tS", "chair"), ("ts", "ts", "cats"), ("tr", "tr", "tree"),
-    ("b", "b", "bed"), ("d", "d", "dog"), ("g", "g", "go"), ("v", "v", "van"),
-    ("qq", "D", "this"), ("z", "z", "zoo"), ("n3", "Z", "measure"), ("r", "r", "red"),
-    ("d3", "dZ", "jump"), ("dz", "dz", "beds"), ("dr", "dr", "dry"),
-    ("j", "j", "yes"), ("w", "w", "wet"), ("m", "m", "man"), ("n", "n", "nose"),
-    ("ng", "N", "sing"), ("l", "l", "leg"),
-    ("i-sound2", "i:", "see"), ("er-sound", "3:", "bird"), ("a-sound2", "A:", "car"),
-    ("o-sound2", "O:", "door"), ("u-sound2", "u:", "food"),
-    ("i-sound", "I", "sit"), ("e-sound", "E", "bed"), ("an-sound", "a", "cat"),
-    ("^-sound", "V", "cup"), ("o-sound", "0", "hot"), ("u-sound", "U", "book"),
-    ("ei", "eI", "day"), ("ai", "aI", "my"), ("oi", "OI", "boy"), ("eu", "@U", "go"),
-    ("ao", "aU", "now"), ("ir", "I@", "ear"), ("er", "e@", "hair"), ("uer", "U@", "tour"),
+    ("p", "p", "p", "pen"), ("t", "t", "t", "ten"), ("k", "k", "k", "cat"), ("f", "f", "f", "fish"),
+    ("si", "s", "s", "sun"), ("s", "T", "θ", "think"), ("ss", "S", "ʃ", "ship"), ("h", "h", "h", "hat"),
+    ("tss", "tS", "tʃ", "chair"), ("ts", "ts", "ts", "cats"), ("tr", "tr", "tr", "tree"),
+    ("b", "b@", "bə", "bed"), ("d", "d@", "də", "dog"), ("g", "g@", "ɡə", "go"), ("v", "v", "v", "van"),
+    ("qq", "D", "ð", "this"), ("z", "z", "z", "zoo"), ("n3", "Z", "ʒ", "measure"), ("r", "r", "r", "red"),
+    ("d3", "dZ@", "dʒə", "jump"), ("dz", "dz", "dz", "beds"), ("dr", "dr", "dr", "dry"),
+    ("j", "j", "j", "yes"), ("w", "w", "w", "wet"), ("m", "m", "m", "man"), ("n", "n", "n", "nose"),
+    ("ng", "N", "ŋ", "sing"), ("l", "l", "l", "leg"),
+    ("i-sound2", "i:", "iː", "see"), ("er-sound", "3:", "ɜː", "bird"), ("a-sound2", "A:", "ɑː", "car"),
+    ("o-sound2", "O:", "ɔː", "door"), ("u-sound2", "u:", "uː", "food"),
+    ("i-sound", "I", "ɪ", "sit"), ("e-sound", "E", "ɛ", "bed"), ("an-sound", "a", "a", "cat"),
+    ("^-sound", "V", "ʌ", "cup"), ("o-sound", "0", "ɒ", "hot"), ("u-sound", "U", "ʊ", "book"),
+    ("ei", "eI", "eɪ", "day"), ("ai", "aI", "aɪ", "my"), ("oi", "OI", "ɔɪ", "boy"), ("eu", "oU", "əʊ", "go"),
+    ("ao", "aU", "aʊ", "now"), ("ir", "i@", "iə", "ear"), ("er", "e@", "eə", "hair"), ("uer", "U@", "ʊə", "tour"),
 ]
 
 
-def job_pron(out, tmp, name, phoneme, example):
+def peak(frames):
+    samples = array.array("h", frames)
+    if sys.byteorder == "big":
+        samples.byteswap()
+    return max((abs(x) for x in samples), default=0), samples
+
+
+def job_pron(out, tmp, name, phoneme, ipa, example):
     base = os.path.join(tmp, "pron-" + name)
-    synth("en-gb", 120, "[[" + phoneme + "]]", base + "-1.wav")
+    said = synth("en-gb", 120, "[[" + phoneme + "]]", base + "-1.wav", ipa=True)
+    if said.replace("ˈ", "").replace("ˌ", "") != ipa:
+        raise RuntimeError("phonetic sample %s: [[%s]] is /%s/, not /%s/" % (name, phoneme, said, ipa))
     synth("en-gb", 130, example, base + "-2.wav")
-    sound = wav_frames(base + "-1.wav")
-    data = sound + silence(0.3) + sound + silence(0.45) + wav_frames(base + "-2.wav") + silence(0.2)
+    word = wav_frames(base + "-2.wav")
+    # A consonant alone comes out far quieter than the word after it: bring
+    # the sound near the word's level so that it can be heard at all.
+    sound_peak, samples = peak(wav_frames(base + "-1.wav"))
+    word_peak, _ = peak(word)
+    if sound_peak < 100:
+        raise RuntimeError("phonetic sample %s: espeak-ng gave no sound for [[%s]]" % (name, phoneme))
+    gain = 0.7 * word_peak / sound_peak
+    samples = array.array("h", (max(-32767, min(32767, int(round(x * gain)))) for x in samples))
+    if sys.byteorder == "big":
+        samples.byteswap()
+    sound = samples.tobytes()
+    data = sound + silence(0.3) + sound + silence(0.45) + word + silence(0.2)
     write_wav(base + ".wav", data)
     target = os.path.join(out, "pron", name + ".mp3")
     os.makedirs(os.path.dirname(target), exist_ok=True)
