@@ -70,6 +70,12 @@ QString NameProblem(const QString &name)
     if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) return kMessage;
     for (QChar c : {QChar('@'), QChar('$'), QChar('/'), QChar('\\')})
         if (name.contains(c)) return kMessage;
+    // The name becomes a folder beside the store's own files: it must fit a
+    // file name and must not take the place of one of those files.
+    if (name.toUtf8().size() > 255) return QStringLiteral("用户名太长，请换一个短一些的用户名。");
+    for (const QString &file : {UserInfoFile(), UserIndexFile(), UserAutoFile()})
+        if (name.compare(file.section(QLatin1Char('\\'), -1), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("“%1”是程序自己的文件名，请换一个用户名。").arg(name);
     return QString();
 }
 

@@ -421,6 +421,9 @@ void TstSignIn::refusedNames_data()
     QTest::newRow("this folder") << "." << "" << nameMessage;
     QTest::newRow("hidden") << ".li" << "" << nameMessage;
     QTest::newRow("password with dollar") << "Li" << "a$b" << passwordMessage;
+    const QString longName(86, QChar(0x674E)); // 258 bytes as a file name
+    QTest::newRow("too long for a folder name") << longName << "" << users::NameProblem(longName);
+    QTest::newRow("a store file's name") << "UserAuto.sim" << "" << users::NameProblem("UserAuto.sim");
 }
 
 void TstSignIn::refusedNames()
