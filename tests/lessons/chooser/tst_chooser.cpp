@@ -52,11 +52,15 @@ void TstChooser::loadSelectsCurrentLesson_data()
     QTest::addColumn<int>("lesson");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("title");
-    QTest::newRow("book 1 lesson 3") << 1 << 3 << 1 << Title(1, 3);
-    QTest::newRow("book 1 lesson 5") << 1 << 5 << 2 << Title(1, 5);
-    QTest::newRow("book 2 lesson 2") << 2 << 2 << 1 << Title(2, 2);
+    QTest::addColumn<int>("count");
+    QTest::newRow("book 1 lesson 3") << 1 << 3 << 1 << Title(1, 3) << 3;
+    QTest::newRow("book 1 lesson 5") << 1 << 5 << 2 << Title(1, 5) << 3;
+    QTest::newRow("book 2 lesson 2") << 2 << 2 << 1 << Title(2, 2) << 3;
     // A position the list can't take leaves the first title selected.
-    QTest::newRow("book 2 lesson 9") << 2 << 9 << 0 << Title(2, 1);
+    QTest::newRow("book 2 lesson 9") << 2 << 9 << 0 << Title(2, 1) << 3;
+    // A book without a title list: nothing selected, and the open lesson
+    // keeps its stored title (it is written back to the settings at exit).
+    QTest::newRow("book 7, no title list") << 7 << 2 << -1 << QString("Stored title") << 0;
 }
 
 void TstChooser::loadSelectsCurrentLesson()
@@ -65,12 +69,13 @@ void TstChooser::loadSelectsCurrentLesson()
     QFETCH(int, lesson);
     QFETCH(int, index);
     QFETCH(QString, title);
+    QFETCH(int, count);
     Folder folder;
     folder.setKey("课程", "书本", QString::number(book));
     folder.setKey("课程", "课文", QString::number(lesson));
     Form7 *f = OpenChooser();
     QVERIFY(f);
-    QCOMPARE(Titles(f).size(), 3);
+    QCOMPARE(Titles(f).size(), count);
     QCOMPARE(f->ListIndex(), index);
     Form6 *main = Forms::find<Form6>();
     QCOMPARE(main->Label1->text(), title);
