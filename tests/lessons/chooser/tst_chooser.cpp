@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ImageButton.h"
+#include "platform/Screen.h"
 #include "platform/TextFile.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
@@ -31,6 +32,7 @@ private slots:
     void missingRecordingIsReported();
     void doubleClickOpensInTimerTick();
     void allTwelveCoursesOnScreen();
+    void courseEntryPressDoesNotDragWindow();
     void exitRecordsReview();
 };
 
@@ -280,6 +282,25 @@ void TstChooser::allTwelveCoursesOnScreen()
     Click(f->Image1[9]);
     QVERIFY(colour(9).red() > 150 && colour(9).green() < 100);
     QVERIFY(colour(0).green() > 200);
+}
+
+void TstChooser::courseEntryPressDoesNotDragWindow()
+{
+    // A press on the window body moves the window (the desktop then takes
+    // the mouse until the button is up); a press on a course entry must
+    // not, or its click never arrives.
+    Folder folder;
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    for (QWidget *w : {static_cast<QWidget *>(f->Image1[1]), static_cast<QWidget *>(f->Label1[2])}) {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        QVERIFY(!platform::IsDragging());
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    }
+    QCOMPARE(Forms::find<Form6>()->CurrentBook, 3);
+    QTest::mousePress(f, Qt::LeftButton, Qt::NoModifier, QPoint(400, 10));
+    QVERIFY(platform::IsDragging());
+    QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(400, 10));
 }
 
 void TstChooser::exitRecordsReview()
