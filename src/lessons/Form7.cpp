@@ -313,6 +313,13 @@ void Form7::showEvent(QShowEvent *e)
 
 bool Form7::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A course entry takes its own press: passed on to the window body
+        // it would start a window move, and the desktop would then keep the
+        // release that makes the click.
+        for (int i = 0; i < kCourseCount; ++i)
+            if (watched == Image1[i] || watched == Label1[i]) return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         auto *w = qobject_cast<QWidget *>(watched);

@@ -138,11 +138,24 @@ OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_sc
             if (on && !m_syncing) act();
         });
     };
-    onSelect(Option1, [] { Playback::instance().ChooseMediaPlayer(); });
-    onSelect(Option2, [] { Playback::instance().ChooseRealAudio(); });
-    onSelect(Option5, [] { Playback::instance().ChooseMci(); });
-    onSelect(Option3, [] { Playback::instance().ChooseVoice(true); });
-    onSelect(Option4, [] { Playback::instance().ChooseVoice(false); });
+    // An engine or voice button acts also when it is pressed while already
+    // selected: the engine reloads the lesson sound and stores its code.
+    auto onChoose = [this, onSelect](QRadioButton *b, std::function<void()> act) {
+        onSelect(b, [this, b, act] {
+            m_justSelected = b;
+            act();
+        });
+        connect(b, &QRadioButton::clicked, this, [this, b, act] {
+            const bool selectedByThisClick = m_justSelected == b;
+            m_justSelected = nullptr;
+            if (!selectedByThisClick && b->isChecked()) act();
+        });
+    };
+    onChoose(Option1, [] { Playback::instance().ChooseMediaPlayer(); });
+    onChoose(Option2, [] { Playback::instance().ChooseRealAudio(); });
+    onChoose(Option5, [] { Playback::instance().ChooseMci(); });
+    onChoose(Option3, [] { Playback::instance().ChooseVoice(true); });
+    onChoose(Option4, [] { Playback::instance().ChooseVoice(false); });
     onSelect(Option6, [] { Playback::instance().SelectNormalSpeed(); });
     onSelect(Option7, [] { Playback::instance().SelectSlowSpeed(); });
     connect(Check2, &QCheckBox::toggled, this, [this](bool on) {

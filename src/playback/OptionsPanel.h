@@ -66,6 +66,9 @@ private:
     float m_scale;
     QPixmap m_skin;   // "\Bitmap\skin_options.png" when the program folder has it
     bool m_syncing = false;
+    // The engine or voice button that a change of selection has just acted
+    // on: the click that made the change doesn't act a second time.
+    QRadioButton *m_justSelected = nullptr;
 };
 
 } // namespace playback

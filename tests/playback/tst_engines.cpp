@@ -49,6 +49,7 @@ private slots:
     void slowRefusedOnOtherEngines();
     void keyboardSelectionSwitchesEngine();
     void mediaPlayerKeepsSpeedAndReopens();
+    void storedCodeWrittenWhenSelectedEngineIsPressed();
     void mediaPlayerUnusableRefused();
     void secondEngineNeedsItsComponent();
     void secondEngineWithComponent();
@@ -196,10 +197,39 @@ void TstEngines::mediaPlayerKeepsSpeedAndReopens()
     p.panel->Option7->click();
     QVERIFY(pb.slow());
     QCOMPARE(folder.settings.wpl(), QStringLiteral("2"));
-    // 默认 again (a reload of the engine) keeps the slow speed.
-    pb.ChooseMediaPlayer();
+    // A recording put in place after it was opened is heard once the
+    // engine reloads: 默认 pressed again while selected reopens the lesson
+    // sound and keeps the slow speed.
+    QVERIFY(QFile::rename(folder.dir.file("\\sound\\2\\5.mp3"), folder.dir.file("\\sound\\2\\5.bak")));
+    pb.OpenLessonSound();
+    QVERIFY(!pb.lessonSoundReady());
+    QVERIFY(QFile::rename(folder.dir.file("\\sound\\2\\5.bak"), folder.dir.file("\\sound\\2\\5.mp3")));
+    QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
+    QVERIFY(pb.lessonSoundReady());
+    QCOMPARE(pb.engine(), Engine::MediaPlayer);
     QVERIFY(pb.slow());
     QVERIFY(p.panel->Option7->isChecked());
+    QVERIFY(platform::DialogScript::messages().isEmpty());
+    // The same with the voice button that is selected.
+    QVERIFY(QFile::rename(folder.dir.file("\\sound\\2\\5.mp3"), folder.dir.file("\\sound\\2\\5.bak")));
+    pb.OpenLessonSound();
+    QVERIFY(QFile::rename(folder.dir.file("\\sound\\2\\5.bak"), folder.dir.file("\\sound\\2\\5.mp3")));
+    QTest::mouseClick(p.panel->Option3, Qt::LeftButton);
+    QVERIFY(pb.lessonSoundReady());
+    QCOMPARE(folder.settings.ppr(), QStringLiteral("1"));
+}
+
+void TstEngines::storedCodeWrittenWhenSelectedEngineIsPressed()
+{
+    // An empty stored code starts the media player; pressing its button
+    // stores "1".
+    Folder folder;
+    Panel p;
+    folder.start("");
+    QVERIFY(p.panel->Option1->isChecked());
+    QCOMPARE(folder.settings.soption(), QString());
+    QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
+    QCOMPARE(folder.settings.soption(), QStringLiteral("1"));
     QVERIFY(platform::DialogScript::messages().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ImageButton.h"
+#include "platform/Screen.h"
 #include "platform/TextFile.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
@@ -31,6 +32,7 @@ private slots:
     void missingRecordingIsReported();
     void doubleClickOpensInTimerTick();
     void allTwelveCoursesOnScreen();
+    void courseEntryPressDoesNotDragWindow();
     void exitRecordsReview();
 };
 
@@ -52,11 +54,15 @@ void TstChooser::loadSelectsCurrentLesson_data()
     QTest::addColumn<int>("lesson");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("title");
-    QTest::newRow("book 1 lesson 3") << 1 << 3 << 1 << Title(1, 3);
-    QTest::newRow("book 1 lesson 5") << 1 << 5 << 2 << Title(1, 5);
-    QTest::newRow("book 2 lesson 2") << 2 << 2 << 1 << Title(2, 2);
+    QTest::addColumn<int>("count");
+    QTest::newRow("book 1 lesson 3") << 1 << 3 << 1 << Title(1, 3) << 3;
+    QTest::newRow("book 1 lesson 5") << 1 << 5 << 2 << Title(1, 5) << 3;
+    QTest::newRow("book 2 lesson 2") << 2 << 2 << 1 << Title(2, 2) << 3;
     // A position the list can't take leaves the first title selected.
-    QTest::newRow("book 2 lesson 9") << 2 << 9 << 0 << Title(2, 1);
+    QTest::newRow("book 2 lesson 9") << 2 << 9 << 0 << Title(2, 1) << 3;
+    // A book without a title list: nothing selected, and the open lesson
+    // keeps its stored title (it is written back to the settings at exit).
+    QTest::newRow("book 7, no title list") << 7 << 2 << -1 << QString("Stored title") << 0;
 }
 
 void TstChooser::loadSelectsCurrentLesson()
@@ -65,12 +71,13 @@ void TstChooser::loadSelectsCurrentLesson()
     QFETCH(int, lesson);
     QFETCH(int, index);
     QFETCH(QString, title);
+    QFETCH(int, count);
     Folder folder;
     folder.setKey("课程", "书本", QString::number(book));
     folder.setKey("课程", "课文", QString::number(lesson));
     Form7 *f = OpenChooser();
     QVERIFY(f);
-    QCOMPARE(Titles(f).size(), 3);
+    QCOMPARE(Titles(f).size(), count);
     QCOMPARE(f->ListIndex(), index);
     Form6 *main = Forms::find<Form6>();
     QCOMPARE(main->Label1->text(), title);
@@ -275,6 +282,25 @@ void TstChooser::allTwelveCoursesOnScreen()
     Click(f->Image1[9]);
     QVERIFY(colour(9).red() > 150 && colour(9).green() < 100);
     QVERIFY(colour(0).green() > 200);
+}
+
+void TstChooser::courseEntryPressDoesNotDragWindow()
+{
+    // A press on the window body moves the window (the desktop then takes
+    // the mouse until the button is up); a press on a course entry must
+    // not, or its click never arrives.
+    Folder folder;
+    Form7 *f = OpenChooser();
+    QVERIFY(f);
+    for (QWidget *w : {static_cast<QWidget *>(f->Image1[1]), static_cast<QWidget *>(f->Label1[2])}) {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        QVERIFY(!platform::IsDragging());
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    }
+    QCOMPARE(Forms::find<Form6>()->CurrentBook, 3);
+    QTest::mousePress(f, Qt::LeftButton, Qt::NoModifier, QPoint(400, 10));
+    QVERIFY(platform::IsDragging());
+    QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(400, 10));
 }
 
 void TstChooser::exitRecordsReview()
