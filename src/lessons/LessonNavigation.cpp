@@ -11,10 +11,12 @@ bool ChangeLesson(LessonStep step, const std::function<void()> &close,
     // 1-2. The window closes (writing back what it changed), the lesson is saved.
     if (close) close();
     Form6 *main = Forms::get<Form6>();
-    main->SaveLesson();
+    // A lesson that could not be saved (the message named its file) stays
+    // open: opening another would drop the changes still held in kewen.
+    const bool saved = main->SaveLesson();
 
     // 3. The chooser, loaded without being shown, selects the open lesson.
-    Form7 *chooser = Forms::get<Form7>();
+    Form7 *chooser = saved ? Forms::get<Form7>() : nullptr;
     bool opened = false;
     if (chooser) {
         const int count = chooser->ListCount();

@@ -15,7 +15,8 @@ enum class LessonStep { Next, Previous };
 // the sound and tips page; it is told whether the new lesson opened.
 // Returns the same. When no lesson can be opened (an empty title list, a
 // missing lesson file) the chooser is cancelled and the window reopens on
-// the lesson it left.
+// the lesson it left; so it does, with its changes kept, when that lesson
+// could not be saved.
 bool ChangeLesson(LessonStep step, const std::function<void()> &close,
                   const std::function<void(bool opened)> &reopen);
 

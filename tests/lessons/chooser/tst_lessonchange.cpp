@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -25,6 +26,7 @@ private slots:
     void movesOneTitle_data();
     void movesOneTitle();
     void noTitleListKeepsTheLesson();
+    void unsavedLessonStaysOpen();
 };
 
 void TstLessonChange::movesOneTitle_data()
@@ -105,6 +107,39 @@ void TstLessonChange::noTitleListKeepsTheLesson()
     QCOMPARE(main->CurrentLesson, 3);
     QCOMPARE(main->kewen, Lesson(1, 3));
     QVERIFY(!Forms::find<Form7>());
+}
+
+void TstLessonChange::unsavedLessonStaysOpen()
+{
+    Folder folder;
+    Form6 *main = StartMain();
+    QVERIFY(main);
+    // The lesson file's place is taken by a folder: the save fails.
+    const QString file = folder.userFile("book\\1\\3.knt");
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+    bool reopenedOn = true;
+    QString changed;
+    const bool opened = lessons::ChangeLesson(
+        LessonStep::Next,
+        [&] {
+            main->kewen.replace("#000#", "#085#");
+            changed = main->kewen;
+        },
+        [&](bool ok) { reopenedOn = ok; });
+    QVERIFY(!opened);
+    QVERIFY(!reopenedOn);
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains("3.knt"));
+    QCOMPARE(main->CurrentLesson, 3);
+    QCOMPARE(main->kewen, changed);
+    QVERIFY(!Forms::find<Form7>());
+
+    // Once the file can be written again, the next move saves the changes.
+    QVERIFY(QDir().rmdir(file));
+    QVERIFY(lessons::ChangeLesson(LessonStep::Next, [] {}, [](bool) {}));
+    QCOMPARE(platform::LoadTextFile(file), changed);
+    QCOMPARE(main->CurrentLesson, 5);
 }
 
 QTEST_MAIN(TstLessonChange)
