@@ -2,6 +2,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -949,14 +950,27 @@ QByteArray PlainTextToRtf(const QString &text)
     return out;
 }
 
+bool ReadWholeFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
+{
+    bytes->clear();
+    // Opening a pipe waits for a writer, and a device may never end.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() > maxBytes)
+        return false;
+    QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    *bytes = std::move(all);
+    return true;
+}
+
 QString LoadTextFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes, MaxTextFileBytes))
         return QString();
-    if (file.size() > MaxTextFileBytes)
-        return QString();
-    const QByteArray bytes = file.readAll();
     if (isRtf(bytes))
         return RtfToPlainText(bytes);
     return Decode936(bytes);

@@ -12,6 +12,7 @@
 #include <array>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -307,6 +308,13 @@ void TestTextFile::missingOrUnreadable()
     const QString empty = dir.filePath("empty.knt");
     QVERIFY(writeFileBytes(empty, QByteArray()));
     QCOMPARE(LoadTextFile(empty), QString());
+
+    // Neither a pipe without a writer nor an endless device holds the
+    // program up.
+    const QString pipe = dir.filePath("pipe.knt");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(LoadTextFile(pipe), QString());
+    QCOMPARE(LoadTextFile(u("/dev/zero")), QString());
 }
 
 void TestTextFile::badInput_data()
