@@ -46,6 +46,7 @@ bool isRtf(const QByteArray &bytes)
 int codePageOfCharset(int charset)
 {
     switch (charset) {
+    case 0: return 1252;    // ANSI: Western, whatever the document's code page
     case 128: return 932;   // Shift-JIS
     case 129: return 949;   // Hangul
     case 134: return 936;   // GB2312
@@ -59,7 +60,7 @@ int codePageOfCharset(int charset)
     case 204: return 1251;
     case 222: return 874;
     case 238: return 1250;
-    default: return 0;      // ANSI, default, symbol, OEM...: the document's code page
+    default: return 0;      // default, symbol, OEM...: the document's code page
     }
 }
 
