@@ -116,7 +116,8 @@ QMessageBox::Icon iconOf(int buttons)
 
 int MsgBox(const QString &text, int buttons, const QString &title)
 {
-    const QString caption = title.isEmpty() ? QStringLiteral("提示") : title;
+    // A box without a title of its own shows the program's title.
+    const QString caption = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
     if (scripted("MsgBox")) {
         ScriptState &s = state();
         const int result = s.answers.isEmpty() ? defaultAnswer(buttons) : s.answers.dequeue();

@@ -18,8 +18,9 @@ enum MsgButtons {
 };
 enum MsgResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
-// Shows a modal message box (title "提示" when none is given). In tests the
-// answer comes from DialogScript and nothing is shown. Closing the box
+// Shows a modal message box; without a title of its own it shows the
+// program's title (the application's display name). In tests the answer
+// comes from DialogScript and nothing is shown. Closing the box
 // without a button gives vbCancel where it has one, else its only answer.
 int MsgBox(const QString &text, int buttons = vbOKOnly, const QString &title = QString());
 

@@ -2,7 +2,6 @@
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 
@@ -106,10 +105,10 @@ qsizetype findKey(const QList<Line> &lines, qsizetype header, const QString &key
 
 QString GetProfileString(const QString &section, const QString &key, const QString &file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadWholeFile(file, &bytes))
         return QString();
-    const QList<Line> lines = parse(f.readAll());
+    const QList<Line> lines = parse(bytes);
     const qsizetype header = findSection(lines, section);
     if (header < 0)
         return QString();
@@ -130,13 +129,10 @@ bool WriteProfileString(const QString &section, const QString &key,
                         const QString &value, const QString &file)
 {
     QByteArray old;
-    QFile f(file);
-    if (f.exists()) {
-        if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly))
-            return false;
-        old = f.readAll();
-        f.close();
-    }
+    // A file that is there but can't be read whole (a folder, a pipe) is
+    // not replaced.
+    if (QFileInfo::exists(file) && !ReadWholeFile(file, &old))
+        return false;
     QList<Line> lines = parse(old);
 
     // A line break inside a value would split it into lines of their own.

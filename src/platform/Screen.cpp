@@ -129,15 +129,21 @@ MouseWatch *watch()
 
 QSize scaled(const QSize &s, double f) { return QSize(qRound(s.width() * f), qRound(s.height() * f)); }
 
-void scaleFont(QWidget *w, double f)
+// Sets a widget's font to `designSize` (its point size before any scaling)
+// × f. A control's own font may leave the size to its container (a font that
+// names only a family): once the container is scaled it already has the new
+// size, and multiplying what it shows would scale it twice.
+void scaleFont(QWidget *w, double designSize, double f)
 {
+    if (designSize <= 0) return; // a pixel-size font doesn't depend on the resolution
+    const double size = designSize * f;
+    if (qAbs(w->font().pointSizeF() - size) < 1e-6) return;
     QFont font = w->font();
-    if (font.pointSizeF() <= 0) return; // a pixel-size font doesn't depend on the resolution
-    font.setPointSizeF(font.pointSizeF() * f);
+    font.setPointSizeF(size);
     w->setFont(font);
 }
 
-void scaleWidget(QWidget *w, double f, bool isWindowItself)
+void scaleWidget(QWidget *w, double f, bool isWindowItself, double designFontSize)
 {
     // Sizes first: a minimum or maximum that isn't scaled would hold the
     // new size back.
@@ -155,7 +161,7 @@ void scaleWidget(QWidget *w, double f, bool isWindowItself)
 
     // Fonts: the window's own, and every control's that was set explicitly;
     // the others inherit the scaled font from their container.
-    if (isWindowItself || w->testAttribute(Qt::WA_SetFont)) scaleFont(w, f);
+    if (isWindowItself || w->testAttribute(Qt::WA_SetFont)) scaleFont(w, designFontSize, f);
 
     // Lines that keep their end points as properties.
     for (const char *name : {"X1", "X2", "Y1", "Y2"}) {
@@ -216,10 +222,17 @@ float ScaleForDpi(QWidget *window, bool show)
     for (QWidget *w : window->findChildren<QWidget *>())
         if (!w->isWindow() && w->window() == window) controls.append(w);
 
-    scaleWidget(window, f, true);
+    // Font sizes as designed, read before any container's font changes.
+    QList<double> designFontSizes;
+    for (QWidget *w : controls) designFontSizes.append(w->font().pointSizeF());
+
+    // Containers come before what they hold, so inherited sizes are in place
+    // by the time a control is reached.
+    scaleWidget(window, f, true, window->font().pointSizeF());
     QSet<LabelArray *> arrays;
-    for (QWidget *w : controls) {
-        scaleWidget(w, f, false);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QWidget *w = controls[i];
+        scaleWidget(w, f, false, designFontSizes[i]);
         if (auto *canvas = qobject_cast<LabelCanvas *>(w))
             for (LabelArray *a : canvas->arrays()) arrays.insert(a);
     }

@@ -2,6 +2,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -45,6 +46,7 @@ bool isRtf(const QByteArray &bytes)
 int codePageOfCharset(int charset)
 {
     switch (charset) {
+    case 0: return 1252;    // ANSI: Western, whatever the document's code page
     case 128: return 932;   // Shift-JIS
     case 129: return 949;   // Hangul
     case 134: return 936;   // GB2312
@@ -58,7 +60,7 @@ int codePageOfCharset(int charset)
     case 204: return 1251;
     case 222: return 874;
     case 238: return 1250;
-    default: return 0;      // ANSI, default, symbol, OEM...: the document's code page
+    default: return 0;      // default, symbol, OEM...: the document's code page
     }
 }
 
@@ -949,14 +951,27 @@ QByteArray PlainTextToRtf(const QString &text)
     return out;
 }
 
+bool ReadWholeFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
+{
+    bytes->clear();
+    // Opening a pipe waits for a writer, and a device may never end.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() > maxBytes)
+        return false;
+    QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    *bytes = std::move(all);
+    return true;
+}
+
 QString LoadTextFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes, MaxTextFileBytes))
         return QString();
-    if (file.size() > MaxTextFileBytes)
-        return QString();
-    const QByteArray bytes = file.readAll();
     if (isRtf(bytes))
         return RtfToPlainText(bytes);
     return Decode936(bytes);

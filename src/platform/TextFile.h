@@ -8,8 +8,8 @@ namespace platform {
 // document yields its plain text (paragraph and line breaks as CR LF; the
 // mark that ends the last paragraph is the end of the text, not a line
 // break), any other file is taken as plain code-page-936 text, as it stands.
-// A missing or unreadable file, or one over 256 MB, gives "". Never throws,
-// whatever the bytes.
+// A missing or unreadable file, one that is no regular file, or one over
+// 256 MB, gives "". Never throws, whatever the bytes.
 QString LoadTextFile(const QString &path);
 
 // Plain text of an RTF document held in memory. \'hh bytes are read in the
@@ -27,6 +27,13 @@ QByteArray PlainTextToRtf(const QString &text);
 // folder, then a rename. On failure the old file is untouched and false is
 // returned.
 bool SaveTextFile(const QString &path, const QString &text);
+
+// The whole content of a regular file of at most `maxBytes` bytes. False,
+// with nothing read, when the path is missing, is no regular file (a folder,
+// a device or a pipe, which could block or never end), is larger, or can't be
+// read.
+bool ReadWholeFile(const QString &path, QByteArray *bytes,
+                   qint64 maxBytes = qint64(256) * 1024 * 1024);
 
 // Atomic write of raw bytes (temporary file + rename); false on failure.
 bool WriteFileAtomic(const QString &path, const QByteArray &bytes);

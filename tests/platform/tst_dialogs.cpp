@@ -8,6 +8,7 @@ using namespace platform;
 class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("句读")); }
     void init() { DialogScript::enable(); DialogScript::clear(); }
     void cleanup() { DialogScript::clear(); }
 
@@ -53,7 +54,7 @@ void TestDialogs::msgBoxAnswersInOrderAndRecords()
     const QList<DialogCall> calls = DialogScript::calls();
     QCOMPARE(calls.size(), 3);
     QCOMPARE(calls[0].kind, QString("msgbox"));
-    QCOMPARE(calls[0].title, QStringLiteral("提示")); // the default title
+    QCOMPARE(calls[0].title, QStringLiteral("句读")); // the program's title
     QCOMPARE(calls[0].buttons, int(vbYesNo + vbQuestion));
     QCOMPARE(calls[1].title, QStringLiteral("错误提示"));
     QCOMPARE(DialogScript::messages(), QStringList({QStringLiteral("要删除吗？"), "second", "third"}));

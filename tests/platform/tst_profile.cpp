@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace platform;
 
 namespace {
@@ -162,6 +164,11 @@ void TestProfile::missingFile()
     QTemporaryDir dir;
     QCOMPARE(GetProfileString(u("课程"), u("书本"), dir.filePath("set.ini")), QString());
     QCOMPARE(GetProfileString(u("课程"), u("书本"), dir.path()), QString());
+    // A pipe without a writer doesn't hold the program up.
+    const QString pipe = dir.filePath("pipe.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(GetProfileString(u("课程"), u("书本"), pipe), QString());
+    QVERIFY(!WriteProfileString(u("课程"), u("书本"), u("1"), pipe));
 }
 
 void TestProfile::replaceKeepsEveryOtherLine()

@@ -34,6 +34,7 @@ struct DesignWindow {
     VbForm form;
     QLabel *label;
     QLabel *plain;          // no font of its own
+    QLabel *familyOnly;     // a font of its own that leaves the size to the window
     QWidget *frame;
     QLabel *inFrame;
     ImageButton *command;
@@ -60,13 +61,22 @@ struct DesignWindow {
 
         plain = new QLabel("Label2", &form);
         plain->setObjectName("Label2");
+        familyOnly = new QLabel("Label4", &form);
+        familyOnly->setObjectName("Label4");
+        familyOnly->setFont(QFont("DejaVu Serif"));
 
         frame = new QWidget(&form);
         frame->setObjectName("Picture2");
         frame->setGeometry(Twips(3000), Twips(1500), Twips(2400), Twips(1500));
+        QFont frameFont("DejaVu Sans");
+        frameFont.setPointSizeF(11);
+        frame->setFont(frameFont);
         inFrame = new QLabel("in frame", frame);
         inFrame->setObjectName("Label3");
         inFrame->setGeometry(Twips(300), Twips(150), Twips(1200), Twips(300));
+        QFont bold;
+        bold.setBold(true);
+        inFrame->setFont(bold);
 
         command = new ImageButton(&form, QStringLiteral("确定"));
         command->setObjectName("Command1");
@@ -192,12 +202,16 @@ void TestScreen::at120DpiKeeps96DpiPixels()
     QCOMPARE(w.frame->geometry(), QRect(Twips(2400), Twips(1200), Twips(1920), Twips(1200)));
     QCOMPARE(w.inFrame->geometry(), QRect(Twips(240), Twips(120), Twips(960), Twips(240)));
 
-    // Fonts: 12 points become 9.6; a control without its own font follows
-    // the window's, scaled once.
+    // Fonts: 12 points become 9.6; a control without its own font, or with
+    // one that doesn't name a size, follows its container's, scaled once.
     QCOMPARE(w.label->font().pointSizeF(), 9.6);
     QCOMPARE(w.form.font().pointSizeF(), 8.0);
     QCOMPARE(w.plain->font().pointSizeF(), 8.0);
-    QCOMPARE(w.inFrame->font().pointSizeF(), 8.0);
+    QCOMPARE(w.familyOnly->font().pointSizeF(), 8.0);
+    QCOMPARE(w.familyOnly->font().family(), QString("DejaVu Serif"));
+    QCOMPARE(w.frame->font().pointSizeF(), 8.8);
+    QCOMPARE(w.inFrame->font().pointSizeF(), 8.8);
+    QVERIFY(w.inFrame->font().bold());
 
     // A disabled image button stays disabled, its caption at the new size.
     QVERIFY(!w.command->isEnabled());

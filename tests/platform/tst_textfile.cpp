@@ -12,6 +12,7 @@
 #include <array>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -218,6 +219,14 @@ void TestTextFile::rtfReading_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
                       "{\\f1\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 caf\\'e9 {\\f1\\'c4\\'e3} b}")
         << u("café 你 b");
+    // Bytes in a Western font are Western even in a Chinese document, as
+    // word processors write accented letters.
+    QTest::newRow("western font in a chinese document")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                      "{\\f1\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 caf\\'e9 {\\f1\\'c4\\'e3} b}")
+        << u("café 你 b");
+    QTest::newRow("font without a charset follows the document")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 \\'c4\\'e3}") << u("你");
     QTest::newRow("no code page named means 936")
         << QByteArray("{\\rtf1\\ansi \\'c4\\'e3}") << u("你");
     QTest::newRow("text after the document ignored")
@@ -307,6 +316,13 @@ void TestTextFile::missingOrUnreadable()
     const QString empty = dir.filePath("empty.knt");
     QVERIFY(writeFileBytes(empty, QByteArray()));
     QCOMPARE(LoadTextFile(empty), QString());
+
+    // Neither a pipe without a writer nor an endless device holds the
+    // program up.
+    const QString pipe = dir.filePath("pipe.knt");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(LoadTextFile(pipe), QString());
+    QCOMPARE(LoadTextFile(u("/dev/zero")), QString());
 }
 
 void TestTextFile::badInput_data()
