@@ -194,17 +194,18 @@ QString Form6::LessonFile(int book, int lesson) const
 
 void Form6::formLoad()
 {
-    const QRect area = platform::WorkArea();
-    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
-    setScaleFactor(platform::ScaleForDpi(this));
-
-    // The options panel, laid out with the window's factor.
-    Picture2 = new playback::OptionsPanel(this, scaleFactor());
+    // The options panel is one of the window's controls: it is there when
+    // the window is fitted to the screen.
+    Picture2 = new playback::OptionsPanel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->hide();
     Picture2->onAutoLoginFlag = [](const QString &flag) {
         if (Form4 *f4 = Forms::find<Form4>()) f4->RichTextBox6 = flag;
     };
+
+    const QRect area = platform::WorkArea();
+    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+    setScaleFactor(platform::ScaleForDpi(this));
 
     // 1. Automatic sign-in box: ticked unless the flag is exactly "0"; its
     //    click behaviour then stores "1".
@@ -377,9 +378,8 @@ bool Form6::handleKey(int key)
         platform::ShellOpen(platform::ProgramFolder());
         return true;
     case Qt::Key_Space: {
-        const float sf = scaleFactor();
         Text1->setText(QDir::toNativeSeparators(platform::ProgramFolder()));
-        Text1->setGeometry(Twips(2800 * sf), Twips(7600 * sf), Twips(8305 * sf), Text1->height());
+        Text1->setGeometry(Twips(2800), Twips(7600), Twips(8305), Text1->height());
         Text1->show();
         return true;
     }
@@ -451,7 +451,7 @@ void Form6::paintEvent(QPaintEvent *)
 
     // "第 n 册" around the book number.
     QFont f = font();
-    f.setPointSizeF(11);
+    f.setPointSizeF(11 * scaleFactor());
     p.setFont(f);
     p.setPen(look::SoftInk());
     const QRect num = Label5->geometry();

@@ -253,13 +253,6 @@ WordPopup::WordPopup(QWidget *window, const PopupPolicy &policy) : QWidget(windo
 
 WordPopup::~WordPopup() = default;
 
-double WordPopup::scale() const
-{
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *form = qobject_cast<VbForm *>(w)) return form->scaleFactor();
-    return 1.0;
-}
-
 double WordPopup::windowWidthTwips() const
 {
     return parentWidget() ? parentWidget()->width() * 15.0 : 1e9;
@@ -277,10 +270,9 @@ QString WordPopup::shownMeaning() const
 
 void WordPopup::applyDesign()
 {
-    const double sf = scale();
-    SetTwipsGeometry(headwordLabel, HeadwordLeft * sf, HeadwordTop * sf, HeadwordWidth * sf, HeadwordHeight * sf);
-    SetTwipsGeometry(phoneticLabel, PhoneticLeft * sf, PhoneticTop * sf, PhoneticWidth * sf, PhoneticHeight * sf);
-    SetTwipsGeometry(meaningLabel, MeaningLeft * sf, MeaningTop * sf, 540 * sf, 180 * sf);
+    SetTwipsGeometry(headwordLabel, HeadwordLeft, HeadwordTop, HeadwordWidth, HeadwordHeight);
+    SetTwipsGeometry(phoneticLabel, PhoneticLeft, PhoneticTop, PhoneticWidth, PhoneticHeight);
+    SetTwipsGeometry(meaningLabel, MeaningLeft, MeaningTop, 540, 180);
 }
 
 void WordPopup::moveToTwips(double left, double top)
@@ -317,12 +309,11 @@ double WordPopup::phraseBottom() const
 void WordPopup::lookUp(const WordClick &click)
 {
     hide(); // an open editor saves for the word it was opened for
-    const double sf = scale();
     m_click = click;
     const QString c = click.captions.value(0);
     if (m_policy.besideWord) {
-        m_top = click.top + click.height + popup::Gap * sf;
-        m_left = click.left + click.width + popup::Gap * sf;
+        m_top = click.top + click.height + popup::Gap;
+        m_left = click.left + click.width + popup::Gap;
     }
     applyDesign();
 
@@ -334,7 +325,7 @@ void WordPopup::lookUp(const WordClick &click)
         headwordLabel->setText(c);
         phoneticLabel->clear();
         meaningLabel->setText(QString::fromUtf16(NotFoundText));
-        m_width = popup::Width * sf;
+        m_width = popup::Width;
         m_shown = Shown::Nothing;
         m_entryPrefix.clear();
         m_state.LookupWord = c;
@@ -377,8 +368,8 @@ void WordPopup::lookUp(const WordClick &click)
         phraseLabel->clear();
         phraseMeaningLabel->clear();
         layOut();
-        m_height = popup::PhraseHeight * sf;
-        m_width = popup::Width * sf;
+        m_height = popup::PhraseHeight;
+        m_width = popup::Width;
         playSound();
     }
 
@@ -391,20 +382,18 @@ void WordPopup::lookUp(const WordClick &click)
 
 void WordPopup::layOut()
 {
-    const double sf = scale();
-    m_wrapWidth = popup::WrapWidth * sf;
+    m_wrapWidth = popup::WrapWidth;
     layMeaning();
-    m_height = phraseLabel->text().isEmpty() ? m_lastBottom + popup::MarginNoPhrase * sf
-                                             : phraseBottom() + popup::MarginPhrase * sf;
+    m_height = phraseLabel->text().isEmpty() ? m_lastBottom + popup::MarginNoPhrase
+                                             : phraseBottom() + popup::MarginPhrase;
 }
 
 void WordPopup::layMeaning()
 {
-    const double sf = scale();
     const MeaningMeasure measure(characters.templ().font);
     LabelItem &anchor = characters.templ();
-    anchor.left = AnchorLeft * sf;
-    anchor.top = AnchorTop * sf;
+    anchor.left = AnchorLeft;
+    anchor.top = AnchorTop;
     anchor.width = measure.width(anchor.caption);
     anchor.height = measure.height();
     const MeaningBox box = LayoutMeaning(characters, meaningLabel->text(), m_wrapWidth, measure);
@@ -414,10 +403,10 @@ void WordPopup::layMeaning()
     // The phrase and its meaning go under the last line.
     const QSizeF phrase = TextSize(phraseLabel, phraseLabel->text());
     const QSizeF phraseMeaning = TextSize(phraseMeaningLabel, phraseMeaningLabel->text());
-    const double phraseTop = m_lastBottom + popup::PhraseGap * sf;
-    const double phraseMeaningTop = phraseTop + phrase.height() + popup::PhraseMeaningGap * sf;
-    SetTwipsGeometry(phraseLabel, PhraseLeft * sf, phraseTop, phrase.width(), phrase.height());
-    SetTwipsGeometry(phraseMeaningLabel, PhraseLeft * sf, phraseMeaningTop, phraseMeaning.width(),
+    const double phraseTop = m_lastBottom + popup::PhraseGap;
+    const double phraseMeaningTop = phraseTop + phrase.height() + popup::PhraseMeaningGap;
+    SetTwipsGeometry(phraseLabel, PhraseLeft, phraseTop, phrase.width(), phrase.height());
+    SetTwipsGeometry(phraseMeaningLabel, PhraseLeft, phraseMeaningTop, phraseMeaning.width(),
                      phraseMeaning.height());
     phraseLabel->setVisible(!phraseLabel->text().isEmpty());
     phraseMeaningLabel->setVisible(!phraseMeaningLabel->text().isEmpty());
@@ -425,7 +414,6 @@ void WordPopup::layMeaning()
 
 void WordPopup::fit(const WordClick &click)
 {
-    const double sf = scale();
     const QString c = click.captions.value(0);
 
     // The note naming the form of an inflected word.
@@ -437,13 +425,13 @@ void WordPopup::fit(const WordClick &click)
             m_wrapWidth = size.width();
             layMeaning();
         }
-        if (NoteLeft * sf + size.width() + popup::NoteRight * sf > m_width)
-            m_width = NoteLeft * sf + size.width() + popup::NoteRight * sf;
-        const double noteTop = (phraseLabel->text().isEmpty() ? m_lastBottom : phraseBottom()) + popup::MarginPhrase * sf;
-        SetTwipsGeometry(notePanel, NoteLeft * sf, noteTop, size.width(), NoteHeight * sf);
+        if (NoteLeft + size.width() + popup::NoteRight > m_width)
+            m_width = NoteLeft + size.width() + popup::NoteRight;
+        const double noteTop = (phraseLabel->text().isEmpty() ? m_lastBottom : phraseBottom()) + popup::MarginPhrase;
+        SetTwipsGeometry(notePanel, NoteLeft, noteTop, size.width(), NoteHeight);
         SetTwipsGeometry(noteLabel, 0, 0, size.width(), size.height());
         notePanel->show();
-        m_height = noteTop + NoteHeight * sf + popup::NoteBottom * sf;
+        m_height = noteTop + NoteHeight + popup::NoteBottom;
     } else {
         notePanel->hide();
     }
@@ -457,19 +445,19 @@ void WordPopup::fit(const WordClick &click)
         const double left = label->x() * 15.0;
         if (textWidth > label->width() * 15.0)
             SetTwipsGeometry(label, left, label->y() * 15.0, textWidth, label->height() * 15.0);
-        if (left + textWidth + TextRight * sf > m_width) m_width = left + textWidth + TextRight * sf;
+        if (left + textWidth + TextRight > m_width) m_width = left + textWidth + TextRight;
     }
 
     // The editor covers the laid-out meaning.
     editor->setPlainText(MeaningForEditor(meaningLabel->text()));
     const double oneLine = QFontMetricsF(editor->font()).lineSpacing() * 15.0;
-    SetTwipsGeometry(editor, EditorLeft * sf, EditorTop * sf,
-                     m_width - EditorLeft * sf - popup::EditorRight * sf,
+    SetTwipsGeometry(editor, EditorLeft, EditorTop,
+                     m_width - EditorLeft - popup::EditorRight,
                      std::max(m_lastBottom - m_firstTop, oneLine));
 
     // Turned to the word's left where it would pass the window's right edge.
     if (m_policy.besideWord && m_left + m_width > windowWidthTwips())
-        m_left = click.left - m_width - popup::FlipGap * sf;
+        m_left = click.left - m_width - popup::FlipGap;
     applyGeometry();
 }
 

@@ -73,7 +73,7 @@ WordClick ClickOn(const LabelArray &labels, int index);
 // The text of the meaning label when the dictionary has nothing.
 inline constexpr char16_t NotFoundText[] = u"<没找到!>";
 
-// Layout constants (twips at 96 dpi, each times the window's ScaleFactor).
+// Layout constants, twips of a 96-dpi screen.
 namespace popup {
 inline constexpr double Gap = 60;               // word to popup, below and to the right
 inline constexpr double Width = 1918;           // width of every new look-up
@@ -93,7 +93,7 @@ class WordPopup : public QWidget {
     Q_OBJECT
 public:
     // A child of `window`, hidden. Make it with the window's other controls,
-    // before the window scales them to the screen.
+    // before the window fits their fonts to the screen.
     WordPopup(QWidget *window, const PopupPolicy &policy);
     ~WordPopup() override;
 
@@ -156,7 +156,6 @@ protected:
 private:
     enum class Shown { Nothing, Word, Phrase };
 
-    double scale() const;
     double windowWidthTwips() const;
     void applyDesign();
     void layOut();                         // meaning at the look-up's wrap width, popup height

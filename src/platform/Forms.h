@@ -21,6 +21,9 @@ public:
     // The window's unload step; set `cancel` to keep the window loaded.
     virtual void formUnload(bool &cancel) { (void)cancel; }
 
+    // The screen's factor, set by ScaleForDpi: a font of N points that the
+    // window makes at run time gets N × scaleFactor() points. Lengths in
+    // twips are never multiplied by it (platform::Twips).
     float scaleFactor() const { return m_scaleFactor; }
     void setScaleFactor(float f) { m_scaleFactor = f; }
 

@@ -58,15 +58,11 @@ int LabelArray::hitTest(double x, double y) const
     return -1;
 }
 
-void LabelArray::scale(double f)
+void LabelArray::scaleFonts(double f)
 {
     for (int i = 0; i < m_items.size(); ++i) {
         if (!m_loaded[i]) continue;
         LabelItem &it = m_items[i];
-        it.left *= f;
-        it.top *= f;
-        it.width *= f;
-        it.height *= f;
         if (it.font.pointSizeF() > 0) it.font.setPointSizeF(it.font.pointSizeF() * f);
     }
     touch();

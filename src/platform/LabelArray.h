@@ -59,9 +59,10 @@ public:
     // disabled labels take no mouse events.
     int hitTest(double xTwips, double yTwips) const;
 
-    // Multiplies geometry and point-size fonts of every loaded item, the
-    // template included (the screen scaling of a window at load).
-    void scale(double factor);
+    // Multiplies the point-size fonts of every loaded item, the template
+    // included (the screen scaling of a window at load); the geometry, in
+    // twips of a 96-dpi screen, stays.
+    void scaleFonts(double factor);
 
     // Bumped on every change through the API so canvases know to repaint.
     int revision() const { return m_revision; }

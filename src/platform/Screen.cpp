@@ -127,8 +127,6 @@ MouseWatch *watch()
     return w;
 }
 
-QSize scaled(const QSize &s, double f) { return QSize(qRound(s.width() * f), qRound(s.height() * f)); }
-
 // Sets a widget's font to `designSize` (its point size before any scaling)
 // × f. A control's own font may leave the size to its container (a font that
 // names only a family): once the container is scaled it already has the new
@@ -143,37 +141,14 @@ void scaleFont(QWidget *w, double designSize, double f)
     w->setFont(font);
 }
 
-void scaleWidget(QWidget *w, double f, bool isWindowItself, double designFontSize)
+void scaleControl(QWidget *w, double f, bool isWindowItself, double designFontSize)
 {
-    // Sizes first: a minimum or maximum that isn't scaled would hold the
-    // new size back.
-    const QSize minS = w->minimumSize(), maxS = w->maximumSize();
-    if (minS.width() > 0 || minS.height() > 0) w->setMinimumSize(scaled(minS, f));
-    QSize newMax = maxS;
-    if (maxS.width() < QWIDGETSIZE_MAX) newMax.setWidth(qRound(maxS.width() * f));
-    if (maxS.height() < QWIDGETSIZE_MAX) newMax.setHeight(qRound(maxS.height() * f));
-    if (newMax != maxS) w->setMaximumSize(newMax);
-
-    const QPoint pos = w->pos();
-    const QSize size = w->size();
-    w->move(qRound(pos.x() * f), qRound(pos.y() * f));
-    w->resize(scaled(size, f));
-
     // Fonts: the window's own, and every control's that was set explicitly;
     // the others inherit the scaled font from their container.
     if (isWindowItself || w->testAttribute(Qt::WA_SetFont)) scaleFont(w, designFontSize, f);
 
-    // Lines that keep their end points as properties.
-    for (const char *name : {"X1", "X2", "Y1", "Y2"}) {
-        const QVariant v = w->property(name);
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (v.isValid() && ok) w->setProperty(name, d * f);
-    }
-
-    const QString objectName = w->objectName();
     // An image takes the size of its own picture, whatever its design size.
-    if (objectName.startsWith(QLatin1String("Image"))) {
+    if (w->objectName().startsWith(QLatin1String("Image"))) {
         if (auto *label = qobject_cast<QLabel *>(w)) {
             const QPixmap pm = label->pixmap();
             if (!pm.isNull() && !label->hasScaledContents())
@@ -213,8 +188,8 @@ float ScaleForDpi(QWidget *window, bool show)
     if (auto *form = qobject_cast<VbForm *>(window)) form->setScaleFactor(factor);
     if (dpi <= 0 || dpi == 96 || factor == 1.0f) return factor;
 
-    // The sizes are multiplied by the exact ratio; the single-precision
-    // factor would make 12 points 9.6000001.
+    // Fonts are multiplied by the exact ratio; the single-precision factor
+    // would make 12 points 9.6000001.
     const double f = 1440.0 / dpi / 15.0;
     // The controls of this window only: child windows (menus, dialogs) scale
     // themselves when they load.
@@ -228,15 +203,15 @@ float ScaleForDpi(QWidget *window, bool show)
 
     // Containers come before what they hold, so inherited sizes are in place
     // by the time a control is reached.
-    scaleWidget(window, f, true, window->font().pointSizeF());
+    scaleControl(window, f, true, window->font().pointSizeF());
     QSet<LabelArray *> arrays;
     for (qsizetype i = 0; i < controls.size(); ++i) {
         QWidget *w = controls[i];
-        scaleWidget(w, f, false, designFontSizes[i]);
+        scaleControl(w, f, false, designFontSizes[i]);
         if (auto *canvas = qobject_cast<LabelCanvas *>(w))
             for (LabelArray *a : canvas->arrays()) arrays.insert(a);
     }
-    for (LabelArray *a : arrays) a->scale(f);
+    for (LabelArray *a : arrays) a->scaleFonts(f);
     for (QWidget *w : controls) w->update();
 
     if (show) window->show();

@@ -6,7 +6,9 @@ class QWidget;
 
 namespace platform {
 
-// Twips of a 96-dpi screen to Qt logical pixels (n / 15).
+// Twips of a 96-dpi screen to Qt logical pixels (n / 15). Logical pixels
+// are 96-dpi pixels at every resolution, so a length in twips, designed or
+// computed at run time, converts here and is never multiplied by a factor.
 constexpr int Twips(double twips) { return int(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
 constexpr double ToTwips(int px) { return px * 15.0; }
 
@@ -16,19 +18,21 @@ int ScreenDpiX();
 void SetScreenDpiForTests(int dpi); // 0 clears the override; -1: unreadable (0)
 
 // The factor of a screen resolution: 1440 / dpi / 15, in single precision
-// (1 at 96 dpi, 0.8 at 120); 1 when the resolution is unknown (0).
+// (1 at 96 dpi, 0.8 at 120); 1 when the resolution is unknown (0). A font of
+// N points × the factor has the pixel height of N points at 96 dpi.
 float ScaleFactorForDpi(int dpi);
 
-// Rescales a window laid out for 96 dpi so that it keeps its 96-dpi pixel
-// sizes on this screen; returns the window's ScaleFactor (also stored in a
-// VbForm). When the factor is not 1: the window and every control in it
-// (not other windows) get geometry, minimum/maximum sizes and explicitly set
-// point-size fonts multiplied; "X1".."Y2" properties (lines) too; a QLabel
-// named "Image..." takes the size of its picture; the template items of the
-// label arrays of every LabelCanvas are scaled like controls; and `show`
-// makes the window visible at the end (all windows but the lesson chooser).
-// At 96 dpi, or when the resolution is unknown, nothing changes and nothing
-// is shown.
+// Fits a window laid out for 96 dpi to this screen so that it looks as at
+// 96 dpi; returns the window's ScaleFactor (also stored in a VbForm). The
+// geometry stays as designed (logical pixels are 96-dpi pixels already).
+// When the factor is not 1: the window's font and every point-size font set
+// on a control in it (not in other windows), and those of the template
+// items of every LabelCanvas's label arrays, end at their design size × the
+// factor, multiplied once; a QLabel named "Image..." takes the size of its
+// picture; and `show` makes the window visible at the end (all windows but
+// the lesson chooser). At 96 dpi, or when the resolution is unknown, nothing
+// changes and nothing is shown. A font the window makes after this step is
+// multiplied by its ScaleFactor where it is made.
 float ScaleForDpi(QWidget *window, bool show = true);
 
 // Starts moving `target` with the mouse: a top-level window through the

@@ -15,6 +15,8 @@
 
 namespace playback {
 
+using platform::Twips;
+
 namespace {
 // Design size of the panel in twips. It is taller than the speed and engine
 // frames alone need, so that the voice frame and the automatic sign-in box
@@ -24,16 +26,11 @@ constexpr int kPanelHeight = 3700;
 constexpr int kBand = 330;   // title band
 }
 
-int OptionsPanel::tw(double twips) const
-{
-    return platform::Twips(twips * m_scale);
-}
-
-OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_scale(scale)
+OptionsPanel::OptionsPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName("Picture2");
     setAttribute(Qt::WA_StyledBackground, false);
-    setGeometry(tw(5010), tw(2580), tw(kPanelWidth), tw(kPanelHeight));
+    setGeometry(Twips(5010), Twips(2580), Twips(kPanelWidth), Twips(kPanelHeight));
     hide();
 
     QFont optionFont(QStringLiteral("新宋体"));
@@ -45,7 +42,7 @@ OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_sc
 
     Command16 = new ImageButton(this);
     Command16->setObjectName("Command16");
-    Command16->setGeometry(tw(2925), 0, tw(315), tw(285));
+    Command16->setGeometry(Twips(2925), 0, Twips(315), Twips(285));
     const QPixmap closeStrip = look::LoadPicture(QStringLiteral("\\Bitmap\\title_close.png"));
     if (!m_skin.isNull() && !closeStrip.isNull() && closeStrip.width() % 5 == 0) {
         Command16->setPicture(closeStrip, 5);
@@ -59,7 +56,7 @@ OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_sc
     auto frame = [&](const char *name, const QString &caption, int l, int t, int w, int h) {
         auto *f = new QGroupBox(caption, this);
         f->setObjectName(name);
-        f->setGeometry(tw(l), tw(t), tw(w), tw(h));
+        f->setGeometry(Twips(l), Twips(t), Twips(w), Twips(h));
         f->installEventFilter(this);
         f->setMouseTracking(true);
         return f;
@@ -68,7 +65,7 @@ OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_sc
         auto *o = new QRadioButton(caption, f);
         o->setObjectName(name);
         o->setFont(optionFont);
-        o->setGeometry(tw(l), tw(t), tw(w), tw(h));
+        o->setGeometry(Twips(l), Twips(t), Twips(w), Twips(h));
         return o;
     };
 
@@ -95,18 +92,18 @@ OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_sc
     Check2 = new QCheckBox(QStringLiteral("自动跳转下一课"), this);
     Check2->setObjectName("Check2");
     Check2->setFont(optionFont);
-    Check2->setGeometry(tw(165), tw(3020), tw(3015), tw(270));
+    Check2->setGeometry(Twips(165), Twips(3020), Twips(3015), Twips(270));
     Check1 = new QCheckBox(QStringLiteral("当前用户自动登录"), this);
     Check1->setObjectName("Check1");
     Check1->setFont(optionFont);
-    Check1->setGeometry(tw(165), tw(3320), tw(3015), tw(270));
+    Check1->setGeometry(Twips(165), Twips(3320), Twips(3015), Twips(270));
 
     // The speed tip lies partly beyond the panel, so it belongs to the
     // window that holds the panel.
     Picture4 = new QWidget(parent ? parent : this);
     Picture4->setObjectName("Picture4");
     // Tall enough for the three lines of its text.
-    Picture4->resize(tw(4125), tw(900));
+    Picture4->resize(Twips(4125), Twips(900));
     Picture4->setAutoFillBackground(true);
     QPalette tipPalette = Picture4->palette();
     tipPalette.setColor(QPalette::Window, tipPalette.color(QPalette::ToolTipBase));
@@ -120,7 +117,7 @@ OptionsPanel::OptionsPanel(QWidget *parent, float scale) : QWidget(parent), m_sc
     Label20->setObjectName("Label20");
     Label20->setFont(optionFont);
     Label20->setWordWrap(true);
-    Label20->setGeometry(tw(135), tw(75), tw(3795), tw(780));
+    Label20->setGeometry(Twips(135), Twips(75), Twips(3795), Twips(780));
     Label20->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label20->setMouseTracking(true);
     Label20->installEventFilter(this);
@@ -194,7 +191,7 @@ void OptionsPanel::showPanel()
 
 void OptionsPanel::showTip()
 {
-    Picture4->move(x() + tw(120), y() + tw(2000));
+    Picture4->move(x() + Twips(120), y() + Twips(2000));
     Picture4->show();
     Picture4->raise();
 }
@@ -251,7 +248,7 @@ void OptionsPanel::paintEvent(QPaintEvent *)
     p.setBrush(look::Paper());
     p.drawRoundedRect(r, 6, 6);
 
-    const int band = tw(kBand);
+    const int band = Twips(kBand);
     QPainterPath top;
     top.addRoundedRect(r, 6, 6);
     QPainterPath clip;
@@ -268,7 +265,7 @@ void OptionsPanel::paintEvent(QPaintEvent *)
     f.setPixelSize(qMax(11, band / 2));
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(tw(150), 0, width() - tw(600), band), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(QRect(Twips(150), 0, width() - Twips(600), band), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("播放选项"));
 }
 

@@ -19,9 +19,9 @@ namespace playback {
 class OptionsPanel : public QWidget {
     Q_OBJECT
 public:
-    // `scale` is the main window's ScaleFactor: the design twips are
-    // multiplied by it.
-    explicit OptionsPanel(QWidget *parent = nullptr, float scale = 1.0f);
+    // Laid out in design twips; made with the window's other controls,
+    // before the window is fitted to the screen.
+    explicit OptionsPanel(QWidget *parent = nullptr);
 
     // Shows the buttons as Playback has them.
     void syncFromPlayback();
@@ -62,8 +62,6 @@ private:
     void showTip();
     void hideTip();
     bool overSpeedOption(const QPoint &global) const;
-    int tw(double twips) const;
-    float m_scale;
     QPixmap m_skin;   // "\Bitmap\skin_options.png" when the program folder has it
     bool m_syncing = false;
     // The engine or voice button that a change of selection has just acted

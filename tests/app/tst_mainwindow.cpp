@@ -265,9 +265,7 @@ void TstMainWindow::maintenanceKeys()
     const QRect outside = main->Text1->geometry();
     QVERIFY(!main->rect().contains(outside.topLeft()));
     QTest::keyClick(main, Qt::Key_Space);
-    const float sf = main->scaleFactor();
-    const QRect in(platform::Twips(2800 * sf), platform::Twips(7600 * sf), platform::Twips(8305 * sf),
-                   outside.height());
+    const QRect in(platform::Twips(2800), platform::Twips(7600), platform::Twips(8305), outside.height());
     QCOMPARE(main->Text1->geometry(), in);
     QVERIFY(main->rect().contains(in));
     QCOMPARE(QDir::cleanPath(QDir::fromNativeSeparators(main->Text1->text())), QDir::cleanPath(folder.path()));

@@ -311,8 +311,8 @@ void TestWordPopup::sitsBesideTheWordAndTurnsLeftAtTheRightEdge()
     Form1 *f = OpenSentence(3);
     platform::SetScreenDpiForTests(0);
     lookup::WordPopup *p = Popup(f);
-    const double sf = f->scaleFactor();
-    QVERIFY(qAbs(sf - 96.0 / dpi) < 1e-6);
+    const double factor = 96.0 / dpi;
+    QVERIFY(qAbs(f->scaleFactor() - factor) < 1e-6);
 
     // The word on the first line reaching furthest right, and the first.
     int last = 1;
@@ -323,23 +323,26 @@ void TestWordPopup::sitsBesideTheWordAndTurnsLeftAtTheRightEdge()
     const LabelItem &first = f->Label1[1];
     ClickLabel(f, 1);
     QVERIFY(p->isVisible());
-    QCOMPARE(p->pos(), QPoint(Twips(first.left + first.width + 60 * sf), Twips(first.top + first.height + 60 * sf)));
+    QCOMPARE(p->pos(), QPoint(Twips(first.left + first.width + 60), Twips(first.top + first.height + 60)));
 
     const LabelItem &edge = f->Label1[last];
-    QVERIFY2(edge.left + edge.width + 60 * sf + p->widthTwips() > f->width() * 15.0, "no word near the right edge");
+    QVERIFY2(edge.left + edge.width + 60 + p->widthTwips() > f->width() * 15.0, "no word near the right edge");
     ClickLabel(f, last);
     QVERIFY(p->isVisible());
-    QCOMPARE(p->x(), Twips(edge.left - p->widthTwips() - 220 * sf));
-    QCOMPARE(p->y(), Twips(edge.top + edge.height + 60 * sf));
+    QCOMPARE(p->x(), Twips(edge.left - p->widthTwips() - 220));
+    QCOMPARE(p->y(), Twips(edge.top + edge.height + 60));
     QVERIFY(p->geometry().right() < Twips(edge.left));
     QVERIFY(p->geometry().right() < f->width());
 
-    // The popup's own sizes and fonts follow the screen as the window's do.
-    QVERIFY(qAbs(p->headwordLabel->font().pointSizeF() - 14.25 * sf) < 1e-3);
-    QVERIFY(qAbs(p->characters[1].font.pointSizeF() - 9 * sf) < 1e-3);
-    QVERIFY(qAbs(p->editor->font().pointSizeF() - 9 * sf) < 1e-3);
-    QCOMPARE(p->headwordLabel->pos(), QPoint(Twips(150 * sf), Twips(98 * sf)));
-    QCOMPARE(p->characters[1].top, 840 * sf);
+    // The popup's places keep their 96-dpi pixels and its fonts their
+    // 96-dpi pixel heights, as the window's do.
+    QCOMPARE(p->headwordLabel->pos(), QPoint(Twips(150), Twips(98)));
+    QCOMPARE(p->phoneticLabel->pos(), QPoint(Twips(150), Twips(480)));
+    QCOMPARE(p->characters[1].top, 840.0);
+    QVERIFY(p->width() >= Twips(1918));
+    QVERIFY(qAbs(p->headwordLabel->font().pointSizeF() - 14.25 * factor) < 1e-3);
+    QVERIFY(qAbs(p->characters[1].font.pointSizeF() - 9 * factor) < 1e-3);
+    QVERIFY(qAbs(p->editor->font().pointSizeF() - 9 * factor) < 1e-3);
 }
 
 void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()

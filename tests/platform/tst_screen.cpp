@@ -124,7 +124,8 @@ private slots:
     void scaleFactor();
     void at96DpiNothingChanges_data();
     void at96DpiNothingChanges();
-    void at120DpiKeeps96DpiPixels();
+    void keeps96DpiPixels_data();
+    void keeps96DpiPixels();
     void showIsLeftToCallerWhenAsked();
     void panelDragNeverMovesWindow_data();
     void panelDragNeverMovesWindow();
@@ -184,57 +185,71 @@ void TestScreen::at96DpiNothingChanges()
     QVERIFY(!w.form.isVisible()); // its caller shows it
 }
 
-void TestScreen::at120DpiKeeps96DpiPixels()
+void TestScreen::keeps96DpiPixels_data()
 {
-    SetScreenDpiForTests(120);
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<float>("factor");
+    QTest::newRow("120 dpi") << 120 << 0.8f;
+    QTest::newRow("144 dpi") << 144 << 0.6666667f;
+}
+
+void TestScreen::keeps96DpiPixels()
+{
+    QFETCH(int, dpi);
+    QFETCH(float, factor);
+    const double f = 96.0 / dpi;
+    SetScreenDpiForTests(dpi);
     DesignWindow w;
-    QCOMPARE(ScaleForDpi(&w.form), 0.8f);
-    QCOMPARE(w.form.scaleFactor(), 0.8f);
+    const QRect formGeometry = w.form.geometry();
+    QHash<QWidget *, QRect> designed;
+    for (QWidget *c : w.form.findChildren<QWidget *>())
+        if (c->testAttribute(Qt::WA_Resized) && c != w.image) designed.insert(c, c->geometry());
+    QCOMPARE(ScaleForDpi(&w.form), factor);
+    QCOMPARE(w.form.scaleFactor(), factor);
     QVERIFY(w.form.isVisible());
 
-    // Left 1500, Width 900 twips become 1200 and 720.
-    QCOMPARE(ToTwips(w.label->x()), 1200.0);
-    QCOMPARE(ToTwips(w.label->width()), 720.0);
-    QCOMPARE(ToTwips(w.label->y()), 240.0);
-    QCOMPARE(w.form.pos(), QPoint(Twips(2400), Twips(1200)));
-    QCOMPARE(w.form.size(), QSize(Twips(4800), Twips(3600)));
-    // Controls inside containers too, each once.
-    QCOMPARE(w.frame->geometry(), QRect(Twips(2400), Twips(1200), Twips(1920), Twips(1200)));
-    QCOMPARE(w.inFrame->geometry(), QRect(Twips(240), Twips(120), Twips(960), Twips(240)));
+    // Logical pixels are 96-dpi pixels: every place and size stays as
+    // designed (Left 1500, Width 900 twips: 100 and 60 pixels).
+    QCOMPARE(w.form.geometry(), formGeometry);
+    QCOMPARE(w.label->geometry(), QRect(100, 20, 60, 30));
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) QCOMPARE(it.key()->geometry(), it.value());
 
-    // Fonts: 12 points become 9.6; a control without its own font, or with
-    // one that doesn't name a size, follows its container's, scaled once.
-    QCOMPARE(w.label->font().pointSizeF(), 9.6);
-    QCOMPARE(w.form.font().pointSizeF(), 8.0);
-    QCOMPARE(w.plain->font().pointSizeF(), 8.0);
-    QCOMPARE(w.familyOnly->font().pointSizeF(), 8.0);
+    // Fonts keep their 96-dpi pixel height: 12 points become 9.6 at 120 dpi;
+    // a control without its own font, or with one that doesn't name a size,
+    // follows its container's, scaled once.
+    QCOMPARE(w.label->font().pointSizeF(), 12 * f);
+    QCOMPARE(w.form.font().pointSizeF(), 10 * f);
+    QCOMPARE(w.plain->font().pointSizeF(), 10 * f);
+    QCOMPARE(w.familyOnly->font().pointSizeF(), 10 * f);
     QCOMPARE(w.familyOnly->font().family(), QString("DejaVu Serif"));
-    QCOMPARE(w.frame->font().pointSizeF(), 8.8);
-    QCOMPARE(w.inFrame->font().pointSizeF(), 8.8);
+    QCOMPARE(w.frame->font().pointSizeF(), 11 * f);
+    QCOMPARE(w.inFrame->font().pointSizeF(), 11 * f);
     QVERIFY(w.inFrame->font().bold());
 
     // A disabled image button stays disabled, its caption at the new size.
     QVERIFY(!w.command->isEnabled());
-    QCOMPARE(w.command->font().pointSizeF(), 7.2);
+    QCOMPARE(w.command->font().pointSizeF(), 9 * f);
     QCOMPARE(w.command->caption(), QStringLiteral("确定"));
     QCOMPARE(w.command->state(), ImageButton::Disabled);
 
-    // A line from (0, 0) to (1500, 750) ends at (1200, 600).
-    QCOMPARE(w.line->property("X2").toDouble(), 1200.0);
-    QCOMPARE(w.line->property("Y2").toDouble(), 600.0);
+    // A line from (0, 0) to (1500, 750) twips still ends 100 by 50 pixels away.
+    QCOMPARE(w.line->property("X2").toDouble(), 1500.0);
+    QCOMPARE(w.line->property("Y2").toDouble(), 750.0);
     QCOMPARE(w.line->property("X1").toDouble(), 0.0);
 
     // An image ends at the size of its picture.
     QCOMPARE(w.image->size(), QSize(40, 30));
 
-    // The label array's template is a control of the window too.
-    QCOMPARE(w.words.templ().left, 1200.0);
-    QCOMPARE(w.words.templ().width, 720.0);
-    QCOMPARE(w.words.templ().font.pointSizeF(), 9.6);
-    // Elements loaded afterwards start from the scaled template.
-    QCOMPARE(w.words.load(1).width, 720.0);
+    // The label array's template is a control of the window too: its place
+    // stays, its font follows the screen, and elements loaded afterwards
+    // start from it.
+    QCOMPARE(w.words.templ().left, 1500.0);
+    QCOMPARE(w.words.templ().width, 900.0);
+    QCOMPARE(w.words.templ().font.pointSizeF(), 12 * f);
+    QCOMPARE(w.words.load(1).width, 900.0);
+    QCOMPARE(w.words[1].font.pointSizeF(), 12 * f);
 
-    // Other windows scale themselves when they load.
+    // Other windows are fitted when they load.
     QCOMPARE(w.childWindow->size(), QSize(300, 200));
 }
 
@@ -244,7 +259,7 @@ void TestScreen::showIsLeftToCallerWhenAsked()
     DesignWindow w;
     QCOMPARE(ScaleForDpi(&w.form, false), 0.6666667f);
     QVERIFY(!w.form.isVisible());
-    QCOMPARE(w.label->width(), 40); // 60 pixels × 2/3
+    QCOMPARE(w.label->width(), 60);
 }
 
 void TestScreen::panelDragNeverMovesWindow_data()

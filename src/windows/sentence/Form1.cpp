@@ -591,10 +591,8 @@ void Form1::formLoad()
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     setScaleFactor(platform::ScaleForDpi(this, false));
-    if (scaleFactor() != 1.0f) {
-        m_english.setPointSizeF(m_english.pointSizeF() * scaleFactor());
-        Label1.templ().font = m_english;
-    }
+    // The word template's font was fitted with the window's controls.
+    m_english = Label1.templ().font;
     {
         sentence::FontMeasure en(m_english), zh(Label4->font());
         m_barWidth = en.width(QStringLiteral("|"));
@@ -671,7 +669,7 @@ void Form1::formLoad()
     {
         LabelItem &t = Label1.templ();
         t.left = platform::ToTwips(Picture4->x() + Picture4->width()) - t.width;
-        t.top = 1110 * scaleFactor();
+        t.top = 1110;
     }
 
     // 17. Show (and play) the stored sentence.
@@ -783,7 +781,6 @@ void Form1::closeEvent(QCloseEvent *e)
 
 void Form1::mkd()
 {
-    const double sf = scaleFactor();
     playback::Playback &pb = playback::Playback::instance();
 
     // 1-3. Fields; the Chinese line.
@@ -794,7 +791,7 @@ void Form1::mkd()
     {
         const sentence::FontMeasure zh(Label4->font());
         const double natural = zh.width(f.chinese);
-        const sentence::ChineseLineBox box = sentence::ChineseLineGeometry(natural, m_chineseLine, sf);
+        const sentence::ChineseLineBox box = sentence::ChineseLineGeometry(natural, m_chineseLine);
         Label4->setWordWrap(box.wrapped);
         const int w = std::max(1, Twips(box.width) + 2);
         // Glyphs from a fallback font can make a line taller than the font
@@ -806,7 +803,7 @@ void Form1::mkd()
     // 4-6. Scores, note, English.
     CurrentScores = f.scores;
     Text2->setPlainText(f.noteShown());
-    Text2->move(0, Label4->y() + Label4->height() + Twips(sentence::NoteGap * sf));
+    Text2->move(0, Label4->y() + Label4->height() + Twips(sentence::NoteGap));
     Text2->resize(ChineseFrame->width(), std::max(24, ChineseFrame->height() - Text2->y()));
     Picture3->setGeometry(Text2->geometry());
     Picture3->setVisible(Text2->toPlainText().isEmpty());
@@ -833,7 +830,6 @@ void Form1::mkd()
 
     // 14-15. The words.
     sentence::WordLayoutOptions opt;
-    opt.scale = sf;
     opt.browse = Option1;
     opt.newWordColor = m_swatch;
     opt.barWidth = m_barWidth;
@@ -879,7 +875,7 @@ void Form1::mkd()
     SenEnglishTextLabel = plain;
     Picture10->hide();
     Picture11->show();
-    Picture2->resize(Picture2->width(), std::max(Twips(600 * sf), Twips(sentence::SpellPanelBottom * sf) - Picture2->y()));
+    Picture2->resize(Picture2->width(), std::max(Twips(600), Twips(sentence::SpellPanelBottom) - Picture2->y()));
     Text1->resize(Text1->width(), Picture2->height() - Text1->y() - 5);
 }
 
@@ -1019,11 +1015,10 @@ void Form1::Command9_Click()
 
 void Form1::placeCounter()
 {
-    const double sf = scaleFactor();
     Label6->adjustSize();
     const double left = sentence::SentenceCountLeft(platform::ToTwips(Label10[19]->x()),
                                                     platform::ToTwips(Label10[19]->width()),
-                                                    platform::ToTwips(Label6->width()), sf);
+                                                    platform::ToTwips(Label6->width()));
     Label6->move(Twips(left), Label6->y());
     Label10[20]->move(Label6->x() + Label6->width() + 2, Label10[20]->y());
     Label10[9]->move(Label10[20]->x() + Label10[20]->width() + 14, Label10[9]->y());
@@ -1033,11 +1028,10 @@ void Form1::placeCounter()
 
 void Form1::placeSentenceNumber()
 {
-    const double sf = scaleFactor();
     Label7->adjustSize();
     const double left = sentence::SentenceNumberLeft(platform::ToTwips(Label10[0]->x()),
                                                      platform::ToTwips(Label10[0]->width()),
-                                                     platform::ToTwips(Label7->width()), sf);
+                                                     platform::ToTwips(Label7->width()));
     Label7->move(Twips(left), Label7->y());
     Label10[1]->move(std::max(Label7->x() + Label7->width() + 2, Label10[0]->x() + Label10[0]->width() + 20),
                      Label10[1]->y());
@@ -1313,7 +1307,7 @@ void Form1::mouseMoveEvent(QMouseEvent *e)
 void Form1::fitPrompt()
 {
     Label10[29]->adjustSize();
-    int w = Twips(150 * scaleFactor()) + Label10[29]->width();
+    int w = Twips(150) + Label10[29]->width();
     if (Label19->isVisibleTo(Picture9)) {
         Label19->move(Label10[29]->x() + Label10[29]->width() + 4, Label10[29]->y());
         w = std::max(w, Label19->x() + Label19->width() + 6);
@@ -1330,7 +1324,7 @@ void Form1::resetABPrompt()
 
 void Form1::Image5_MouseDown()
 {
-    const int d = Twips(15 * scaleFactor()) > 0 ? Twips(15 * scaleFactor()) : 1;
+    const int d = Twips(15);
     Image8->move(Image8->pos() + QPoint(d, d));
 }
 
@@ -1338,7 +1332,7 @@ void Form1::Image5_Click()
 {
     playback::Playback &pb = playback::Playback::instance();
     ++ABStep;
-    const int d = Twips(15 * scaleFactor()) > 0 ? Twips(15 * scaleFactor()) : 1;
+    const int d = Twips(15);
     Image8->move(Image8->pos() - QPoint(d, d));
     const bool real = pb.engine() == playback::Engine::RealAudio;
     if (ABStep == 1) {
@@ -1468,7 +1462,7 @@ void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
     }
     Label10[31]->setText(QStringLiteral("句子拼写正确，请继续按回车键进入下一句，或按F1键重做当前句子"));
     Label10[31]->adjustSize();
-    Picture10->resize(Twips(180 * scaleFactor()) + Label10[31]->width(), Label10[31]->height() + 8);
+    Picture10->resize(Twips(180) + Label10[31]->width(), Label10[31]->height() + 8);
     Picture10->show();
     Picture10->raise();
     playEffect(QStringLiteral("\\soundeffect\\SenDone.wav"));

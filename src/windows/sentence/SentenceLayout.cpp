@@ -24,7 +24,6 @@ int LayoutWords(LabelArray &labels, const QString &english,
                 const WordLayoutOptions &opt, const TextMeasure &measure)
 {
     labels.unloadAll();
-    const double sf = opt.scale;
     const LabelItem &templ = labels[0];
     const double margin = templ.left + templ.width;
     const double lineHeight = measure.height();
@@ -44,9 +43,9 @@ int LayoutWords(LabelArray &labels, const QString &english,
         const bool word = lesson::IsWordToken(caption);
         if (word) {
             it.width = measure.width(caption);
-            if (it.left + it.width > WrapRight * sf) {
+            if (it.left + it.width > WrapRight) {
                 it.left = margin;
-                it.top = it.top + prev.height + LineGap * sf;
+                it.top = it.top + prev.height + LineGap;
             }
             it.pointer = WordPointer;
         }
@@ -70,8 +69,8 @@ int LayoutWords(LabelArray &labels, const QString &english,
     }
 
     const double lastTop = n > 0 ? labels[n].top : templ.top;
-    if (lastTop >= LiftLimit * sf) {
-        for (int k = 1; k <= n; ++k) labels[k].top -= LiftBy * sf;
+    if (lastTop >= LiftLimit) {
+        for (int k = 1; k <= n; ++k) labels[k].top -= LiftBy;
     }
     labels.touch();
     return n;
@@ -105,12 +104,12 @@ bool NoWordHidden(const LabelArray &labels)
     return true;
 }
 
-ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight, double scale)
+ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight)
 {
     ChineseLineBox b;
     b.width = naturalWidth;
     b.height = lineHeight;
-    const double wrap = ChineseWrapWidth * scale;
+    const double wrap = ChineseWrapWidth;
     if (naturalWidth > wrap) {
         const long long w = vb::RoundHalfEven(naturalWidth);
         const long long l = std::max<long long>(1, vb::RoundHalfEven(wrap));
@@ -131,14 +130,14 @@ QString ChineseMask(const QString &chinese)
     return m;
 }
 
-double SentenceNumberLeft(double captionLeft, double captionWidth, double numberWidth, double scale)
+double SentenceNumberLeft(double captionLeft, double captionWidth, double numberWidth)
 {
-    return captionLeft + captionWidth + (numberWidth > 110 * scale ? 45 : 85) * scale;
+    return captionLeft + captionWidth + (numberWidth > 110 ? 45 : 85);
 }
 
-double SentenceCountLeft(double captionLeft, double captionWidth, double numberWidth, double scale)
+double SentenceCountLeft(double captionLeft, double captionWidth, double numberWidth)
 {
-    return captionLeft + captionWidth + (numberWidth < 110 * scale ? 70 : 40) * scale;
+    return captionLeft + captionWidth + (numberWidth < 110 ? 70 : 40);
 }
 
 } // namespace sentence

@@ -12,7 +12,7 @@ struct LabelItem;
 // the layout is tested without a screen. All lengths are twips.
 namespace sentence {
 
-// Layout constants of a 96-dpi screen (each multiplied by the ScaleFactor).
+// Layout constants, twips of a 96-dpi screen.
 inline constexpr double WrapRight = 11200;     // a word passing it starts a new line
 inline constexpr double LineGap = 60;          // between two lines
 inline constexpr double LiftLimit = 4329;      // last line at or below it: lift all
@@ -49,7 +49,6 @@ private:
 };
 
 struct WordLayoutOptions {
-    double scale = 1.0;          // ScaleFactor
     bool browse = true;          // false: recall mode, words hidden
     QColor newWordColor = WordFore; // swatch text colour
     double barWidth = 0;         // width of "|" in the English font
@@ -72,14 +71,14 @@ void ShowAllLabels(LabelArray &labels);
 bool NoWordHidden(const LabelArray &labels);
 
 // Chinese line: its width at one line is `naturalWidth`; wider than the wrap
-// width it wraps inside ChineseWrapWidth × scale with q + 1 line heights,
+// width it wraps inside ChineseWrapWidth with q + 1 line heights,
 // q = round(width) \ round(wrap width).
 struct ChineseLineBox {
     double width = 0;
     double height = 0;
     bool wrapped = false;
 };
-ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight, double scale);
+ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight);
 
 // The mask of the Chinese line: "。", "，", "！", "？" kept, every other
 // character "■".
@@ -87,8 +86,8 @@ QString ChineseMask(const QString &chinese);
 
 // Counter line "第 n 句，共 m 句": the sentence number after "第" (gap 45
 // when wider than 110, else 85) and the count after "共" (gap 70 when
-// narrower than 110, else 40), all × scale.
-double SentenceNumberLeft(double captionLeft, double captionWidth, double numberWidth, double scale);
-double SentenceCountLeft(double captionLeft, double captionWidth, double numberWidth, double scale);
+// narrower than 110, else 40).
+double SentenceNumberLeft(double captionLeft, double captionWidth, double numberWidth);
+double SentenceCountLeft(double captionLeft, double captionWidth, double numberWidth);
 
 } // namespace sentence

@@ -58,6 +58,7 @@ private slots:
     void closedByTheWindowSystem();
     void rendersBrowseMode();
     void barAndLayoutFromTheTemplate();
+    void scaledForTheScreen_data();
     void scaledForTheScreen();
     void rendersRecallModeAndReveals();
     void newWordsNotShown();
@@ -240,17 +241,33 @@ void TestForm1::barAndLayoutFromTheTemplate()
     QVERIFY(f->Label6->x() > f->Label10[19]->x() + f->Label10[19]->width());
 }
 
+void TestForm1::scaledForTheScreen_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96 dpi") << 96;
+    QTest::newRow("120 dpi") << 120;
+}
+
 void TestForm1::scaledForTheScreen()
 {
+    QFETCH(int, dpi);
+    const double factor = 96.0 / dpi;
     Folder folder;
-    platform::SetScreenDpiForTests(120);
+    platform::SetScreenDpiForTests(dpi);
     Form1 *f = OpenSentence();
     platform::SetScreenDpiForTests(0);
     QVERIFY(f);
-    QVERIFY(qAbs(f->scaleFactor() - 0.8) < 1e-6);
-    // 18 pt in the settings shows as 14.4 pt; the first line starts at 1110 × 0.8.
-    QVERIFY(qAbs(f->Label1[2].font.pointSizeF() - 14.4) < 1e-4);
-    QVERIFY(qAbs(f->Label1[2].top - 1110 * 0.8) < 1e-3);
+    QVERIFY(qAbs(f->scaleFactor() - factor) < 1e-6);
+    // Places and sizes are the 96-dpi pixels at every resolution.
+    QCOMPARE(f->size(), QSize(780, 555));
+    QCOMPARE(f->Picture4->geometry(), QRect(28, 80, 4, 200));
+    const LabelItem &t = f->Label1[0];
+    QCOMPARE(platform::Twips(t.left + t.width), f->Picture4->x() + f->Picture4->width());
+    QCOMPARE(f->Label1[2].top, 1110.0);
+    // Fonts keep their 96-dpi pixel height: the settings' 18 and 10.5 points
+    // show as 14.4 and 8.4 at 120 dpi.
+    QVERIFY(qAbs(f->Label1[2].font.pointSizeF() - 18 * factor) < 1e-4);
+    QVERIFY(qAbs(f->Label4->font().pointSizeF() - 10.5 * factor) < 1e-4);
     QCOMPARE(f->Timer1->interval(), 2010);
 }
 

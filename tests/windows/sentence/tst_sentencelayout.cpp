@@ -44,7 +44,6 @@ private slots:
     void wrapsWordsOnlyPastTheRightEdge();
     void liftsALowSentenceOnce_data();
     void liftsALowSentenceOnce();
-    void scaledConstants();
     void revealHelpers();
     void chineseLine_data();
     void chineseLine();
@@ -195,19 +194,6 @@ void TestSentenceLayout::liftsALowSentenceOnce()
     QCOMPARE(a[2].top, a[1].top); // blanks move with the words
 }
 
-void TestSentenceLayout::scaledConstants()
-{
-    LabelArray a;
-    placeTemplate(a);
-    WordLayoutOptions o;
-    o.scale = 0.8;
-    // The right edge is 11200 × 0.8 = 8960: 80 letters end at 9000 and wrap.
-    LayoutWords(a, QString(80, QChar('w')), o, GridMeasure());
-    QCOMPARE(a[1].top, 1110.0 + 300 + 60 * 0.8);
-    LayoutWords(a, QString(79, QChar('w')), o, GridMeasure());
-    QCOMPARE(a[1].top, 1110.0);
-}
-
 void TestSentenceLayout::revealHelpers()
 {
     LabelArray a;
@@ -227,24 +213,21 @@ void TestSentenceLayout::revealHelpers()
 void TestSentenceLayout::chineseLine_data()
 {
     QTest::addColumn<double>("width");
-    QTest::addColumn<double>("scale");
     QTest::addColumn<double>("boxWidth");
     QTest::addColumn<int>("lines");
-    QTest::newRow("narrow") << 3000.0 << 1.0 << 3000.0 << 1;
-    QTest::newRow("exactly the wrap width") << 7500.0 << 1.0 << 7500.0 << 1;
-    QTest::newRow("wider") << 7501.0 << 1.0 << 7500.0 << 2;
-    QTest::newRow("just under twice") << 14999.0 << 1.0 << 7500.0 << 2;
-    QTest::newRow("exactly twice") << 15000.0 << 1.0 << 7500.0 << 3;
-    QTest::newRow("scaled") << 6001.0 << 0.8 << 6000.0 << 2;
+    QTest::newRow("narrow") << 3000.0 << 3000.0 << 1;
+    QTest::newRow("exactly the wrap width") << 7500.0 << 7500.0 << 1;
+    QTest::newRow("wider") << 7501.0 << 7500.0 << 2;
+    QTest::newRow("just under twice") << 14999.0 << 7500.0 << 2;
+    QTest::newRow("exactly twice") << 15000.0 << 7500.0 << 3;
 }
 
 void TestSentenceLayout::chineseLine()
 {
     QFETCH(double, width);
-    QFETCH(double, scale);
     QFETCH(double, boxWidth);
     QFETCH(int, lines);
-    const ChineseLineBox b = ChineseLineGeometry(width, 240, scale);
+    const ChineseLineBox b = ChineseLineGeometry(width, 240);
     QCOMPARE(b.width, boxWidth);
     QCOMPARE(b.height, 240.0 * lines);
     QCOMPARE(b.wrapped, lines > 1);
@@ -260,11 +243,10 @@ void TestSentenceLayout::chineseMask()
 
 void TestSentenceLayout::counterPlacement()
 {
-    QCOMPARE(SentenceNumberLeft(100, 200, 110, 1), 385.0);  // at 110: 85
-    QCOMPARE(SentenceNumberLeft(100, 200, 111, 1), 345.0);  // wider: 45
-    QCOMPARE(SentenceCountLeft(100, 200, 110, 1), 340.0);   // at 110: 40
-    QCOMPARE(SentenceCountLeft(100, 200, 109, 1), 370.0);   // narrower: 70
-    QCOMPARE(SentenceNumberLeft(0, 0, 100, 0.5), 22.5);      // 100 > 55
+    QCOMPARE(SentenceNumberLeft(100, 200, 110), 385.0);  // at 110: 85
+    QCOMPARE(SentenceNumberLeft(100, 200, 111), 345.0);  // wider: 45
+    QCOMPARE(SentenceCountLeft(100, 200, 110), 340.0);   // at 110: 40
+    QCOMPARE(SentenceCountLeft(100, 200, 109), 370.0);   // narrower: 70
 }
 
 void TestSentenceLayout::spelling_data()
