@@ -1,6 +1,7 @@
 #include "Look.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
+#include "platform/Screen.h"
 #include <QFileInfo>
 #include <QLabel>
 #include <QLinearGradient>
@@ -154,7 +155,7 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, const QPoint &at, double
 {
     QLabel *l = plainLabel(parent, text, pointSize, color, bold);
     l->move(at);
-    l->adjustSize();
+    platform::AutoSize(l);
     return l;
 }
 

@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 int g_dpiOverride = 0;
+constexpr char kAutoSize[] = "AutoSize";
 
 // Watches the application's mouse events: remembers where the last button
 // went down, and moves the target of a DragWindow until the button is up.
@@ -141,11 +142,12 @@ void scaleFont(QWidget *w, double designSize, double f)
     w->setFont(font);
 }
 
-void scaleControl(QWidget *w, double f, bool isWindowItself, double designFontSize)
+void scaleControl(QWidget *w, double f, double designFontSize)
 {
-    // Fonts: the window's own, and every control's that was set explicitly;
-    // the others inherit the scaled font from their container.
-    if (isWindowItself || w->testAttribute(Qt::WA_SetFont)) scaleFont(w, designFontSize, f);
+    // Fonts: every control's ends at its design size × f. Most inherit it
+    // from their container, scaled just before; one that doesn't follow its
+    // container (a style sheet of its own stops that) gets it set.
+    scaleFont(w, designFontSize, f);
 
     // An image takes the size of its own picture, whatever its design size.
     if (w->objectName().startsWith(QLatin1String("Image"))) {
@@ -203,19 +205,34 @@ float ScaleForDpi(QWidget *window, bool show)
 
     // Containers come before what they hold, so inherited sizes are in place
     // by the time a control is reached.
-    scaleControl(window, f, true, window->font().pointSizeF());
+    scaleControl(window, f, window->font().pointSizeF());
     QSet<LabelArray *> arrays;
     for (qsizetype i = 0; i < controls.size(); ++i) {
         QWidget *w = controls[i];
-        scaleControl(w, f, false, designFontSizes[i]);
+        scaleControl(w, f, designFontSizes[i]);
         if (auto *canvas = qobject_cast<LabelCanvas *>(w))
             for (LabelArray *a : canvas->arrays()) arrays.insert(a);
     }
     for (LabelArray *a : arrays) a->scaleFonts(f);
+    // Sized to their text once every font, inherited ones too, is in place.
+    for (QWidget *w : controls) {
+        if (!w->property(kAutoSize).toBool()) continue;
+        // A label that has had no text yet keeps the size of its old font
+        // (Qt renews it only with the text); laying it out again renews it.
+        if (auto *label = qobject_cast<QLabel *>(w)) label->setIndent(label->indent());
+        w->adjustSize();
+    }
     for (QWidget *w : controls) w->update();
 
     if (show) window->show();
     return factor;
+}
+
+void AutoSize(QWidget *control)
+{
+    if (!control) return;
+    control->setProperty(kAutoSize, true);
+    control->adjustSize();
 }
 
 void DragWindow(QWidget *target)

@@ -25,15 +25,22 @@ float ScaleFactorForDpi(int dpi);
 // Fits a window laid out for 96 dpi to this screen so that it looks as at
 // 96 dpi; returns the window's ScaleFactor (also stored in a VbForm). The
 // geometry stays as designed (logical pixels are 96-dpi pixels already).
-// When the factor is not 1: the window's font and every point-size font set
-// on a control in it (not in other windows), and those of the template
-// items of every LabelCanvas's label arrays, end at their design size × the
-// factor, multiplied once; a QLabel named "Image..." takes the size of its
-// picture; and `show` makes the window visible at the end (all windows but
-// the lesson chooser). At 96 dpi, or when the resolution is unknown, nothing
-// changes and nothing is shown. A font the window makes after this step is
-// multiplied by its ScaleFactor where it is made.
+// When the factor is not 1: the point-size fonts of the window and of every
+// control in it (not in other windows), whether their own or their
+// container's, and those of the template items of every LabelCanvas's label
+// arrays, end at their design size × the factor, multiplied once; a control
+// sized to its text (AutoSize) is sized to it again; a QLabel named
+// "Image..." takes the size of its picture; and `show` makes the window
+// visible at the end (all windows but the lesson chooser). At 96 dpi, or
+// when the resolution is unknown, nothing changes and nothing is shown. A
+// font the window makes after this step is multiplied by its ScaleFactor
+// where it is made.
 float ScaleForDpi(QWidget *window, bool show = true);
+
+// Sizes a control to its text, now and again when ScaleForDpi changes its
+// font (a label's AutoSize): design code that fits a control to its text
+// measures the font before it is fitted to the screen.
+void AutoSize(QWidget *control);
 
 // Starts moving `target` with the mouse: a top-level window through the
 // window system's interactive move (or, where the window system offers none,

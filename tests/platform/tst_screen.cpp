@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QtTest>
@@ -35,6 +36,9 @@ struct DesignWindow {
     QLabel *label;
     QLabel *plain;          // no font of its own
     QLabel *familyOnly;     // a font of its own that leaves the size to the window
+    QLabel *autoSized;      // sized to its text
+    QLabel *emptyAutoSized; // sized to a text it doesn't have yet, at a fixed width
+    QLineEdit *styled;      // a style sheet of its own, the window's font
     QWidget *frame;
     QLabel *inFrame;
     ImageButton *command;
@@ -64,6 +68,17 @@ struct DesignWindow {
         familyOnly = new QLabel("Label4", &form);
         familyOnly->setObjectName("Label4");
         familyOnly->setFont(QFont("DejaVu Serif"));
+        autoSized = new QLabel("sized to this text", &form);
+        autoSized->move(Twips(300), Twips(3600));
+        AutoSize(autoSized);
+        emptyAutoSized = new QLabel(&form);
+        emptyAutoSized->move(Twips(300), Twips(3900));
+        emptyAutoSized->setFixedWidth(Twips(3000));
+        AutoSize(emptyAutoSized);
+        styled = new QLineEdit(&form);
+        styled->setObjectName("Text1");
+        styled->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
+        styled->setGeometry(Twips(3000), Twips(3600), Twips(1500), Twips(375));
 
         frame = new QWidget(&form);
         frame->setObjectName("Picture2");
@@ -203,7 +218,8 @@ void TestScreen::keeps96DpiPixels()
     const QRect formGeometry = w.form.geometry();
     QHash<QWidget *, QRect> designed;
     for (QWidget *c : w.form.findChildren<QWidget *>())
-        if (c->testAttribute(Qt::WA_Resized) && c != w.image) designed.insert(c, c->geometry());
+        if (c->testAttribute(Qt::WA_Resized) && c != w.image && c != w.autoSized && c != w.emptyAutoSized)
+            designed.insert(c, c->geometry());
     QCOMPARE(ScaleForDpi(&w.form), factor);
     QCOMPARE(w.form.scaleFactor(), factor);
     QVERIFY(w.form.isVisible());
@@ -225,6 +241,17 @@ void TestScreen::keeps96DpiPixels()
     QCOMPARE(w.frame->font().pointSizeF(), 11 * f);
     QCOMPARE(w.inFrame->font().pointSizeF(), 11 * f);
     QVERIFY(w.inFrame->font().bold());
+    QCOMPARE(w.styled->font().pointSizeF(), 10 * f);
+
+    // A control sized to its text is sized to it again in its new font, in
+    // its place; one without text yet takes the height of a line of it.
+    QLabel reference(w.autoSized->text());
+    reference.setFont(w.autoSized->font());
+    QCOMPARE(w.autoSized->pos(), QPoint(Twips(300), Twips(3600)));
+    QCOMPARE(w.autoSized->size(), reference.sizeHint());
+    QLabel empty;
+    empty.setFont(w.emptyAutoSized->font());
+    QCOMPARE(w.emptyAutoSized->geometry(), QRect(Twips(300), Twips(3900), Twips(3000), empty.sizeHint().height()));
 
     // A disabled image button stays disabled, its caption at the new size.
     QVERIFY(!w.command->isEnabled());

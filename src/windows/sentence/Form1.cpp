@@ -298,7 +298,7 @@ void Form1::buildControls()
     Label18->setObjectName(QStringLiteral("Label18"));
     setTextColor(Label18, QColor(0x9a, 0xa3, 0xab));
     Label18->move(6, 5);
-    Label18->adjustSize();
+    platform::AutoSize(Label18);
     connect(cover3, &sentence::Area::clicked, this, [this] { Label18_Click(); });
     connect(static_cast<sentence::ClickLabel *>(Label18), &sentence::ClickLabel::clicked, this,
             [this] { Label18_Click(); });
@@ -341,9 +341,8 @@ void Form1::buildControls()
     Picture11->setObjectName(QStringLiteral("Picture11"));
     Label10[32] = new sentence::ClickLabel(Picture11, QStringLiteral("请在此拼写句子，回车检查"));
     setTextColor(Label10[32], QColor(0xa0, 0xa8, 0xb0));
-    Label10[32]->adjustSize();
+    platform::AutoSize(Label10[32]);
     Label10[32]->move(0, 0);
-    Picture11->setGeometry(12, 24, Label10[32]->width() + 4, Label10[32]->height());
     Picture11->setCursor(Qt::IBeamCursor);
     connect(static_cast<sentence::ClickLabel *>(Label10[32]), &sentence::ClickLabel::clicked, this,
             [this] { Label10_Click(32); });
@@ -425,7 +424,7 @@ void Form1::buildControls()
         f.setUnderline(true);
         Label19->setFont(f);
     }
-    Label19->adjustSize();
+    platform::AutoSize(Label19);
     Label19->setCursor(Qt::PointingHandCursor);
     Label19->setToolTip(QStringLiteral("取消A-B复读"));
     connect(static_cast<sentence::ClickLabel *>(Label19), &sentence::ClickLabel::clicked, this,
@@ -464,16 +463,12 @@ void Form1::buildControls()
         f.setUnderline(true);
         ThisLabel->setFont(f);
     }
-    ThisLabel->adjustSize();
+    platform::AutoSize(ThisLabel);
     ThisLabel->setCursor(Qt::PointingHandCursor);
-    {
-        const QFontMetrics fm(SenTipLabel->font());
-        ThisLabel->move(6 + fm.horizontalAdvance(QStringLiteral("当前为最后一句，点 ")), 4);
-    }
     connect(static_cast<sentence::ClickLabel *>(ThisLabel), &sentence::ClickLabel::clicked, this,
             [this] { ThisLabel_Click(); });
-    SenTipPicture->setGeometry(kWidth - 14 - SenTipLabel->width() - 12, 518, SenTipLabel->width() + 12, 24);
     SenTipPicture->hide();
+    placeAroundText();
 
     // Buttons outside the client area: the tips and the settings menu.
     Command12 = makeButton(this, QStringLiteral("Command12"), QStringLiteral("?"), QRect(-100, -100, 20, 20), look::Face::Quiet);
@@ -591,6 +586,7 @@ void Form1::formLoad()
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     setScaleFactor(platform::ScaleForDpi(this, false));
+    placeAroundText();
     // The word template's font was fitted with the window's controls.
     m_english = Label1.templ().font;
     {
@@ -693,6 +689,14 @@ void Form1::formLoad()
 
     // 21.
     f6.hide();
+}
+
+void Form1::placeAroundText()
+{
+    Picture11->setGeometry(12, 24, Label10[32]->width() + 4, Label10[32]->height());
+    const QFontMetrics fm(SenTipLabel->font());
+    ThisLabel->move(6 + fm.horizontalAdvance(QStringLiteral("当前为最后一句，点 ")), 4);
+    SenTipPicture->setGeometry(kWidth - 14 - SenTipLabel->width() - 12, 518, SenTipLabel->width() + 12, 24);
 }
 
 void Form1::applyFonts()

@@ -186,6 +186,9 @@ protected:
 
 private:
     void buildControls();
+    // The parts placed and sized around a text, once its font is fitted to
+    // the screen.
+    void placeAroundText();
     Form6 &main() const;
     void setSwatch(const QColor &c);
     void setCheckImage(int i, bool on);
