@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/audio/ManualAudio.h"
-#include "playback/MainWindowPlug.h"
+#include "Wiring.h"
 #include "playback/Playback.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     const QString record = kEnglish + QStringLiteral("#") + kChinese + QStringLiteral("#000# a note#1.5#9.25#1.6#9.5");
     write(dir.path(), user + QStringLiteral("book/1/1.knt"), QStringLiteral("*") + record + QStringLiteral("*") + record + QStringLiteral("*"));
 
-    playback::PlugIntoMainWindow();
+    wiring::Install();
     Form4 *f4 = Forms::get<Form4>();
     f4->Combo1->setEditText(QStringLiteral("默认用户"));
     f4->SignIn();

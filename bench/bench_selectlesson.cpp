@@ -8,13 +8,13 @@
 // copied, so the review record the chooser writes stays out of the demo.
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/Program.h"
-#include "lessons/Form7.h"
+#include "core/Program.h"
+#include "windows/chooser/Form7.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/audio/ManualAudio.h"
-#include "playback/MainWindowPlug.h"
+#include "Wiring.h"
 #include "playback/Playback.h"
 #include <QApplication>
 #include <QComboBox>
@@ -60,12 +60,12 @@ int main(int argc, char **argv)
     QFile::remove(dir.path() + "/user/userauto.sim");
     platform::SetProgramFolderForTests(dir.path());
     platform::DialogScript::enable();
-    app::SetEndProgramHandlerForTests([] {});
+    core::SetEndProgramHandlerForTests([] {});
     // No sound device is needed: the players decode and open as they would,
     // and nothing sounds.
     platform::ManualAudioClock clock;
 
-    playback::PlugIntoMainWindow();
+    wiring::Install();
     Form4 *signIn = Forms::get<Form4>();
     signIn->Combo1->setEditText(QStringLiteral("默认用户"));
     signIn->Text1->clear();

@@ -10,8 +10,8 @@
 //   bench_signin [DEMO_FOLDER]      (default: build/demo)
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/Program.h"
-#include "app/SettingsStore.h"
+#include "core/Program.h"
+#include "core/SettingsStore.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ImageButton.h"
@@ -19,7 +19,7 @@
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
-#include "playback/MainWindowPlug.h"
+#include "Wiring.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -192,12 +192,12 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::DialogScript::enable();
-    app::SetEndProgramHandlerForTests([] {});
+    core::SetEndProgramHandlerForTests([] {});
 
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--once")) {
         // As the program does: the engine start, the lesson chooser, the review record.
-        playback::PlugIntoMainWindow();
+        wiring::Install();
         platform::SetProgramFolderForTests(args.at(2));
         const double ms = signInOnce();
         if (ms < 0) std::printf("the main window did not open\n");

@@ -1,8 +1,9 @@
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/Program.h"
+#include "core/Program.h"
 #include "platform/Forms.h"
-#include "playback/MainWindowPlug.h"
+#include "Wiring.h"
+#include "app/Hub.h"
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -29,7 +30,7 @@ void watchTerminationSignals(QApplication &app)
         char c;
         [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
         if (Form6 *f = Forms::find<Form6>()) f->ExitMain();
-        else app::EndProgram();
+        else core::EndProgram();
     });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
@@ -50,8 +51,8 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     watchTerminationSignals(app);
 
-    // The engines, the lesson chooser and the review recorder.
-    playback::PlugIntoMainWindow();
+    // The main window's requests reach the windows that serve them.
+    wiring::Install();
 
     Form4 *signIn = Forms::get<Form4>();
     // The automatic sign-in may already have opened the main window.

@@ -1,8 +1,8 @@
-#include "Form4.h"
-#include "Form6.h"
-#include "Look.h"
-#include "Program.h"
-#include "UserStore.h"
+#include "app/Form4.h"
+#include "app/Form6.h"
+#include "ui/Look.h"
+#include "core/Program.h"
+#include "core/UserStore.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
@@ -194,7 +194,7 @@ void Form4::formUnload(bool &cancel)
 {
     (void)cancel;
     // Closing the window before anyone signed in ends the program, as "退出".
-    if (!m_signedIn) app::EndProgram();
+    if (!m_signedIn) core::EndProgram();
 }
 
 QString Form4::userName() const
@@ -244,7 +244,7 @@ void Form4::SignIn()
         RichTextBox1 = users::AppendUser(table, name, password);
         const QString infoPath = platform::AppPath(users::UserInfoFile());
         QDir().mkpath(QFileInfo(infoPath).absolutePath());
-        if (!platform::SaveTextFile(infoPath, RichTextBox1)) app::ReportUnwritable(infoPath);
+        if (!platform::SaveTextFile(infoPath, RichTextBox1)) core::ReportUnwritable(infoPath);
         // The place the new name will have in the list at the next start.
         RichTextBox2 = QString::number(Combo1->count());
         users::CreateUserFolder(name);
@@ -258,12 +258,12 @@ void Form4::writeIndex()
 {
     const QString path = platform::AppPath(users::UserIndexFile());
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!platform::SaveTextFile(path, RichTextBox2)) app::ReportUnwritable(path);
+    if (!platform::SaveTextFile(path, RichTextBox2)) core::ReportUnwritable(path);
 }
 
 void Form4::Command2_Click()
 {
-    app::EndProgram();
+    core::EndProgram();
 }
 
 void Form4::paintEvent(QPaintEvent *)

@@ -1,8 +1,8 @@
-#include "Form6.h"
-#include "Form4.h"
-#include "Look.h"
-#include "Program.h"
-#include "UserStore.h"
+#include "app/Form6.h"
+#include "app/Form4.h"
+#include "ui/Look.h"
+#include "core/Program.h"
+#include "core/UserStore.h"
 #include "lessons/Courses.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -11,7 +11,9 @@
 #include "platform/Screen.h"
 #include "platform/TextFile.h"
 #include "platform/VbText.h"
-#include "playback/OptionsPanel.h"
+#include "playback/Playback.h"
+#include "core/StoredValues.h"
+#include "app/OptionsPanel.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,12 +38,6 @@ constexpr int kCardHead = 45;              // its header strip (the course)
 constexpr int kFooter = 520;               // band at the bottom
 
 } // namespace
-
-Form6::Hooks &Form6::hooks()
-{
-    static Hooks h;
-    return h;
-}
 
 Form6::Form6(QWidget *parent) : VbForm(parent)
 {
@@ -163,23 +159,6 @@ void Form6::buildControls()
 
 // ---- Start-up ----------------------------------------------------------------
 
-std::optional<bool> Form6::TruthValue(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-    if (vb::IsNumeric(t)) return vb::Val(t) != 0;
-    return std::nullopt;
-}
-
-std::optional<int> Form6::WholeNumber(const QString &text)
-{
-    if (!vb::IsNumeric(text)) return std::nullopt;
-    const double v = vb::Val(text);
-    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return std::nullopt;
-    return int(vb::RoundHalfEven(v));
-}
-
 QString Form6::GetFromINI(const QString &AppName, const QString &KeyName, const QString &FileName)
 {
     return platform::GetProfileString(AppName, KeyName, FileName);
@@ -196,7 +175,7 @@ void Form6::formLoad()
 {
     // The options panel is one of the window's controls: it is there when
     // the window is fitted to the screen.
-    Picture2 = new playback::OptionsPanel(this);
+    Picture2 = new app::OptionsPanel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->hide();
     Picture2->onAutoLoginFlag = [](const QString &flag) {
@@ -226,9 +205,9 @@ void Form6::formLoad()
     settings.readAll(m_iniPath);
 
     // 7-8. Display mode of the translation window, book and lesson.
-    if (auto v = WholeNumber(pu())) pim = *v;
-    if (auto v = WholeNumber(Label7(0))) CurrentBook = *v;
-    if (auto v = WholeNumber(Label7(1))) CurrentLesson = *v;
+    if (auto v = core::WholeNumber(pu())) pim = *v;
+    if (auto v = core::WholeNumber(Label7(0))) CurrentBook = *v;
+    if (auto v = core::WholeNumber(Label7(1))) CurrentLesson = *v;
 
     // 9-11. Lesson text, dictionary, phrase list.
     kewen = platform::LoadTextFile(LessonFile());
@@ -241,8 +220,7 @@ void Form6::formLoad()
     Label1->setText(Label7(2));
 
     // 13. Maximise ticks of the full-text and translation menus.
-    if (auto ticked = TruthValue(Label10(7)))
-        if (hooks().maximiseTicks) hooks().maximiseTicks(*ticked);
+    if (auto ticked = core::TruthValue(Label10(7))) emit app::Hub::instance().maximiseTicksRead(*ticked);
 
     // 14. Fonts of the mini window, before it is ever loaded.
     MiniFonts fonts;
@@ -250,7 +228,7 @@ void Form6::formLoad()
     fonts.chineseSize = vb::Val(Label11(8));
     fonts.fontName = Label11(9);
     fonts.chineseName = Label11(10);
-    if (hooks().miniFonts) hooks().miniFonts(fonts);
+    emit app::Hub::instance().miniFontsRead(fonts);
 
     // 15-18. Engine, voice, speed, auto-next.
     StartEngine();
@@ -261,12 +239,58 @@ void Form6::formLoad()
 
 void Form6::StartEngine()
 {
-    if (hooks().startEngine) hooks().startEngine(*this);
+    emit app::Hub::instance().engineStartDue();
 }
 
 void Form6::LessonName()
 {
     Label2->setText(lessons::CourseTitle(CurrentBook));
+}
+
+// ---- Opening another lesson ------------------------------------------------------
+
+bool Form6::OpenLesson(int lesson, const QString &title)
+{
+    const int book = CurrentBook;
+    const QString lessonFile = LessonFile(book, lesson);
+    if (!QFileInfo(lessonFile).isFile()) {
+        // The lesson that is open stays open; the learner may choose another.
+        platform::MsgBox(QStringLiteral("找不到本课的课文文件，无法打开这一课：\n")
+                             + QDir::toNativeSeparators(lessonFile),
+                         platform::vbOKOnly, QStringLiteral("句读"));
+        return false;
+    }
+
+    CurrentLesson = lesson;
+    Label1->setText(title);
+    Label5->setText(QString::number(book));
+
+    playback::Playback &pb = playback::Playback::instance();
+    if (!pb.british()) pb.bwt();
+    if (!QFileInfo(pb.LessonSoundFile()).isFile())
+        platform::MsgBox(QStringLiteral("本课的录音尚未安装，课文可以学习，但暂时不能播放。"),
+                         platform::vbInformation, QStringLiteral("提示"));
+
+    // Every practice window starts the new lesson from its beginning.
+    Label8(7) = QStringLiteral("1");
+    Label9(12) = QStringLiteral("1");
+    Label11(2) = QStringLiteral("1");
+    Label14(3) = QStringLiteral("1");
+    Label18(4) = QStringLiteral("1");
+
+    kewen = platform::LoadTextFile(lessonFile);
+    DeCode();
+    pb.OpenLessonSound();
+    show();
+    LessonName();
+    return true;
+}
+
+void Form6::KeepOpenLesson()
+{
+    CurrentBook = int(vb::Val(Label5->text()));
+    DeCode();
+    show();
 }
 
 // ---- Buttons -------------------------------------------------------------------
@@ -276,7 +300,7 @@ void Form6::Command3_Click()
     // A lesson that could not be saved stays open (the message named its
     // file): opening another would drop the changes still held in kewen.
     if (!SaveLesson()) return;
-    if (hooks().showLessonChooser) hooks().showLessonChooser();
+    emit app::Hub::instance().chooserRequested();
 }
 
 void Form6::Command7_Click(int index)
@@ -284,6 +308,14 @@ void Form6::Command7_Click(int index)
     if (index == 0) ExitMain();
     else if (index == 1) showMinimized();
 }
+
+void Form6::Command1_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Sentence); }
+void Form6::Command12_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::NewWords); }
+void Form6::Command5_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::FullText); }
+void Form6::Command14_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Translation); }
+void Form6::Command4_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::FillIn); }
+void Form6::Command13_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Dictation); }
+void Form6::Command8_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Mini); }
 
 void Form6::Command20_Click()
 {
@@ -301,7 +333,7 @@ bool Form6::SaveLesson()
     const QString path = LessonFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (platform::SaveTextFile(path, kewen)) return true;
-    app::ReportUnwritable(path);
+    core::ReportUnwritable(path);
     return false;
 }
 
@@ -311,7 +343,7 @@ void Form6::writeBack()
     if (Form4 *f4 = Forms::find<Form4>()) {
         const QString path = platform::AppPath(users::UserAutoFile());
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!platform::SaveTextFile(path, f4->RichTextBox6)) app::ReportUnwritable(path);
+        if (!platform::SaveTextFile(path, f4->RichTextBox6)) core::ReportUnwritable(path);
     }
     // 2. The open lesson into [课程].
     Label7(0) = QString::number(CurrentBook);
@@ -320,10 +352,10 @@ void Form6::writeBack()
     // 3. All 78 keys.
     if (!m_iniPath.isEmpty()) {
         QDir().mkpath(QFileInfo(m_iniPath).absolutePath());
-        if (!settings.writeAll(m_iniPath)) app::ReportUnwritable(m_iniPath);
+        if (!settings.writeAll(m_iniPath)) core::ReportUnwritable(m_iniPath);
     }
     // 4. The review record of the open lesson.
-    if (hooks().recordReview) hooks().recordReview();
+    emit app::Hub::instance().reviewDue();
 }
 
 void Form6::ExitMain()
@@ -346,7 +378,7 @@ void Form6::formUnload(bool &cancel)
         if (!m_exiting) writeBack();
         SaveLesson();
     }
-    app::EndProgram();
+    core::EndProgram();
 }
 
 void Form6::onQuitRequest()

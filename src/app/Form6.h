@@ -1,17 +1,16 @@
 #pragma once
-#include "app/SettingsStore.h"
+#include "app/Hub.h"
+#include "core/SettingsStore.h"
 #include "dictionary/Dictionary.h"
 #include "platform/ControlArray.h"
 #include "platform/Forms.h"
 #include <QPixmap>
 #include <QString>
-#include <functional>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
 class ImageButton;
-namespace playback { class OptionsPanel; }
+namespace app { class OptionsPanel; }
 
 // The main window: the hub of the program. It is loaded once, when a learner
 // has signed in, and lives until the program ends. It holds the state that
@@ -82,32 +81,22 @@ public:
     // Course title of CurrentBook (lessons::CourseTitle) into Label2.
     void LessonName();
 
-    // Start-up steps 15-18 (engine, voice, speed, auto-next box); runs the
-    // startEngine hook while the engines are not plugged in.
+    // Start-up steps 15-18 (engine, voice, speed, auto-next box): asks for
+    // the engine start (app::Hub::engineStartDue).
     void StartEngine();
 
-    // ---- Steps that belong to windows built elsewhere ------------------------
-    // Each hook is empty until the window that owns the step plugs it in; an
-    // empty hook makes the step do nothing.
-    struct MiniFonts {
-        double fontSize = 0, chineseSize = 0; // leading number of the stored text, 0 when none
-        QString fontName, chineseName;
-    };
-    struct Hooks {
-        std::function<void(Form6 &)> startEngine;       // start-up: engine, voice, speed, auto-next
-        std::function<void(bool ticked)> maximiseTicks; // start-up: Form18 WinMax and ClickMax
-        std::function<void(const MiniFonts &)> miniFonts; // start-up: Form3 LastFontSize ...
-        std::function<void()> showLessonChooser;        // "选课" after the save: show Form7
-        std::function<void()> recordReview;             // exit: load and unload Form11
-    };
-    static Hooks &hooks();
+    // ---- Opening another lesson -----------------------------------------------
+    // Opens lesson `lesson` of CurrentBook, titled `title` (the chooser's
+    // selection): CurrentLesson, the title and book labels, every stored
+    // practice position back to "1", the lesson text into kewen, the engine
+    // reopened on its recording, the main window shown. False, after a
+    // message, when the lesson's file is missing: nothing changes then.
+    bool OpenLesson(int lesson, const QString &title);
+    // The choice is given up: CurrentBook back to the open lesson's book and
+    // the main window shown again.
+    void KeepOpenLesson();
 
-    // Truth value of a stored text: True/False (any case) or a number;
-    // nothing for any other text.
-    static std::optional<bool> TruthValue(const QString &text);
-    // Whole number of a stored text (rounded half to even); nothing when the
-    // text is not a number.
-    static std::optional<int> WholeNumber(const QString &text);
+    using MiniFonts = app::MiniFonts;
 
     // ---- Controls -------------------------------------------------------------
     QLabel *Label1 = nullptr;   // title of the current lesson
@@ -125,7 +114,7 @@ public:
     ImageButton *Command6 = nullptr;  // "更多"
     ControlArray<ImageButton> Command7; // title bar: (0) close, (1) minimise
     QWidget *Picture1 = nullptr;  // hidden box of the settings holders
-    playback::OptionsPanel *Picture2 = nullptr; // options panel, hidden until "选项"
+    app::OptionsPanel *Picture2 = nullptr; // options panel, hidden until "选项"
     QLineEdit *Text1 = nullptr;   // program folder path, brought in by Space
 
     // ---- Event procedures -------------------------------------------------------
@@ -133,18 +122,16 @@ public:
     void formUnload(bool &cancel) override;
     void Command3_Click();          // "选课": save, then the lesson chooser (not after a failed save)
     void Command7_Click(int index); // 0 close (ExitMain), 1 minimise
-    // Mode launchers; each practice window's own code fills its launcher.
-    void Command1_Click();          // "句子": defined with the sentence window
-    void Command12_Click() {}
-    void Command5_Click() {}
-    void Command14_Click() {}
-    void Command4_Click() {}
-    void Command13_Click() {}
-    void Command8_Click() {}
+    // Mode launchers: each asks for its practice window (app::Hub).
+    void Command1_Click();          // "句子"
+    void Command12_Click();         // "生词"
+    void Command5_Click();          // "全文"
+    void Command14_Click();         // "互译"
+    void Command4_Click();          // "填空"
+    void Command13_Click();         // "听写"
+    void Command8_Click();          // "迷你"
     void Command20_Click();
     void Command6_Click();
-    // Next lesson from a practice window; each is defined with its window.
-    void SenNextLesson();
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -1,4 +1,4 @@
-#include "Courses.h"
+#include "lessons/Courses.h"
 
 namespace lessons {
 

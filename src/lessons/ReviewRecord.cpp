@@ -1,4 +1,4 @@
-#include "ReviewRecord.h"
+#include "lessons/ReviewRecord.h"
 #include "platform/TextFile.h"
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "TitleList.h"
+#include "lessons/TitleList.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/VbText.h"

@@ -42,7 +42,7 @@ double MeaningMeasure::width(const QString &text) const
 }
 
 MeaningBox LayoutMeaning(LabelArray &chars, const QString &meaning, double wrapWidth,
-                         const sentence::TextMeasure &measure)
+                         const platform::TextMeasure &measure)
 {
     const QStringList text = Characters(meaning);
     const int n = int(std::min<qsizetype>(text.size(), LabelArray::MaxIndex));

@@ -1,5 +1,5 @@
 #pragma once
-#include "windows/sentence/SentenceLayout.h"
+#include "platform/TextMeasure.h"
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
@@ -13,7 +13,7 @@ namespace lookup {
 // The measure of the meaning's font. A line is as high as the font's lines
 // holding Chinese, which the font falls back to another font for, so that
 // characters of either kind fit their labels.
-class MeaningMeasure final : public sentence::TextMeasure {
+class MeaningMeasure final : public platform::TextMeasure {
 public:
     explicit MeaningMeasure(const QFont &font);
     double width(const QString &text) const override;
@@ -38,6 +38,6 @@ struct MeaningBox {
 // the anchor. A line break of the text (CR LF, CR or LF) takes no room and
 // starts a new line, so a meaning typed over several lines shows its lines.
 MeaningBox LayoutMeaning(LabelArray &chars, const QString &meaning, double wrapWidth,
-                         const sentence::TextMeasure &measure);
+                         const platform::TextMeasure &measure);
 
 } // namespace lookup

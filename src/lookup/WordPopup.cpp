@@ -1,6 +1,6 @@
 #include "lookup/WordPopup.h"
 #include "app/Form6.h"
-#include "app/Program.h"
+#include "core/Program.h"
 #include "dictionary/WordFormNote.h"
 #include "dictionary/WordSounds.h"
 #include "lookup/MeaningEdit.h"
@@ -13,8 +13,7 @@
 #include "platform/Screen.h"
 #include "platform/audio/InterfaceSound.h"
 #include "playback/Playback.h"
-#include "windows/sentence/SentenceLayout.h"
-#include "windows/sentence/SentenceWidgets.h"
+#include "ui/Widgets.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QEvent>
@@ -128,10 +127,10 @@ void SetTwipsGeometry(QWidget *w, double left, double top, double width, double 
     w->setGeometry(Twips(left), Twips(top), std::max(0, Twips(width)), std::max(0, Twips(height)));
 }
 
-sentence::ClickLabel *MakeLabel(QWidget *parent, const QString &name, const QFont &font, const QColor &ink,
+ui::ClickLabel *MakeLabel(QWidget *parent, const QString &name, const QFont &font, const QColor &ink,
                                 bool link)
 {
-    auto *l = new sentence::ClickLabel(parent);
+    auto *l = new ui::ClickLabel(parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
@@ -198,11 +197,11 @@ WordPopup::WordPopup(QWidget *window, const PopupPolicy &policy) : QWidget(windo
     });
 
     headwordLabel = MakeLabel(this, n.headword, PointFont(QStringLiteral("Times New Roman"), 14.25), Qt::black, true);
-    connect(headwordLabel, &sentence::ClickLabel::clicked, this,
+    connect(headwordLabel, &ui::ClickLabel::clicked, this,
             [this] { OpenOnlineDictionary(headwordLabel->text()); });
 
     phoneticLabel = MakeLabel(this, n.phonetic, PointFont(QStringLiteral("pron"), 9.75, true), Qt::black, true);
-    connect(phoneticLabel, &sentence::ClickLabel::clicked, this, [] { ShowPhoneticChart(); });
+    connect(phoneticLabel, &ui::ClickLabel::clicked, this, [] { ShowPhoneticChart(); });
 
     meaningLabel = new QLabel(this);
     meaningLabel->setObjectName(n.meaning);
@@ -211,7 +210,7 @@ WordPopup::WordPopup(QWidget *window, const PopupPolicy &policy) : QWidget(windo
     meaningLabel->hide();
 
     phraseLabel = MakeLabel(this, n.phrase, MeaningFont(), Qt::black, true);
-    connect(phraseLabel, &sentence::ClickLabel::clicked, this, [this] {
+    connect(phraseLabel, &ui::ClickLabel::clicked, this, [this] {
         if (m_policy.phraseIsLink) OpenOnlineDictionary(phraseLabel->text());
     });
     phraseMeaningLabel = MakeLabel(this, n.phraseMeaning, MeaningFont(), Qt::black, false);
@@ -225,7 +224,7 @@ WordPopup::WordPopup(QWidget *window, const PopupPolicy &policy) : QWidget(windo
     noteLabel = MakeLabel(notePanel, n.note, MeaningFont(), kNoteInk, true);
     noteLabel->setText(QStringLiteral("点击"));
     noteLabel->setToolTip(QStringLiteral("点击查看详细说明"));
-    connect(noteLabel, &sentence::ClickLabel::clicked, this, [] { OpenWordHelp(); });
+    connect(noteLabel, &ui::ClickLabel::clicked, this, [] { OpenWordHelp(); });
     notePanel->hide();
 
     editor = new QPlainTextEdit(this);
@@ -499,7 +498,7 @@ void WordPopup::SaveWordMeaning()
                   platform::vbExclamation);
         break;
     case SaveOutcome::WriteFailed:
-        TellLater([path] { app::ReportUnwritable(path); });
+        TellLater([path] { core::ReportUnwritable(path); });
         break;
     }
 }

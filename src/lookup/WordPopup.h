@@ -1,7 +1,7 @@
 #pragma once
 #include "dictionary/DictSearch.h"
 #include "platform/LabelArray.h"
-#include "windows/sentence/SentenceWidgets.h"
+#include "ui/Widgets.h"
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -133,15 +133,15 @@ public:
     bool editorOpen() const { return m_editing; }
 
     // Controls by role.
-    sentence::ClickLabel *headwordLabel = nullptr;
-    sentence::ClickLabel *phoneticLabel = nullptr;
+    ui::ClickLabel *headwordLabel = nullptr;
+    ui::ClickLabel *phoneticLabel = nullptr;
     QLabel *meaningLabel = nullptr;              // never shown
     LabelArray characters;                       // meaning characters; 0 is the anchor
     LabelCanvas *characterCanvas = nullptr;
-    sentence::ClickLabel *phraseLabel = nullptr;
+    ui::ClickLabel *phraseLabel = nullptr;
     QLabel *phraseMeaningLabel = nullptr;
     QWidget *notePanel = nullptr;
-    sentence::ClickLabel *noteLabel = nullptr;
+    ui::ClickLabel *noteLabel = nullptr;
     QPlainTextEdit *editor = nullptr;
 
     // The meaning as the characters show it (the visible ones, in order).

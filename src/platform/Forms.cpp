@@ -1,5 +1,5 @@
-#include "Forms.h"
-#include "Screen.h"
+#include "platform/Forms.h"
+#include "platform/Screen.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

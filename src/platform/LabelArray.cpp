@@ -1,4 +1,4 @@
-#include "LabelArray.h"
+#include "platform/LabelArray.h"
 
 LabelItem &LabelArray::load(int i)
 {

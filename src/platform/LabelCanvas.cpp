@@ -1,5 +1,5 @@
-#include "LabelCanvas.h"
-#include "Screen.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Screen.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #pragma once
-#include "LabelArray.h"
+#include "platform/LabelArray.h"
 #include <QCursor>
 #include <QWidget>
 

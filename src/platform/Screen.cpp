@@ -1,6 +1,6 @@
-#include "Screen.h"
-#include "Forms.h"
-#include "LabelCanvas.h"
+#include "platform/Screen.h"
+#include "platform/Forms.h"
+#include "platform/LabelCanvas.h"
 
 #include <QApplication>
 #include <QCursor>

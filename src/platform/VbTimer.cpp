@@ -1,4 +1,4 @@
-#include "VbTimer.h"
+#include "platform/VbTimer.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "EngineHosts.h"
+#include "playback/EngineHosts.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MediaPlayerControl.h"
 #include "platform/audio/MultimediaControl.h"

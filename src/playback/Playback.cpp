@@ -1,7 +1,7 @@
-#include "Playback.h"
-#include "EngineHosts.h"
-#include "SoundFiles.h"
-#include "app/SettingsStore.h"
+#include "playback/Playback.h"
+#include "playback/EngineHosts.h"
+#include "playback/SoundFiles.h"
+#include "core/SettingsStore.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -245,7 +245,7 @@ void Playback::mediaPlayerEndWatch()
     const bool ended = wmp->finished();
     if (!ended && !seekLanded(position)) return;
     if (position > kv2 || ended) {
-        if (onSegmentEnd) onSegmentEnd();
+        emit segmentEnded();
         wmp->pause();
         m_timer1->setEnabled(false);
         NotifySoundOwner();
@@ -259,7 +259,7 @@ void Playback::mciEndWatch()
     const bool ended = m_mci->host.finished();
     if (!ended && !seekLanded(position / 1000.0)) return;
     if (double(position) > kv2 * 1000.0 || ended) {
-        if (onSegmentEnd) onSegmentEnd();
+        emit segmentEnded();
         m_mci->host.command(QStringLiteral("stop"));
         m_timer7->setEnabled(false);
         NotifySoundOwner();
@@ -274,7 +274,7 @@ void Playback::realAudioEndWatch()
     const bool ended = m_real->finished();
     if (!ended && !seekLanded(position / 1000.0)) return;
     if (double(position) > rv2 * 1000.0 || ended) {
-        if (onSegmentEnd) onSegmentEnd();
+        emit segmentEnded();
         m_real->stop();
         rPlayNum += 1;
         NotifySoundOwner();

@@ -106,10 +106,6 @@ public:
     // player of the engine in use; the lesson player keeps its place.
     void PlaySoundFile(const QString &path);
 
-    // Called at every end of a segment after the end watch has stopped the
-    // player: clears the sentence window's reading flag (CurrentReadSen).
-    std::function<void()> onSegmentEnd;
-
     // ---- The engines ---------------------------------------------------
     // Where the lesson and the settings come from (the main window sets
     // these at its start; tests set them directly).
@@ -174,6 +170,9 @@ public:
     VbTimer *mciWatch() const { return m_timer7; }
 
 signals:
+    // A play of the segment has reached its end (before the player stops
+    // and the owner's repeat timer is woken).
+    void segmentEnded();
     // The engine, voice, speed or auto-next state changed: the options panel
     // and the speed menu items show it again.
     void optionsChanged();

@@ -1,4 +1,4 @@
-#include "SoundFiles.h"
+#include "playback/SoundFiles.h"
 
 namespace playback {
 

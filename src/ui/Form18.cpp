@@ -1,17 +1,8 @@
 #include "ui/Form18.h"
-#include "app/Form6.h"
-#include "platform/Dialogs.h"
-#include "platform/Screen.h"
-#include "platform/VbText.h"
 #include "playback/Playback.h"
-#include "ui/Tips.h"
-#include "windows/sentence/Form1.h"
-#include "windows/sentence/SentenceWidgets.h"
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <functional>
 
 Form18::Form18(QWidget *parent) : VbForm(parent)
 {
@@ -39,14 +30,6 @@ Form18::Form18(QWidget *parent) : VbForm(parent)
     SenResetFont->setObjectName(QStringLiteral("SenResetFont"));
     OpenSenWrite->setObjectName(QStringLiteral("OpenSenWrite"));
     SenHelp->setObjectName(QStringLiteral("SenHelp"));
-    connect(SenRunMode, &QAction::triggered, this, [this] { SenRunMode_Click(); });
-    connect(RecordPlay, &QAction::triggered, this, [this] { RecordPlay_Click(); });
-    connect(ChangeSen, &QAction::triggered, this, [this] { ChangeSen_Click(); });
-    connect(SenEnglishFont, &QAction::triggered, this, [this] { SenEnglishFont_Click(); });
-    connect(SenChineseFont, &QAction::triggered, this, [this] { SenChineseFont_Click(); });
-    connect(SenResetFont, &QAction::triggered, this, [this] { SenResetFont_Click(); });
-    connect(OpenSenWrite, &QAction::triggered, this, [this] { OpenSenWrite_Click(); });
-    connect(SenHelp, &QAction::triggered, this, [this] { SenHelp_Click(); });
 
     RightMenu = new QMenu(QStringLiteral("右键菜单"), this);
     RightMenu->setObjectName(QStringLiteral("RightMenu"));
@@ -75,107 +58,6 @@ void Form18::syncSpeedTicks()
     const bool slow = playback::Playback::instance().slow();
     NormalPlay->setChecked(!slow);
     SlowPlay->setChecked(slow);
-}
-
-void Form18::SenRunMode_Click()
-{
-    if (Form1 *f1 = Forms::find<Form1>()) f1->Image1_MouseUp();
-}
-
-void Form18::RecordPlay_Click()
-{
-    if (Form1 *f1 = Forms::find<Form1>()) {
-        f1->Picture5->show();
-        f1->Picture5->raise();
-    }
-}
-
-void Form18::ChangeSen_Click()
-{
-    if (Form1 *f1 = Forms::find<Form1>()) {
-        f1->Picture8->show();
-        f1->Picture8->raise();
-    }
-}
-
-// The sentence window loads again so that its load applies the new font,
-// at the same sentence and place.
-static void reopenSentenceWindow()
-{
-    Form1 *f1 = Forms::find<Form1>();
-    if (!f1) return;
-    f1->ExitSen();
-    Form1 *again = Forms::Show<Form1>();
-    if (again) again->move(platform::Twips(Form1::SenLastLeft), platform::Twips(Form1::SenLastTop));
-    Forms::get<Form6>()->HelpIndex = 2;
-    playback::Playback::instance().SoundIndex = playback::SentenceOwner;
-}
-
-static QFont storedFont(const QString &size, const QString &name, const QFont &fallback)
-{
-    QFont f = fallback;
-    if (vb::IsNumeric(size) && vb::Val(size) > 0) f.setPointSizeF(vb::Val(size));
-    if (!name.trimmed().isEmpty()) f.setFamily(name);
-    return f;
-}
-
-// The font dialog, opened on the font stored in settings items `sizeItem`
-// (size) and `sizeItem + 1` (name), or on the sentence window's own font
-// where they hold none; the choice is stored there and the window reopened.
-static void chooseSentenceFont(int sizeItem, const std::function<QFont(Form1 *)> &shown)
-{
-    Form1 *f1 = Forms::find<Form1>();
-    if (!f1) return;
-    Form6 *f6 = Forms::get<Form6>();
-    QFont f = storedFont(f6->Label8(sizeItem), f6->Label8(sizeItem + 1), shown(f1));
-    if (!platform::ChooseFont(f, f1)) return;
-    f6->Label8(sizeItem) = vb::NumText(f.pointSizeF());
-    f6->Label8(sizeItem + 1) = f.family();
-    reopenSentenceWindow();
-}
-
-void Form18::SenEnglishFont_Click()
-{
-    chooseSentenceFont(9, [](Form1 *f1) { return f1->Label1.templ().font; });
-}
-
-void Form18::SenChineseFont_Click()
-{
-    chooseSentenceFont(11, [](Form1 *f1) { return f1->Label4->font(); });
-}
-
-void Form18::SenResetFont_Click()
-{
-    Form6 *f6 = Forms::get<Form6>();
-    f6->Label8(9) = QStringLiteral("18");
-    f6->Label8(10) = QStringLiteral("Arial");
-    f6->Label8(11) = QStringLiteral("10.5");
-    f6->Label8(12) = QStringLiteral("新宋体");
-    reopenSentenceWindow();
-}
-
-void Form18::OpenSenWrite_Click()
-{
-    Form6 *f6 = Forms::get<Form6>();
-    Form1 *f1 = Forms::find<Form1>();
-    if (OpenSenWrite->text() == QStringLiteral("打开拼写框")) {
-        OpenSenWrite->setText(QStringLiteral("关闭拼写框"));
-        f6->thl = QStringLiteral("1");
-        if (f1) {
-            f1->Picture2->show();
-            f1->Text1->setFocus();
-        }
-    } else {
-        OpenSenWrite->setText(QStringLiteral("打开拼写框"));
-        f6->thl = QStringLiteral("0");
-        if (f1) f1->Picture2->hide();
-    }
-    f6->Label8(8) = f6->thl;
-}
-
-void Form18::SenHelp_Click()
-{
-    ui::ShowTipsWindow(nullptr);
 }
 
 void Form18::NormalPlay_Click()

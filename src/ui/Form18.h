@@ -6,7 +6,8 @@ class QMenu;
 
 // The hidden form that holds the popup menus the practice windows share.
 // Each menu pops up at the mouse (non-blocking); its items act on the
-// window that popped it up.
+// window that popped it up: each window connects the items it serves while
+// it is loaded.
 class Form18 : public VbForm {
     Q_OBJECT
 public:
@@ -31,14 +32,6 @@ public:
     QAction *NormalPlay = nullptr;    // "常速"
     QAction *SlowPlay = nullptr;      // "慢速"
 
-    void SenRunMode_Click();
-    void RecordPlay_Click();
-    void ChangeSen_Click();
-    void SenEnglishFont_Click();
-    void SenChineseFont_Click();
-    void SenResetFont_Click();
-    void OpenSenWrite_Click();
-    void SenHelp_Click();
     void NormalPlay_Click();
     void SlowPlay_Click();
 

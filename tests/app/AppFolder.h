@@ -1,5 +1,6 @@
 #pragma once
 #include "TestSupport.h"
+#include "support/ProgramSession.h"
 #include <QString>
 
 class Form6;
@@ -45,14 +46,11 @@ QString Text(const QString &path);
 
 // Scripts every dialog and records the end of the program for the test's
 // lifetime; unloads every window when it goes.
-class Session {
+// The windows of the sign-in and main window tests stand alone: the main
+// window's requests reach no other window.
+class Session : public testsupport::ProgramSession {
 public:
-    Session();
-    ~Session();
-    int ended() const { return m_ended; }
-    void unloadAll();
-private:
-    int m_ended = 0;
+    Session() : ProgramSession(false) {}
 };
 
 } // namespace appfolder

@@ -1,8 +1,8 @@
 #include "AppFolder.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/Program.h"
-#include "app/UserStore.h"
+#include "core/Program.h"
+#include "core/UserStore.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Profile.h"
@@ -29,9 +29,7 @@ QString TemplateSetIni()
 
 void Build(TempProgramFolder &folder, const Options &o)
 {
-    folder.writeText936(QStringLiteral("\\user\\UserInfo.sim"), o.table);
-    folder.writeText936(QStringLiteral("\\user\\UserIndex.sim"), o.index);
-    folder.writeText936(QStringLiteral("\\user\\userauto.sim"), o.flag);
+    testsupport::WriteUserStore(folder, o.table, o.index, o.flag);
     folder.copyFixture(QStringLiteral("app/set.ini"), QStringLiteral("\\set.ini"));
     folder.writeText936(QStringLiteral("\\review.sim"), QStringLiteral("^"));
     folder.writeText936(QStringLiteral("\\dkl.ocb"),
@@ -58,19 +56,12 @@ void AddUser(TempProgramFolder &folder, const QString &name, int book, int lesso
 void SetKey(TempProgramFolder &folder, const QString &user, const QString &section,
             const QString &key, const QString &value)
 {
-    platform::WriteProfileString(section, key, value,
-                                 folder.file(QStringLiteral("\\user\\") + user + QStringLiteral("\\set.ini")));
+    testsupport::SetUserKey(folder, user, section, key, value);
 }
 
 Form6 *StartMain(const QString &user, const QString &password)
 {
-    Form4 *f = Forms::get<Form4>();
-    if (!f->signedIn()) {
-        f->Combo1->setEditText(user);
-        f->Text1->setText(password);
-        f->SignIn();
-    }
-    return Forms::find<Form6>();
+    return testsupport::SignIn(user, password);
 }
 
 QString Ini(const QString &path, const QString &section, const QString &key)
@@ -81,27 +72,6 @@ QString Ini(const QString &path, const QString &section, const QString &key)
 QString Text(const QString &path)
 {
     return platform::LoadTextFile(path);
-}
-
-Session::Session()
-{
-    platform::DialogScript::enable();
-    platform::DialogScript::clear();
-    app::SetEndProgramHandlerForTests([this] { ++m_ended; });
-}
-
-void Session::unloadAll()
-{
-    Forms::UnloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-Session::~Session()
-{
-    unloadAll();
-    Form6::hooks() = Form6::Hooks();
-    app::SetEndProgramHandlerForTests({});
-    platform::DialogScript::clear();
 }
 
 } // namespace appfolder

@@ -2,12 +2,13 @@
 #include "TestSupport.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
+#include "app/Hub.h"
 #include "lessons/Courses.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
-#include "playback/OptionsPanel.h"
+#include "app/OptionsPanel.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -142,7 +143,7 @@ void TstMainWindow::maximiseTicks()
     appfolder::SetKey(folder, kUser, QStringLiteral("全文模式"), QStringLiteral("窗口最大化"), value);
     Session session;
     QList<bool> seen;
-    Form6::hooks().maximiseTicks = [&](bool on) { seen << on; };
+    QObject::connect(&app::Hub::instance(), &app::Hub::maximiseTicksRead, [&](bool on) { seen << on; });
     QVERIFY(appfolder::StartMain());
     if (ticks < 0) QVERIFY(seen.isEmpty());
     else QCOMPARE(seen, QList<bool>{ticks == 1});
@@ -168,7 +169,7 @@ void TstMainWindow::miniWindowFonts()
     appfolder::SetKey(folder, kUser, QStringLiteral("小窗口"), QStringLiteral("英文字体"), size);
     Session session;
     QList<Form6::MiniFonts> seen;
-    Form6::hooks().miniFonts = [&](const Form6::MiniFonts &f) { seen << f; };
+    QObject::connect(&app::Hub::instance(), &app::Hub::miniFontsRead, [&](const Form6::MiniFonts &f) { seen << f; });
     QVERIFY(appfolder::StartMain());
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].fontSize, preset);
@@ -232,11 +233,12 @@ void TstMainWindow::engineStartRunsLast()
     Session session;
     int calls = 0;
     QString engineSeen, titleSeen;
-    Form6::hooks().startEngine = [&](Form6 &f) {
+    QObject::connect(&app::Hub::instance(), &app::Hub::engineStartDue, [&] {
+        Form6 &f = *Forms::find<Form6>();
         ++calls;
         engineSeen = f.soption();
         titleSeen = f.Label2->text();
-    };
+    });
     Form6 *main = appfolder::StartMain();
     QCOMPARE(calls, 1);
     QCOMPARE(engineSeen, QStringLiteral("1"));    // the settings are in

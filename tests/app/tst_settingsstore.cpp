@@ -1,6 +1,6 @@
 #include "AppFolder.h"
 #include "TestSupport.h"
-#include "app/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include <QDir>
 #include <QSet>

@@ -2,12 +2,13 @@
 #include "TestSupport.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/SettingsStore.h"
+#include "app/Hub.h"
+#include "core/SettingsStore.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
-#include "playback/OptionsPanel.h"
+#include "app/OptionsPanel.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -95,10 +96,10 @@ void TstShutdown::closePaths()
     Session session;
     int reviews = 0;
     QString lessonAtReview;
-    Form6::hooks().recordReview = [&] {
+    QObject::connect(&app::Hub::instance(), &app::Hub::reviewDue, [&] {
         ++reviews;
         lessonAtReview = appfolder::Text(folder.file(kOpen));
-    };
+    });
     Form6 *main = runWithChanges(folder);
     // The learner went on to book 3, lesson 7, as a lesson change leaves it.
     main->CurrentBook = 3;
@@ -316,7 +317,8 @@ void TstShutdown::chooserButtonSavesFirst()
     appfolder::Build(folder);
     Session session;
     QString savedWhenShown;
-    Form6::hooks().showLessonChooser = [&] { savedWhenShown = appfolder::Text(folder.file(kLesson)); };
+    QObject::connect(&app::Hub::instance(), &app::Hub::chooserRequested,
+                     [&] { savedWhenShown = appfolder::Text(folder.file(kLesson)); });
     Form6 *main = runWithChanges(folder);
     const QByteArray settings = folder.readBytes(kIni);
     QTest::mouseClick(main->Command3, Qt::LeftButton);
@@ -331,7 +333,7 @@ void TstShutdown::chooserButtonKeepsAnUnsavedLesson()
     appfolder::Build(folder);
     Session session;
     int chooserShown = 0;
-    Form6::hooks().showLessonChooser = [&] { ++chooserShown; };
+    QObject::connect(&app::Hub::instance(), &app::Hub::chooserRequested, [&] { ++chooserShown; });
     Form6 *main = runWithChanges(folder);
     const QString changed = main->kewen;
     QFile::remove(folder.file(kLesson));

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/UserStore.h"
+#include "core/UserStore.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/TextCodec.h"

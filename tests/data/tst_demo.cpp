@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "app/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "dictionary/DictSearch.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/WordSounds.h"

@@ -1,5 +1,6 @@
 #pragma once
 #include "TestSupport.h"
+#include "support/ProgramSession.h"
 #include "platform/audio/ManualAudio.h"
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ public:
     platform::ManualAudioClock clock;
     // Paths of the word sounds played, in order.
     QStringList sounds;
+    // Last, so that the windows go before the clock and the folder.
+    testsupport::ProgramSession session;
 };
 
 // Signs the default user in and opens the sentence window on sentence

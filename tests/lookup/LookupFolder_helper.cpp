@@ -1,14 +1,13 @@
 #include "LookupFolder.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/Program.h"
+#include "core/Program.h"
 #include "lookup/WordPopup.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/LabelCanvas.h"
 #include "platform/Profile.h"
 #include "platform/Screen.h"
-#include "playback/MainWindowPlug.h"
 #include "playback/Playback.h"
 #include "windows/sentence/Form1.h"
 #include <QApplication>
@@ -24,17 +23,10 @@ static const QString kUser = QStringLiteral("默认用户");
 
 Folder::Folder()
 {
-    platform::DialogScript::enable();
-    platform::DialogScript::clear();
-    app::SetEndProgramHandlerForTests([] {});
     lookup::SetWordSoundPlayerForTests([this](const QString &path) { sounds.append(path); });
-    playback::Playback::destroy();
-    playback::PlugIntoMainWindow();
     for (const char *voice : {"\\sound\\1\\1.mp3", "\\sound\\第1册\\I-01.mp3"})
         dir.copyFixture(QStringLiteral("lessons/tone.mp3"), QString::fromUtf8(voice));
-    dir.writeText936(QStringLiteral("\\user\\UserInfo.sim"), QStringLiteral("$默认用户@$"));
-    dir.writeText936(QStringLiteral("\\user\\UserIndex.sim"), QStringLiteral("0"));
-    dir.writeText936(QStringLiteral("\\user\\userauto.sim"), QStringLiteral("0"));
+    testsupport::WriteUserStore(dir);
     dir.copyFixture(QStringLiteral("sentence/set.ini"), QStringLiteral("\\set.ini"));
     dir.writeText936(QStringLiteral("\\review.sim"), QStringLiteral("^"));
     dir.copyFixture(QStringLiteral("lookup/dkl.ocb"), QStringLiteral("\\dkl.ocb"));
@@ -48,30 +40,18 @@ Folder::Folder()
 
 Folder::~Folder()
 {
-    Forms::UnloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    playback::Playback::destroy();
+    session.unloadAll();
     lookup::SetWordSoundPlayerForTests({});
-    Form6::hooks() = Form6::Hooks();
-    app::SetEndProgramHandlerForTests({});
-    platform::DialogScript::clear();
 }
 
 void Folder::setKey(const QString &section, const QString &key, const QString &value)
 {
-    platform::WriteProfileString(section, key, value,
-                                 dir.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\set.ini")));
+    testsupport::SetUserKey(dir, kUser, section, key, value);
 }
 
 Form1 *OpenSentence(int sentence)
 {
-    Form4 *signIn = Forms::get<Form4>();
-    if (!signIn->signedIn()) {
-        signIn->Combo1->setEditText(kUser);
-        signIn->Text1->clear();
-        signIn->SignIn();
-    }
-    Form6 *main = Forms::find<Form6>();
+    Form6 *main = testsupport::SignIn(kUser);
     if (!main) return nullptr;
     main->Command1_Click();
     Form1 *f = Forms::find<Form1>();

@@ -5,7 +5,7 @@
 namespace {
 
 // Every character 100 twips wide, a full-width one 200; lines 180 high.
-class FixedMeasure final : public sentence::TextMeasure {
+class FixedMeasure final : public platform::TextMeasure {
 public:
     double width(const QString &text) const override
     {

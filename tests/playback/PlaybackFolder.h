@@ -1,6 +1,6 @@
 #pragma once
 #include "TestSupport.h"
-#include "app/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "platform/audio/ManualAudio.h"
 #include <QString>
 

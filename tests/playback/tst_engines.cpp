@@ -2,7 +2,7 @@
 #include "platform/Dialogs.h"
 #include "platform/VbTimer.h"
 #include "platform/ImageButton.h"
-#include "playback/OptionsPanel.h"
+#include "app/OptionsPanel.h"
 #include "playback/Playback.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,7 +12,7 @@
 
 using namespace playbacktest;
 using playback::Engine;
-using playback::OptionsPanel;
+using app::OptionsPanel;
 using playback::Playback;
 
 static const QString kSlowOnlyMediaPlayer = QStringLiteral("该功能仅在使用默认发音引擎时有效。");

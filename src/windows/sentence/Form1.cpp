@@ -1,8 +1,9 @@
 #include "windows/sentence/Form1.h"
 #include "app/Form6.h"
-#include "app/Look.h"
+#include "core/StoredValues.h"
+#include "ui/Look.h"
 #include "lessons/LessonText.h"
-#include "lookup/SentenceWordClicks.h"
+#include "windows/sentence/SentenceWordClicks.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/LabelCanvas.h"
@@ -16,7 +17,7 @@
 #include "windows/sentence/SentenceEffects.h"
 #include "windows/sentence/SentenceLauncher.h"
 #include "windows/sentence/SentenceLayout.h"
-#include "windows/sentence/SentenceWidgets.h"
+#include "ui/Widgets.h"
 #include "windows/sentence/SpellCheck.h"
 #include "windows/sentence/VoiceRecorder.h"
 #include <QAction>
@@ -141,37 +142,21 @@ double Form1::SenLastTop = 0;
 bool Form1::CurrentReadSen = false;
 bool Form1::SenShow = false;
 
-static Form1::WordLookupHandler &lookupHandler()
+PracticeWindow::Traits Form1::traits()
 {
-    static Form1::WordLookupHandler h = lookup::SentenceWordLookup;
-    return h;
+    return {playback::SentenceOwner, 2, &SenLastLeft, &SenLastTop};
 }
 
-void Form1::setWordLookupHandler(WordLookupHandler handler)
-{
-    lookupHandler() = std::move(handler);
-}
-
-Form1::Form1(QWidget *parent) : VbForm(parent)
+Form1::Form1(QWidget *parent) : PracticeWindow(traits(), parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("句读"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     resize(kWidth, kHeight);
     buildControls();
 }
 
-Form1::~Form1()
-{
-    qApp->removeEventFilter(this);
-}
-
-Form6 &Form1::main() const
-{
-    return *Forms::get<Form6>();
-}
+Form1::~Form1() = default;
 
 // ---- Design state ---------------------------------------------------------------
 
@@ -186,7 +171,7 @@ void Form1::buildControls()
     connect(WordCanvas, &LabelCanvas::labelReleased, this,
             [this](int, int index, Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint) { Label1_MouseUp(index, b, m); });
     connect(WordCanvas, &LabelCanvas::labelDoubleClicked, this, [this](int, int index) { Label1_DblClick(index); });
-    connect(WordCanvas, &LabelCanvas::backgroundPressed, this, [this] { Form_MouseDown(); });
+    connect(WordCanvas, &LabelCanvas::backgroundPressed, this, [this] { bodyPressed(); });
     connect(WordCanvas, &LabelCanvas::backgroundMoved, this, [this] { Form_MouseMove(); });
 
     LabelItem &t = Label1.templ();
@@ -200,26 +185,7 @@ void Form1::buildControls()
 
     // Title strip.
     Label10[7] = look::MakeLabel(this, QStringLiteral("句子浏览"), QPoint(46, 9), 11.5, Qt::white, true);
-    auto *close = makeButton(this, QStringLiteral("Command7"), QStringLiteral("✕"),
-                             QRect(kWidth - 40, 7, 32, 24), look::Face::TitleBarClose);
-    close->setToolTip(QStringLiteral("关闭"));
-    close->setProperty("index", 0);
-    Command7.setTemplate(close, [](QWidget *p) { return new ImageButton(p); });
-    ImageButton *minimise = Command7.load(4);
-    minimise->setCaption(QStringLiteral("—"));
-    minimise->setGeometry(kWidth - 74, 7, 32, 24);
-    minimise->setToolTip(QStringLiteral("最小化"));
-    look::StyleButton(minimise, look::Face::TitleBar);
-    minimise->show();
-    for (int i : Command7.indexes()) {
-        auto mods = std::make_shared<Qt::KeyboardModifiers>();
-        connect(Command7[i], &ImageButton::mouseUp, this,
-                [mods](Qt::MouseButton, Qt::KeyboardModifiers m, QPoint) { *mods = m; });
-        connect(Command7[i], &ImageButton::clicked, this, [this, i, mods] {
-            Command7_Click(i, *mods);
-            *mods = {};
-        });
-    }
+    makeTitleButtons(Command7, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
 
     // Lesson title and the counter "第 n 句，共 m 句".
     Label2 = look::MakeLabel(this, QString(), QPoint(40, 46), 11, kBlack, true);
@@ -238,23 +204,23 @@ void Form1::buildControls()
     Label11 = look::MakeLabel(this, QStringLiteral("1"), QPoint(662, 48), 10, soft);
     Label11->setObjectName(QStringLiteral("Label11"));
     Label10[10] = look::MakeLabel(this, QStringLiteral("遍"), QPoint(684, 48), 10, soft);
-    Image10 = new sentence::ClickLabel(this);
+    Image10 = new ui::ClickLabel(this);
     Image10->setObjectName(QStringLiteral("Image10"));
     Image10->setPixmap(settingsIcon());
     Image10->setGeometry(kWidth - 36, 45, 22, 22);
     Image10->setCursor(Qt::PointingHandCursor);
     Image10->setToolTip(QStringLiteral("句子设置"));
-    connect(Image10, &sentence::ClickLabel::clicked, this, [this] { Image10_Click(); });
+    connect(Image10, &ui::ClickLabel::clicked, this, [this] { Image10_Click(); });
 
     // The sentence frame mark: its right edge is the left margin of the words.
-    Picture4 = new sentence::Area(this, look::Accent().lighter(150));
+    Picture4 = new ui::Area(this, look::Accent().lighter(150));
     Picture4->setObjectName(QStringLiteral("Picture4"));
     Picture4->setGeometry(28, 80, 4, 200);
 
     // Hint line and swatch.
     Label10[6] = look::MakeLabel(this, QString(), QPoint(40, 318), 9, soft);
     Label10[6]->setFixedWidth(330);
-    Label3 = new sentence::ClickLabel(this, QStringLiteral("A"));
+    Label3 = new ui::ClickLabel(this, QStringLiteral("A"));
     Label3->setObjectName(QStringLiteral("Label3"));
     {
         QFont f = Label3->font();
@@ -266,7 +232,7 @@ void Form1::buildControls()
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setToolTip(QStringLiteral("设置生词颜色"));
     Label3->setCursor(Qt::PointingHandCursor);
-    connect(static_cast<sentence::ClickLabel *>(Label3), &sentence::ClickLabel::clicked, this,
+    connect(static_cast<ui::ClickLabel *>(Label3), &ui::ClickLabel::clicked, this,
             [this] { Label3_Click(); });
 
     // Chinese area: the Chinese line, the note box and its placeholder,
@@ -274,7 +240,7 @@ void Form1::buildControls()
     ChineseFrame = new QWidget(this);
     ChineseFrame->setObjectName(QStringLiteral("ChineseFrame"));
     ChineseFrame->setGeometry(kChineseFrame);
-    Label4 = new sentence::ClickLabel(ChineseFrame);
+    Label4 = new ui::ClickLabel(ChineseFrame);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setTextFormat(Qt::PlainText);
     {
@@ -284,30 +250,30 @@ void Form1::buildControls()
     }
     setTextColor(Label4, kBlack);
     Label4->move(0, 0);
-    connect(static_cast<sentence::ClickLabel *>(Label4), &sentence::ClickLabel::clicked, this,
+    connect(static_cast<ui::ClickLabel *>(Label4), &ui::ClickLabel::clicked, this,
             [this] { Label4_Click(); });
     Text2 = makeBox(ChineseFrame, QStringLiteral("Text2"), QRect(0, 24, kChineseFrame.width(), 44), 10);
     Text2->setFrameShape(QFrame::NoFrame);
     Text2->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,150); border-radius: 4px; color: #3d4a55; }"));
-    auto *cover3 = new sentence::Area(ChineseFrame, QColor(255, 255, 255, 90), QColor(0xd9, 0xcf, 0xbd));
+    auto *cover3 = new ui::Area(ChineseFrame, QColor(255, 255, 255, 90), QColor(0xd9, 0xcf, 0xbd));
     Picture3 = cover3;
     Picture3->setObjectName(QStringLiteral("Picture3"));
     Picture3->setGeometry(Text2->geometry());
     Picture3->setCursor(Qt::IBeamCursor);
-    Label18 = new sentence::ClickLabel(Picture3, QStringLiteral("[点击此处添加注释]"));
+    Label18 = new ui::ClickLabel(Picture3, QStringLiteral("[点击此处添加注释]"));
     Label18->setObjectName(QStringLiteral("Label18"));
     setTextColor(Label18, QColor(0x9a, 0xa3, 0xab));
     Label18->move(6, 5);
     platform::AutoSize(Label18);
-    connect(cover3, &sentence::Area::clicked, this, [this] { Label18_Click(); });
-    connect(static_cast<sentence::ClickLabel *>(Label18), &sentence::ClickLabel::clicked, this,
+    connect(cover3, &ui::Area::clicked, this, [this] { Label18_Click(); });
+    connect(static_cast<ui::ClickLabel *>(Label18), &ui::ClickLabel::clicked, this,
             [this] { Label18_Click(); });
 
-    auto *cover7 = new sentence::Area(this, QColor(0xf3, 0xee, 0xe3), QColor(0xd9, 0xcf, 0xbd));
+    auto *cover7 = new ui::Area(this, QColor(0xf3, 0xee, 0xe3), QColor(0xd9, 0xcf, 0xbd));
     Picture7 = cover7;
     Picture7->setObjectName(QStringLiteral("Picture7"));
     Picture7->setGeometry(kChineseFrame.adjusted(-4, -4, 4, 4));
-    Label10[26] = new sentence::ClickLabel(Picture7);
+    Label10[26] = new ui::ClickLabel(Picture7);
     Label10[26]->setObjectName(QStringLiteral("Label10_26"));
     setTextColor(Label10[26], QColor(230, 230, 230));
     Label10[26]->setWordWrap(true);
@@ -315,14 +281,14 @@ void Form1::buildControls()
     Label10[26]->move(4, 4);
     Label10[26]->setCursor(Qt::PointingHandCursor);
     Label10[26]->setToolTip(QStringLiteral("点击显示中文"));
-    connect(static_cast<sentence::ClickLabel *>(Label10[26]), &sentence::ClickLabel::clicked, this,
+    connect(static_cast<ui::ClickLabel *>(Label10[26]), &ui::ClickLabel::clicked, this,
             [this] { Label10_Click(26); });
 
     // Spelling panel.
-    Picture2 = new sentence::Panel(this, QString(), true);
+    Picture2 = new ui::Panel(this, QString(), true);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(kSpellPanel);
-    connect(Picture2, &sentence::Panel::pressed, this, [this] { setFocusToSpelling(); });
+    connect(Picture2, &ui::Panel::pressed, this, [this] { setFocusToSpelling(); });
     Label10[15] = look::MakeLabel(Picture2, QStringLiteral("自由拼写"), QPoint(8, 3), 8.5, soft);
     Text1 = makeBox(Picture2, QStringLiteral("Text1"), QRect(6, 19, kSpellPanel.width() - 12, kSpellPanel.height() - 24), 12);
     {
@@ -336,20 +302,20 @@ void Form1::buildControls()
                            QRect(kSpellPanel.width() - 22, 2, 18, 16), look::Face::Quiet, 9);
     Command16->setToolTip(QStringLiteral("关闭拼写框"));
     connect(Command16, &ImageButton::clicked, this, [this] { Command16_Click(); });
-    auto *hint = new sentence::Area(Picture2);
+    auto *hint = new ui::Area(Picture2);
     Picture11 = hint;
     Picture11->setObjectName(QStringLiteral("Picture11"));
-    Label10[32] = new sentence::ClickLabel(Picture11, QStringLiteral("请在此拼写句子，回车检查"));
+    Label10[32] = new ui::ClickLabel(Picture11, QStringLiteral("请在此拼写句子，回车检查"));
     setTextColor(Label10[32], QColor(0xa0, 0xa8, 0xb0));
     platform::AutoSize(Label10[32]);
     Label10[32]->move(0, 0);
     Picture11->setCursor(Qt::IBeamCursor);
-    connect(static_cast<sentence::ClickLabel *>(Label10[32]), &sentence::ClickLabel::clicked, this,
+    connect(static_cast<ui::ClickLabel *>(Label10[32]), &ui::ClickLabel::clicked, this,
             [this] { Label10_Click(32); });
     Picture2->hide();
 
     // Spelling verdict.
-    Picture10 = new sentence::Area(this, QColor(0xe7, 0xf4, 0xe4), QColor(0x8c, 0xc0, 0x84));
+    Picture10 = new ui::Area(this, QColor(0xe7, 0xf4, 0xe4), QColor(0x8c, 0xc0, 0x84));
     Picture10->setObjectName(QStringLiteral("Picture10"));
     Label10[31] = look::MakeLabel(Picture10, QString(), QPoint(8, 4), 9, QColor(0x2e, 0x6b, 0x2a));
     Picture10->setGeometry(40, 496, 200, 24);
@@ -361,12 +327,12 @@ void Form1::buildControls()
                                        QStringLiteral("显示生词"), QStringLiteral("自动播放")};
     for (int i = 1; i <= 4; ++i) {
         const QPoint at(cx + ((i - 1) % 2) * 96, 342 + ((i - 1) / 2) * 26);
-        Image[i] = new sentence::ClickLabel(this);
+        Image[i] = new ui::ClickLabel(this);
         Image[i]->setObjectName(QStringLiteral("Image%1").arg(i));
         Image[i]->setGeometry(at.x(), at.y() + 1, 16, 16);
         Image[i]->setCursor(Qt::PointingHandCursor);
         look::MakeLabel(this, optionCaptions[i], at + QPoint(21, 0), 9.5, look::Ink());
-        connect(Image[i], &sentence::ClickLabel::released, this, [this, i](Qt::MouseButton, Qt::KeyboardModifiers) {
+        connect(Image[i], &ui::ClickLabel::released, this, [this, i](Qt::MouseButton, Qt::KeyboardModifiers) {
             switch (i) {
             case 1: Image1_MouseUp(); break;
             case 2: Image2_MouseUp(); break;
@@ -404,18 +370,18 @@ void Form1::buildControls()
     Image8->setPixmap(abIcon());
     Image8->setGeometry(cx, 455, 22, 22);
     Label10[8] = look::MakeLabel(this, QStringLiteral("A-B"), QPoint(cx + 25, 457), 10, look::AccentDark(), true);
-    Image5 = new sentence::ClickLabel(this);
+    Image5 = new ui::ClickLabel(this);
     Image5->setObjectName(QStringLiteral("Image5"));
     Image5->setGeometry(cx - 2, 452, 60, 28);
     Image5->setCursor(Qt::PointingHandCursor);
     Image5->setToolTip(QStringLiteral("A-B复读"));
-    connect(Image5, &sentence::ClickLabel::pressed, this, [this] { Image5_MouseDown(); });
-    connect(Image5, &sentence::ClickLabel::clicked, this, [this] { Image5_Click(); });
-    connect(Image5, &sentence::ClickLabel::moved, this, [this] { Image5_MouseMove(); });
-    Picture9 = new sentence::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
+    connect(Image5, &ui::ClickLabel::pressed, this, [this] { Image5_MouseDown(); });
+    connect(Image5, &ui::ClickLabel::clicked, this, [this] { Image5_Click(); });
+    connect(Image5, &ui::ClickLabel::moved, this, [this] { Image5_MouseMove(); });
+    Picture9 = new ui::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
     Picture9->setObjectName(QStringLiteral("Picture9"));
     Label10[29] = look::MakeLabel(Picture9, QStringLiteral("请点击选择开始点"), QPoint(5, 4), 9, look::Ink());
-    Label19 = new sentence::ClickLabel(Picture9, QStringLiteral("这里"));
+    Label19 = new ui::ClickLabel(Picture9, QStringLiteral("这里"));
     Label19->setObjectName(QStringLiteral("Label19"));
     setTextColor(Label19, kLink);
     {
@@ -427,7 +393,7 @@ void Form1::buildControls()
     platform::AutoSize(Label19);
     Label19->setCursor(Qt::PointingHandCursor);
     Label19->setToolTip(QStringLiteral("取消A-B复读"));
-    connect(static_cast<sentence::ClickLabel *>(Label19), &sentence::ClickLabel::clicked, this,
+    connect(static_cast<ui::ClickLabel *>(Label19), &ui::ClickLabel::clicked, this,
             [this] { Label19_Click(); });
     Label19->hide();
     Picture9->setGeometry(cx - 2, 482, 120, 22);
@@ -451,10 +417,10 @@ void Form1::buildControls()
     });
 
     // Tip at the last sentence.
-    SenTipPicture = new sentence::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
+    SenTipPicture = new ui::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
     SenTipPicture->setObjectName(QStringLiteral("SenTipPicture"));
     SenTipLabel = look::MakeLabel(SenTipPicture, QStringLiteral("当前为最后一句，点    返回首句"), QPoint(6, 4), 9, look::Ink());
-    ThisLabel = new sentence::ClickLabel(SenTipPicture, QStringLiteral("这里"));
+    ThisLabel = new ui::ClickLabel(SenTipPicture, QStringLiteral("这里"));
     ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
     setTextColor(ThisLabel, kLink);
     {
@@ -465,7 +431,7 @@ void Form1::buildControls()
     }
     platform::AutoSize(ThisLabel);
     ThisLabel->setCursor(Qt::PointingHandCursor);
-    connect(static_cast<sentence::ClickLabel *>(ThisLabel), &sentence::ClickLabel::clicked, this,
+    connect(static_cast<ui::ClickLabel *>(ThisLabel), &ui::ClickLabel::clicked, this,
             [this] { ThisLabel_Click(); });
     SenTipPicture->hide();
     placeAroundText();
@@ -477,7 +443,7 @@ void Form1::buildControls()
     connect(Command13, &ImageButton::clicked, this, [this] { Image10_Click(); });
 
     // Recorder panel.
-    Picture5 = new sentence::Panel(this, QStringLiteral("录音对比"), true);
+    Picture5 = new ui::Panel(this, QStringLiteral("录音对比"), true);
     Picture5->setObjectName(QStringLiteral("Picture5"));
     Picture5->setTitleHeight(30);
     Picture5->setGeometry(190, 150, 400, 196);
@@ -520,7 +486,7 @@ void Form1::buildControls()
     Picture5->hide();
 
     // Edit panel.
-    Picture8 = new sentence::Panel(this, QStringLiteral("句子修改"), true);
+    Picture8 = new ui::Panel(this, QStringLiteral("句子修改"), true);
     Picture8->setObjectName(QStringLiteral("Picture8"));
     Picture8->setTitleHeight(30);
     Picture8->setGeometry(140, 110, 500, 290);
@@ -542,10 +508,12 @@ void Form1::buildControls()
     Picture8->hide();
 
     // The word look-up popup (src/lookup); a press on a word label hides it.
-    Picture1 = new lookup::WordPopup(this, lookup::SentencePopupPolicy());
-    connect(WordCanvas, &LabelCanvas::labelPressed, this, [this] { lookup::SentenceWordPressed(*this); });
+    Picture1 = new lookup::WordPopup(this, sentence::SentencePopupPolicy());
+    connect(WordCanvas, &LabelCanvas::labelPressed, this, [this] { sentence::SentenceWordPressed(*this); });
+    connect(this, &Form1::wordLookup, this,
+            [this](int index, Qt::MouseButton button) { sentence::SentenceWordLookup(*this, index, button); });
     // The word-data tool, outside the window's area (src/lookup).
-    lookup::AddCopyWordSoundsButton(*this);
+    sentence::AddCopyWordSoundsButton(*this);
 
     // Timers.
     Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
@@ -614,7 +582,7 @@ void Form1::formLoad()
 
     // 7. New-word colour.
     if (Option3) {
-        setSwatch(vb::ColorFromVb(vb::RoundHalfEven(vb::Val(f6.Label8(6)))));
+        setSwatch(core::StoredColor(f6.Label8(6)));
         Label3->show();
     } else {
         setSwatch(textColor(Label2));
@@ -647,9 +615,9 @@ void Form1::formLoad()
     }
 
     // The sound: this window's repeat timer, and the reading flag that the
-    // end watch clears.
-    pb.RegisterRepeatTimer(playback::SentenceOwner, Timer1);
-    pb.onSegmentEnd = [] { Form1::CurrentReadSen = false; };
+    // end of a play clears.
+    ownRepeatTimer(Timer1);
+    connect(&pb, &playback::Playback::segmentEnded, this, [] { Form1::CurrentReadSen = false; });
 
     // 13. The stored sentence.
     walkToResumePosition();
@@ -684,8 +652,10 @@ void Form1::formLoad()
     setCheckImage(3, Option3);
     setCheckImage(4, Option4);
 
-    // Keys reach the window before the control that has the focus.
-    qApp->installEventFilter(this);
+    // Keys reach the window before the control that has the focus; the
+    // shared menus' items act on this window.
+    startKeyPreview();
+    serveMenus();
 
     // 21.
     f6.hide();
@@ -702,14 +672,9 @@ void Form1::placeAroundText()
 void Form1::applyFonts()
 {
     Form6 &f6 = main();
-    m_english = Label1.templ().font;
-    if (vb::IsNumeric(f6.Label8(9)) && vb::Val(f6.Label8(9)) > 0) m_english.setPointSizeF(vb::Val(f6.Label8(9)));
-    if (!f6.Label8(10).trimmed().isEmpty()) m_english.setFamily(f6.Label8(10));
+    m_english = core::StoredFont(f6.Label8(9), f6.Label8(10), Label1.templ().font);
     Label1.templ().font = m_english;
-    QFont zh = Label4->font();
-    if (vb::IsNumeric(f6.Label8(11)) && vb::Val(f6.Label8(11)) > 0) zh.setPointSizeF(vb::Val(f6.Label8(11)));
-    if (!f6.Label8(12).trimmed().isEmpty()) zh.setFamily(f6.Label8(12));
-    Label4->setFont(zh);
+    Label4->setFont(core::StoredFont(f6.Label8(11), f6.Label8(12), Label4->font()));
 }
 
 void Form1::walkToResumePosition()
@@ -730,35 +695,15 @@ void Form1::walkToResumePosition()
 
 void Form1::ExitSen()
 {
-    Form6 &f6 = main();
-    f6.show();
-    playback::Playback::instance().StopPlayback();
-    SenLastLeft = platform::ToTwips(x());
-    SenLastTop = platform::ToTwips(y());
-    Forms::Unload(this);
-}
-
-void Form1::Command7_Click(int index, Qt::KeyboardModifiers mods)
-{
-    if (index == 0) {
-        // A click made with Ctrl held does not close the window.
-        if (mods & Qt::ControlModifier) return;
-        main().show();
-        playback::Playback::instance().StopPlayback();
-        Forms::Unload(this);
-    } else if (index == 4) {
-        showMinimized();
-    }
+    exitWindow();
 }
 
 void Form1::formUnload(bool &cancel)
 {
-    (void)cancel;
-    qApp->removeEventFilter(this);
+    PracticeWindow::formUnload(cancel);
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
     Timer3->setEnabled(false);
-    playback::Playback::instance().RegisterRepeatTimer(playback::SentenceOwner, nullptr);
     // At the program's end the main window may be going already.
     if (Form6 *f6 = Forms::find<Form6>()) {
         f6->Label8(0) = Label12->text();
@@ -771,14 +716,6 @@ void Form1::formUnload(bool &cancel)
         keepTypedNote();
     }
     MMControl1->close();
-}
-
-void Form1::closeEvent(QCloseEvent *e)
-{
-    // Closed by the window system (Alt+F4, the task bar): as the close button.
-    if (Form6 *f6 = Forms::find<Form6>()) f6->show();
-    playback::Playback::instance().StopPlayback();
-    VbForm::closeEvent(e);
 }
 
 // ---- Rendering ------------------------------------------------------------------
@@ -1096,7 +1033,7 @@ void Form1::Image3_MouseUp()
     Option3 = !Option3;
     setCheckImage(3, Option3);
     if (Option3) {
-        setSwatch(vb::ColorFromVb(vb::RoundHalfEven(vb::Val(main().Label8(6)))));
+        setSwatch(core::StoredColor(main().Label8(6)));
         Label3->show();
     } else {
         setSwatch(textColor(Label2));
@@ -1159,7 +1096,7 @@ void Form1::Label3_Click()
     // A cancelled dialog keeps the colour.
     if (!platform::ChooseColor(c, this)) return;
     setSwatch(c);
-    main().Label8(6) = QString::number(vb::ColorToVb(c));
+    main().Label8(6) = core::ColorText(c);
     mkd();
 }
 
@@ -1195,37 +1132,22 @@ void Form1::Label1_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifi
         SenShow = sentence::NoWordHidden(Label1);
         return;
     }
-    if (Option1 || button == Qt::RightButton) {
-        if (lookupHandler()) lookupHandler()(*this, index, button);
-    }
+    if (Option1 || button == Qt::RightButton) emit wordLookup(index, button);
 }
 
 // ---- Keys and the window body ----------------------------------------------------
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool Form1::controlKeyPress(QWidget *control, QKeyEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress && watched->isWidgetType()) {
-        // Key preview: the window sees the key first, where the key is
-        // delivered first (the focus widget, or the window itself).
-        auto *w = static_cast<QWidget *>(watched);
-        QWidget *focus = QApplication::focusWidget();
-        const bool first = (focus && isAncestorOf(focus)) ? w == focus : w == this;
-        if (first) {
-            auto *ke = static_cast<QKeyEvent *>(event);
-            QPointer<Form1> self(this);
-            Form_KeyDown(ke->key(), ke->modifiers());
-            if (!self) return true; // the key closed the window
-            if (w == Text1) {
-                bool swallow = false;
-                Text1_KeyPress(ke, &swallow);
-                if (!self || swallow) return true;
-            }
-        }
-    } else if (type == QEvent::FocusOut && watched == Text2) {
-        Text2_LostFocus();
-    }
-    return VbForm::eventFilter(watched, event);
+    if (control != Text1) return false;
+    bool swallow = false;
+    Text1_KeyPress(event, &swallow);
+    return swallow;
+}
+
+void Form1::controlFocusOut(QWidget *control)
+{
+    if (control == Text2) Text2_LostFocus();
 }
 
 void Form1::Form_KeyDown(int key, Qt::KeyboardModifiers)
@@ -1282,22 +1204,16 @@ void Form1::RestartSpelling()
     Picture11->show();
 }
 
-void Form1::Form_MouseDown()
+void Form1::bodyPressed()
 {
     Picture1->hide();
-    platform::DragWindow(this);
+    PracticeWindow::bodyPressed();
 }
 
 void Form1::Form_MouseMove()
 {
     Picture9->hide();
     SenTipPicture->hide();
-}
-
-void Form1::mousePressEvent(QMouseEvent *e)
-{
-    Form_MouseDown();
-    e->accept();
 }
 
 void Form1::mouseMoveEvent(QMouseEvent *e)
@@ -1551,6 +1467,68 @@ void Form1::keepTypedNote()
     // stores the note); what was typed is stored first, as leaving the box
     // would store it, so the next sentence's note does not overwrite it.
     if (focusWidget() == Text2) SaveSenRecord();
+}
+
+// ---- The settings menu ---------------------------------------------------------------
+
+void Form1::serveMenus()
+{
+    Form18 *menus = Forms::get<Form18>();
+    serveMenuItem(menus->SenRunMode, [this] { Image1_MouseUp(); });
+    serveMenuItem(menus->RecordPlay, [this] {
+        Picture5->show();
+        Picture5->raise();
+    });
+    serveMenuItem(menus->ChangeSen, [this] {
+        Picture8->show();
+        Picture8->raise();
+    });
+    serveMenuItem(menus->SenEnglishFont, [this] { chooseFont(9, Label1.templ().font); });
+    serveMenuItem(menus->SenChineseFont, [this] { chooseFont(11, Label4->font()); });
+    serveMenuItem(menus->SenResetFont, [this] { resetFonts(); });
+    serveMenuItem(menus->OpenSenWrite, [this] { OpenSenWrite_Click(); });
+    serveMenuItem(menus->SenHelp, [] { ui::ShowTipsWindow(nullptr); });
+}
+
+void Form1::OpenSenWrite_Click()
+{
+    Form6 &f6 = main();
+    QAction *item = Forms::get<Form18>()->OpenSenWrite;
+    if (item->text() == QStringLiteral("打开拼写框")) {
+        item->setText(QStringLiteral("关闭拼写框"));
+        f6.thl = QStringLiteral("1");
+        Picture2->show();
+        Text1->setFocus();
+    } else {
+        item->setText(QStringLiteral("打开拼写框"));
+        f6.thl = QStringLiteral("0");
+        Picture2->hide();
+    }
+    f6.Label8(8) = f6.thl;
+}
+
+void Form1::chooseFont(int sizeItem, const QFont &shown)
+{
+    Form6 &f6 = main();
+    QFont f = core::StoredFont(f6.Label8(sizeItem), f6.Label8(sizeItem + 1), shown);
+    if (!platform::ChooseFont(f, this)) return;
+    f6.Label8(sizeItem) = core::FontSizeText(f);
+    f6.Label8(sizeItem + 1) = core::FontNameText(f);
+    // The window loads again so that its load applies the new font, at the
+    // same sentence and place.
+    exitWindow();
+    Reopen<Form1>();
+}
+
+void Form1::resetFonts()
+{
+    Form6 &f6 = main();
+    f6.Label8(9) = QStringLiteral("18");
+    f6.Label8(10) = QStringLiteral("Arial");
+    f6.Label8(11) = QStringLiteral("10.5");
+    f6.Label8(12) = QStringLiteral("新宋体");
+    exitWindow();
+    Reopen<Form1>();
 }
 
 // ---- Painting ---------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/ControlArray.h"
-#include "platform/Forms.h"
 #include "platform/LabelArray.h"
+#include "windows/practicebase/PracticeWindow.h"
 #include <QColor>
 #include <QString>
 #include <array>
@@ -14,9 +14,11 @@ class LabelCanvas;
 class VbTimer;
 class Form6;
 
-namespace sentence {
+namespace ui {
 class ClickLabel;
 class Panel;
+}
+namespace sentence {
 class VoiceRecorder;
 }
 
@@ -25,11 +27,14 @@ class VoiceRecorder;
 // recalled (recall mode), spelled, annotated and compared with the learner's
 // own voice. It hides the main window while it is open and writes its
 // settings back into the main window's settings store when it closes.
-class Form1 : public VbForm {
+class Form1 : public PracticeWindow {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
+
+    // Owner of the sound and tips page 2; its place is kept in SenLastLeft/Top.
+    static Traits traits();
 
     // ---- Public variables: they keep their values while the window is not
     // loaded.
@@ -46,12 +51,6 @@ public:
     void Command4_Click();   // play the current sentence from its start
     void mkd();              // render CurrentSenRecord
 
-    // A click that opens the word look-up popup: browse mode any button,
-    // recall mode the right button, on a word label, without Ctrl. The
-    // look-up module installs the handler; until then such a click does
-    // nothing.
-    using WordLookupHandler = std::function<void(Form1 &window, int labelIndex, Qt::MouseButton button)>;
-    static void setWordLookupHandler(WordLookupHandler handler);
 
     // ---- Event procedures (public: the shared menus and tests call them)
     void formLoad() override;
@@ -64,7 +63,6 @@ public:
     void Command8_Click();   // repeat count -
     void Command10_Click();  // pause +
     void Command9_Click();   // pause -
-    void Command7_Click(int index, Qt::KeyboardModifiers mods = {});
     void Timer1_Timer();     // RepeatTimer
     void Timer2_Timer();     // focus into the spelling box
     void Timer3_Timer();     // recall double click: all words shown or hidden
@@ -94,7 +92,6 @@ public:
     void Label18_Click();    // note placeholder
     void Text2_LostFocus();  // note box left: record saved
     void Form_KeyDown(int key, Qt::KeyboardModifiers mods);
-    void Form_MouseDown();
     void Form_MouseMove();
 
     // The sentence window's only writer of a record: CurrentEnglish, the
@@ -138,10 +135,10 @@ public:
     QLabel *SenTipLabel = nullptr;
     QLabel *ThisLabel = nullptr;  // "这里": back to the first sentence
     QString SenEnglishTextLabel;  // the plain sentence to spell
-    std::array<sentence::ClickLabel *, 5> Image{}; // Image1..Image4 check images (index 1-4)
-    sentence::ClickLabel *Image10 = nullptr; // settings
+    std::array<ui::ClickLabel *, 5> Image{}; // Image1..Image4 check images (index 1-4)
+    ui::ClickLabel *Image10 = nullptr; // settings
     QLabel *Image8 = nullptr;     // A-B icon
-    sentence::ClickLabel *Image5 = nullptr;  // A-B hit area
+    ui::ClickLabel *Image5 = nullptr;  // A-B hit area
     ImageButton *Command1 = nullptr;  // "下一句" / "下一课" / "首句"
     ImageButton *Command2 = nullptr;  // "上一句"
     ImageButton *Command4 = nullptr;  // "朗读"
@@ -158,12 +155,12 @@ public:
     QPlainTextEdit *Text2 = nullptr;     // note box
     QPlainTextEdit *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr; // edit panel
     QWidget *Picture1 = nullptr;         // word look-up popup
-    sentence::Panel *Picture2 = nullptr; // spelling panel
+    ui::Panel *Picture2 = nullptr; // spelling panel
     QWidget *Picture3 = nullptr;         // note placeholder panel
     QWidget *Picture4 = nullptr;         // sentence frame mark: its right edge is the margin
-    sentence::Panel *Picture5 = nullptr; // recorder panel
+    ui::Panel *Picture5 = nullptr; // recorder panel
     QWidget *Picture7 = nullptr;         // Chinese cover with the mask Label10(26)
-    sentence::Panel *Picture8 = nullptr; // edit panel
+    ui::Panel *Picture8 = nullptr; // edit panel
     QWidget *Picture9 = nullptr;         // A-B prompt
     QWidget *Picture10 = nullptr;        // spelling verdict
     QWidget *Picture11 = nullptr;        // spelling hint
@@ -177,19 +174,24 @@ public:
     // The picture file shown by check image i (1-4), as stored.
     QString checkPicture(int i) const;
 
+signals:
+    // A click that opens the word look-up popup: browse mode any button,
+    // recall mode the right button, on a word label, without Ctrl.
+    void wordLookup(int labelIndex, Qt::MouseButton button);
+
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
-    void closeEvent(QCloseEvent *) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyDown(int key, Qt::KeyboardModifiers mods) override { Form_KeyDown(key, mods); }
+    bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
+    void controlFocusOut(QWidget *control) override;
+    void bodyPressed() override;
 
 private:
     void buildControls();
     // The parts placed and sized around a text, once its font is fitted to
     // the screen.
     void placeAroundText();
-    Form6 &main() const;
     void setSwatch(const QColor &c);
     void setCheckImage(int i, bool on);
     void placeCounter();
@@ -206,6 +208,13 @@ private:
     void applyFonts();
     void noteMarksReplaced(bool replaced);
     void keepTypedNote();
+    void serveMenus();
+    void OpenSenWrite_Click();
+    // The font dialog on the font stored in settings items `sizeItem` (size)
+    // and `sizeItem + 1` (name), or on `shown` where they hold none; the
+    // choice is stored there and the window opened again with it.
+    void chooseFont(int sizeItem, const QFont &shown);
+    void resetFonts();
 
     QColor m_swatch;
     QFont m_english;      // English word font (template Label1(0))

@@ -10,16 +10,6 @@ bool IsWordLabel(const LabelItem &item)
     return item.pointer == WordPointer;
 }
 
-double FontMeasure::width(const QString &text) const
-{
-    return m_fm.horizontalAdvance(text) * 15.0;
-}
-
-double FontMeasure::height() const
-{
-    return m_fm.height() * 15.0;
-}
-
 int LayoutWords(LabelArray &labels, const QString &english,
                 const WordLayoutOptions &opt, const TextMeasure &measure)
 {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include "platform/TextMeasure.h"
 
 class LabelArray;
 struct LabelItem;
@@ -30,23 +31,8 @@ inline const QColor HiddenWord = QColor(240, 240, 240); // recall mode: back and
 inline constexpr Qt::CursorShape WordPointer = Qt::PointingHandCursor;
 bool IsWordLabel(const LabelItem &item);
 
-// Width of a text and height of one line in a font, in twips.
-class TextMeasure {
-public:
-    virtual ~TextMeasure() = default;
-    virtual double width(const QString &text) const = 0;
-    virtual double height() const = 0;
-};
-
-// The measure of a real font (96-dpi logical pixels × 15).
-class FontMeasure final : public TextMeasure {
-public:
-    explicit FontMeasure(const QFont &font) : m_fm(font) {}
-    double width(const QString &text) const override;
-    double height() const override;
-private:
-    QFontMetricsF m_fm;
-};
+using platform::TextMeasure;
+using platform::FontMeasure;
 
 struct WordLayoutOptions {
     bool browse = true;          // false: recall mode, words hidden

@@ -1,5 +1,6 @@
 #pragma once
 #include "TestSupport.h"
+#include "support/ProgramSession.h"
 #include <QString>
 
 class Form6;
@@ -24,6 +25,8 @@ public:
     QString userFile(const QString &relative) const;
     TempProgramFolder dir;
     int ended = 0;
+    // Last, so that the windows go before the folder.
+    testsupport::ProgramSession session{true, &ended};
 };
 
 // Signs the default user in; the main window.

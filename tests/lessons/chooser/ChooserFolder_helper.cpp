@@ -1,12 +1,11 @@
 #include "ChooserFolder.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/Program.h"
-#include "lessons/Form7.h"
+#include "core/Program.h"
+#include "windows/chooser/Form7.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Profile.h"
-#include "playback/MainWindowPlug.h"
 #include "playback/Playback.h"
 #include <QColor>
 #include <QComboBox>
@@ -31,15 +30,7 @@ QString Lesson(int book, int lesson)
 
 Folder::Folder()
 {
-    platform::DialogScript::enable();
-    platform::DialogScript::clear();
-    app::SetEndProgramHandlerForTests([this] { ++ended; });
-    playback::Playback::destroy();
-    playback::PlugIntoMainWindow();
-
-    dir.writeText936(QStringLiteral("\\user\\UserInfo.sim"), QStringLiteral("$默认用户@$"));
-    dir.writeText936(QStringLiteral("\\user\\UserIndex.sim"), QStringLiteral("0"));
-    dir.writeText936(QStringLiteral("\\user\\userauto.sim"), QStringLiteral("0"));
+    testsupport::WriteUserStore(dir);
     dir.writeText936(QStringLiteral("\\review.sim"), QStringLiteral("^"));
     dir.writeText936(QStringLiteral("\\Title\\1.knt"),
                      QStringLiteral("^%1^%2^%3^").arg(Title(1, 1), Title(1, 3), Title(1, 5)));
@@ -81,19 +72,11 @@ Folder::Folder()
     setKey(QStringLiteral("生词浏览"), QStringLiteral("单词位置"), QStringLiteral("7"));
 }
 
-Folder::~Folder()
-{
-    Forms::UnloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    playback::Playback::destroy();
-    Form6::hooks() = Form6::Hooks();
-    app::SetEndProgramHandlerForTests({});
-    platform::DialogScript::clear();
-}
+Folder::~Folder() = default;
 
 void Folder::setKey(const QString &section, const QString &key, const QString &value)
 {
-    platform::WriteProfileString(section, key, value, userFile(QStringLiteral("set.ini")));
+    testsupport::SetUserKey(dir, kUser, section, key, value);
 }
 
 QString Folder::userFile(const QString &relative) const
@@ -103,13 +86,7 @@ QString Folder::userFile(const QString &relative) const
 
 Form6 *StartMain()
 {
-    Form4 *f = Forms::get<Form4>();
-    if (!f->signedIn()) {
-        f->Combo1->setEditText(kUser);
-        f->Text1->clear();
-        f->SignIn();
-    }
-    return Forms::find<Form6>();
+    return testsupport::SignIn(kUser);
 }
 
 Form7 *OpenChooser()

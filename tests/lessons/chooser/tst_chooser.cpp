@@ -1,6 +1,6 @@
 #include "ChooserFolder.h"
 #include "app/Form6.h"
-#include "lessons/Form7.h"
+#include "windows/chooser/Form7.h"
 #include "lessons/ReviewRecord.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"

@@ -1,5 +1,6 @@
 #pragma once
 #include "TestSupport.h"
+#include "support/ProgramSession.h"
 #include "platform/audio/ManualAudio.h"
 #include <QString>
 #include <Qt>
@@ -27,6 +28,8 @@ public:
     TempProgramFolder dir;
     platform::ManualAudioClock clock;
     int ended = 0;
+    // Last, so that the windows go before the clock and the folder.
+    testsupport::ProgramSession session{true, &ended};
 };
 
 // Signs the default user in; the main window, or nullptr.

@@ -1,14 +1,13 @@
 #include "SentenceFolder.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/Program.h"
+#include "core/Program.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/LabelCanvas.h"
 #include "platform/Profile.h"
 #include "platform/Screen.h"
 #include "platform/TextFile.h"
-#include "playback/MainWindowPlug.h"
 #include "playback/Playback.h"
 #include "platform/VbTimer.h"
 #include "playback/EngineHosts.h"
@@ -26,17 +25,10 @@ static Folder *s_folder = nullptr;
 Folder::Folder()
 {
     s_folder = this;
-    platform::DialogScript::enable();
-    platform::DialogScript::clear();
-    app::SetEndProgramHandlerForTests([this] { ++ended; });
-    playback::Playback::destroy();
-    playback::PlugIntoMainWindow();
     for (const char *voice : {"\\sound\\1\\%1.mp3", "\\sound\\第1册\\I-0%1.mp3"})
         for (int lesson : {1, 3})
             dir.copyFixture(QStringLiteral("lessons/tone.mp3"), QString::fromUtf8(voice).arg(lesson));
-    dir.writeText936(QStringLiteral("\\user\\UserInfo.sim"), QStringLiteral("$默认用户@$"));
-    dir.writeText936(QStringLiteral("\\user\\UserIndex.sim"), QStringLiteral("0"));
-    dir.writeText936(QStringLiteral("\\user\\userauto.sim"), QStringLiteral("0"));
+    testsupport::WriteUserStore(dir);
     dir.copyFixture(QStringLiteral("sentence/set.ini"), QStringLiteral("\\set.ini"));
     dir.writeText936(QStringLiteral("\\review.sim"), QStringLiteral("^"));
     dir.writeText936(QStringLiteral("\\dkl.ocb"), QStringLiteral("$excuse[ɪkˈskjuːz]v. 原谅$"));
@@ -51,20 +43,12 @@ Folder::Folder()
 
 Folder::~Folder()
 {
-    Forms::UnloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    playback::Playback::destroy();
-    Form1::setWordLookupHandler({});
-    Form6::hooks() = Form6::Hooks();
-    app::SetEndProgramHandlerForTests({});
-    platform::DialogScript::clear();
     s_folder = nullptr;
 }
 
 void Folder::setKey(const QString &section, const QString &key, const QString &value)
 {
-    platform::WriteProfileString(section, key, value,
-                                 dir.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\set.ini")));
+    testsupport::SetUserKey(dir, kUser, section, key, value);
 }
 
 void Folder::setLesson(int lesson, const QString &text)
@@ -80,13 +64,7 @@ QString Folder::lessonFile(int lesson) const
 
 Form6 *StartMain()
 {
-    Form4 *f = Forms::get<Form4>();
-    if (!f->signedIn()) {
-        f->Combo1->setEditText(kUser);
-        f->Text1->clear();
-        f->SignIn();
-    }
-    return Forms::find<Form6>();
+    return testsupport::SignIn(kUser);
 }
 
 Form1 *OpenSentence()

@@ -1,6 +1,6 @@
 #include "SentenceFolder.h"
 #include "app/Form6.h"
-#include "lessons/Form7.h"
+#include "windows/chooser/Form7.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -14,7 +14,7 @@
 #include "ui/Tips.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
-#include "windows/sentence/SentenceWidgets.h"
+#include "ui/Widgets.h"
 #include "windows/sentence/VoiceRecorder.h"
 #include "platform/Profile.h"
 #include <QAction>
@@ -941,7 +941,7 @@ void TestForm1::ctrlToggleWritesStar()
     QCOMPARE(lesson::SentenceCount(main->kewen), 5);
     // Without Ctrl, a click that would look the word up changes nothing.
     int lookups = 0;
-    Form1::setWordLookupHandler([&](Form1 &, int index, Qt::MouseButton) { lookups += index == thisWord; });
+    QObject::connect(f, &Form1::wordLookup, [&](int index, Qt::MouseButton) { lookups += index == thisWord; });
     ClickLabel(f, thisWord);
     QCOMPARE(lookups, 1);
     QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));

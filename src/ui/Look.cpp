@@ -1,4 +1,4 @@
-#include "Look.h"
+#include "ui/Look.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"

@@ -1,26 +1,26 @@
-#include "lookup/SentenceWordClicks.h"
+#include "windows/sentence/SentenceWordClicks.h"
 #include "dictionary/WordSounds.h"
 #include "platform/Screen.h"
 #include "windows/sentence/Form1.h"
 #include <QPushButton>
 
-namespace lookup {
+namespace sentence {
 
-PopupPolicy SentencePopupPolicy()
+lookup::PopupPolicy SentencePopupPolicy()
 {
-    return PopupPolicy(); // the defaults are the sentence window's
+    return lookup::PopupPolicy(); // the defaults are the sentence window's
 }
 
 void SentenceWordPressed(Form1 &window)
 {
-    if (auto *popup = qobject_cast<WordPopup *>(window.Picture1)) popup->wordPressed();
+    if (auto *popup = qobject_cast<lookup::WordPopup *>(window.Picture1)) popup->wordPressed();
 }
 
 void SentenceWordLookup(Form1 &window, int labelIndex, Qt::MouseButton)
 {
-    auto *popup = qobject_cast<WordPopup *>(window.Picture1);
+    auto *popup = qobject_cast<lookup::WordPopup *>(window.Picture1);
     if (!popup || !window.Label1.exists(labelIndex) || labelIndex < 1) return;
-    popup->lookUp(ClickOn(window.Label1, labelIndex));
+    popup->lookUp(lookup::ClickOn(window.Label1, labelIndex));
 }
 
 QPushButton *AddCopyWordSoundsButton(Form1 &window)
@@ -39,4 +39,4 @@ QPushButton *AddCopyWordSoundsButton(Form1 &window)
     return button;
 }
 
-} // namespace lookup
+} // namespace sentence

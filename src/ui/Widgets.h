@@ -2,8 +2,8 @@
 #include <QLabel>
 #include <QWidget>
 
-// Small widgets of the sentence window.
-namespace sentence {
+// Small widgets the windows share: labels and panels that report the mouse.
+namespace ui {
 
 // A label that reports the mouse as the window's image and label
 // controls: press, release (with the button), click, double click, move.
@@ -59,4 +59,4 @@ private:
     QColor m_fill, m_edge;
 };
 
-} // namespace sentence
+} // namespace ui

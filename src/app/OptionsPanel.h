@@ -9,7 +9,7 @@ class QLabel;
 class QRadioButton;
 class ImageButton;
 
-namespace playback {
+namespace app {
 
 // The playback options panel of the main window (its Picture2): engine,
 // speed, voice, automatic next lesson and automatic sign-in. It shows the
@@ -69,4 +69,4 @@ private:
     QRadioButton *m_justSelected = nullptr;
 };
 
-} // namespace playback
+} // namespace app

@@ -1,8 +1,8 @@
-#include "Form11.h"
-#include "ReviewRecord.h"
+#include "windows/review/Form11.h"
+#include "lessons/ReviewRecord.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
-#include "app/UserStore.h"
+#include "core/UserStore.h"
 #include "platform/Screen.h"
 #include <QLabel>
 

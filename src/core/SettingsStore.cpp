@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "platform/Profile.h"
 #include "platform/TextFile.h"
 #include <QDir>

@@ -9,12 +9,12 @@ class Form1;
 // The look-up popup of the sentence window: the window's release handler
 // decides (browse mode any button, recall mode the right button, on a word
 // label, without Ctrl) and calls SentenceWordLookup.
-namespace lookup {
+namespace sentence {
 
 // The sentence window's popup: beside the word and turned to its left at
 // the window's right edge, sound before the phrase search, shown only for a
 // word in the plain colour, not draggable, the press sound "moudown.wav".
-PopupPolicy SentencePopupPolicy();
+lookup::PopupPolicy SentencePopupPolicy();
 
 // A press on any word label: click sound, popup hidden.
 void SentenceWordPressed(Form1 &window);
@@ -27,4 +27,4 @@ void SentenceWordLookup(Form1 &window, int labelIndex, Qt::MouseButton button);
 // (dictionary::CopyWordSounds). Make it with the window's other controls.
 QPushButton *AddCopyWordSoundsButton(Form1 &window);
 
-} // namespace lookup
+} // namespace sentence

@@ -1,4 +1,4 @@
-#include "UserStore.h"
+#include "core/UserStore.h"
 #include "platform/Paths.h"
 #include "platform/VbText.h"
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "OptionsPanel.h"
-#include "Playback.h"
-#include "app/Look.h"
+#include "app/OptionsPanel.h"
+#include "playback/Playback.h"
+#include "ui/Look.h"
 #include "platform/ImageButton.h"
 #include "platform/Screen.h"
 #include <QCheckBox>
@@ -13,7 +13,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-namespace playback {
+namespace app {
+
+using playback::Engine;
+using playback::Playback;
 
 using platform::Twips;
 
@@ -274,4 +277,4 @@ void OptionsPanel::mouseMoveEvent(QMouseEvent *e)
     if (!overSpeedOption(e->globalPosition().toPoint())) hideTip();
 }
 
-} // namespace playback
+} // namespace app

@@ -1,10 +1,10 @@
-#include "windows/sentence/SentenceWidgets.h"
+#include "ui/Widgets.h"
 #include "platform/Screen.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace sentence {
+namespace ui {
 
 ClickLabel::ClickLabel(QWidget *parent, const QString &text) : QLabel(text, parent)
 {
@@ -97,4 +97,4 @@ void Area::mouseReleaseEvent(QMouseEvent *e)
     e->accept();
 }
 
-} // namespace sentence
+} // namespace ui

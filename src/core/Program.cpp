@@ -1,9 +1,9 @@
-#include "Program.h"
+#include "core/Program.h"
 #include "platform/Dialogs.h"
 #include <QCoreApplication>
 #include <QDir>
 
-namespace app {
+namespace core {
 
 namespace {
 std::function<void()> &endHandler()
@@ -34,4 +34,4 @@ void ReportUnwritable(const QString &path)
                      platform::vbOKOnly | platform::vbExclamation, QStringLiteral("提示"));
 }
 
-} // namespace app
+} // namespace core

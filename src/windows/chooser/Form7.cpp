@@ -1,9 +1,9 @@
-#include "Form7.h"
-#include "Courses.h"
-#include "Form11.h"
-#include "TitleList.h"
+#include "windows/chooser/Form7.h"
+#include "lessons/Courses.h"
+#include "app/Hub.h"
+#include "lessons/TitleList.h"
 #include "app/Form6.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
@@ -176,7 +176,7 @@ void Form7::formLoad()
 
     Form6 *main = Forms::find<Form6>();
     // The lesson being left enters the review record.
-    Form11::RecordCurrentLesson();
+    emit app::Hub::instance().reviewDue();
     const int book = main ? main->CurrentBook : 0;
     markCourse(book - 1);
     LoadLessonTitles();
@@ -246,51 +246,15 @@ bool Form7::SelectLesson()
     Form6 *main = Forms::find<Form6>();
     const int index = ListIndex();
     if (!main || index < 0) return false;
-
-    const int book = main->CurrentBook;
-    const int lesson = lessons::LessonAtListIndex(book, index);
-    const QString lessonFile = main->LessonFile(book, lesson);
-    if (!QFileInfo(lessonFile).isFile()) {
-        // The lesson that is open stays open; the learner may choose another.
-        platform::MsgBox(QStringLiteral("找不到本课的课文文件，无法打开这一课：\n")
-                             + QDir::toNativeSeparators(lessonFile),
-                         platform::vbOKOnly, QStringLiteral("句读"));
-        return false;
-    }
-
-    main->CurrentLesson = lesson;
-    main->Label1->setText(List1->item(index)->text());
-    main->Label5->setText(QString::number(book));
-
-    playback::Playback &pb = playback::Playback::instance();
-    if (!pb.british()) pb.bwt();
-    if (!QFileInfo(pb.LessonSoundFile()).isFile())
-        platform::MsgBox(QStringLiteral("本课的录音尚未安装，课文可以学习，但暂时不能播放。"),
-                         platform::vbInformation, QStringLiteral("提示"));
-
-    // Every practice window starts the new lesson from its beginning.
-    main->Label8(7) = QStringLiteral("1");
-    main->Label9(12) = QStringLiteral("1");
-    main->Label11(2) = QStringLiteral("1");
-    main->Label14(3) = QStringLiteral("1");
-    main->Label18(4) = QStringLiteral("1");
-
-    main->kewen = platform::LoadTextFile(lessonFile);
-    main->DeCode();
-    pb.OpenLessonSound();
-    main->show();
-    main->LessonName();
+    const int lesson = lessons::LessonAtListIndex(main->CurrentBook, index);
+    if (!main->OpenLesson(lesson, List1->item(index)->text())) return false;
     Forms::Unload(this);
     return true;
 }
 
 void Form7::Cancel()
 {
-    if (Form6 *main = Forms::find<Form6>()) {
-        main->CurrentBook = int(vb::Val(main->Label5->text()));
-        main->DeCode();
-        main->show();
-    }
+    if (Form6 *main = Forms::find<Form6>()) main->KeepOpenLesson();
     Forms::Unload(this);
 }
 

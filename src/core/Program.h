@@ -2,7 +2,7 @@
 #include <QString>
 #include <functional>
 
-namespace app {
+namespace core {
 
 // Ends the program at once: the event loop returns from exec() and no window
 // runs its own close handling. Tests install a handler instead, so that a
@@ -14,4 +14,4 @@ void SetEndProgramHandlerForTests(std::function<void()> handler); // empty: the 
 // "提示" naming the file); `path` is the real path.
 void ReportUnwritable(const QString &path);
 
-} // namespace app
+} // namespace core

@@ -1,0 +1,52 @@
+#include "Wiring.h"
+#include "app/Form6.h"
+#include "app/Hub.h"
+#include "playback/Playback.h"
+#include "windows/chooser/Form7.h"
+#include "windows/review/Form11.h"
+#include "windows/sentence/SentenceLauncher.h"
+#include <QCoreApplication>
+
+namespace wiring {
+
+namespace {
+
+// The engines take the lesson and the settings from the main window, and
+// live as long as it does; their sound output closes before the program's
+// end.
+void startEngine()
+{
+    Form6 *main = Forms::find<Form6>();
+    if (!main) return;
+    playback::Playback &pb = playback::Playback::instance();
+    pb.setSettings(&main->settings);
+    pb.currentBook = [] { Form6 *f = Forms::find<Form6>(); return f ? f->CurrentBook : 0; };
+    pb.currentLesson = [] { Form6 *f = Forms::find<Form6>(); return f ? f->CurrentLesson : 0; };
+    QObject::connect(main, &QObject::destroyed, [] { playback::Playback::destroy(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { playback::Playback::destroy(); });
+    pb.StartEngine();
+}
+
+void openPractice(app::PracticeMode mode)
+{
+    switch (mode) {
+    case app::PracticeMode::Sentence: sentence::OpenSentenceWindow(); break;
+    default: break; // the other practice windows are not there yet
+    }
+}
+
+} // namespace
+
+void Install()
+{
+    app::Hub &hub = app::Hub::instance();
+    // Installing twice would serve each request twice.
+    if (hub.property("wired").toBool()) return;
+    hub.setProperty("wired", true);
+    QObject::connect(&hub, &app::Hub::engineStartDue, &hub, &startEngine);
+    QObject::connect(&hub, &app::Hub::practiceRequested, &hub, &openPractice);
+    QObject::connect(&hub, &app::Hub::chooserRequested, &hub, [] { Forms::Show<Form7>(); });
+    QObject::connect(&hub, &app::Hub::reviewDue, &hub, [] { Form11::RecordCurrentLesson(); });
+}
+
+} // namespace wiring

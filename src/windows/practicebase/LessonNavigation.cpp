@@ -1,0 +1,56 @@
+#include "windows/practicebase/LessonNavigation.h"
+#include "app/Form6.h"
+#include "app/Hub.h"
+#include "lessons/TitleList.h"
+#include "platform/Dialogs.h"
+#include <QLabel>
+
+namespace lessons {
+
+bool ChangeLesson(LessonStep step, const std::function<void()> &close,
+                  const std::function<void(bool opened)> &reopen)
+{
+    // The window closes (writing back what it changed), the lesson is saved.
+    if (close) close();
+    Form6 *main = Forms::get<Form6>();
+    // A lesson that could not be saved (the message named its file) stays
+    // open: opening another would drop the changes still held in kewen.
+    const bool saved = main->SaveLesson();
+
+    bool opened = false;
+    if (saved) {
+        // What the lesson chooser does as it loads: the lesson left enters
+        // the review record, its book's titles are listed with the open
+        // lesson selected, and the open lesson's title follows its entry.
+        emit app::Hub::instance().reviewDue();
+        const int book = main->CurrentBook;
+        const QStringList titles = LoadTitleList(book);
+        const int count = int(titles.size());
+        int index = count > 0 ? 0 : -1;
+        const int at = ListIndexOfLesson(book, main->CurrentLesson);
+        if (at >= -1 && at < count) index = at;
+        if (index >= 0) main->Label1->setText(titles.at(index));
+        main->setVisible(false);
+
+        if (count > 0) {
+            // One title on, the first after the last; or one back.
+            if (step == LessonStep::Next) {
+                index = index < count - 1 ? index + 1 : 0;
+            } else if (index > 0) {
+                --index;
+            } else {
+                index = 0;
+                platform::MsgBox(QStringLiteral("当前已经是第1课"), platform::vbInformation,
+                                 QStringLiteral("提示"));
+            }
+            opened = main->OpenLesson(LessonAtListIndex(book, index), titles.at(index));
+        }
+        if (!opened) main->KeepOpenLesson();
+    }
+
+    // The window opens again, on the new lesson or on the one it left.
+    if (reopen) reopen(opened);
+    return opened;
+}
+
+} // namespace lessons

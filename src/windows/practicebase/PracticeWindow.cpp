@@ -1,0 +1,193 @@
+#include "windows/practicebase/PracticeWindow.h"
+#include "app/Form6.h"
+#include "platform/ImageButton.h"
+#include "platform/Screen.h"
+#include "platform/VbText.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "ui/Look.h"
+#include "ui/Tips.h"
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <memory>
+
+PracticeWindow::PracticeWindow(const Traits &traits, QWidget *parent) : VbForm(parent), m_traits(traits)
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+PracticeWindow::~PracticeWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+Form6 &PracticeWindow::main() const
+{
+    return *Forms::get<Form6>();
+}
+
+void PracticeWindow::BecomeOwner(const Traits &traits)
+{
+    if (traits.tipsPage != 0) Forms::get<Form6>()->HelpIndex = traits.tipsPage;
+    playback::Playback::instance().SoundIndex = traits.soundOwner;
+}
+
+void PracticeWindow::ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner)
+{
+    if (traits.tipsPage < 1) return;
+    // A flag that is not a number does not open the tips.
+    const QString flag = Forms::get<Form6>()->Label12(traits.tipsPage - 1);
+    if (vb::IsNumeric(flag) && vb::Val(flag) == 1) ui::ShowTipsWindow(tipsOwner);
+}
+
+// ---- Exit -----------------------------------------------------------------------
+
+void PracticeWindow::exitWindow()
+{
+    main().show();
+    playback::Playback::instance().StopPlayback();
+    if (m_traits.keptLeft) *m_traits.keptLeft = platform::ToTwips(x());
+    if (m_traits.keptTop) *m_traits.keptTop = platform::ToTwips(y());
+    Forms::Unload(this);
+}
+
+void PracticeWindow::closeToMain()
+{
+    main().show();
+    playback::Playback::instance().StopPlayback();
+    Forms::Unload(this);
+}
+
+void PracticeWindow::moveToKeptPlace()
+{
+    if (m_traits.keptLeft && m_traits.keptTop)
+        move(platform::Twips(*m_traits.keptLeft), platform::Twips(*m_traits.keptTop));
+}
+
+void PracticeWindow::formUnload(bool &cancel)
+{
+    (void)cancel;
+    qApp->removeEventFilter(this);
+    m_keyPreview = false;
+    for (const QMetaObject::Connection &c : std::as_const(m_served)) QObject::disconnect(c);
+    m_served.clear();
+    if (m_ownsTimer) playback::Playback::instance().RegisterRepeatTimer(m_traits.soundOwner, nullptr);
+    m_ownsTimer = false;
+}
+
+void PracticeWindow::closeEvent(QCloseEvent *e)
+{
+    // Closed by the window system (Alt+F4, the task bar): as the close button.
+    if (Form6 *f6 = Forms::find<Form6>()) f6->show();
+    playback::Playback::instance().StopPlayback();
+    VbForm::closeEvent(e);
+}
+
+// ---- Title buttons ------------------------------------------------------------------
+
+void PracticeWindow::makeTitleButtons(ControlArray<ImageButton> &buttons, int minimiseIndex, const QRect &close,
+                                      const QRect &minimise)
+{
+    auto *closeButton = new ImageButton(this, QStringLiteral("✕"));
+    closeButton->setObjectName(QStringLiteral("Command7"));
+    closeButton->setGeometry(close);
+    closeButton->setToolTip(QStringLiteral("关闭"));
+    closeButton->setProperty("index", 0);
+    QFont f = closeButton->font();
+    f.setPointSizeF(10.5);
+    closeButton->setFont(f);
+    look::StyleButton(closeButton, look::Face::TitleBarClose);
+    buttons.setTemplate(closeButton, [](QWidget *p) { return new ImageButton(p); });
+    ImageButton *minimiseButton = buttons.load(minimiseIndex);
+    minimiseButton->setCaption(QStringLiteral("—"));
+    minimiseButton->setGeometry(minimise);
+    minimiseButton->setToolTip(QStringLiteral("最小化"));
+    look::StyleButton(minimiseButton, look::Face::TitleBar);
+    minimiseButton->show();
+    for (int i : buttons.indexes()) {
+        // The modifiers of the click are those of its release.
+        auto mods = std::make_shared<Qt::KeyboardModifiers>();
+        connect(buttons[i], &ImageButton::mouseUp, this,
+                [mods](Qt::MouseButton, Qt::KeyboardModifiers m, QPoint) { *mods = m; });
+        connect(buttons[i], &ImageButton::clicked, this, [this, i, mods] {
+            const Qt::KeyboardModifiers m = *mods;
+            *mods = {};
+            titleButtonClicked(i, m);
+        });
+    }
+}
+
+void PracticeWindow::titleButtonClicked(int index, Qt::KeyboardModifiers mods)
+{
+    if (index == 0) {
+        // A click made with Ctrl held does not close the window.
+        if (mods & Qt::ControlModifier) return;
+        closeToMain();
+    } else {
+        showMinimized();
+    }
+}
+
+// ---- Keys ----------------------------------------------------------------------------
+
+void PracticeWindow::startKeyPreview()
+{
+    if (m_keyPreview) return;
+    m_keyPreview = true;
+    qApp->installEventFilter(this);
+}
+
+bool PracticeWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (m_keyPreview && type == QEvent::KeyPress && watched->isWidgetType()) {
+        // Key preview: the window sees the key first, where the key is
+        // delivered first (the focus widget, or the window itself).
+        auto *w = static_cast<QWidget *>(watched);
+        QWidget *focus = QApplication::focusWidget();
+        const bool first = (focus && isAncestorOf(focus)) ? w == focus : w == this;
+        if (first) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            QPointer<PracticeWindow> self(this);
+            keyDown(ke->key(), ke->modifiers());
+            if (!self || isUnloaded()) return true; // the key closed the window
+            if (w != this && controlKeyPress(w, ke)) return true;
+            if (!self) return true;
+        }
+    } else if (type == QEvent::FocusOut && watched->isWidgetType() && watched != this
+               && isAncestorOf(static_cast<QWidget *>(watched))) {
+        controlFocusOut(static_cast<QWidget *>(watched));
+    }
+    return VbForm::eventFilter(watched, event);
+}
+
+// ---- Menus and sound ---------------------------------------------------------------------
+
+void PracticeWindow::serveMenuItem(QAction *item, const std::function<void()> &handler)
+{
+    if (!item) return;
+    m_served.append(connect(item, &QAction::triggered, this, [handler] { handler(); }));
+}
+
+void PracticeWindow::ownRepeatTimer(VbTimer *timer, std::function<double()> intervalSeconds)
+{
+    playback::Playback::instance().RegisterRepeatTimer(m_traits.soundOwner, timer, std::move(intervalSeconds));
+    m_ownsTimer = true;
+}
+
+// ---- The window's body ---------------------------------------------------------------------
+
+void PracticeWindow::bodyPressed()
+{
+    platform::DragWindow(this);
+}
+
+void PracticeWindow::mousePressEvent(QMouseEvent *e)
+{
+    bodyPressed();
+    e->accept();
+}

@@ -1,0 +1,128 @@
+#pragma once
+#include "platform/ControlArray.h"
+#include "platform/Forms.h"
+#include "windows/practicebase/LessonNavigation.h"
+#include <QList>
+#include <QMetaObject>
+#include <functional>
+
+class Form6;
+class ImageButton;
+class QAction;
+class QKeyEvent;
+class VbTimer;
+
+// The base of the practice windows: what every one of them does the same
+// way, so that a window's own class holds only what is its own.
+//  - a borderless window that moves with a press on its body;
+//  - the title buttons: close (a click with Ctrl held does not close) and
+//    minimise;
+//  - one key preview: the window sees every key before the control that has
+//    the focus (keyDown), and a control's own key press after it
+//    (controlKeyPress);
+//  - the sound: the window owns the lesson sound under its owner code, and
+//    its repeat timer is woken at the end of every play;
+//  - the tips page of the window;
+//  - the shared menu items it serves while it is loaded;
+//  - the exit steps (main window shown, sound stopped, place kept, unload)
+//    and the next/previous-lesson step with the window opened again.
+class PracticeWindow : public VbForm {
+    Q_OBJECT
+public:
+    // What a window declares of itself (a static `traits()` of each window).
+    struct Traits {
+        int soundOwner = 0;             // playback::SoundOwnerCode
+        qint16 tipsPage = 0;            // HelpIndex, 0: the window leaves it as it is
+        double *keptLeft = nullptr;     // where the exit keeps the window (twips),
+        double *keptTop = nullptr;      // none when it keeps no place
+    };
+
+    PracticeWindow(const Traits &traits, QWidget *parent = nullptr);
+    ~PracticeWindow() override;
+
+    Form6 &main() const;
+    const Traits &traits() const { return m_traits; }
+
+    // The exit steps of the window's own close: the main window shown, the
+    // sound stopped, the window's place kept, the window unloaded.
+    void exitWindow();
+    // The close button's steps: as exitWindow, without keeping the place.
+    void closeToMain();
+
+    // The launcher's steps: the window shown, made the owner of the sound
+    // and of the tips page, and the tips shown when the page's flag is on.
+    template <class W> static W *Open()
+    {
+        W *w = Forms::Show<W>();
+        BecomeOwner(W::traits());
+        ShowTipsIfFlagged(W::traits());
+        return w;
+    }
+    // The window shown again at its kept place, owner of sound and tips page
+    // (a lesson change, a font change).
+    template <class W> static W *Reopen()
+    {
+        W *w = Forms::Show<W>();
+        if (w && Forms::find<W>() == w) w->moveToKeptPlace();
+        BecomeOwner(W::traits());
+        return w;
+    }
+    // The next (or previous) lesson: the window closes by its exit steps,
+    // the lesson changes (lessons::ChangeLesson) and the window opens again.
+    // `notOpened` runs when no lesson could be opened, before the window
+    // opens again on the lesson it left.
+    template <class W> static bool StepLesson(lessons::LessonStep step, const std::function<void()> &notOpened = {})
+    {
+        return lessons::ChangeLesson(
+            step, [] { if (W *w = Forms::find<W>()) w->exitWindow(); },
+            [notOpened](bool opened) {
+                if (!opened && notOpened) notOpened();
+                Reopen<W>();
+            });
+    }
+
+    // HelpIndex and SoundIndex for a window.
+    static void BecomeOwner(const Traits &traits);
+    static void ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner = nullptr);
+
+    void formUnload(bool &cancel) override;
+
+protected:
+    // The title buttons in `buttons` at `closeIndex` (the template, 0) and
+    // `minimiseIndex`, at the places given (pixels).
+    void makeTitleButtons(ControlArray<ImageButton> &buttons, int minimiseIndex, const QRect &close,
+                          const QRect &minimise);
+    // A click on a title button; the defaults close to the main window and
+    // minimise.
+    virtual void titleButtonClicked(int index, Qt::KeyboardModifiers mods);
+
+    // Keys: the preview runs while the window is loaded and shown, from
+    // startKeyPreview on.
+    void startKeyPreview();
+    virtual void keyDown(int key, Qt::KeyboardModifiers mods) { (void)key; (void)mods; }
+    // A key press in one of the window's controls, after keyDown; true when
+    // the control must not get it.
+    virtual bool controlKeyPress(QWidget *control, QKeyEvent *event) { (void)control; (void)event; return false; }
+    // Focus leaving a control of the window.
+    virtual void controlFocusOut(QWidget *control) { (void)control; }
+
+    // A shared menu item served by this window while it is loaded.
+    void serveMenuItem(QAction *item, const std::function<void()> &handler);
+    // The window's repeat timer, woken at the end of each play while the
+    // window owns the sound.
+    void ownRepeatTimer(VbTimer *timer, std::function<double()> intervalSeconds = {});
+
+    // A press on the window's body (not on a control): the window moves.
+    virtual void bodyPressed();
+    void moveToKeptPlace();
+
+    void mousePressEvent(QMouseEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Traits m_traits;
+    QList<QMetaObject::Connection> m_served;
+    bool m_ownsTimer = false;
+    bool m_keyPreview = false;
+};

@@ -1,0 +1,71 @@
+#include "support/ProgramSession.h"
+#include "Wiring.h"
+#include "app/Form4.h"
+#include "app/Form6.h"
+#include "app/Hub.h"
+#include "core/Program.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Profile.h"
+#include "playback/Playback.h"
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace testsupport {
+
+void WriteUserStore(TempProgramFolder &folder, const QString &table, const QString &index, const QString &flag)
+{
+    folder.writeText936(QStringLiteral("\\user\\UserInfo.sim"), table);
+    folder.writeText936(QStringLiteral("\\user\\UserIndex.sim"), index);
+    folder.writeText936(QStringLiteral("\\user\\userauto.sim"), flag);
+}
+
+QString UserStored(const QString &user, const QString &relative)
+{
+    return QStringLiteral("\\user\\") + user + QLatin1Char('\\') + relative;
+}
+
+void SetUserKey(TempProgramFolder &folder, const QString &user, const QString &section, const QString &key,
+                const QString &value)
+{
+    platform::WriteProfileString(section, key, value, folder.file(UserStored(user, QStringLiteral("set.ini"))));
+}
+
+ProgramSession::ProgramSession(bool wired, int *endCount) : m_endCount(endCount ? endCount : &m_ended)
+{
+    platform::DialogScript::enable();
+    platform::DialogScript::clear();
+    core::SetEndProgramHandlerForTests([this] { ++*m_endCount; });
+    playback::Playback::destroy();
+    app::Hub::destroy();
+    if (wired) wiring::Install();
+}
+
+void ProgramSession::unloadAll()
+{
+    Forms::UnloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+ProgramSession::~ProgramSession()
+{
+    unloadAll();
+    playback::Playback::destroy();
+    app::Hub::destroy();
+    core::SetEndProgramHandlerForTests({});
+    platform::DialogScript::clear();
+}
+
+Form6 *SignIn(const QString &user, const QString &password)
+{
+    Form4 *f = Forms::get<Form4>();
+    if (!f->signedIn()) {
+        f->Combo1->setEditText(user);
+        f->Text1->setText(password);
+        f->SignIn();
+    }
+    return Forms::find<Form6>();
+}
+
+} // namespace testsupport
