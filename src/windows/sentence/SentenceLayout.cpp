@@ -1,61 +1,29 @@
 #include "windows/sentence/SentenceLayout.h"
 #include "lessons/LessonText.h"
+#include "lessons/WordLabels.h"
 #include "platform/LabelArray.h"
 #include "platform/VbText.h"
 
 namespace sentence {
-
-bool IsWordLabel(const LabelItem &item)
-{
-    return item.pointer == WordPointer;
-}
 
 int LayoutWords(LabelArray &labels, const QString &english,
                 const WordLayoutOptions &opt, const TextMeasure &measure)
 {
     labels.unloadAll();
     const LabelItem &templ = labels[0];
-    const double margin = templ.left + templ.width;
-    const double lineHeight = measure.height();
-    const QStringList tokens = lesson::WordTokens(english);
-    const int n = int(std::min<qsizetype>(tokens.size(), 32767));
-
+    lesson::WordFlow flow;
+    flow.lineLeft = templ.left + templ.width;
+    flow.wrapRight = WrapRight;
+    flow.lineGap = LineGap;
+    flow.barWidth = opt.barWidth;
+    const int n = lesson::FlowWordLabels(labels, 1, english, flow, measure, [&opt](LabelItem &before) {
+        if (opt.browse) before.fore = opt.newWordColor;
+    });
     for (int k = 1; k <= n; ++k) {
-        QString caption = tokens.at(k - 1);
-        LabelItem &it = labels.load(k);
-        const LabelItem &prev = labels[k - 1];
-        it.caption = caption;
-        it.height = lineHeight;
-        it.left = prev.left + prev.width;
-        it.top = prev.top;
-        it.pointer = Qt::ArrowCursor;
-        it.newWord = false;
-        const bool word = lesson::IsWordToken(caption);
-        if (word) {
-            it.width = measure.width(caption);
-            if (it.left + it.width > WrapRight) {
-                it.left = margin;
-                it.top = it.top + prev.height + LineGap;
-            }
-            it.pointer = WordPointer;
-        }
-        if (caption.contains(lesson::BarMark))
-            it.left = labels[1].left - opt.barWidth;
-        if (caption.startsWith(lesson::NewWordMark)) {
-            caption.remove(lesson::NewWordMark);
-            it.caption = caption;
-            if (k > 1) {
-                LabelItem &before = labels[k - 1];
-                if (lesson::IsWordToken(before.caption)) before.newWord = true;
-                if (opt.browse) before.fore = opt.newWordColor;
-            }
-        }
-        if (!word) it.width = measure.width(caption);
-        if (word) {
-            it.back = opt.browse ? WordBack : HiddenWord;
-            it.fore = opt.browse ? WordFore : HiddenWord;
-        }
-        it.visible = true;
+        LabelItem &it = labels[k];
+        if (!IsWordLabel(it)) continue;
+        it.back = opt.browse ? WordBack : HiddenWord;
+        it.fore = opt.browse ? (it.newWord ? opt.newWordColor : WordFore) : HiddenWord;
     }
 
     const double lastTop = n > 0 ? labels[n].top : templ.top;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include "lessons/WordLabels.h"
 #include "platform/TextMeasure.h"
 
 class LabelArray;
@@ -27,9 +28,8 @@ inline const QColor WordBack = QColor(255, 255, 255);
 inline const QColor WordFore = QColor(0, 0, 0);
 inline const QColor HiddenWord = QColor(240, 240, 240); // recall mode: back and text
 
-// The pointer of word labels; it marks a label as a word for every handler.
-inline constexpr Qt::CursorShape WordPointer = Qt::PointingHandCursor;
-bool IsWordLabel(const LabelItem &item);
+using lesson::IsWordLabel;
+using lesson::WordPointer;
 
 using platform::TextMeasure;
 using platform::FontMeasure;
