@@ -81,13 +81,13 @@ int main(int argc, char **argv)
                 qPrintable(demo));
     int failures = 0;
     for (auto [engine, name] : {std::pair{playback::Engine::MediaPlayer, "media player (默认)"},
-                                std::pair{playback::Engine::RealAudio, "second engine (备选2)"},
+                                std::pair{playback::Engine::Second, "second engine (备选2)"},
                                 std::pair{playback::Engine::Mci, "multimedia control (备选1)"}}) {
         if (engine == playback::Engine::MediaPlayer) pb.ChooseMediaPlayer();
         else if (engine == playback::Engine::Mci) pb.ChooseMci();
         else {
-            QFile(dir.path() + playback::Playback::RealAudioComponent().replace('\\', '/')).open(QIODevice::WriteOnly);
-            pb.ChooseRealAudio();
+            QFile(dir.path() + playback::Playback::SecondEngineComponent().replace('\\', '/')).open(QIODevice::WriteOnly);
+            pb.ChooseSecondEngine();
         }
         std::vector<double> select, load;
         for (int round = 0; round < 3; ++round) {

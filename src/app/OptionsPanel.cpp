@@ -152,7 +152,7 @@ OptionsPanel::OptionsPanel(QWidget *parent) : QWidget(parent)
         });
     };
     onChoose(Option1, [] { Playback::instance().ChooseMediaPlayer(); });
-    onChoose(Option2, [] { Playback::instance().ChooseRealAudio(); });
+    onChoose(Option2, [] { Playback::instance().ChooseSecondEngine(); });
     onChoose(Option5, [] { Playback::instance().ChooseMci(); });
     onChoose(Option3, [] { Playback::instance().ChooseVoice(true); });
     onChoose(Option4, [] { Playback::instance().ChooseVoice(false); });
@@ -172,7 +172,7 @@ void OptionsPanel::syncFromPlayback()
     m_syncing = true;
     switch (pb.engine()) {
     case Engine::MediaPlayer: Option1->setChecked(true); break;
-    case Engine::RealAudio: Option2->setChecked(true); break;
+    case Engine::Second: Option2->setChecked(true); break;
     case Engine::Mci: Option5->setChecked(true); break;
     }
     (pb.british() ? Option3 : Option4)->setChecked(true);

@@ -71,12 +71,12 @@ void MediaPlayerHost::playSecond(const QString &path) { m_p->second.setUrl(path)
 
 // ---- Second engine ----------------------------------------------------------------
 
-struct RealAudioHost::Players {
-    platform::SecondEngineControl lesson;   // RealAudio1
-    platform::SecondEngineControl second;   // RealAudio2
+struct SecondEngineHost::Players {
+    platform::SecondEngineControl lesson;
+    platform::SecondEngineControl second;   // word sounds
 };
 
-RealAudioHost::RealAudioHost() : m_p(std::make_unique<Players>())
+SecondEngineHost::SecondEngineHost() : m_p(std::make_unique<Players>())
 {
     QObject::connect(&m_p->lesson, &platform::SecondEngineControl::positionChanged, [this] {
         if (onPosition) onPosition();
@@ -87,29 +87,29 @@ RealAudioHost::RealAudioHost() : m_p(std::make_unique<Players>())
     });
 }
 
-RealAudioHost::~RealAudioHost() = default;
+SecondEngineHost::~SecondEngineHost() = default;
 
-void RealAudioHost::setSource(const QString &path) { m_p->lesson.setSource(path); }
+void SecondEngineHost::setSource(const QString &path) { m_p->lesson.setSource(path); }
 
-void RealAudioHost::setVolume(int volume)
+void SecondEngineHost::setVolume(int volume)
 {
     m_p->lesson.setVolume(volume);
     m_p->second.setVolume(volume);
 }
 
-void RealAudioHost::play() { m_p->lesson.play(); }
-void RealAudioHost::stop() { m_p->lesson.stop(); }
-long RealAudioHost::positionMs() const { return long(m_p->lesson.position()); }
+void SecondEngineHost::play() { m_p->lesson.play(); }
+void SecondEngineHost::stop() { m_p->lesson.stop(); }
+long SecondEngineHost::positionMs() const { return long(m_p->lesson.position()); }
 
-void RealAudioHost::setPositionMs(long ms)
+void SecondEngineHost::setPositionMs(long ms)
 {
     if (m_p->lesson.isOpen()) m_p->lesson.setPosition(clampedMs(m_p->lesson.player(), ms));
 }
 
-bool RealAudioHost::isOpen() const { return m_p->lesson.isOpen(); }
-bool RealAudioHost::finished() const { return finishedAtEnd(m_p->lesson.player()); }
+bool SecondEngineHost::isOpen() const { return m_p->lesson.isOpen(); }
+bool SecondEngineHost::finished() const { return finishedAtEnd(m_p->lesson.player()); }
 
-void RealAudioHost::playSecond(const QString &path)
+void SecondEngineHost::playSecond(const QString &path)
 {
     m_p->second.setSource(path);
     m_p->second.play();

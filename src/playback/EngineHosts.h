@@ -43,10 +43,10 @@ private:
 
 // Second engine (备选2): positions in milliseconds, a position event while
 // the lesson player plays.
-class RealAudioHost {
+class SecondEngineHost {
 public:
-    RealAudioHost();
-    ~RealAudioHost();
+    SecondEngineHost();
+    ~SecondEngineHost();
 
     void setSource(const QString &path);
     void setVolume(int volume);          // both players

@@ -40,6 +40,139 @@ struct Playback::Mci {
     MciHost host;
 };
 
+// One engine of the lesson sound as the segment protocol drives it. Each
+// keeps its own units (seconds or milliseconds), its own bounds (kv1/kv2 or
+// rv1/rv2) and play count (PlayNum or rPlayNum), and its own end watch.
+class Playback::LessonEngine {
+public:
+    explicit LessonEngine(Playback &pb) : pb(pb) {}
+    virtual ~LessonEngine() = default;
+    // The segment's bounds and the completed plays on this engine.
+    virtual Segment bounds() const { return {pb.kv1, pb.kv2}; }
+    virtual void setBounds(const Segment &s) { pb.kv1 = s.start; pb.kv2 = s.end; }
+    virtual int &plays() { return pb.PlayNum; }
+    // One play of the segment from its start, its end watch armed.
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual double position() = 0;            // seconds
+    virtual void playFile(const QString &path) = 0;
+    // (Re)opens the lesson sound.
+    virtual void open() = 0;
+    virtual bool ready() const = 0;
+protected:
+    Playback &pb;
+};
+
+class Playback::MediaPlayerEngine final : public LessonEngine {
+public:
+    using LessonEngine::LessonEngine;
+    void play() override
+    {
+        MediaPlayerHost *wmp = pb.loadMediaPlayerHost();
+        if (wmp) wmp->pause();
+        pb.m_timer1->setEnabled(false);
+        if (wmp) {
+            pb.armSeek(wmp->currentPosition(), pb.kv1);
+            wmp->setCurrentPosition(pb.kv1);
+            wmp->play();
+        }
+        pb.m_timer1->setEnabled(true);
+    }
+    void stop() override
+    {
+        if (pb.m_wmp) pb.m_wmp->pause();
+        pb.m_timer1->setEnabled(false);
+    }
+    double position() override
+    {
+        MediaPlayerHost *wmp = pb.loadMediaPlayerHost();
+        return wmp ? wmp->currentPosition() : 0;
+    }
+    void playFile(const QString &path) override
+    {
+        if (MediaPlayerHost *wmp = pb.loadMediaPlayerHost()) wmp->playSecond(path);
+    }
+    void open() override { pb.opensound(); }
+    bool ready() const override { return pb.m_wmp && pb.m_wmp->isOpen(); }
+};
+
+class Playback::MciEngine final : public LessonEngine {
+public:
+    using LessonEngine::LessonEngine;
+    void play() override
+    {
+        MciHost &mci = pb.m_mci->host;
+        mci.command(QStringLiteral("stop"));
+        pb.m_timer7->setEnabled(false);
+        pb.armSeek(mci.positionMs() / 1000.0, wholeMs(pb.kv1) / 1000.0);
+        mci.setFrom(wholeMs(pb.kv1));
+        mci.command(QStringLiteral("play"));
+        pb.m_timer7->setEnabled(true);
+    }
+    void stop() override
+    {
+        pb.m_mci->host.command(QStringLiteral("stop"));
+        pb.m_timer7->setEnabled(false);
+    }
+    double position() override { return pb.m_mci->host.positionMs() / 1000.0; }
+    void playFile(const QString &path) override { pb.m_mci->host.playSecond(path); }
+    void open() override { pb.openmmc(); }
+    bool ready() const override { return pb.m_mci->host.isOpen(); }
+};
+
+class Playback::SecondEngine final : public LessonEngine {
+public:
+    using LessonEngine::LessonEngine;
+    Segment bounds() const override { return {pb.rv1, pb.rv2}; }
+    void setBounds(const Segment &s) override { pb.rv1 = s.start; pb.rv2 = s.end; }
+    int &plays() override { return pb.rPlayNum; }
+    void play() override
+    {
+        if (!pb.m_real) pb.startSecondEngine();
+        if (!pb.m_real) return;
+        pb.armSeek(pb.m_real->positionMs() / 1000.0, wholeMs(pb.rv1) / 1000.0);
+        pb.m_real->play();
+        pb.m_real->setPositionMs(wholeMs(pb.rv1));
+    }
+    void stop() override
+    {
+        if (pb.m_real) pb.m_real->stop();
+    }
+    double position() override
+    {
+        if (!pb.m_real) pb.startSecondEngine();
+        return pb.m_real ? pb.m_real->positionMs() / 1000.0 : 0;
+    }
+    void playFile(const QString &path) override
+    {
+        if (!pb.m_real) pb.startSecondEngine();
+        if (pb.m_real) pb.m_real->playSecond(path);
+    }
+    void open() override
+    {
+        pb.unloadSecondEngineHost();
+        pb.startSecondEngine();
+    }
+    bool ready() const override { return pb.m_real && pb.m_real->isOpen(); }
+};
+
+Playback::LessonEngine &Playback::current() const
+{
+    switch (m_engine) {
+    case Engine::MediaPlayer: return *m_engines[0];
+    case Engine::Second: return *m_engines[1];
+    case Engine::Mci: break;
+    }
+    return *m_engines[2];
+}
+
+void Playback::armSeek(double from, double target)
+{
+    m_seekFrom = from;
+    m_seekTarget = target;
+    m_seekLanded = false;
+}
+
 Playback &Playback::instance()
 {
     if (!g_instance) g_instance = new Playback();
@@ -54,6 +187,9 @@ void Playback::destroy()
 
 Playback::Playback() : m_mci(std::make_unique<Mci>())
 {
+    m_engines[0] = std::make_unique<MediaPlayerEngine>(*this);
+    m_engines[1] = std::make_unique<SecondEngine>(*this);
+    m_engines[2] = std::make_unique<MciEngine>(*this);
     setObjectName(QStringLiteral("Playback"));
     m_timer1 = new VbTimer(this, QStringLiteral("Timer1"));
     m_timer1->setInterval(10);
@@ -99,9 +235,7 @@ int Playback::RepeatInterval(double intervalSeconds)
 
 void Playback::SetSentenceBounds(const QString &sentenceRecord)
 {
-    const std::array<double, 4> t = lesson::CutRecord(sentenceRecord).times();
-    if (m_british) SetBounds(t[0], t[1]);
-    else SetBounds(t[2], t[3]);
+    setSegment(SegmentOf(lesson::CutRecord(sentenceRecord).times()));
 }
 
 void Playback::SetBounds(double start, double end)
@@ -116,51 +250,7 @@ void Playback::SetBounds(double start, double end)
 
 void Playback::PlaySegment()
 {
-    replay();
-}
-
-// One play of the segment from its start; PlaySegment and the repeat timers'
-// replays are the same steps.
-void Playback::replay()
-{
-    switch (m_engine) {
-    case Engine::MediaPlayer: {
-        MediaPlayerHost *wmp = loadMediaPlayerHost();
-        if (wmp) wmp->pause();
-        m_timer1->setEnabled(false);
-        if (wmp) {
-            m_seekFrom = wmp->currentPosition();
-            m_seekTarget = kv1;
-            m_seekLanded = false;
-            wmp->setCurrentPosition(kv1);
-            wmp->play();
-        }
-        m_timer1->setEnabled(true);
-        break;
-    }
-    case Engine::Mci: {
-        MciHost &mci = m_mci->host;
-        mci.command(QStringLiteral("stop"));
-        m_timer7->setEnabled(false);
-        m_seekFrom = mci.positionMs() / 1000.0;
-        m_seekTarget = wholeMs(kv1) / 1000.0;
-        m_seekLanded = false;
-        mci.setFrom(wholeMs(kv1));
-        mci.command(QStringLiteral("play"));
-        m_timer7->setEnabled(true);
-        break;
-    }
-    case Engine::RealAudio: {
-        if (!m_real) startRealAudio();
-        if (!m_real) break;
-        m_seekFrom = m_real->positionMs() / 1000.0;
-        m_seekTarget = wholeMs(rv1) / 1000.0;
-        m_seekLanded = false;
-        m_real->play();
-        m_real->setPositionMs(wholeMs(rv1));
-        break;
-    }
-    }
+    current().play();
 }
 
 bool Playback::seekLanded(double positionSeconds)
@@ -180,59 +270,66 @@ bool Playback::seekLanded(double positionSeconds)
 
 void Playback::StopPlayback()
 {
-    if (m_engine == Engine::RealAudio) {
-        if (m_real) m_real->stop();
-    } else if (m_engine == Engine::Mci) {
-        m_mci->host.command(QStringLiteral("stop"));
-        m_timer7->setEnabled(false);
-    } else {
-        if (m_wmp) m_wmp->pause();
-        m_timer1->setEnabled(false);
-    }
+    current().stop();
 }
 
 bool Playback::ReplayIfBelow(double repeatCount)
 {
-    if (m_engine == Engine::MediaPlayer && PlayNum < repeatCount) {
-        replay();
-        return true;
-    }
-    if (m_engine == Engine::RealAudio && rPlayNum < repeatCount) {
-        replay();
-        return true;
-    }
-    if (m_engine == Engine::Mci && PlayNum < repeatCount) {
-        replay();
-        return true;
-    }
-    return false;
+    if (current().plays() >= repeatCount) return false;
+    current().play();
+    return true;
 }
 
 double Playback::LessonPosition()
 {
-    switch (m_engine) {
-    case Engine::MediaPlayer:
-        if (MediaPlayerHost *wmp = loadMediaPlayerHost()) return wmp->currentPosition();
-        return 0;
-    case Engine::Mci:
-        return m_mci->host.positionMs() / 1000.0;
-    case Engine::RealAudio:
-        if (!m_real) startRealAudio();
-        return m_real ? m_real->positionMs() / 1000.0 : 0;
-    }
-    return 0;
+    return current().position();
 }
 
 void Playback::PlaySoundFile(const QString &path)
 {
-    if (m_engine == Engine::RealAudio) {
-        if (!m_real) startRealAudio();
-        if (m_real) m_real->playSecond(path);
-    } else if (m_engine == Engine::MediaPlayer) {
-        if (MediaPlayerHost *wmp = loadMediaPlayerHost()) wmp->playSecond(path);
-    } else {
-        m_mci->host.playSecond(path);
-    }
+    current().playFile(path);
+}
+
+int Playback::playCount() const
+{
+    return current().plays();
+}
+
+Segment Playback::segment() const
+{
+    return current().bounds();
+}
+
+void Playback::setSegment(const Segment &s)
+{
+    SetBounds(s.start, s.end);
+    PlayNum = 0;
+    rPlayNum = 0;
+}
+
+void Playback::restoreSegment(const Segment &s)
+{
+    kv1 = rv1 = s.start;
+    kv2 = rv2 = s.end;
+}
+
+void Playback::setSegmentStart(double seconds)
+{
+    Segment b = current().bounds();
+    b.start = seconds;
+    current().setBounds(b);
+}
+
+void Playback::setSegmentEnd(double seconds)
+{
+    Segment b = current().bounds();
+    b.end = seconds;
+    current().setBounds(b);
+}
+
+Segment Playback::SegmentOf(const std::array<double, 4> &times) const
+{
+    return m_british ? Segment{times[0], times[1]} : Segment{times[2], times[3]};
 }
 
 // ---- End watches ----------------------------------------------------------------
@@ -267,7 +364,7 @@ void Playback::mciEndWatch()
     }
 }
 
-void Playback::realAudioEndWatch()
+void Playback::secondEngineEndWatch()
 {
     if (!m_real) return;
     const long position = m_real->positionMs();
@@ -324,7 +421,7 @@ void Playback::unloadMediaPlayerHost()
     m_wmp.reset();
 }
 
-void Playback::unloadRealAudioHost()
+void Playback::unloadSecondEngineHost()
 {
     m_real.reset();
 }
@@ -365,11 +462,11 @@ void Playback::openmmc()
     m_mci->host.command(QStringLiteral("open"));
 }
 
-void Playback::startRealAudio()
+void Playback::startSecondEngine()
 {
     if (m_real) return;
-    m_real = std::make_unique<RealAudioHost>();
-    m_real->onPosition = [this] { realAudioEndWatch(); };
+    m_real = std::make_unique<SecondEngineHost>();
+    m_real->onPosition = [this] { secondEngineEndWatch(); };
     if (!m_british) bwt();
     m_real->setSource(LessonSoundFile());
     m_real->setVolume(100);
@@ -379,42 +476,30 @@ void Playback::startRealAudio()
 
 void Playback::OpenLessonSound()
 {
-    if (m_engine == Engine::RealAudio) {
-        unloadRealAudioHost();
-        startRealAudio();
-    } else if (m_engine == Engine::Mci) {
-        openmmc();
-    } else {
-        opensound();
-    }
+    current().open();
 }
 
 bool Playback::lessonSoundReady() const
 {
-    switch (m_engine) {
-    case Engine::MediaPlayer: return m_wmp && m_wmp->isOpen();
-    case Engine::RealAudio: return m_real && m_real->isOpen();
-    case Engine::Mci: return m_mci->host.isOpen();
-    }
-    return false;
+    return current().ready();
 }
 
 void Playback::StartEngine()
 {
     // The options start from their design state: 备选2, 常速, auto-next.
-    m_engine = Engine::RealAudio;
+    m_engine = Engine::Second;
     m_slow = false;
     m_autoNext = true;
 
     const double engineCode = codeValue(setting(&SettingsStore::soption), 1);
     if (engineCode == 1) m_engine = Engine::MediaPlayer;
     else if (engineCode == 3) m_engine = Engine::Mci;
-    else m_engine = Engine::RealAudio;
+    else m_engine = Engine::Second;
     m_british = codeValue(setting(&SettingsStore::ppr), 1) == 1;
 
-    if (m_engine == Engine::RealAudio) {
-        unloadRealAudioHost();
-        startRealAudio();
+    if (m_engine == Engine::Second) {
+        unloadSecondEngineHost();
+        startSecondEngine();
     } else if (m_engine == Engine::Mci) {
         openmmc();
     } else {
@@ -441,7 +526,7 @@ void Playback::StartEngine()
 
 // ---- Options panel ---------------------------------------------------------------
 
-QString Playback::RealAudioComponent()
+QString Playback::SecondEngineComponent()
 {
     return QStringLiteral("\\engine2.ini");
 }
@@ -451,7 +536,7 @@ QString Playback::MediaPlayerHelpPage()
     return QStringLiteral("\\wmp.htm");
 }
 
-QString Playback::RealAudioDownloadPage()
+QString Playback::SecondEnginePage()
 {
     return QStringLiteral("\\wmp.htm");
 }
@@ -467,7 +552,7 @@ void Playback::ChooseMediaPlayer()
         emit optionsChanged();
         return;
     }
-    unloadRealAudioHost();
+    unloadSecondEngineHost();
     mciClose();
     m_engine = Engine::MediaPlayer;
     opensound();
@@ -475,20 +560,20 @@ void Playback::ChooseMediaPlayer()
     emit optionsChanged();
 }
 
-void Playback::ChooseRealAudio()
+void Playback::ChooseSecondEngine()
 {
-    if (!QFileInfo(platform::AppPath(RealAudioComponent())).isFile()) {
+    if (!QFileInfo(platform::AppPath(SecondEngineComponent())).isFile()) {
         // No icon, and the program's own name as the title.
         platform::MsgBox(QStringLiteral("您系统中没有安装RealPlayer,请点击确定后下载RealPlayer解码器，安装后再点击“备选2”发音引擎。"),
                          platform::vbOKOnly, QStringLiteral("句读"));
-        platform::ShellOpen(platform::AppPath(RealAudioDownloadPage()));
+        platform::ShellOpen(platform::AppPath(SecondEnginePage()));
         emit optionsChanged();
         return;
     }
     unloadMediaPlayerHost();
     mciClose();
-    m_engine = Engine::RealAudio;
-    startRealAudio();
+    m_engine = Engine::Second;
+    startSecondEngine();
     setSetting(&SettingsStore::soption, QStringLiteral("2"));
     SelectNormalSpeed();
     setSetting(&SettingsStore::wpl, QStringLiteral("1"));
@@ -497,7 +582,7 @@ void Playback::ChooseRealAudio()
 
 void Playback::ChooseMci()
 {
-    unloadRealAudioHost();
+    unloadSecondEngineHost();
     unloadMediaPlayerHost();
     m_engine = Engine::Mci;
     openmmc();

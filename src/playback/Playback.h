@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -12,11 +13,17 @@ class VbTimer;
 namespace playback {
 
 class MediaPlayerHost;
-class RealAudioHost;
+class SecondEngineHost;
 
 // The three interchangeable lesson-sound engines, numbered as the stored
 // EngineCode ([发音方式] 播放器).
-enum class Engine { MediaPlayer = 1, RealAudio = 2, Mci = 3 };
+enum class Engine { MediaPlayer = 1, Second = 2, Mci = 3 };
+
+// A sentence's stretch of the lesson sound, in seconds.
+struct Segment {
+    double start = 0;
+    double end = 0;
+};
 
 // Codes of the windows that own the lesson sound (Form6::SoundIndex).
 enum SoundOwnerCode {
@@ -70,7 +77,7 @@ public:
     // launchers and the next-lesson steps).
     int SoundIndex = 0;
     // Completed plays counted by the engine in use (rPlayNum on 备选2).
-    int playCount() const { return m_engine == Engine::RealAudio ? rPlayNum : PlayNum; }
+    int playCount() const;
 
     // ---- Segment protocol -----------------------------------------------
     // A window's RepeatTimer: NotifySoundOwner enables it at the end of each
@@ -82,10 +89,22 @@ public:
     // The RepeatTimer interval for a pause in seconds: seconds × 1000 + 10.
     static int RepeatInterval(double intervalSeconds);
 
-    // A new sentence: both play counts 0; bounds from the record's British
-    // (fields 5, 6) or American (fields 7, 8) times, by the voice. Fields
-    // read by their leading number, a missing field as 0.
+    // A sentence's segment in the voice in use: the British (UK start, UK
+    // end) or the American pair of its times.
+    Segment SegmentOf(const std::array<double, 4> &times) const;
+    // A new sentence: its segment on every engine, both play counts 0.
+    void setSegment(const Segment &s);
+    // The same from a record's times (fields 5 to 8, read by their leading
+    // number, a missing field as 0).
     void SetSentenceBounds(const QString &sentenceRecord);
+    // The segment of the engine in use.
+    Segment segment() const;
+    // The sentence's segment back on every engine (a play by hand, the end
+    // of A-B); the play counts go on.
+    void restoreSegment(const Segment &s);
+    // A-B: the start or end of the engine in use's segment moves.
+    void setSegmentStart(double seconds);
+    void setSegmentEnd(double seconds);
     // The same with the bounds given directly (seconds).
     void SetBounds(double start, double end);
     // Plays the segment from its start on the engine in use and arms its end
@@ -128,7 +147,7 @@ public:
     // Start of the multimedia-control engine on the lesson sound.
     void openmmc();
     // Start of the second engine: (re)loads its host on the lesson sound.
-    void startRealAudio();
+    void startSecondEngine();
     // Reopens the lesson sound on the selected engine (new lesson or voice).
     void OpenLessonSound();
     // The engine start of the main window's load: engine, voice, speed and
@@ -141,7 +160,7 @@ public:
     // selects the button; refusals show their message and restore the
     // button of the engine in use.
     void ChooseMediaPlayer();
-    void ChooseRealAudio();
+    void ChooseSecondEngine();
     void ChooseMci();
     void ChooseVoice(bool british);
     // 常速 / 慢速, also from the shared menus, the mini window and the Alt
@@ -154,15 +173,15 @@ public:
 
     // The second engine's installed component: a file of ours in the
     // program folder whose presence says 备选2 can be used.
-    static QString RealAudioComponent();
+    static QString SecondEngineComponent();
     // Page shown when the media player can't start, and when 备选2's
     // component is missing.
     static QString MediaPlayerHelpPage();
-    static QString RealAudioDownloadPage();
+    static QString SecondEnginePage();
 
     // Lesson players, for tests and the benchmark.
     MediaPlayerHost *mediaPlayerHost() const { return m_wmp.get(); }
-    RealAudioHost *realAudioHost() const { return m_real.get(); }
+    SecondEngineHost *secondEngineHost() const { return m_real.get(); }
     bool lessonSoundReady() const;
     // The end watches (Form6.Timer1 for the media player, Form6.Timer7 for
     // the multimedia control), ticked by tests.
@@ -181,28 +200,35 @@ private:
     Playback();
     ~Playback() override;
 
+    class LessonEngine;
+    class MediaPlayerEngine;
+    class MciEngine;
+    class SecondEngine;
+    LessonEngine &current() const;
+    void armSeek(double from, double target);
+    std::unique_ptr<LessonEngine> m_engines[3];
+
     MediaPlayerHost *loadMediaPlayerHost();
     void unloadMediaPlayerHost();
-    void unloadRealAudioHost();
+    void unloadSecondEngineHost();
     void mciClose();
     void setMediaPlayerRate(double rate);
     void normalSpeedClick();
     void mediaPlayerEndWatch();
     void mciEndWatch();
-    void realAudioEndWatch();
+    void secondEngineEndWatch();
     void NotifySoundOwner();
-    void replay();
     void setSetting(QString &(SettingsStore::*holder)(), const QString &value);
     QString setting(QString &(SettingsStore::*holder)()) const;
 
-    Engine m_engine = Engine::RealAudio;   // design state: 备选2, 常速, auto-next
+    Engine m_engine = Engine::Second;   // design state: 备选2, 常速, auto-next
     bool m_british = true;
     bool m_slow = false;
     bool m_autoNext = true;
 
     SettingsStore *m_settings = nullptr;
     std::unique_ptr<MediaPlayerHost> m_wmp;
-    std::unique_ptr<RealAudioHost> m_real;
+    std::unique_ptr<SecondEngineHost> m_real;
     struct Mci;
     std::unique_ptr<Mci> m_mci;
     VbTimer *m_timer1 = nullptr;

@@ -27,7 +27,7 @@ public:
     // step as their 10 ms timers would.
     void advance(int ms);
     // The component file of the second engine.
-    void installRealAudio();
+    void installSecondEngine();
 
     TempProgramFolder dir;
     platform::ManualAudioClock clock;

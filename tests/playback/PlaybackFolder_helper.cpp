@@ -53,9 +53,9 @@ void Folder::advance(int ms)
     }
 }
 
-void Folder::installRealAudio()
+void Folder::installSecondEngine()
 {
-    dir.writeText936(playback::Playback::RealAudioComponent(), QStringLiteral("[engine]\r\n"));
+    dir.writeText936(playback::Playback::SecondEngineComponent(), QStringLiteral("[engine]\r\n"));
 }
 
 } // namespace playbacktest

@@ -276,18 +276,18 @@ void TstEngines::secondEngineNeedsItsComponent()
 void TstEngines::secondEngineWithComponent()
 {
     Folder folder;
-    folder.installRealAudio();
+    folder.installSecondEngine();
     Panel p;
     folder.start("1", "1", "2");
     QTest::mouseClick(p.panel->Option2, Qt::LeftButton);
     Playback &pb = Playback::instance();
-    QCOMPARE(pb.engine(), Engine::RealAudio);
+    QCOMPARE(pb.engine(), Engine::Second);
     QCOMPARE(folder.settings.soption(), QStringLiteral("2"));
     QVERIFY(!pb.slow());
     QCOMPARE(folder.settings.wpl(), QStringLiteral("1"));
     QVERIFY(p.panel->Option6->isChecked());
     QVERIFY(!pb.mediaPlayerHost());
-    QVERIFY(pb.realAudioHost() && pb.lessonSoundReady());
+    QVERIFY(pb.secondEngineHost() && pb.lessonSoundReady());
     QVERIFY(platform::DialogScript::messages().isEmpty());
 }
 

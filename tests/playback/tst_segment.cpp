@@ -22,7 +22,7 @@ static void engineRows()
 // one position event (about every 100 ms) on the second engine.
 static int EndLatency()
 {
-    return Playback::instance().engine() == Engine::RealAudio ? 100 : 10;
+    return Playback::instance().engine() == Engine::Second ? 100 : 10;
 }
 
 class TstSegment : public QObject {
@@ -111,15 +111,15 @@ void TstSegment::endIsCountedAndWakesOwner()
     QVERIFY(!owner.enabled());
     folder.advance(120);
     QCOMPARE(pb.playCount(), 1);
-    QCOMPARE(pb.engine() == Engine::RealAudio ? pb.PlayNum : pb.rPlayNum, 0);
+    QCOMPARE(pb.engine() == Engine::Second ? pb.PlayNum : pb.rPlayNum, 0);
     QVERIFY(owner.enabled());
     QCOMPARE(owner.interval(), 2010);
     // The player stopped at the end of the segment, within a step of it.
     const double at = pb.LessonPosition();
-    if (pb.engine() != Engine::RealAudio) QVERIFY2(at > 2.5 && at <= 2.52, qPrintable(QString::number(at)));
+    if (pb.engine() != Engine::Second) QVERIFY2(at > 2.5 && at <= 2.52, qPrintable(QString::number(at)));
     folder.advance(500);
     QCOMPARE(pb.playCount(), 1);
-    if (pb.engine() != Engine::RealAudio) QCOMPARE(pb.LessonPosition(), at);
+    if (pb.engine() != Engine::Second) QCOMPARE(pb.LessonPosition(), at);
     QCOMPARE(fired, 0);
 }
 

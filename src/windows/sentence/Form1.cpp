@@ -12,6 +12,7 @@
 #include "platform/VbText.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
+#include "playback/RepeatControl.h"
 #include "ui/Form18.h"
 #include "ui/Tips.h"
 #include "windows/sentence/SentenceEffects.h"
@@ -519,6 +520,11 @@ void Form1::buildControls()
     Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
     Timer1->setInterval(2111);
     Timer1->onTimer = [this] { Timer1_Timer(); };
+    Repeat = new playback::RepeatControl(Timer1, this);
+    connect(Repeat, &playback::RepeatControl::countChanged, this, [this] { Label12->setText(Repeat->countText()); });
+    connect(Repeat, &playback::RepeatControl::intervalChanged, this,
+            [this] { Label13->setText(Repeat->intervalText()); });
+    Cursor.setText(&main().kewen);
     Timer2 = new VbTimer(this, QStringLiteral("Timer2"));
     Timer2->setInterval(1000);
     Timer2->onTimer = [this] { Timer2_Timer(); };
@@ -590,8 +596,7 @@ void Form1::formLoad()
     }
 
     // 8. Counters.
-    Label12->setText(f6.Label8(0));
-    Label13->setText(f6.Label8(1));
+    Repeat->load(f6.Label8(0), f6.Label8(1));
 
     // 9. The settings menu names the other mode.
     Form18 *menus = Forms::get<Form18>();
@@ -682,15 +687,8 @@ void Form1::walkToResumePosition()
     // The stored sentence number, kept within the lesson: an empty, zero or
     // non-numeric value starts at 1, one past the end at the last sentence.
     Form6 &f6 = main();
-    const int count = lesson::SentenceCount(f6.kewen);
-    int resume = 1;
-    if (vb::IsNumeric(f6.Label8(7))) {
-        const double v = vb::Val(f6.Label8(7));
-        if (std::isfinite(v)) resume = int(std::clamp<double>(std::round(v), 1, std::max(count, 1)));
-    }
-    if (count == 0) resume = 1;
-    SenEndPos = lesson::RecordMarkAt(f6.kewen, resume);
-    Label7->setText(QString::number(resume - 1));
+    Cursor.before(lesson::RecordCursor::ClampedPosition(f6.Label8(7), Cursor.count()));
+    Label7->setText(QString::number(Cursor.number()));
 }
 
 void Form1::ExitSen()
@@ -706,8 +704,8 @@ void Form1::formUnload(bool &cancel)
     Timer3->setEnabled(false);
     // At the program's end the main window may be going already.
     if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label8(0) = Label12->text();
-        f6->Label8(1) = Label13->text();
+        f6->Label8(0) = Repeat->countText();
+        f6->Label8(1) = Repeat->intervalText();
         f6->Label8(2) = vb::BoolText(Option1);
         f6->Label8(3) = vb::BoolText(Option2);
         f6->Label8(4) = vb::BoolText(Option3);
@@ -751,10 +749,11 @@ void Form1::mkd()
     CurrentEnglish = f.english;
 
     // 7-10. Counters, repeat timer, times, segment bounds.
-    Timer1->setInterval(int(vb::RoundHalfEven(vb::Val(Label13->text()) * 1000 + 10)));
+    Repeat->applyInterval();
     Timer1->setEnabled(false);
     CurrentTimes = f.times();
-    pb.SetSentenceBounds(CurrentSenRecord);
+    const playback::Segment segment = pb.SegmentOf(CurrentTimes);
+    pb.setSegment(segment);
 
     // 11.
     placeSentenceNumber();
@@ -797,9 +796,9 @@ void Form1::mkd()
     Text5->setPlainText(Text2->toPlainText());
 
     // 19-20. A-B back to idle, the sentence's bounds saved.
-    ABStep = 0;
-    SavedSenStart = pb.kv1;
-    SavedSenEnd = pb.kv2;
+    Repeat->abClear();
+    SavedSenStart = segment.start;
+    SavedSenEnd = segment.end;
     Picture9->hide();
 
     // 21-22. Cover and mask. A reveal lasts for its sentence only: the whole
@@ -824,9 +823,9 @@ void Form1::mkd()
 
 void Form1::renderFromCursor()
 {
-    CurrentSenRecord = lesson::TextBetween(main().kewen, SenStartPos, SenEndPos);
+    CurrentSenRecord = Cursor.record();
     mkd();
-    if (vb::Val(Label12->text()) > 0) Command4_Click();
+    if (Repeat->count() > 0) Command4_Click();
 }
 
 void Form1::setNextCaption(const QString &caption)
@@ -837,12 +836,10 @@ void Form1::setNextCaption(const QString &caption)
 void Form1::Command1_Click()
 {
     keepTypedNote();
-    Form6 &f6 = main();
     Command2->setEnabled(true);
-    SenStartPos = SenEndPos;
-    SenEndPos = lesson::NextRecordMark(f6.kewen, SenStartPos);
-    Label7->setText(QString::number(counterValue(Label7) + 1));
-    const int current = counterValue(Label7), count = counterValue(Label6);
+    const lesson::RecordCursor::Step step = Cursor.next();
+    Label7->setText(QString::number(Cursor.number()));
+    const int current = Cursor.number(), count = counterValue(Label6);
     if (current != count) {
         setNextCaption(QStringLiteral("下一句"));
     } else if (playback::Playback::instance().autoNextLesson()) {
@@ -851,15 +848,13 @@ void Form1::Command1_Click()
         SenTipPicture->hide();
         setNextCaption(QStringLiteral("首句"));
     }
-    if (count >= current) {
+    if (step == lesson::RecordCursor::Step::Moved) {
         renderFromCursor();
         return;
     }
     SenTipPicture->hide();
-    if (count == 0) {
+    if (step == lesson::RecordCursor::Step::Empty) {
         // A lesson without sentences: nothing to move to.
-        SenStartPos = lesson::NextRecordMark(f6.kewen, 0);
-        SenEndPos = 0;
         Label7->setText(QStringLiteral("0"));
         Command2->setEnabled(false);
         CurrentSenRecord.clear();
@@ -872,8 +867,7 @@ void Form1::Command1_Click()
         sentence::SenNextLesson();
         return;
     }
-    SenStartPos = lesson::NextRecordMark(f6.kewen, 0);
-    SenEndPos = lesson::NextRecordMark(f6.kewen, SenStartPos);
+    Cursor.first();
     Label7->setText(QStringLiteral("1"));
     Command2->setEnabled(false);
     Label11->setText(QString::number(counterValue(Label11) + 1));
@@ -884,21 +878,17 @@ void Form1::Command1_Click()
 void Form1::Command2_Click()
 {
     keepTypedNote();
-    const QString &kewen = main().kewen;
     setNextCaption(QStringLiteral("下一句"));
-    SenEndPos = SenStartPos;
-    SenStartPos = lesson::PrevRecordMark(kewen, SenEndPos);
-    Label7->setText(QString::number(counterValue(Label7) - 1));
-    if (counterValue(Label7) <= 1) Command2->setEnabled(false);
-    if (SenStartPos > 0) renderFromCursor();
+    Cursor.previous();
+    Label7->setText(QString::number(Cursor.number()));
+    if (Cursor.number() <= 1) Command2->setEnabled(false);
+    if (Cursor.start() > 0) renderFromCursor();
     SenTipPicture->hide();
 }
 
 void Form1::ThisLabel_Click()
 {
-    const QString &kewen = main().kewen;
-    SenStartPos = lesson::NextRecordMark(kewen, 0);
-    SenEndPos = lesson::NextRecordMark(kewen, SenStartPos);
+    Cursor.first();
     Label7->setText(QStringLiteral("1"));
     Command2->setEnabled(false);
     Label11->setText(QString::number(counterValue(Label11) + 1));
@@ -909,49 +899,45 @@ void Form1::ThisLabel_Click()
 
 void Form1::Command4_Click()
 {
-    playback::Playback &pb = playback::Playback::instance();
     CurrentReadSen = true;
     resetABPrompt();
     // A play started by hand replaces a repeat still waiting in the pause.
-    Timer1->setEnabled(false);
-    pb.kv1 = pb.rv1 = SavedSenStart;
-    pb.kv2 = pb.rv2 = SavedSenEnd;
+    Repeat->cancelPendingRepeat();
+    playback::Playback &pb = playback::Playback::instance();
+    pb.restoreSegment({SavedSenStart, SavedSenEnd});
     pb.PlaySegment();
-    ABStep = 0;
+    Repeat->abClear();
     setFocusToSpelling();
 }
 
 void Form1::Timer1_Timer()
 {
-    Timer1->setEnabled(false);
-    playback::Playback &pb = playback::Playback::instance();
-    const double limit = vb::Val(Label12->text());
-    if (!pb.ReplayIfBelow(limit) && AutoPlayFlag) Command1_Click();
+    if (!Repeat->replayOrFinished() && AutoPlayFlag) Command1_Click();
 }
 
 void Form1::Command5_Click()
 {
-    Label12->setText(QString::number(counterValue(Label12) + 1));
+    Repeat->increaseCount();
 }
 
 void Form1::Command8_Click()
 {
-    const int v = counterValue(Label12) - 1;
-    Label12->setText(v < 1 ? QStringLiteral("0") : QString::number(v));
+    Repeat->decreaseCount();
 }
 
 void Form1::Command10_Click()
 {
-    const int v = std::min(counterValue(Label13) + 1, 60);
-    Label13->setText(QString::number(v));
-    Timer1->setInterval(int(vb::RoundHalfEven(vb::Val(Label13->text()) * 1000 + 10)));
+    Repeat->increaseInterval();
 }
 
 void Form1::Command9_Click()
 {
-    const int v = std::max(counterValue(Label13) - 1, 0);
-    Label13->setText(QString::number(v));
-    Timer1->setInterval(int(vb::RoundHalfEven(vb::Val(Label13->text()) * 1000 + 10)));
+    Repeat->decreaseInterval();
+}
+
+int Form1::abStep() const
+{
+    return Repeat->abStep();
 }
 
 void Form1::placeCounter()
@@ -1250,50 +1236,42 @@ void Form1::Image5_MouseDown()
 
 void Form1::Image5_Click()
 {
-    playback::Playback &pb = playback::Playback::instance();
-    ++ABStep;
     const int d = Twips(15);
     Image8->move(Image8->pos() - QPoint(d, d));
-    const bool real = pb.engine() == playback::Engine::RealAudio;
-    if (ABStep == 1) {
-        if (!CurrentReadSen) {
-            platform::MsgBox(QStringLiteral("请在朗读状态下选择开始点"), platform::vbInformation, QStringLiteral("提示"));
-            return;
-        }
-        (real ? pb.rv1 : pb.kv1) = pb.LessonPosition();
+    switch (Repeat->abPress(CurrentReadSen)) {
+    case playback::RepeatControl::ABOutcome::StartNeedsReading:
+        platform::MsgBox(QStringLiteral("请在朗读状态下选择开始点"), platform::vbInformation, QStringLiteral("提示"));
+        return;
+    case playback::RepeatControl::ABOutcome::EndNeedsReading:
+        platform::MsgBox(QStringLiteral("请在朗读状态下选择结束点"), platform::vbInformation, QStringLiteral("提示"));
+        return;
+    case playback::RepeatControl::ABOutcome::StartMarked:
         Label10[29]->setText(QStringLiteral("请点击选择结束点"));
         Label19->hide();
         fitPrompt();
-    } else if (ABStep == 2) {
-        if (!CurrentReadSen) {
-            platform::MsgBox(QStringLiteral("请在朗读状态下选择结束点"), platform::vbInformation, QStringLiteral("提示"));
-            return;
-        }
-        (real ? pb.rv2 : pb.kv2) = pb.LessonPosition();
-        pb.StopPlayback();
+        break;
+    case playback::RepeatControl::ABOutcome::EndMarked:
         Label10[29]->setText(QStringLiteral("请点击进行A-B复读"));
         Label19->show();
         fitPrompt();
-    } else {
-        pb.PlaySegment();
+        break;
+    case playback::RepeatControl::ABOutcome::Played:
         setFocusToSpelling();
+        break;
     }
 }
 
 void Form1::Image5_MouseMove()
 {
-    if (ABStep == 0) resetABPrompt();
+    if (Repeat->abStep() == 0) resetABPrompt();
     Picture9->show();
     Picture9->raise();
 }
 
 void Form1::Label19_Click()
 {
-    playback::Playback &pb = playback::Playback::instance();
-    ABStep = 0;
+    Repeat->abReset({SavedSenStart, SavedSenEnd});
     resetABPrompt();
-    pb.kv1 = SavedSenStart;
-    pb.kv2 = SavedSenEnd;
     Command4_Click();
 }
 
@@ -1398,13 +1376,13 @@ void Form1::playEffect(const QString &stored)
 void Form1::SaveSenRecord()
 {
     Form6 *f6p = Forms::find<Form6>();
-    if (!f6p || SenStartPos < 1 || SenEndPos <= SenStartPos) return;
+    if (!f6p || !Cursor.onRecord()) return;
     Form6 &f6 = *f6p;
     bool replaced = false;
     const lesson::SentenceFields before = lesson::CutRecord(CurrentSenRecord);
     CurrentSenRecord = lesson::BuildRecord(CurrentEnglish, Label4->text(), CurrentScores,
                                            Text2->toPlainText(), CurrentTimes, &replaced);
-    SenEndPos = lesson::ReplaceRecord(f6.kewen, SenStartPos, SenEndPos, CurrentSenRecord);
+    Cursor.replace(f6.kewen, CurrentSenRecord);
     // The edit panel's boxes were filled at the last rendering. A field
     // stored since by other means (a note typed, a word marked new) is shown
     // there as stored, so saving the panel later does not bring the old text

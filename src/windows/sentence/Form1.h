@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ControlArray.h"
+#include "lessons/RecordCursor.h"
 #include "platform/LabelArray.h"
 #include "windows/practicebase/PracticeWindow.h"
 #include <QColor>
@@ -21,6 +22,7 @@ class Panel;
 namespace sentence {
 class VoiceRecorder;
 }
+namespace playback { class RepeatControl; }
 
 // The sentence practice window: one sentence of the current lesson at a
 // time, heard a set number of times with a pause, read (browse mode) or
@@ -101,15 +103,16 @@ public:
     void RestartSpelling();
 
     // ---- Current sentence
-    int SenStartPos = 0;        // "*" opening the current record in kewen
-    int SenEndPos = 0;          // "*" closing it (0 when none)
+    lesson::RecordCursor Cursor;  // the current record in kewen
     QString CurrentSenRecord;
     QString CurrentEnglish;     // with its marks
     QString CurrentScores;
     std::array<double, 4> CurrentTimes{}; // UK start, UK end, US start, US end
-    double SavedSenStart = 0, SavedSenEnd = 0;
-    int ABStep = 0;
+    double SavedSenStart = 0, SavedSenEnd = 0; // the sentence's segment
     bool AutoPlayFlag = false;
+    // Repeat count (Label12), pause (Label13) and the A-B presses.
+    playback::RepeatControl *Repeat = nullptr;
+    int abStep() const;
     QString SpellTarget, SpellTyped;
 
     // ---- Display options (hidden option buttons)

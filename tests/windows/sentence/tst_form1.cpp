@@ -10,6 +10,7 @@
 #include "platform/VbTimer.h"
 #include "playback/EngineHosts.h"
 #include "playback/Playback.h"
+#include "playback/RepeatControl.h"
 #include "ui/Form18.h"
 #include "ui/Tips.h"
 #include "windows/sentence/Form1.h"
@@ -417,17 +418,17 @@ void TestForm1::repeatCountAndPause()
     }
     QCOMPARE(f->Label7->text(), QString("1"));
     // Pause buttons: 60 at most, 0 at least; the interval follows.
-    f->Label13->setText("59");
+    f->Repeat->setInterval(59);
     f->Command10_Click();
     f->Command10_Click();
     QCOMPARE(f->Label13->text(), QString("60"));
     QCOMPARE(f->Timer1->interval(), 60010);
-    f->Label13->setText("1");
+    f->Repeat->setInterval(1);
     f->Command9_Click();
     f->Command9_Click();
     QCOMPARE(f->Label13->text(), QString("0"));
     QCOMPARE(f->Timer1->interval(), 10);
-    f->Label12->setText("1");
+    f->Repeat->setCount(1);
     f->Command8_Click();
     f->Command8_Click();
     QCOMPARE(f->Label12->text(), QString("0"));
@@ -466,7 +467,7 @@ void TestForm1::autoAdvanceAndCounters()
     QVERIFY(Form1::CurrentReadSen);
     // Repeat count 0: moves render without playing.
     Form1::CurrentReadSen = false;
-    f->Label12->setText("0");
+    f->Repeat->setCount(0);
     f->Command1_Click();
     QVERIFY(!Form1::CurrentReadSen);
     // Auto-play off: no move after the count.
@@ -588,11 +589,11 @@ void TestForm1::abSteps()
     const int shown = DialogScript::messages().size();
     f->Image5_Click();
     QCOMPARE(DialogScript::messages().size(), shown);
-    QCOMPARE(f->ABStep, 3);
+    QCOMPARE(f->abStep(), 3);
     QCOMPARE(pb.kv1, 0.2);
     // The read button: idle again, the whole sentence.
     f->Command4_Click();
-    QCOMPARE(f->ABStep, 0);
+    QCOMPARE(f->abStep(), 0);
     QVERIFY(Form1::CurrentReadSen);
     f->Image5_MouseMove();
     QVERIFY(f->Picture9->isVisible());
@@ -623,14 +624,14 @@ void TestForm1::abSteps()
     QCOMPARE(pb.kv2, b);
     // Cancel: the whole sentence again, from its start.
     f->Label19_Click();
-    QCOMPARE(f->ABStep, 0);
+    QCOMPARE(f->abStep(), 0);
     QCOMPARE(pb.kv1, f->SavedSenStart);
     QCOMPARE(pb.kv2, f->SavedSenEnd);
     QVERIFY(!f->Label19->isVisibleTo(f->Picture9));
     // A move discards the points.
     f->Image5_Click();
     f->Command1_Click();
-    QCOMPARE(f->ABStep, 0);
+    QCOMPARE(f->abStep(), 0);
     QVERIFY(!f->Picture9->isVisible());
     // The pressed look moves the icon by one pixel and back.
     const QPoint icon = f->Image8->pos();
@@ -728,7 +729,7 @@ void TestForm1::noteEditing()
     Type(f, "say it politely");
     f->Command4->setFocus();
     QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# say it politely#0.2#0.8#0.3#0.9"));
-    QCOMPARE(f->SenEndPos, lesson::RecordMarkAt(main->kewen, 2));
+    QCOMPARE(f->Cursor.end(), lesson::RecordMarkAt(main->kewen, 2));
     // The other records are untouched, and the note reads back trimmed.
     QCOMPARE(record(main, 2), lesson::SentenceRecordAt(before, 2));
     f->Command1_Click();

@@ -170,7 +170,7 @@ void TestSentenceRepeat::abStretchWithoutRepeats()
     QCOMPARE(pb.PlayNum, 1);
     QVERIFY(f->Timer1->tick());
     QCOMPARE(f->Label7->text(), QString("2"));
-    QCOMPARE(f->ABStep, 0);
+    QCOMPARE(f->abStep(), 0);
     QCOMPARE(pb.kv1, f->SavedSenStart);
     QCOMPARE(pb.kv2, f->SavedSenEnd);
 }
@@ -189,11 +189,11 @@ void TestSentenceRepeat::abPointsOnEachEngine()
     Folder folder;
     folder.setKey("发音方式", "播放器", engine);
     if (engine == "2")
-        folder.dir.writeText936(playback::Playback::RealAudioComponent(), QStringLiteral("[engine]\r\n"));
+        folder.dir.writeText936(playback::Playback::SecondEngineComponent(), QStringLiteral("[engine]\r\n"));
     Form1 *f = OpenSentence(); // sentence 1: 0.2 .. 0.8 s in the British voice
     playback::Playback &pb = playback::Playback::instance();
     const bool second = engine == "2";
-    QCOMPARE(pb.engine() == playback::Engine::RealAudio, second);
+    QCOMPARE(pb.engine() == playback::Engine::Second, second);
     Advance(200);
     f->Image5_Click();
     Advance(200);
@@ -211,7 +211,7 @@ void TestSentenceRepeat::abPointsOnEachEngine()
     QVERIFY(pb.LessonPosition() < b + 0.15);
     // The read button plays the whole sentence again, on every engine.
     f->Command4_Click();
-    QCOMPARE(f->ABStep, 0);
+    QCOMPARE(f->abStep(), 0);
     QCOMPARE(pb.kv1, 0.2);
     QCOMPARE(pb.rv1, 0.2);
     QCOMPARE(pb.kv2, 0.8);

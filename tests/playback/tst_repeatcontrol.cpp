@@ -1,0 +1,89 @@
+#include "platform/VbTimer.h"
+#include "playback/RepeatControl.h"
+#include <QtTest>
+
+using playback::RepeatControl;
+
+// The repeat count and pause every practice window shows and stores.
+class TestRepeatControl : public QObject {
+    Q_OBJECT
+private slots:
+    void storedTextsStayUntilChanged_data();
+    void storedTextsStayUntilChanged();
+    void steppersKeepTheirBounds_data();
+    void steppersKeepTheirBounds();
+    void pointsNeedASoundingSentence();
+};
+
+void TestRepeatControl::storedTextsStayUntilChanged_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<double>("value");
+    QTest::newRow("number") << "3" << 3.0;
+    QTest::newRow("letters after the number") << "2x" << 2.0;
+    QTest::newRow("empty") << "" << 0.0;
+}
+
+void TestRepeatControl::storedTextsStayUntilChanged()
+{
+    QFETCH(QString, count);
+    QFETCH(double, value);
+    VbTimer timer(nullptr, "Timer1");
+    RepeatControl r(&timer);
+    r.load(count, "2");
+    QCOMPARE(r.count(), value);
+    QCOMPARE(r.countText(), count);
+    r.applyInterval();
+    QCOMPARE(timer.interval(), 2010);
+    r.increaseCount();
+    QCOMPARE(r.countText(), QString::number(int(value) + 1));
+}
+
+void TestRepeatControl::steppersKeepTheirBounds_data()
+{
+    QTest::addColumn<double>("count");
+    QTest::addColumn<double>("interval");
+    QTest::addColumn<QString>("countDown");
+    QTest::addColumn<QString>("intervalUp");
+    QTest::addColumn<QString>("intervalDown");
+    QTest::newRow("middle") << 3.0 << 5.0 << "2" << "6" << "4";
+    QTest::newRow("count 1 goes to 0") << 1.0 << 5.0 << "0" << "6" << "4";
+    QTest::newRow("count 0 stays") << 0.0 << 5.0 << "0" << "6" << "4";
+    QTest::newRow("interval at 60 stays") << 3.0 << 60.0 << "2" << "60" << "59";
+    QTest::newRow("interval at 0 stays") << 3.0 << 0.0 << "2" << "1" << "0";
+}
+
+void TestRepeatControl::steppersKeepTheirBounds()
+{
+    QFETCH(double, count);
+    QFETCH(double, interval);
+    QFETCH(QString, countDown);
+    QFETCH(QString, intervalUp);
+    QFETCH(QString, intervalDown);
+    VbTimer timer(nullptr, "Timer1");
+    RepeatControl r(&timer);
+    r.setCount(count);
+    r.decreaseCount();
+    QCOMPARE(r.countText(), countDown);
+    r.setInterval(interval);
+    r.increaseInterval();
+    QCOMPARE(r.intervalText(), intervalUp);
+    QCOMPARE(timer.interval(), int(r.interval()) * 1000 + 10);
+    r.setInterval(interval);
+    r.decreaseInterval();
+    QCOMPARE(r.intervalText(), intervalDown);
+}
+
+void TestRepeatControl::pointsNeedASoundingSentence()
+{
+    VbTimer timer(nullptr, "Timer1");
+    RepeatControl r(&timer);
+    QCOMPARE(r.abPress(false), RepeatControl::ABOutcome::StartNeedsReading);
+    QCOMPARE(r.abStep(), 1);
+    QCOMPARE(r.abPress(false), RepeatControl::ABOutcome::EndNeedsReading);
+    r.abClear();
+    QCOMPARE(r.abStep(), 0);
+}
+
+QTEST_MAIN(TestRepeatControl)
+#include "tst_repeatcontrol.moc"
