@@ -977,6 +977,25 @@ QString LoadTextFile(const QString &path)
     return Decode936(bytes);
 }
 
+QString LoadTextFileOrUtf8(const QString &path)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes, MaxTextFileBytes))
+        return QString();
+    if (isRtf(bytes))
+        return RtfToPlainText(bytes);
+    // Code page 936 text is almost never valid UTF-8 unless it is plain
+    // ASCII, which reads the same either way.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    return Decode936(bytes);
+}
+
 bool WriteFileAtomic(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
