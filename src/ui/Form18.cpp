@@ -270,7 +270,8 @@ void Form18::OpenSenWrite_Click()
 
 void Form18::SenHelp_Click()
 {
-    ui::ShowTipsWindow(nullptr);
+    Form6 *f6 = Forms::get<Form6>();
+    ui::ShowTipsWindow(f6->HelpIndex, f6->settings, Forms::find<Form1>());
 }
 
 void Form18::NormalPlay_Click()

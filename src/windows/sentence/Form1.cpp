@@ -473,7 +473,8 @@ void Form1::buildControls()
     // Buttons outside the client area: the tips and the settings menu.
     Command12 = makeButton(this, QStringLiteral("Command12"), QStringLiteral("?"), QRect(-100, -100, 20, 20), look::Face::Quiet);
     Command13 = makeButton(this, QStringLiteral("Command13"), QStringLiteral("…"), QRect(-100, -130, 20, 20), look::Face::Quiet);
-    connect(Command12, &ImageButton::clicked, this, [this] { ui::ShowTipsWindow(nullptr); });
+    connect(Command12, &ImageButton::clicked, this,
+            [this] { ui::ShowTipsWindow(main().HelpIndex, main().settings, this); });
     connect(Command13, &ImageButton::clicked, this, [this] { Image10_Click(); });
 
     // Recorder panel.

@@ -12,12 +12,12 @@ namespace sentence {
 void OpenSentenceWindow()
 {
     Form6 *f6 = Forms::get<Form6>();
-    Forms::Show<Form1>();
+    Form1 *f = Forms::Show<Form1>();
     f6->HelpIndex = 2;
     playback::Playback::instance().SoundIndex = playback::SentenceOwner;
     // A flag that is not a number does not open the tips.
     const QString flag = f6->Label12(1);
-    if (vb::IsNumeric(flag) && vb::Val(flag) == 1) ui::ShowTipsWindow(nullptr);
+    if (f && vb::IsNumeric(flag) && vb::Val(flag) == 1) ui::ShowTipsWindow(f6->HelpIndex, f6->settings, f);
 }
 
 void SenNextLesson()
