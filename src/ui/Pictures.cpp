@@ -12,9 +12,14 @@ QPixmap LoadPicture(const QString &stored)
     return QPixmap(path);
 }
 
+QString CheckPictureFile(bool on)
+{
+    return on ? QStringLiteral("\\Bitmap\\checked.bmp") : QStringLiteral("\\Bitmap\\unchecked.bmp");
+}
+
 QPixmap CheckPicture(bool on)
 {
-    QPixmap pm = LoadPicture(on ? QStringLiteral("\\Bitmap\\checked.bmp") : QStringLiteral("\\Bitmap\\unchecked.bmp"));
+    QPixmap pm = LoadPicture(CheckPictureFile(on));
     if (!pm.isNull()) return pm;
     pm = QPixmap(16, 16);
     pm.fill(Qt::transparent);

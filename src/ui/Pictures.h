@@ -10,7 +10,9 @@ namespace ui {
 QPixmap LoadPicture(const QString &stored);
 
 // The picture of a check box drawn as an image: "\Bitmap\checked.bmp" or
-// "\Bitmap\unchecked.bmp", or a drawn box when the folder has none.
+// "\Bitmap\unchecked.bmp" (CheckPictureFile), or a drawn box when the
+// folder has none.
+QString CheckPictureFile(bool on);
 QPixmap CheckPicture(bool on);
 
 } // namespace ui

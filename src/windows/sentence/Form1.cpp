@@ -12,6 +12,7 @@
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
 #include "ui/Form18.h"
+#include "ui/Pictures.h"
 #include "ui/Tips.h"
 #include "windows/sentence/SentenceEffects.h"
 #include "windows/sentence/SentenceLauncher.h"
@@ -82,26 +83,6 @@ QPlainTextEdit *makeBox(QWidget *parent, const QString &name, const QRect &g, do
 
 // A counter caption read as a whole number (leading-number conversion).
 int counterValue(const QLabel *l) { return int(vb::RoundHalfEven(vb::Val(l->text()))); }
-
-const QString kChecked = QStringLiteral("\\Bitmap\\checked.bmp");
-const QString kUnchecked = QStringLiteral("\\Bitmap\\unchecked.bmp");
-
-// The check image when the program folder has no picture for it.
-QPixmap drawnCheck(bool on)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(look::AccentDark(), 1));
-    p.setBrush(on ? look::Accent() : QColor(255, 255, 255));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    if (on) {
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12.5, 5)}));
-    }
-    return pm;
-}
 
 QPixmap settingsIcon()
 {
@@ -1055,11 +1036,8 @@ QString Form1::checkPicture(int i) const
 
 void Form1::setCheckImage(int i, bool on)
 {
-    const QString stored = on ? kChecked : kUnchecked;
-    QPixmap pm(platform::AppPath(stored));
-    if (pm.isNull()) pm = drawnCheck(on);
-    Image[i]->setPixmap(pm.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    Image[i]->setProperty("picture", stored);
+    Image[i]->setPixmap(ui::CheckPicture(on).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image[i]->setProperty("picture", ui::CheckPictureFile(on));
 }
 
 void Form1::setSwatch(const QColor &c)
