@@ -180,6 +180,18 @@ void Form19::paintChart(QPainter &p)
     p.setFont(hint);
     p.setPen(QColor(0x6f, 0x7a, 0x84));
     p.drawText(QRect(width() - 216, 6, 200, 32), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("点击按钮可发音"));
+    // Group names beside their rows (twips: first top, last bottom).
+    struct Group { const char16_t *name; int top, bottom; };
+    static constexpr Group groups[] = {
+        {u"清辅音", 1005, 2085}, {u"浊辅音", 2190, 3300}, {u"其他辅音", 3315, 3855},
+        {u"长元音", 4170, 4710}, {u"短元音", 4845, 5370}, {u"双元音", 5460, 5985},
+    };
+    for (const Group &g : groups) {
+        const QRect r(60, Twips(g.top), 116, Twips(g.bottom) - Twips(g.top));
+        p.fillRect(r.adjusted(0, 1, 0, -1), QColor(0xe9, 0xf1, 0xf2));
+        p.setPen(QColor(0x2b, 0x33, 0x3b));
+        p.drawText(r, Qt::AlignCenter, QString::fromUtf16(g.name));
+    }
     QFont symbols(QStringLiteral("DejaVu Sans"));
     symbols.setPointSizeF(12 * scaleFactor());
     p.setFont(symbols);
