@@ -1,17 +1,10 @@
 #include "lookup/PopupLinks.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "ui/Form19.h"
 #include <QUrl>
 
 namespace lookup {
-
-namespace {
-std::function<void()> &chartHandler()
-{
-    static std::function<void()> h;
-    return h;
-}
-} // namespace
 
 QString OnlineDictionaryUrl(const QString &caption)
 {
@@ -31,12 +24,7 @@ void OpenWordHelp()
 
 void ShowPhoneticChart()
 {
-    if (chartHandler()) chartHandler()();
-}
-
-void SetPhoneticChartHandler(std::function<void()> show)
-{
-    chartHandler() = std::move(show);
+    ui::ShowPhoneticChart();
 }
 
 } // namespace lookup

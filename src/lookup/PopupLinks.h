@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 // The links of the look-up popup: the headword and the phrase lead to an
 // online dictionary, the phonetic to the phonetic chart, the word-form note
@@ -23,9 +22,7 @@ void OpenOnlineDictionary(const QString &caption);
 // Opens the help page on word forms, "\word.htm" of the program folder.
 void OpenWordHelp();
 
-// Shows the phonetic chart. The chart window plugs its show step in here;
-// until then the phonetic link does nothing.
+// Shows the phonetic chart, or brings it forward when it is open.
 void ShowPhoneticChart();
-void SetPhoneticChartHandler(std::function<void()> show);
 
 } // namespace lookup

@@ -967,14 +967,39 @@ bool ReadWholeFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
     return true;
 }
 
-QString LoadTextFile(const QString &path)
+namespace {
+
+QString loadText(const QString &path, bool acceptUtf8)
 {
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes, MaxTextFileBytes))
         return QString();
     if (isRtf(bytes))
         return RtfToPlainText(bytes);
+    if (acceptUtf8) {
+        // Code page 936 text is almost never valid UTF-8 unless it is plain
+        // ASCII, which reads the same either way.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError()) {
+            if (text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            return text;
+        }
+    }
     return Decode936(bytes);
+}
+
+} // namespace
+
+QString LoadTextFile(const QString &path)
+{
+    return loadText(path, false);
+}
+
+QString LoadTextFileOrUtf8(const QString &path)
+{
+    return loadText(path, true);
 }
 
 bool WriteFileAtomic(const QString &path, const QByteArray &bytes)

@@ -12,6 +12,11 @@ namespace platform {
 // 256 MB, gives "". Never throws, whatever the bytes.
 QString LoadTextFile(const QString &path);
 
+// LoadTextFile for files that may also be written with today's editors:
+// bytes that are valid UTF-8 are read as UTF-8 (a byte-order mark dropped);
+// RTF and anything else as LoadTextFile reads them.
+QString LoadTextFileOrUtf8(const QString &path);
+
 // Plain text of an RTF document held in memory. \'hh bytes are read in the
 // code page of the current font or of \ansicpg (936 when none is named),
 // \uN with its \ucN fallback, and tables, pictures, fields' instructions and

@@ -1,21 +1,11 @@
 #include "ui/Tips.h"
+#include "ui/Form10.h"
 
 namespace ui {
 
-static std::function<void(QWidget *)> &handler()
+void ShowTipsWindow(int pageCode, SettingsStore &settings, QWidget *owner)
 {
-    static std::function<void(QWidget *)> h;
-    return h;
-}
-
-void ShowTipsWindow(QWidget *owner)
-{
-    if (handler()) handler()(owner);
-}
-
-void SetTipsWindowHandler(std::function<void(QWidget *owner)> h)
-{
-    handler() = std::move(h);
+    if (Form10 *f = Forms::get<Form10>()) f->ShowPage(pageCode, settings, owner);
 }
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Screen.h"
 #include "platform/TextFile.h"
+#include "ui/Form19.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "dictionary/WordSounds.h"
@@ -571,8 +572,6 @@ void TestWordPopup::failedWriteKeepsDictionaryAndTells()
 void TestWordPopup::links()
 {
     Folder folder;
-    int charts = 0;
-    lookup::SetPhoneticChartHandler([&charts] { ++charts; });
     Form1 *f = OpenSentence(3);
     lookup::WordPopup *p = Popup(f);
 
@@ -582,7 +581,14 @@ void TestWordPopup::links()
     QTest::mouseClick(p->noteLabel, Qt::LeftButton);
     QCOMPARE(DialogScript::last().text, platform::AppPath("\\word.htm"));
     QTest::mouseClick(p->phoneticLabel, Qt::LeftButton);
-    QCOMPARE(charts, 1);
+    // The chart opens on its own, with no owner, and plays nothing yet.
+    Form19 *chart = Forms::find<Form19>();
+    QVERIFY(chart && chart->isVisible());
+    QVERIFY(!chart->parentWidget());
+    QVERIFY(chart->SamplePath.isEmpty());
+    // A second click brings the same chart forward.
+    QTest::mouseClick(p->phoneticLabel, Qt::LeftButton);
+    QCOMPARE(Forms::find<Form19>(), chart);
     QCOMPARE(DialogScript::calls().size(), 2);
     QVERIFY(p->isVisible());
     QCOMPARE(folder.sounds.size(), 1);
@@ -592,7 +598,6 @@ void TestWordPopup::links()
     QCOMPARE(p->phraseLabel->text(), QString("give up"));
     QTest::mouseClick(p->phraseLabel, Qt::LeftButton);
     QCOMPARE(shellTargets(), QString("https://zh.wiktionary.org/wiki/give%20up"));
-    lookup::SetPhoneticChartHandler({});
 
     QCOMPARE(lookup::OnlineDictionaryUrl(""), QString("https://zh.wiktionary.org/wiki/"));
     QCOMPARE(lookup::OnlineDictionaryUrl("C++ & #1/?"),

@@ -70,6 +70,8 @@ private slots:
     void rtfReading();
 
     void plainCodePage936File();
+    void utf8OrCodePage936_data();
+    void utf8OrCodePage936();
     void codePage936Decoding();
     void escapedBytesReadLikePlainBytes();
     void missingOrUnreadable();
@@ -259,6 +261,33 @@ void TestTextFile::plainCodePage936File()
     // Without the header even RTF-looking text is plain.
     QVERIFY(writeFileBytes(path, "{\\rtx1 x}"));
     QCOMPARE(LoadTextFile(path), u("{\\rtx1 x}"));
+}
+
+void TestTextFile::utf8OrCodePage936_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString tips = u("$句子模式一次学习一句。$按F12键再听一遍。$");
+    QTest::newRow("code page 936") << Encode936(tips) << tips;
+    QTest::newRow("utf-8") << tips.toUtf8() << tips;
+    QTest::newRow("utf-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + tips.toUtf8() << tips;
+    QTest::newRow("rtf") << PlainTextToRtf(tips) << tips;
+    QTest::newRow("ascii") << QByteArray("$a$b$") << u("$a$b$");
+    // One invalid sequence makes the whole file code page 936.
+    const QByteArray cut = (tips + u("。")).toUtf8().chopped(1);
+    QTest::newRow("utf-8 cut inside a character") << cut << Decode936(cut);
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TestTextFile::utf8OrCodePage936()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("2.knt");
+    QVERIFY(writeFileBytes(path, bytes));
+    QCOMPARE(LoadTextFileOrUtf8(path), text);
+    QCOMPARE(LoadTextFileOrUtf8(dir.filePath("missing.knt")), QString());
 }
 
 void TestTextFile::codePage936Decoding()

@@ -40,8 +40,14 @@ void PracticeWindow::ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner)
 {
     if (traits.tipsPage < 1) return;
     // A flag that is not a number does not open the tips.
-    const QString flag = Forms::get<Form6>()->Label12(traits.tipsPage - 1);
-    if (vb::IsNumeric(flag) && vb::Val(flag) == 1) ui::ShowTipsWindow(tipsOwner);
+    Form6 *main = Forms::get<Form6>();
+    const QString flag = main->Label12(traits.tipsPage - 1);
+    if (vb::IsNumeric(flag) && vb::Val(flag) == 1) ui::ShowTipsWindow(main->HelpIndex, main->settings, tipsOwner);
+}
+
+void PracticeWindow::showTips()
+{
+    ui::ShowTipsWindow(main().HelpIndex, main().settings, this);
 }
 
 // ---- Exit -----------------------------------------------------------------------

@@ -55,7 +55,7 @@ public:
     {
         W *w = Forms::Show<W>();
         BecomeOwner(W::traits());
-        ShowTipsIfFlagged(W::traits());
+        if (w && Forms::find<W>() == w) ShowTipsIfFlagged(W::traits(), w);
         return w;
     }
     // The window shown again at its kept place, owner of sound and tips page
@@ -83,7 +83,11 @@ public:
 
     // HelpIndex and SoundIndex for a window.
     static void BecomeOwner(const Traits &traits);
-    static void ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner = nullptr);
+    // The tips are owned by the practice window: in front of it, and gone
+    // with it.
+    static void ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner);
+    // The tips of the window's page (its tips button, its "使用要点" item).
+    void showTips();
 
     void formUnload(bool &cancel) override;
 

@@ -14,6 +14,7 @@
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
 #include "ui/Form18.h"
+#include "ui/Pictures.h"
 #include "ui/Tips.h"
 #include "windows/sentence/SentenceEffects.h"
 #include "windows/sentence/SentenceLauncher.h"
@@ -84,26 +85,6 @@ QPlainTextEdit *makeBox(QWidget *parent, const QString &name, const QRect &g, do
 
 // A counter caption read as a whole number (leading-number conversion).
 int counterValue(const QLabel *l) { return int(vb::RoundHalfEven(vb::Val(l->text()))); }
-
-const QString kChecked = QStringLiteral("\\Bitmap\\checked.bmp");
-const QString kUnchecked = QStringLiteral("\\Bitmap\\unchecked.bmp");
-
-// The check image when the program folder has no picture for it.
-QPixmap drawnCheck(bool on)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(look::AccentDark(), 1));
-    p.setBrush(on ? look::Accent() : QColor(255, 255, 255));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    if (on) {
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12.5, 5)}));
-    }
-    return pm;
-}
 
 QPixmap settingsIcon()
 {
@@ -440,7 +421,7 @@ void Form1::buildControls()
     // Buttons outside the client area: the tips and the settings menu.
     Command12 = makeButton(this, QStringLiteral("Command12"), QStringLiteral("?"), QRect(-100, -100, 20, 20), look::Face::Quiet);
     Command13 = makeButton(this, QStringLiteral("Command13"), QStringLiteral("…"), QRect(-100, -130, 20, 20), look::Face::Quiet);
-    connect(Command12, &ImageButton::clicked, this, [this] { ui::ShowTipsWindow(nullptr); });
+    connect(Command12, &ImageButton::clicked, this, [this] { showTips(); });
     connect(Command13, &ImageButton::clicked, this, [this] { Image10_Click(); });
 
     // Recorder panel.
@@ -977,11 +958,8 @@ QString Form1::checkPicture(int i) const
 
 void Form1::setCheckImage(int i, bool on)
 {
-    const QString stored = on ? kChecked : kUnchecked;
-    QPixmap pm(platform::AppPath(stored));
-    if (pm.isNull()) pm = drawnCheck(on);
-    Image[i]->setPixmap(pm.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    Image[i]->setProperty("picture", stored);
+    Image[i]->setPixmap(ui::CheckPicture(on).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image[i]->setProperty("picture", ui::CheckPictureFile(on));
 }
 
 void Form1::setSwatch(const QColor &c)
@@ -1465,7 +1443,7 @@ void Form1::serveMenus()
     serveMenuItem(menus->SenChineseFont, [this] { chooseFont(11, Label4->font()); });
     serveMenuItem(menus->SenResetFont, [this] { resetFonts(); });
     serveMenuItem(menus->OpenSenWrite, [this] { OpenSenWrite_Click(); });
-    serveMenuItem(menus->SenHelp, [] { ui::ShowTipsWindow(nullptr); });
+    serveMenuItem(menus->SenHelp, [this] { showTips(); });
 }
 
 void Form1::OpenSenWrite_Click()

@@ -11,8 +11,8 @@
 #include "playback/EngineHosts.h"
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
+#include "ui/Form10.h"
 #include "ui/Form18.h"
-#include "ui/Tips.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "ui/Widgets.h"
@@ -141,17 +141,16 @@ void TestForm1::launcherTipsFlag()
     QFETCH(bool, shown);
     Folder folder;
     folder.setKey("使用要点", "要点2", flag);
-    int tips = 0;
-    qint16 page = 0;
-    ui::SetTipsWindowHandler([&](QWidget *) {
-        ++tips;
-        page = Forms::find<Form6>()->HelpIndex;
-    });
     Form1 *f = OpenSentence();
-    ui::SetTipsWindowHandler({});
     QVERIFY(f);
-    QCOMPARE(tips, shown ? 1 : 0);
-    if (shown) QCOMPARE(page, qint16(2)); // the page is known before the tips open
+    Form10 *tips = Forms::find<Form10>();
+    QCOMPARE(tips != nullptr, shown);
+    if (!shown) return;
+    // The page is known before the tips open: the sentence window's, in
+    // front of it.
+    QVERIFY(tips->isVisible());
+    QCOMPARE(tips->pageCode(), 2);
+    QCOMPARE(tips->parentWidget(), f);
 }
 
 void TestForm1::emptyLessonOpensQuietly()
@@ -1066,15 +1065,19 @@ void TestForm1::menusAndTipsFromTheWindow()
     QTest::mouseClick(f->Command13, Qt::LeftButton);
     QTRY_VERIFY(menus->SenSetMenu->isVisible());
     menus->SenSetMenu->hide();
-    // The tips: their page is the sentence window's.
-    int tips = 0;
-    ui::SetTipsWindowHandler([&](QWidget *owner) {
-        tips += owner == nullptr && Forms::find<Form6>()->HelpIndex == 2;
-    });
-    QTest::mouseClick(f->Command12, Qt::LeftButton);
-    menus->SenHelp->trigger();
-    ui::SetTipsWindowHandler({});
-    QCOMPARE(tips, 2);
+    // The tips, from the tips button and from the menu: their page is the
+    // sentence window's, shown in front of it.
+    for (const std::function<void()> &open : std::initializer_list<std::function<void()>>{
+             [&] { QTest::mouseClick(f->Command12, Qt::LeftButton); },
+             [&] { menus->SenHelp->trigger(); }}) {
+        QVERIFY(!Forms::find<Form10>());
+        open();
+        Form10 *tips = Forms::find<Form10>();
+        QVERIFY(tips && tips->isVisible());
+        QCOMPARE(tips->pageCode(), 2);
+        QCOMPARE(tips->parentWidget(), f);
+        tips->Command5_Click();
+    }
     // The minimise button keeps the window loaded and the main window hidden.
     QTest::mouseClick(f->Command7[4], Qt::LeftButton);
     QVERIFY(f->isMinimized());

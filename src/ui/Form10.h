@@ -1,0 +1,74 @@
+#pragma once
+#include "platform/ControlArray.h"
+#include "platform/Forms.h"
+#include <QPixmap>
+#include <QStringList>
+
+class QLabel;
+class ImageButton;
+class SettingsStore;
+
+// "使用要点": the usage tips of one practice mode, one tip at a time, and the
+// box "启动时显示" that decides whether the mode's launcher opens them. The
+// mode is its TipsPageCode; its tips come from "\help\<code>.knt", the text
+// "$" tip "$" tip ... "$".
+class Form10 : public VbForm {
+    Q_OBJECT
+public:
+    explicit Form10(QWidget *parent = nullptr);
+    ~Form10() override;
+
+    void formLoad() override;
+
+    // Shows the window for a page (ui::ShowTipsWindow). The page's tips and
+    // flag are loaded when the window shows another page than before.
+    void ShowPage(int pageCode, SettingsStore &settings, QWidget *owner);
+    // The page whose tips are shown; 0 before the first.
+    int pageCode() const { return m_page; }
+
+    void Command1_Click();  // "下一条": after the last tip the first again
+    void Command2_Click();  // "上一条": stops at the first tip
+    void Label7_Click();    // "   启动时显示": toggles the box, stores nothing yet
+    void Command5_Click();  // close: the page's flag stored, the window unloaded
+
+    QLabel *Label1 = nullptr;        // "使用要点"
+    ControlArray<QLabel> Label3;     // (0) "共", (1) "条，当前是第", (2) "条"
+    QLabel *Label5 = nullptr;        // number of tips
+    QLabel *Label6 = nullptr;        // number of the tip shown, from 1
+    QLabel *Label4 = nullptr;        // the tip
+    ImageButton *Command2 = nullptr; // "上一条"
+    ImageButton *Command1 = nullptr; // "下一条"
+    ImageButton *Command5 = nullptr; // close
+    QLabel *Image2 = nullptr;        // picture of the box
+    QLabel *Label7 = nullptr;        // "   启动时显示"
+    int Check1 = 0;                  // the box: 1 show at start, 0 not
+    QString RichTextBox1;            // the tips text as loaded
+
+    // The page's tips as the window takes them: the pieces between the "$"
+    // marks of a text that starts and ends with "$" (blanks and line breaks
+    // around it aside). Any other text, a missing or empty file included,
+    // holds no tips.
+    static QStringList TipsOf(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadPage(int pageCode);
+    void showTip(int number);
+    void showCheck();
+    void storeFlag();
+    void layoutCounter();
+    void placeCheckCaption();
+    void setOwner(QWidget *owner);
+
+    QPixmap m_skin;
+    SettingsStore *m_settings = nullptr;
+    int m_page = 0;
+    bool m_pageLoaded = false;
+    bool m_placed = false;
+    QStringList m_tips;
+    int m_current = 0; // 1-based; 0 when there are no tips
+};

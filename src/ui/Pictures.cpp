@@ -1,0 +1,38 @@
+#include "ui/Pictures.h"
+#include "platform/Paths.h"
+#include <QFileInfo>
+#include <QPainter>
+
+namespace ui {
+
+QPixmap LoadPicture(const QString &stored)
+{
+    const QString path = platform::AppPath(stored);
+    if (!QFileInfo(path).isFile()) return QPixmap();
+    return QPixmap(path);
+}
+
+QString CheckPictureFile(bool on)
+{
+    return on ? QStringLiteral("\\Bitmap\\checked.bmp") : QStringLiteral("\\Bitmap\\unchecked.bmp");
+}
+
+QPixmap CheckPicture(bool on)
+{
+    QPixmap pm = LoadPicture(CheckPictureFile(on));
+    if (!pm.isNull()) return pm;
+    pm = QPixmap(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1f, 0x5a, 0x66), 1));
+    p.setBrush(on ? QColor(0x2f, 0x7d, 0x8c) : QColor(255, 255, 255));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    if (on) {
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12.5, 5)}));
+    }
+    return pm;
+}
+
+} // namespace ui

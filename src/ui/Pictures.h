@@ -1,0 +1,18 @@
+#pragma once
+#include <QPixmap>
+#include <QString>
+
+// Pictures of the program folder that the shared windows show.
+namespace ui {
+
+// A picture of the program folder ("\Bitmap\skin_tips.png"); null when the
+// file is missing or unreadable.
+QPixmap LoadPicture(const QString &stored);
+
+// The picture of a check box drawn as an image: "\Bitmap\checked.bmp" or
+// "\Bitmap\unchecked.bmp" (CheckPictureFile), or a drawn box when the
+// folder has none.
+QString CheckPictureFile(bool on);
+QPixmap CheckPicture(bool on);
+
+} // namespace ui
