@@ -5,7 +5,10 @@
 //     lesson engines' 10 ms position watch; what was played is recorded
 //     from the sink's monitor with parec;
 //  3. the duration of a segment at half speed over its duration at normal
-//     speed.
+//     speed;
+//  4. one segment repeated 20 times in a row, as the learner repeats a
+//     sentence: how long the 1st and the 20th play are heard, and the gap
+//     from the end of one play to the start of the next.
 // Run with a sound server: eval "$(scripts/sound-server.sh start)".
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioPlayer.h"
@@ -183,6 +186,63 @@ SegmentRun playSegment(double rate)
     return r;
 }
 
+// ---- 4. Repeats -------------------------------------------------------------
+
+// The longest run of quiet samples on the monitor within 60 ms of `ms`, as
+// [begin, end) sample indices: where one play ends and the next begins. The
+// plays are told apart on the monitor's own timeline, which is exact; its
+// mapping to the wall clock is only good to a few milliseconds.
+std::pair<qint64, qint64> joinNear(const Monitor &mon, double ms)
+{
+    const qint64 at = qint64((ms - mon.origin) * MonitorRate / 1000.0), reach = MonitorRate * 60 / 1000;
+    const qint64 from = std::max<qint64>(0, at - reach), to = std::min<qint64>(qint64(mon.samples.size()), at + reach);
+    std::pair<qint64, qint64> best{at, at};
+    qint64 run = -1;
+    for (qint64 i = from; i <= to; ++i) {
+        const bool quiet = i < to && std::abs(mon.samples[size_t(i)]) < 3000;
+        if (quiet && run < 0) run = i;
+        if (!quiet && run >= 0) {
+            if (i - run > best.second - best.first) best = {run, i};
+            run = -1;
+        }
+    }
+    return best;
+}
+
+// Plays [2.000 s, 3.500 s] of segment.mp3 20 times on one player, starting
+// each repeat as soon as the end of the previous play is reported.
+void benchRepeats(Monitor &mon)
+{
+    const int plays = 20;
+    AudioPlayer p;
+    if (!p.open(Segment)) return;
+    std::vector<double> starts;
+    for (int i = 0; i < plays; ++i) {
+        p.seekSeconds(2.0);
+        starts.push_back(nowMs());
+        if (!p.play()) return;
+        spin([&] { return p.position() > 3.5; }, 15000);
+        p.pause();
+    }
+    starts.push_back(nowMs());
+    spin([] { return false; }, 400);
+    std::vector<std::pair<qint64, qint64>> joins;
+    for (double t : starts) joins.push_back(joinNear(mon, t));
+    std::vector<double> heard, gaps;
+    for (int i = 0; i < plays; ++i) {
+        heard.push_back(double(joins[size_t(i) + 1].first - joins[size_t(i)].second) / MonitorRate);
+        if (i > 0) gaps.push_back(double(joins[size_t(i)].second - joins[size_t(i)].first) * 1000.0 / MonitorRate);
+    }
+    double gapSum = 0;
+    for (double g : gaps) gapSum += g;
+    std::printf("20 repeats of segment 2.000-3.500 s (1.500 s) on one player: heard 1st %.3f s, 20th %.3f s"
+                " (all: %.3f-%.3f s); gap from the end of one play to the start of the next: mean %.1f ms,"
+                " min %.1f ms, max %.1f ms\n",
+                heard.front(), heard.back(), *std::min_element(heard.begin(), heard.end()),
+                *std::max_element(heard.begin(), heard.end()), gapSum / double(gaps.size()),
+                *std::min_element(gaps.begin(), gaps.end()), *std::max_element(gaps.begin(), gaps.end()));
+}
+
 void benchDevice()
 {
     if (QMediaDevices::defaultAudioOutput().isNull()) {
@@ -212,6 +272,7 @@ void benchDevice()
             if (!slow) errors.push_back(r.reported - toneEnd);
         }
     }
+    if (monitored) benchRepeats(mon);
     mon.stop();
     auto mean = [](const std::vector<double> &v) {
         double s = 0;

@@ -116,7 +116,6 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
         m_sink = new QAudioSink(device, format);
         m_format = format;
         m_deviceId = device.id();
-        m_sink->setBufferSize(qsizetype(format.bytesForDuration(qint64(BufferMs) * 1000)));
         connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State s) {
             if (m_io && s == QAudio::StoppedState && deviceError(m_sink->error())) {
                 stop();
@@ -124,6 +123,11 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
             }
         });
     }
+    // Asked again before every start: Qt 6.4's PulseAudio sink otherwise
+    // asks the server for the buffer it was granted last time, and is
+    // granted less each time (100 ms asked gives 70, then 52, 39 ms ...),
+    // until the stream underruns and the sound comes slowed and choppy.
+    m_sink->setBufferSize(qsizetype(format.bytesForDuration(qint64(BufferMs) * 1000)));
     QIODevice *io = m_sink->start();
     if (!io || deviceError(m_sink->error())) {
         m_error = QStringLiteral("the sound output device could not be opened");
@@ -166,6 +170,11 @@ qint64 DeviceAudioOutput::heardFrames() const
     }
     const qint64 frames = m_sink->processedUSecs() * m_format.sampleRate() / 1000000;
     return std::clamp<qint64>(frames, 0, m_written);
+}
+
+qint64 DeviceAudioOutput::bufferFrames() const
+{
+    return m_io && m_sink ? m_sink->bufferSize() / m_format.bytesPerFrame() : 0;
 }
 
 void DeviceAudioOutput::feed()

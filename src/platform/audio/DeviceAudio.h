@@ -27,8 +27,12 @@ public:
     bool isActive() const override { return m_io != nullptr; }
     qint64 heardFrames() const override;
 
-    // Length of the device buffer: what is queued ahead of the listener.
+    // The device buffer asked for at every start: what is queued ahead of
+    // the listener.
     static constexpr int BufferMs = 100;
+    // The buffer the server granted for the running stream, in frames; 0
+    // when not active.
+    qint64 bufferFrames() const;
 
     // Stops every sink and source still running. Runs when the application
     // is about to quit and when it is destroyed: Qt 6.4's PulseAudio

@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <numeric>
+#include <vector>
 
 using namespace platform;
 
@@ -99,6 +101,67 @@ bool waitFor(const std::function<bool()> &done, int limitMs)
     return true;
 }
 
+// What the default sink plays, recorded from its monitor with parec: the
+// sound as a listener hears it, at the sink's own clock.
+class SinkMonitor {
+public:
+    static constexpr int Rate = 22050;
+
+    ~SinkMonitor()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(2000);
+    }
+    // False, with why(), when parec can't record the monitor.
+    bool start()
+    {
+        QProcess q;
+        q.start(QStringLiteral("pactl"), {QStringLiteral("get-default-sink")});
+        const QString sink = q.waitForFinished(5000) && q.exitCode() == 0
+                                 ? QString::fromUtf8(q.readAllStandardOutput()).trimmed()
+                                 : QString();
+        if (sink.isEmpty()) {
+            m_why = QStringLiteral("pactl names no default sink");
+            return false;
+        }
+        QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, [this] {
+            m_bytes += m_proc.readAllStandardOutput();
+        });
+        m_proc.start(QStringLiteral("parec"),
+                     {QStringLiteral("-d"), sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                      QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                      QStringLiteral("--rate=%1").arg(Rate), QStringLiteral("--latency-msec=5")});
+        if (!m_proc.waitForStarted(5000)) {
+            m_why = QStringLiteral("parec does not start: ") + m_proc.errorString();
+            return false;
+        }
+        if (!waitFor([this] { return frames() > Rate / 10; }, 5000)) {
+            m_why = QStringLiteral("parec records nothing from ") + sink + QStringLiteral(".monitor");
+            return false;
+        }
+        return true;
+    }
+    QString why() const { return m_why; }
+    qint64 frames() const { return m_bytes.size() / 2; }
+    // Seconds from the first to the last loud sample recorded since `from`.
+    double loudSpan(qint64 from) const
+    {
+        const auto *s = reinterpret_cast<const qint16 *>(m_bytes.constData());
+        qint64 first = -1, last = -1;
+        for (qint64 i = from; i < frames(); ++i) {
+            if (std::abs(s[i]) < 3000) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        return first < 0 ? 0.0 : double(last - first + 1) / Rate;
+    }
+
+private:
+    QProcess m_proc;
+    QByteArray m_bytes;
+    QString m_why;
+};
+
 // The program's end with sound still running: a leaked player and a
 // recorder, and a player and an effect-sound device destroyed only with the
 // static objects. Qt 6.4's PulseAudio backend aborts when a stream is still
@@ -130,6 +193,8 @@ private slots:
     void playsMp3SegmentOnTheSink();
     void shortClipIsHeardToItsEnd();
     void recordsFromTheDefaultInput();
+    void repeatedPlaysSoundTheSame();
+    void repeatedTakesKeepTheirLength();
     void programEndsCleanlyWithSoundRunning();
 };
 
@@ -197,6 +262,94 @@ void TestAudioDevice::recordsFromTheDefaultInput()
     QCOMPARE(p.lengthFrames(), frames);
     QVERIFY(p.play());
     p.stop();
+}
+
+void TestAudioDevice::repeatedPlaysSoundTheSame()
+{
+    // A sentence played again and again, as the learner repeats it: every
+    // play is heard at its length and the device keeps its buffer. A sink
+    // started again after stop() used to be given less buffer each time,
+    // until the sound came slowed and choppy.
+    SKIP_WITHOUT_OUTPUT();
+    SinkMonitor monitor;
+    QVERIFY2(monitor.start(), qPrintable(monitor.why()));
+    AudioPlayer p;
+    auto *device = qobject_cast<DeviceAudioOutput *>(p.output());
+    QVERIFY(device);
+    QVERIFY(p.open(fixturePath("audio/segment.mp3")));
+    // One second of the tone: 2.500 s to its end at 3.500 s.
+    const double from = 2.5, to = 3.5;
+    const double bufferSeconds = DeviceAudioOutput::BufferMs / 1000.0;
+    qint64 firstBuffer = 0;
+    for (int play = 1; play <= 20; ++play) {
+        QVERIFY(p.seekSeconds(from));
+        const qint64 mark = monitor.frames();
+        QVERIFY2(p.play(), qPrintable(p.errorString()));
+        const qint64 buffer = device->bufferFrames();
+        if (play == 1) firstBuffer = buffer;
+        // The lesson engines' end watch.
+        const bool ended = waitFor([&] { return p.position() > to; }, 10000);
+        p.pause();
+        // The monitor catches up with what was played.
+        QTest::qWait(150);
+        QVERIFY2(ended, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
+        const double heard = monitor.loudSpan(mark);
+        QVERIFY2(std::abs(heard - (to - from)) <= bufferSeconds,
+                 qPrintable(QStringLiteral("play %1 was heard for %2 s, not %3 s")
+                                .arg(play).arg(heard, 0, 'f', 3).arg(to - from, 0, 'f', 3)));
+        QVERIFY2(buffer > 0 && buffer == firstBuffer,
+                 qPrintable(QStringLiteral("play %1 ran with a buffer of %2 ms, the first with %3 ms")
+                                .arg(play).arg(buffer * 1000.0 / p.clip().sampleRate(), 0, 'f', 1)
+                                .arg(firstBuffer * 1000.0 / p.clip().sampleRate(), 0, 'f', 1)));
+    }
+}
+
+void TestAudioDevice::repeatedTakesKeepTheirLength()
+{
+    // The recorder's source is started again for every take, as the
+    // sink is for every play: each take holds the time it ran, delivered
+    // in the fragments the first take was given.
+    SKIP_WITHOUT(QMediaDevices::defaultAudioInput(), "input");
+    const int rate = AudioRecorder::SampleRate;
+    DeviceAudioInput in;
+    std::vector<qint64> chunks;
+    auto takeOf = [&](int ms, qint64 *ran) {
+        chunks.clear();
+        QElapsedTimer t;
+        const bool started = in.start(rate, 1, [&](const qint16 *, qint64 n) { chunks.push_back(n); });
+        t.start();
+        QTest::qWait(ms);
+        in.stop();
+        *ran = t.elapsed() * rate / 1000;
+        return started;
+    };
+    // The test server's null source hands a new recording what it made
+    // while nobody listened, up to two seconds of it. One take first lets
+    // it catch up.
+    qint64 ran = 0;
+    QVERIFY2(takeOf(100, &ran), qPrintable(in.errorString()));
+    qint64 fragment = 0;
+    for (int take = 1; take <= 20; ++take) {
+        QVERIFY2(takeOf(300, &ran), qPrintable(in.errorString()));
+        QVERIFY2(chunks.size() >= 2, qPrintable(QStringLiteral("take %1 delivered nothing").arg(take)));
+        const qint64 recorded = std::accumulate(chunks.begin(), chunks.end(), qint64(0));
+        std::vector<qint64> sorted = chunks;
+        std::nth_element(sorted.begin(), sorted.begin() + qsizetype(sorted.size() / 2), sorted.end());
+        const qint64 median = sorted[sorted.size() / 2];
+        if (take == 1) fragment = median;
+        const auto ms = [rate](qint64 frames) { return QString::number(frames * 1000 / rate); };
+        // The server hands the sound over in fragments of its own timing,
+        // later ones when the machine is busy; a fragment shrinking from
+        // take to take is the fault the sink had.
+        QVERIFY2(median * 2 >= fragment && median <= fragment * 2,
+                 qPrintable(QStringLiteral("take %1 came in fragments of %2 ms, the first in %3 ms")
+                                .arg(take).arg(ms(median), ms(fragment))));
+        // A fragment at either end may fall outside the take: the server
+        // cuts the sound where its fragments end, not where the take did.
+        QVERIFY2(std::abs(recorded - ran) <= 2 * fragment,
+                 qPrintable(QStringLiteral("take %1 recorded %2 ms in %3 ms")
+                                .arg(take).arg(ms(recorded), ms(ran))));
+    }
 }
 
 void TestAudioDevice::programEndsCleanlyWithSoundRunning()
