@@ -2,6 +2,7 @@
 #include "app/Form6.h"
 #include "app/Hub.h"
 #include "playback/Playback.h"
+#include "ui/Form18.h"
 #include "windows/chooser/Form7.h"
 #include "windows/review/Form11.h"
 #include "windows/sentence/SentenceLauncher.h"
@@ -47,6 +48,12 @@ void Install()
     QObject::connect(&hub, &app::Hub::practiceRequested, &hub, &openPractice);
     QObject::connect(&hub, &app::Hub::chooserRequested, &hub, [] { Forms::Show<Form7>(); });
     QObject::connect(&hub, &app::Hub::reviewDue, &hub, [] { Form11::RecordCurrentLesson(); });
+    // The full-text and translation windows share one maximise flag.
+    QObject::connect(&hub, &app::Hub::maximiseTicksRead, &hub, [](bool ticked) {
+        Form18 *menus = Forms::get<Form18>();
+        menus->WinMax->setChecked(ticked);
+        menus->ClickMax->setChecked(ticked);
+    });
 }
 
 } // namespace wiring
