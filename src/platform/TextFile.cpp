@@ -343,11 +343,17 @@ private:
             return;
         QStringDecoder &decoder = decoderFor(m_codePage);
         // The line feed pushes out a lead byte left at the end of the run as
-        // U+FFFD instead of letting it spoil what follows.
-        reserveChars(decoder.requiredSpace(m_run.size() + 1));
-        QChar *end = decoder.appendToBuffer(m_outData + m_outLen, m_run);
+        // U+FFFD instead of letting it spoil what follows. It is taken off
+        // again only when it came out: the text never shrinks below where
+        // the run began.
+        reserveChars(qMax(decoder.requiredSpace(m_run.size() + 1), m_run.size() + 1) + 4);
+        QChar *const start = m_outData + m_outLen;
+        QChar *end = decoder.appendToBuffer(start, m_run);
         end = decoder.appendToBuffer(end, QByteArrayView("\n", 1));
-        m_outLen = end - m_outData - 1;
+        if (end > start && end[-1] == QLatin1Char('\n'))
+            --end;
+        decoder.resetState();
+        m_outLen = qMax(end, start) - m_outData;
         m_run.clear();
     }
 
@@ -356,11 +362,7 @@ private:
         auto it = m_decoders.find(codePage);
         if (it != m_decoders.end())
             return it->second;
-        const QByteArray name = "windows-" + QByteArray::number(codePage);
-        QStringDecoder decoder(name.constData());
-        if (!decoder.isValid())
-            decoder = QStringDecoder("GB18030");
-        return m_decoders.emplace(codePage, std::move(decoder)).first->second;
+        return m_decoders.emplace(codePage, DecoderForCodePage(codePage)).first->second;
     }
 
     QString m_out;

@@ -225,6 +225,20 @@ void TestTextFile::rtfReading_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
                       "{\\f1\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 caf\\'e9 {\\f1\\'c4\\'e3} b}")
         << u("café 你 b");
+    // Code pages whose bytes don't read one by one as ASCII (UTF-16, ISCII)
+    // read as Western bytes, in the document and in a font alike.
+    QTest::newRow("utf-16 document code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1200 ab\\par cd\\u20013?}") << u("ab\r\ncd中");
+    QTest::newRow("byte order mark before unicode")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1201 \\'fe\\'ff\\u20013?x}") << u("þÿ中x");
+    QTest::newRow("utf-16 font code page")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1200 A;}{\\f1\\cpg1201 B;}}\\f0 \\'ff\\'fe\\u20013?ok"
+                      "{\\f1 \\'fe\\'ffz}}")
+        << u("ÿþ中okþÿz");
+    QTest::newRow("iscii code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg57002 ab\\par cd\\'e9}") << u("ab\r\ncdé");
+    QTest::newRow("code page this machine lacks")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg99999 caf\\'e9}") << u("café");
     QTest::newRow("font without a charset follows the document")
         << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 \\'c4\\'e3}") << u("你");
     QTest::newRow("no code page named means 936")
@@ -345,6 +359,15 @@ void TestTextFile::badInput_data()
     QTest::newRow("very deep nesting")
         << (QByteArray("{\\rtf1 ") + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "y}")
         << u("xy");
+    // Each run of a UTF-16 code page once took a character off the text, so
+    // that \\u wrote further and further before it.
+    QByteArray byteOrderMarks = "{\\rtf1\\ansi\\ansicpg1200 ";
+    QString marksText;
+    for (int i = 0; i < 100000; ++i) {
+        byteOrderMarks += "\\'ff\\'fe\\u20013?";
+        marksText += u("ÿþ中");
+    }
+    QTest::newRow("code page 1200 over a long text") << byteOrderMarks + "}" << marksText;
     QTest::newRow("only opening braces") << (QByteArray("{\\rtf1") + QByteArray(100000, '{')) << u("");
 
     QRandomGenerator rng(20240101);
