@@ -67,7 +67,8 @@ QString NameProblem(const QString &name)
 {
     static const QString kMessage = QStringLiteral(
         "用户名不能为空，不能以“.”开头，也不能包含“@”、“$”、“/”、“\\”这些字符。");
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) return kMessage;
+    // A name of blanks alone would be a folder of blanks and a blank entry.
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1Char('.'))) return kMessage;
     for (QChar c : {QChar('@'), QChar('$'), QChar('/'), QChar('\\')})
         if (name.contains(c)) return kMessage;
     // The name becomes a folder beside the store's own files: it must fit a

@@ -979,6 +979,18 @@ QString LoadTextFile(const QString &path)
     return Decode936(bytes);
 }
 
+bool TryLoadTextFile(const QString &path, QString *text)
+{
+    text->clear();
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes, MaxTextFileBytes)) {
+        const QFileInfo info(path);
+        return !info.exists() && !info.isSymLink();
+    }
+    *text = isRtf(bytes) ? RtfToPlainText(bytes) : Decode936(bytes);
+    return true;
+}
+
 bool WriteFileAtomic(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);

@@ -12,6 +12,12 @@ namespace platform {
 // 256 MB, gives "". Never throws, whatever the bytes.
 QString LoadTextFile(const QString &path);
 
+// Like LoadTextFile, but tells a file that is there and can't be read (a
+// folder, a pipe, one over 256 MB, no permission, a read error) from a
+// missing one: false for it, with `text` empty. A missing file gives "" and
+// true. For files whose loss a later save would make final.
+bool TryLoadTextFile(const QString &path, QString *text);
+
 // Plain text of an RTF document held in memory. \'hh bytes are read in the
 // code page of the current font or of \ansicpg (936 when none is named),
 // \uN with its \ucN fallback, and tables, pictures, fields' instructions and
