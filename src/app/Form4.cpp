@@ -237,6 +237,7 @@ void Form4::SignIn()
         if (name == QStringLiteral("默认用户")) Text1->clear();
         if (users::StoredPassword(table, pos) == Text1->text()) {
             RichTextBox2 = QString::number(users::UserPosition(table, pos));
+            users::RemoveSaveLeftovers(name);
             m_signedIn = true;
             Forms::Show<Form6>();
         } else {
@@ -258,6 +259,7 @@ void Form4::SignIn()
         // The place the new name will have in the list at the next start.
         RichTextBox2 = QString::number(Combo1->count());
         users::CreateUserFolder(name);
+        users::RemoveSaveLeftovers(name);
         m_signedIn = true;
         Forms::Show<Form6>();
     }

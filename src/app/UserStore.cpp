@@ -1,5 +1,6 @@
 #include "UserStore.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "platform/VbText.h"
 #include <QDir>
 #include <QFile>
@@ -101,12 +102,10 @@ QList<int> TemplateLessons(int book)
 
 namespace {
 
-// Copies a template unless the target is there already (QFile::copy never
-// overwrites and writes through a temporary file it renames into place).
+// Copies a template unless the target is there already.
 bool copyTemplate(const QString &from, const QString &to)
 {
-    if (QFileInfo::exists(to) || !QFileInfo(from).isFile()) return false;
-    return QFile::copy(from, to);
+    return platform::CopyToNewFile(from, to);
 }
 
 } // namespace
@@ -137,6 +136,18 @@ int CreateUserFolder(const QString &name)
     for (const QString &file : {QStringLiteral("set.ini"), QStringLiteral("review.sim")})
         if (copyInto(QLatin1Char('\\') + file, file)) ++copied;
     return copied;
+}
+
+void RemoveSaveLeftovers(const QString &name)
+{
+    platform::RemoveSaveLeftovers(platform::ProgramFolder());
+    platform::RemoveSaveLeftovers(platform::AppPath(QStringLiteral("\\user")));
+    if (!NameProblem(name).isEmpty()) return;
+    const QString folder = platform::AppPath(UserFolder(name));
+    platform::RemoveSaveLeftovers(folder);
+    const QString books = platform::ResolvePath(folder, QStringLiteral("book"));
+    for (const QString &book : QDir(books).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        platform::RemoveSaveLeftovers(books + QLatin1Char('/') + book);
 }
 
 } // namespace users

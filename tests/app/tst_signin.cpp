@@ -72,6 +72,7 @@ private slots:
     void unwritableFileIsReported();
     void unreadableTableWritesNothing_data();
     void unreadableTableWritesNothing();
+    void saveLeftoversRemovedAtSignIn();
 };
 
 void TstSignIn::nameList_data()
@@ -612,6 +613,39 @@ void TstSignIn::unreadableTableWritesNothing()
     for (const QString &message : DialogScript::messages())
         QVERIFY2(message.contains(QDir::toNativeSeparators(table)), qPrintable(message));
     QCOMPARE(snapshot(folder.file(QStringLiteral("\\user"))), before);
+}
+
+void TstSignIn::saveLeftoversRemovedAtSignIn()
+{
+    // What saves cut short in an earlier run left beside the files goes at
+    // the sign-in: in the program folder, "\user\", the user's folder and
+    // its book folders. Other users' folders and files not of ours stay.
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    appfolder::Build(folder, o);
+    appfolder::AddUser(folder, QStringLiteral("Li"));
+    const QString ended = QStringLiteral(".judou-save.2147483647.aB3xYz"); // no process has this id
+    const QStringList ours = {
+        QStringLiteral("\\.dkl.ocb") + ended,
+        QStringLiteral("\\user\\.UserInfo.sim") + ended,
+        QStringLiteral("\\user\\默认用户\\.set.ini") + ended,
+        QStringLiteral("\\user\\默认用户\\book\\2\\.15.knt") + ended,
+    };
+    const QStringList kept = {
+        QStringLiteral("\\user\\Li\\.set.ini") + ended,
+        QStringLiteral("\\user\\默认用户\\set.ini.aB3xYz"),
+        QStringLiteral("\\user\\默认用户\\book\\2\\15.knt.bak"),
+    };
+    for (const QString &stored : ours + kept)
+        QVERIFY(folder.writeBytes(stored, "partial"));
+    Session session;
+    signIn(QStringLiteral("默认用户"), QString());
+    QVERIFY(Forms::find<Form4>()->signedIn());
+    for (const QString &stored : ours)
+        QVERIFY2(!QFileInfo::exists(folder.file(stored)), qPrintable(stored));
+    for (const QString &stored : kept)
+        QVERIFY2(QFileInfo::exists(folder.file(stored)), qPrintable(stored));
 }
 
 QTEST_MAIN(TstSignIn)
