@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <csignal>
@@ -76,18 +77,6 @@ int saveLoop(const QString &folder)
         saveAll(p, i % 2);
 }
 
-// Entries with "judou" in their name in a folder the old settings save used
-// as scratch space.
-QStringList scratchEntries()
-{
-    QStringList found;
-    for (const QString &dir : {QStringLiteral("/dev/shm"), QDir::tempPath()})
-        for (const QString &name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (name.contains(QLatin1String("judou"), Qt::CaseInsensitive))
-                found << dir + QLatin1Char('/') + name;
-    return found;
-}
-
 } // namespace
 
 class TstSaveKill : public QObject {
@@ -114,7 +103,12 @@ void TstSaveKill::killedSavesLeaveWholeFiles()
     const qint64 cycleMs = qMax<qint64>(cycle.elapsed() / 2, 1);
     for (int f = 0; f < 3; ++f)
         QVERIFY(versions[f][0] != versions[f][1]);
-    const QStringList scratchBefore = scratchEntries();
+    // The child's temporary and runtime folders: a save must use neither.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), scratch.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.path());
 
     QRandomGenerator rng(20240607);
     int debris = 0;
@@ -122,6 +116,7 @@ void TstSaveKill::killedSavesLeaveWholeFiles()
     for (int round = 0; round < kills; ++round) {
         QProcess child;
         child.setProgram(QCoreApplication::applicationFilePath());
+        child.setProcessEnvironment(env);
         child.setArguments({QStringLiteral("--save-loop"), folder.path()});
         child.start();
         QVERIFY(child.waitForStarted());
@@ -152,7 +147,8 @@ void TstSaveKill::killedSavesLeaveWholeFiles()
             const QFileInfo info(file);
             QCOMPARE(QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{info.fileName()});
         }
-        QCOMPARE(scratchEntries(), scratchBefore);
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
     qInfo("%d kills, %d temporary files left by them and removed, one save cycle %lld ms",
           kills, debris, cycleMs);
