@@ -174,7 +174,7 @@ void Form4::formLoad()
 
     RichTextBox6 = platform::LoadTextFile(platform::AppPath(users::UserAutoFile()));
     RichTextBox2 = platform::LoadTextFile(platform::AppPath(users::UserIndexFile()));
-    RichTextBox1 = platform::LoadTextFile(platform::AppPath(users::UserInfoFile()));
+    m_tableUnreadable = !platform::TryLoadTextFile(platform::AppPath(users::UserInfoFile()), &RichTextBox1);
     Combo1->clear();
     Combo1->addItems(users::UserNames(RichTextBox1));
 
@@ -213,6 +213,16 @@ void Form4::SignIn()
     if (m_signedIn) return; // one sign-in per run
     const QString name = Combo1->currentText();
 
+    // A table that is there but can't be read would be replaced by one that
+    // holds only this user: nobody signs in, and nothing is written.
+    if (m_tableUnreadable) {
+        platform::MsgBox(QStringLiteral("无法读取用户列表文件：\n%1\n\n为了不丢失其中的用户，现在不能登录。"
+                                        "请检查这个文件后再启动本软件。")
+                             .arg(QDir::toNativeSeparators(platform::AppPath(users::UserInfoFile()))),
+                         platform::vbOKOnly | platform::vbExclamation, QStringLiteral("提示"));
+        return;
+    }
+
     // The name becomes a folder below "\user\" and a record of the table.
     const QString nameProblem = users::NameProblem(name);
     if (!nameProblem.isEmpty()) {
@@ -227,6 +237,7 @@ void Form4::SignIn()
         if (name == QStringLiteral("默认用户")) Text1->clear();
         if (users::StoredPassword(table, pos) == Text1->text()) {
             RichTextBox2 = QString::number(users::UserPosition(table, pos));
+            users::RemoveSaveLeftovers(name);
             m_signedIn = true;
             Forms::Show<Form6>();
         } else {
@@ -248,6 +259,7 @@ void Form4::SignIn()
         // The place the new name will have in the list at the next start.
         RichTextBox2 = QString::number(Combo1->count());
         users::CreateUserFolder(name);
+        users::RemoveSaveLeftovers(name);
         m_signedIn = true;
         Forms::Show<Form6>();
     }

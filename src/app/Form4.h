@@ -55,5 +55,6 @@ private:
     void Command2_Click();
     void writeIndex();
     bool m_signedIn = false;
+    bool m_tableUnreadable = false; // the user table is there but can't be read
     QPixmap m_skin; // "\Bitmap\skin_login.png" when the program folder has it
 };

@@ -1,10 +1,5 @@
 #include "core/SettingsStore.h"
 #include "platform/Profile.h"
-#include "platform/TextFile.h"
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QHash>
 #include <QtGlobal>
 
@@ -187,52 +182,15 @@ void SettingsStore::readAll(const QString &iniPath)
     }
 }
 
-namespace {
-
-// A folder in memory where the new file is composed, when there is one.
-QString scratchBase()
-{
-    auto usable = [](const QString &dir) {
-        const QFileInfo fi(dir);
-        return !dir.isEmpty() && fi.isDir() && fi.isWritable();
-    };
-    if (usable(QStringLiteral("/dev/shm"))) return QStringLiteral("/dev/shm");
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString run = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (usable(run)) return run;
-    }
-    return QDir::tempPath();
-}
-
-} // namespace
-
 bool SettingsStore::writeAll(const QString &iniPath) const
 {
-    // The 78 keys go into a scratch copy of the file, which then replaces the
-    // real one in a single atomic write: the file is never left half written,
-    // and the exit doesn't wait for 78 separate writes to reach the disk.
-    const QFileInfo target(iniPath);
-    if (target.exists() && !target.isFile()) return false;
-    QTemporaryDir scratch(scratchBase() + QStringLiteral("/judou-XXXXXX"));
-    if (scratch.isValid()) {
-        const QString copy = scratch.filePath(QStringLiteral("set.ini"));
-        bool ok = true;
-        if (target.exists()) {
-            QFile in(iniPath);
-            ok = in.open(QIODevice::ReadOnly) && platform::WriteFileAtomic(copy, in.readAll());
-        }
-        for (int n = 0; ok && n < Count; ++n) {
-            const SettingKey &k = key(n);
-            ok = platform::WriteProfileString(k.section, k.key, m_values[n], copy);
-        }
-        QFile out(copy);
-        if (ok && out.open(QIODevice::ReadOnly)) return platform::WriteFileAtomic(iniPath, out.readAll());
-    }
-    // No scratch room: key by key into the file itself.
-    bool ok = true;
+    // All 78 keys in one replace of the file: it is never left with only
+    // some of them, whenever the program is stopped.
+    QList<platform::ProfileEntry> entries;
+    entries.reserve(Count);
     for (int n = 0; n < Count; ++n) {
         const SettingKey &k = key(n);
-        if (!platform::WriteProfileString(k.section, k.key, m_values[n], iniPath)) ok = false;
+        entries.append({k.section, k.key, m_values[n]});
     }
-    return ok;
+    return platform::WriteProfileStrings(entries, iniPath);
 }

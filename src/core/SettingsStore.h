@@ -49,8 +49,8 @@ public:
 
     // Reads all 78 keys from the file (a missing file, section or key reads "").
     void readAll(const QString &iniPath);
-    // Writes all 78 keys in table order. Every key is tried even when one
-    // fails; false when any could not be written.
+    // Writes all 78 keys in table order, in one atomic replace of the file;
+    // false when it could not be written (the old file then stays as it was).
     bool writeAll(const QString &iniPath) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "core/UserStore.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "platform/VbText.h"
 #include <QDir>
 #include <QFile>
@@ -67,7 +68,8 @@ QString NameProblem(const QString &name)
 {
     static const QString kMessage = QStringLiteral(
         "用户名不能为空，不能以“.”开头，也不能包含“@”、“$”、“/”、“\\”这些字符。");
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) return kMessage;
+    // A name of blanks alone would be a folder of blanks and a blank entry.
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1Char('.'))) return kMessage;
     for (QChar c : {QChar('@'), QChar('$'), QChar('/'), QChar('\\')})
         if (name.contains(c)) return kMessage;
     // The name becomes a folder beside the store's own files: it must fit a
@@ -100,12 +102,10 @@ QList<int> TemplateLessons(int book)
 
 namespace {
 
-// Copies a template unless the target is there already (QFile::copy never
-// overwrites and writes through a temporary file it renames into place).
+// Copies a template unless the target is there already.
 bool copyTemplate(const QString &from, const QString &to)
 {
-    if (QFileInfo::exists(to) || !QFileInfo(from).isFile()) return false;
-    return QFile::copy(from, to);
+    return platform::CopyToNewFile(from, to);
 }
 
 } // namespace
@@ -136,6 +136,18 @@ int CreateUserFolder(const QString &name)
     for (const QString &file : {QStringLiteral("set.ini"), QStringLiteral("review.sim")})
         if (copyInto(QLatin1Char('\\') + file, file)) ++copied;
     return copied;
+}
+
+void RemoveSaveLeftovers(const QString &name)
+{
+    platform::RemoveSaveLeftovers(platform::ProgramFolder());
+    platform::RemoveSaveLeftovers(platform::AppPath(QStringLiteral("\\user")));
+    if (!NameProblem(name).isEmpty()) return;
+    const QString folder = platform::AppPath(UserFolder(name));
+    platform::RemoveSaveLeftovers(folder);
+    const QString books = platform::ResolvePath(folder, QStringLiteral("book"));
+    for (const QString &book : QDir(books).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        platform::RemoveSaveLeftovers(books + QLatin1Char('/') + book);
 }
 
 } // namespace users

@@ -53,4 +53,9 @@ QList<int> TemplateLessons(int book);
 // Returns the number of files copied.
 int CreateUserFolder(const QString &name);
 
+// Removes what saves interrupted in earlier runs left beside the files the
+// program saves: in the program folder (the dictionary), "\user\" (the user
+// table, index and flag), the user's folder and each of its book folders.
+void RemoveSaveLeftovers(const QString &name);
+
 } // namespace users

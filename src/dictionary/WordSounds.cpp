@@ -1,6 +1,7 @@
 #include "dictionary/WordSounds.h"
 
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,7 +100,7 @@ QStringList CopyWordSounds(const QStringList &tokens)
         // The sound folders are the data's: a missing subfolder is not made.
         if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
             continue;
-        if (QFile::copy(source, target))
+        if (platform::CopyToNewFile(source, target))
             written << target;
     }
     return written;

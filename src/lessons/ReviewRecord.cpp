@@ -51,7 +51,11 @@ QString AddLessonToReview(const QString &reviewText, const QString &book,
 {
     if (ReviewHasLesson(reviewText, book, title)) return reviewText;
     QString text = reviewText;
-    if (text.isEmpty()) text = QStringLiteral("^");
+    // A record only counts where one begins, so a text that doesn't end
+    // where a record may begin gets the "^" that closes it first; otherwise
+    // the new record could never be found and would be added every time.
+    if (!(text.endsWith(QLatin1Char('^')) || text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n'))))
+        text += QLatin1Char('^');
     return text + MakeReviewRecord(book, title, today);
 }
 

@@ -19,7 +19,9 @@ QString MakeReviewRecord(const QString &book, const QString &title, const QDate 
 // with "第" book "册 " title "#". An empty title counts as recorded.
 bool ReviewHasLesson(const QString &reviewText, const QString &book, const QString &title);
 
-// The review text with the lesson's record appended when it isn't there.
+// The review text with the lesson's record appended when it isn't there;
+// a text that doesn't end in "^", CR or LF (an empty one included) gets a
+// "^" before it, so that the record is found again.
 QString AddLessonToReview(const QString &reviewText, const QString &book,
                           const QString &title, const QDate &today);
 

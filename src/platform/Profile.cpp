@@ -38,6 +38,33 @@ struct Line {
     QByteArray value;  // text after "=", as stored
 };
 
+// One line as it stands, without its line end.
+Line parseLine(const QByteArray &raw)
+{
+    Line line;
+    line.raw = raw;
+    const QByteArray t = trimmed(raw);
+    if (t.startsWith('[')) {
+        // "]" is searched in the decoded text: a trail byte of a
+        // double-byte character can have its value.
+        QString inner = Decode936(t.mid(1));
+        const qsizetype close = inner.indexOf(QLatin1Char(']'));
+        if (close >= 0)
+            inner.truncate(close);
+        line.kind = Line::Section;
+        line.name = Encode936(inner.trimmed());
+    } else if (!t.startsWith(';')) {
+        // "=" never occurs inside a double-byte character.
+        const qsizetype eq = t.indexOf('=');
+        if (eq >= 0) {
+            line.kind = Line::Key;
+            line.name = trimmed(t.left(eq));
+            line.value = t.mid(eq + 1);
+        }
+    }
+    return line;
+}
+
 QList<Line> parse(const QByteArray &bytes)
 {
     QList<Line> lines;
@@ -47,30 +74,10 @@ QList<Line> parse(const QByteArray &bytes)
         const qsizetype next = end < 0 ? bytes.size() : end + 1;
         if (end < 0)
             end = bytes.size();
-        Line line;
-        line.raw = bytes.mid(start, end - start);
-        if (line.raw.endsWith('\r'))
-            line.raw.chop(1);
-        const QByteArray t = trimmed(line.raw);
-        if (t.startsWith('[')) {
-            // "]" is searched in the decoded text: a trail byte of a
-            // double-byte character can have its value.
-            QString inner = Decode936(t.mid(1));
-            const qsizetype close = inner.indexOf(QLatin1Char(']'));
-            if (close >= 0)
-                inner.truncate(close);
-            line.kind = Line::Section;
-            line.name = Encode936(inner.trimmed());
-        } else if (!t.startsWith(';')) {
-            // "=" never occurs inside a double-byte character.
-            const qsizetype eq = t.indexOf('=');
-            if (eq >= 0) {
-                line.kind = Line::Key;
-                line.name = trimmed(t.left(eq));
-                line.value = t.mid(eq + 1);
-            }
-        }
-        lines.append(line);
+        QByteArray raw = bytes.mid(start, end - start);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        lines.append(parseLine(raw));
         start = next;
     }
     return lines;
@@ -125,16 +132,12 @@ QString GetProfileString(const QString &section, const QString &key, const QStri
     return Decode936(value);
 }
 
-bool WriteProfileString(const QString &section, const QString &key,
-                        const QString &value, const QString &file)
-{
-    QByteArray old;
-    // A file that is there but can't be read whole (a folder, a pipe) is
-    // not replaced.
-    if (QFileInfo::exists(file) && !ReadWholeFile(file, &old))
-        return false;
-    QList<Line> lines = parse(old);
+namespace {
 
+// One key written into the lines, as WriteProfileString describes; what it
+// adds is parsed as it will be read back, so that a later key finds it.
+void setKey(QList<Line> &lines, const QString &section, const QString &key, const QString &value)
+{
     // A line break inside a value would split it into lines of their own.
     QString oneLine = value;
     oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -144,36 +147,50 @@ bool WriteProfileString(const QString &section, const QString &key,
 
     const qsizetype header = findSection(lines, section);
     if (header < 0) {
-        Line h;
-        h.raw = '[' + Encode936(section.trimmed()) + ']';
-        lines.append(h);
-        Line k;
-        k.raw = Encode936(key.trimmed()) + '=' + encodedValue;
-        lines.append(k);
-    } else {
-        qsizetype end = 0;
-        const qsizetype at = findKey(lines, header, key, &end);
-        if (at >= 0) {
-            lines[at].raw = lines[at].name + '=' + encodedValue;
-        } else {
-            // After the section's last line that is not blank, so the blank
-            // line that separates it from the next section stays there.
-            qsizetype insertAt = end;
-            while (insertAt > header + 1 && trimmed(lines[insertAt - 1].raw).isEmpty())
-                --insertAt;
-            Line k;
-            k.raw = Encode936(key.trimmed()) + '=' + encodedValue;
-            lines.insert(insertAt, k);
-        }
+        lines.append(parseLine('[' + Encode936(section.trimmed()) + ']'));
+        lines.append(parseLine(Encode936(key.trimmed()) + '=' + encodedValue));
+        return;
     }
+    qsizetype end = 0;
+    const qsizetype at = findKey(lines, header, key, &end);
+    if (at >= 0) {
+        lines[at] = parseLine(lines[at].name + '=' + encodedValue);
+        return;
+    }
+    // After the section's last line that is not blank, so the blank line
+    // that separates it from the next section stays there.
+    qsizetype insertAt = end;
+    while (insertAt > header + 1 && trimmed(lines[insertAt - 1].raw).isEmpty())
+        --insertAt;
+    lines.insert(insertAt, parseLine(Encode936(key.trimmed()) + '=' + encodedValue));
+}
+
+} // namespace
+
+bool WriteProfileStrings(const QList<ProfileEntry> &entries, const QString &file)
+{
+    QByteArray old;
+    // A file that is there but can't be read whole (a folder, a pipe) is
+    // not replaced.
+    if (QFileInfo::exists(file) && !ReadWholeFile(file, &old))
+        return false;
+    QList<Line> lines = parse(old);
+    for (const ProfileEntry &e : entries)
+        setKey(lines, e.section, e.key, e.value);
 
     QByteArray out;
-    out.reserve(old.size() + encodedValue.size() + 64);
-    for (const Line &line : lines) {
+    out.reserve(old.size() + 64 * entries.size() + 64);
+    for (const Line &line : std::as_const(lines)) {
         out += line.raw;
         out += "\r\n";
     }
     return WriteFileAtomic(file, out);
+}
+
+bool WriteProfileString(const QString &section, const QString &key,
+                        const QString &value, const QString &file)
+{
+    return WriteProfileStrings({{section, key, value}}, file);
 }
 
 } // namespace platform

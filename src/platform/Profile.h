@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -21,5 +22,16 @@ QString GetProfileString(const QString &section, const QString &key, const QStri
 // file then stays as it was.
 bool WriteProfileString(const QString &section, const QString &key,
                         const QString &value, const QString &file);
+
+struct ProfileEntry {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// The same as WriteProfileString for each entry in turn, with the file read
+// once and replaced once: it is never seen, or left by a crash, with only
+// some of the keys written.
+bool WriteProfileStrings(const QList<ProfileEntry> &entries, const QString &file);
 
 } // namespace platform

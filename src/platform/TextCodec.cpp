@@ -166,6 +166,28 @@ QByteArray Encode936(const QString &text)
     return encoder(text);
 }
 
+QStringDecoder DecoderForCodePage(int codePage)
+{
+    static const QByteArray probe = [] {
+        QByteArray bytes("\t\r\n");
+        for (char c = 0x20; c < 0x7F; ++c)
+            bytes += c;
+        // Shift sequences of the stateful encodings, which must stay plain text.
+        bytes += "\x1b$BAb\x1b(B\x0e" "Ab\x0f~{Ab~}+AGE-Ab\n";
+        return bytes;
+    }();
+    const QByteArray name = "windows-" + QByteArray::number(codePage);
+    QStringDecoder decoder(name.constData());
+    if (decoder.isValid()) {
+        const QString text = decoder(probe);
+        const bool plain = !decoder.hasError() && text == QLatin1StringView(probe);
+        decoder.resetState();
+        if (plain)
+            return decoder;
+    }
+    return QStringDecoder("windows-1252");
+}
+
 int ByteLength936(const QString &text)
 {
     return int(Encode936(text).size());

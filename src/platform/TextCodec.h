@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 namespace platform {
 
@@ -45,6 +46,14 @@ private:
     uchar m_pending[4] = {};
     int m_count = 0;
 };
+
+// A decoder for the bytes of a Windows code page, as a document names it.
+// Only a code page that reads ASCII bytes as themselves, whatever came
+// before, is taken: one whose bytes come in pairs (UTF-16, 1200/1201), whose
+// decoder holds back or drops bytes (ISCII, 57002-57011) or switches state on
+// escapes (UTF-7, ISO-2022), or that this machine lacks, reads as Western
+// bytes (1252) instead, so its text is never lost and never misplaced.
+QStringDecoder DecoderForCodePage(int codePage);
 
 // Number of bytes a string takes in code page 936.
 int ByteLength936(const QString &text);

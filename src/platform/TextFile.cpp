@@ -1,20 +1,30 @@
 #include "platform/TextFile.h"
 #include "platform/TextCodec.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtEndian>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <bitset>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -343,11 +353,17 @@ private:
             return;
         QStringDecoder &decoder = decoderFor(m_codePage);
         // The line feed pushes out a lead byte left at the end of the run as
-        // U+FFFD instead of letting it spoil what follows.
-        reserveChars(decoder.requiredSpace(m_run.size() + 1));
-        QChar *end = decoder.appendToBuffer(m_outData + m_outLen, m_run);
+        // U+FFFD instead of letting it spoil what follows. It is taken off
+        // again only when it came out: the text never shrinks below where
+        // the run began.
+        reserveChars(qMax(decoder.requiredSpace(m_run.size() + 1), m_run.size() + 1) + 4);
+        QChar *const start = m_outData + m_outLen;
+        QChar *end = decoder.appendToBuffer(start, m_run);
         end = decoder.appendToBuffer(end, QByteArrayView("\n", 1));
-        m_outLen = end - m_outData - 1;
+        if (end > start && end[-1] == QLatin1Char('\n'))
+            --end;
+        decoder.resetState();
+        m_outLen = qMax(end, start) - m_outData;
         m_run.clear();
     }
 
@@ -356,11 +372,7 @@ private:
         auto it = m_decoders.find(codePage);
         if (it != m_decoders.end())
             return it->second;
-        const QByteArray name = "windows-" + QByteArray::number(codePage);
-        QStringDecoder decoder(name.constData());
-        if (!decoder.isValid())
-            decoder = QStringDecoder("GB18030");
-        return m_decoders.emplace(codePage, std::move(decoder)).first->second;
+        return m_decoders.emplace(codePage, DecoderForCodePage(codePage)).first->second;
     }
 
     QString m_out;
@@ -1002,16 +1014,141 @@ QString LoadTextFileOrUtf8(const QString &path)
     return loadText(path, true);
 }
 
+bool TryLoadTextFile(const QString &path, QString *text)
+{
+    text->clear();
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes, MaxTextFileBytes)) {
+        const QFileInfo info(path);
+        return !info.exists() && !info.isSymLink();
+    }
+    *text = isRtf(bytes) ? RtfToPlainText(bytes) : Decode936(bytes);
+    return true;
+}
+
+namespace {
+
+constexpr char SaveMark[] = ".judou-save.";
+
+QString saveTemporaryName(const QString &targetName)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return QLatin1Char('.') + targetName + QLatin1String(SaveMark) + QString::number(::getpid())
+         + QLatin1Char('.') + suffix;
+}
+
+bool writeAll(int fd, const char *p, qsizetype n)
+{
+    while (n > 0) {
+        const ssize_t done = ::write(fd, p, size_t(qMin<qsizetype>(n, qsizetype(1) << 30)));
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += done;
+        n -= done;
+    }
+    return true;
+}
+
+// The path the bytes go to: a symbolic link is followed, so that the link
+// stays and its target gets the new content.
+QString realTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// Writes `bytes` into a new temporary file beside `target` and hands it to
+// `commit` (which renames or links it into place); the temporary file never
+// outlives a failure.
+template <typename Commit>
+bool writeBeside(const QString &target, const QByteArray &bytes, Commit commit)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = QFile::encodeName(folder + QLatin1Char('/') + saveTemporaryName(info.fileName()));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    struct stat old;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    bool ok = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && commit(temporary.constData(), QFile::encodeName(target).constData());
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
+}
+
+} // namespace
+
 bool WriteFileAtomic(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    return writeBeside(realTarget(path), bytes, [](const char *temporary, const char *target) {
+        return ::rename(temporary, target) == 0;
+    });
+}
+
+bool CopyToNewFile(const QString &from, const QString &to)
+{
+    const QFileInfo target(to);
+    if (target.exists() || target.isSymLink())
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    QByteArray bytes;
+    if (!ReadWholeFile(from, &bytes))
         return false;
+    // A link fails when the name was taken meanwhile, where a rename would
+    // replace what is there.
+    return writeBeside(to, bytes, [](const char *temporary, const char *target) {
+        if (::link(temporary, target) != 0)
+            return false;
+        ::unlink(temporary);
+        return true;
+    });
+}
+
+bool IsSaveLeftoverName(const QString &fileName, qint64 *pid)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.judou-save\\.([0-9]{1,10})\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    if (!m.hasMatch())
+        return false;
+    if (pid)
+        *pid = m.captured(1).toLongLong();
+    return true;
+}
+
+int RemoveSaveLeftovers(const QString &folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        qint64 pid = 0;
+        if (entry.isSymLink() || !entry.isFile() || !IsSaveLeftoverName(entry.fileName(), &pid))
+            continue;
+        const bool ownerGone = pid == ::getpid() || pid <= 0 || pid > INT_MAX
+                            || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+        const bool stale = entry.lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
+        if ((ownerGone || stale) && QFile::remove(entry.filePath()))
+            ++removed;
     }
-    return file.commit();
+    return removed;
 }
 
 bool SaveTextFile(const QString &path, const QString &text)

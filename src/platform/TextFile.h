@@ -17,6 +17,12 @@ QString LoadTextFile(const QString &path);
 // RTF and anything else as LoadTextFile reads them.
 QString LoadTextFileOrUtf8(const QString &path);
 
+// Like LoadTextFile, but tells a file that is there and can't be read (a
+// folder, a pipe, one over 256 MB, no permission, a read error) from a
+// missing one: false for it, with `text` empty. A missing file gives "" and
+// true. For files whose loss a later save would make final.
+bool TryLoadTextFile(const QString &path, QString *text);
+
 // Plain text of an RTF document held in memory. \'hh bytes are read in the
 // code page of the current font or of \ansicpg (936 when none is named),
 // \uN with its \ucN fallback, and tables, pictures, fields' instructions and
@@ -28,9 +34,8 @@ QString RtfToPlainText(const QByteArray &rtf);
 // `text` exactly, except that a lone CR or LF comes back as CR LF.
 QByteArray PlainTextToRtf(const QString &text);
 
-// Writes `text` as an RTF document, atomically: a temporary file in the same
-// folder, then a rename. On failure the old file is untouched and false is
-// returned.
+// Writes `text` as an RTF document, atomically (see WriteFileAtomic). On
+// failure the old file is untouched and false is returned.
 bool SaveTextFile(const QString &path, const QString &text);
 
 // The whole content of a regular file of at most `maxBytes` bytes. False,
@@ -40,7 +45,27 @@ bool SaveTextFile(const QString &path, const QString &text);
 bool ReadWholeFile(const QString &path, QByteArray *bytes,
                    qint64 maxBytes = qint64(256) * 1024 * 1024);
 
-// Atomic write of raw bytes (temporary file + rename); false on failure.
+// Atomic write of raw bytes: one temporary file of ours beside the target
+// (see IsSaveLeftoverName), flushed to disk and renamed over it, so the file
+// is at every moment either the whole old or the whole new content. A
+// symbolic link is followed and the old file's permissions are kept. False
+// on failure, with the old file as it was and the temporary file removed.
 bool WriteFileAtomic(const QString &path, const QByteArray &bytes);
+
+// Copies the regular file `from` to `to` where nothing is yet, in the same
+// way; false when `to` exists (it is never replaced), `from` can't be read
+// or the copy can't be written.
+bool CopyToNewFile(const QString &from, const QString &to);
+
+// Whether a file name is one of our temporary files:
+// "." target name ".judou-save." process id "." six letters or digits.
+// `pid` receives the id of the process that made it.
+bool IsSaveLeftoverName(const QString &fileName, qint64 *pid = nullptr);
+
+// Removes from `folder` (not its subfolders) the temporary files that saves
+// interrupted in earlier runs left there: ours, whose process has ended or
+// that are older than an hour (a save takes seconds). Another running copy
+// of the program keeps the file it is writing. Returns how many were removed.
+int RemoveSaveLeftovers(const QString &folder);
 
 } // namespace platform

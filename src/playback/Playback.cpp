@@ -396,7 +396,9 @@ void Playback::bwt()
 {
     const int book = currentBook ? currentBook() : 0;
     const int lesson = currentLesson ? currentLesson() : 0;
-    AmericanPath = AmericanPathFor(book, lesson, AmericanPath);
+    // From the book alone: a book without American recordings must neither
+    // take another book's prefix nor add a "0" to it on every call.
+    AmericanPath = AmericanPathFor(book, lesson, QString());
 }
 
 QString Playback::LessonSoundFile() const

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <sys/stat.h>
 
 using appfolder::Options;
 using appfolder::Session;
@@ -69,6 +70,9 @@ private slots:
     void helpPanel();
     void unwritableFileIsReported_data();
     void unwritableFileIsReported();
+    void unreadableTableWritesNothing_data();
+    void unreadableTableWritesNothing();
+    void saveLeftoversRemovedAtSignIn();
 };
 
 void TstSignIn::nameList_data()
@@ -420,6 +424,8 @@ void TstSignIn::refusedNames_data()
     QTest::newRow("parent folder") << ".." << "" << nameMessage;
     QTest::newRow("this folder") << "." << "" << nameMessage;
     QTest::newRow("hidden") << ".li" << "" << nameMessage;
+    QTest::newRow("only blanks") << "   " << "" << nameMessage;
+    QTest::newRow("tab and full-width blank") << "\t\u3000" << "" << nameMessage;
     QTest::newRow("password with dollar") << "Li" << "a$b" << passwordMessage;
     const QString longName(86, QChar(0x674E)); // 258 bytes as a file name
     QTest::newRow("too long for a folder name") << longName << "" << users::NameProblem(longName);
@@ -510,7 +516,7 @@ void TstSignIn::unwritableFileIsReported_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("name");
-    QTest::newRow("table, new user") << "UserInfo.sim" << "Li";
+    QTest::newRow("index, new user") << "UserIndex.sim" << "Li";
     QTest::newRow("index, known user") << "UserIndex.sim" << "默认用户";
 }
 
@@ -535,6 +541,111 @@ void TstSignIn::unwritableFileIsReported()
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains(file));
     QCOMPARE(DialogScript::last().title, QStringLiteral("提示"));
+}
+
+namespace {
+
+// Every entry below `dir` with its kind and, for a small regular file, its
+// bytes: equal before and after when nothing was written there.
+QStringList snapshot(const QString &dir)
+{
+    QStringList entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        QString entry = fi.filePath() + (fi.isDir() ? QStringLiteral(" dir") : QStringLiteral(" ")
+                                         + QString::number(fi.size()));
+        if (fi.isFile() && fi.size() < (1 << 20))
+            entry += QLatin1Char(' ') + QString::fromLatin1(readFileBytes(fi.filePath()).toHex());
+        entries << entry;
+    }
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+void TstSignIn::unreadableTableWritesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("folder") << "folder" << "0";
+    QTest::newRow("pipe") << "pipe" << "0";
+    QTest::newRow("larger than any table") << "huge" << "0";
+    QTest::newRow("folder, automatic sign-in") << "folder" << "1";
+}
+
+void TstSignIn::unreadableTableWritesNothing()
+{
+    // A user table that is there but can't be read is never replaced by a
+    // table of one user: the learner is told which file it is, nobody signs
+    // in, and nothing below "\user\" changes.
+    QFETCH(QString, kind);
+    QFETCH(QString, flag);
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    o.flag = flag;
+    appfolder::Build(folder, o);
+    appfolder::AddUser(folder, QStringLiteral("Li"));
+    const QString table = folder.file(QStringLiteral("\\user\\UserInfo.sim"));
+    QVERIFY(QFile::remove(table));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(table));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0600), 0);
+    } else {
+        QFile huge(table);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(300) * 1024 * 1024)); // sparse: takes no room
+    }
+    const QStringList before = snapshot(folder.file(QStringLiteral("\\user")));
+    Session session;
+
+    Form4 *f = Forms::get<Form4>();
+    signIn(QStringLiteral("Wang"), QString());
+    signIn(QStringLiteral("默认用户"), QString());
+    QVERIFY(!f->signedIn());
+    QVERIFY(!Forms::isLoaded<Form6>());
+    QCOMPARE(DialogScript::messages().size(), flag == QLatin1String("1") ? 3 : 2);
+    for (const QString &message : DialogScript::messages())
+        QVERIFY2(message.contains(QDir::toNativeSeparators(table)), qPrintable(message));
+    QCOMPARE(snapshot(folder.file(QStringLiteral("\\user"))), before);
+}
+
+void TstSignIn::saveLeftoversRemovedAtSignIn()
+{
+    // What saves cut short in an earlier run left beside the files goes at
+    // the sign-in: in the program folder, "\user\", the user's folder and
+    // its book folders. Other users' folders and files not of ours stay.
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    appfolder::Build(folder, o);
+    appfolder::AddUser(folder, QStringLiteral("Li"));
+    const QString ended = QStringLiteral(".judou-save.2147483647.aB3xYz"); // no process has this id
+    const QStringList ours = {
+        QStringLiteral("\\.dkl.ocb") + ended,
+        QStringLiteral("\\user\\.UserInfo.sim") + ended,
+        QStringLiteral("\\user\\默认用户\\.set.ini") + ended,
+        QStringLiteral("\\user\\默认用户\\book\\2\\.15.knt") + ended,
+    };
+    const QStringList kept = {
+        QStringLiteral("\\user\\Li\\.set.ini") + ended,
+        QStringLiteral("\\user\\默认用户\\set.ini.aB3xYz"),
+        QStringLiteral("\\user\\默认用户\\book\\2\\15.knt.bak"),
+    };
+    for (const QString &stored : ours + kept)
+        QVERIFY(folder.writeBytes(stored, "partial"));
+    Session session;
+    signIn(QStringLiteral("默认用户"), QString());
+    QVERIFY(Forms::find<Form4>()->signedIn());
+    for (const QString &stored : ours)
+        QVERIFY2(!QFileInfo::exists(folder.file(stored)), qPrintable(stored));
+    for (const QString &stored : kept)
+        QVERIFY2(QFileInfo::exists(folder.file(stored)), qPrintable(stored));
 }
 
 QTEST_MAIN(TstSignIn)

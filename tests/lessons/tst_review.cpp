@@ -12,6 +12,8 @@ private slots:
     void recordAcrossYearEnd();
     void presence_data();
     void presence();
+    void recordAddedOnce_data();
+    void recordAddedOnce();
     void fileIsExtendedOnceAndRewrittenAsRtf();
     void missingFileIsCreated();
 };
@@ -54,6 +56,30 @@ void TstReview::presence()
     QFETCH(QString, title);
     QFETCH(bool, present);
     QCOMPARE(ReviewHasLesson(text, book, title), present);
+}
+
+void TstReview::recordAddedOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator"); // put before the new record
+    const QString record = QStringLiteral("^第2册 Tea# 1 2 3 4 5 6 ^");
+    QTest::newRow("empty") << QString() << "^";
+    QTest::newRow("closed by ^") << record << "";
+    QTest::newRow("ends in a line break") << record + "\r\n" << "";
+    QTest::newRow("ends in a blank") << record + " " << "^";
+    QTest::newRow("record without its ^") << record + QStringLiteral("第3册 Milk# 1 2 3 4 5 6") << "^";
+    QTest::newRow("plain words") << QStringLiteral("notes") << "^";
+}
+
+void TstReview::recordAddedOnce()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    const QDate day(2024, 6, 1);
+    const QString once = AddLessonToReview(text, "1", "A private conversation", day);
+    QCOMPARE(once, text + separator + MakeReviewRecord("1", "A private conversation", day));
+    QVERIFY(ReviewHasLesson(once, "1", "A private conversation"));
+    QCOMPARE(AddLessonToReview(once, "1", "A private conversation", day.addDays(3)), once);
 }
 
 void TstReview::fileIsExtendedOnceAndRewrittenAsRtf()

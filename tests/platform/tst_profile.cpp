@@ -57,6 +57,8 @@ private slots:
     void writtenValuesReadBack();
     void lineBreakInValue();
     void writeFailure();
+    void manyKeysInOneWrite_data();
+    void manyKeysInOneWrite();
 };
 
 void TestProfile::read_data()
@@ -288,6 +290,57 @@ void TestProfile::writeFailure()
     // The folder is missing: it is not made.
     QVERIFY(!WriteProfileString(u("s"), u("k"), u("1"), dir.filePath("Li/set.ini")));
     QVERIFY(!QFileInfo::exists(dir.filePath("Li")));
+}
+
+void TestProfile::manyKeysInOneWrite_data()
+{
+    QTest::addColumn<QByteArray>("before"); // empty: no file
+    QTest::addColumn<QList<QStringList>>("keys");
+    const QList<QStringList> mixed = {
+        {u("课程"), u("书本"), u("4")},          // replaced
+        {u("课程"), u("新键"), u("a")},          // added before the blank line
+        {u("小窗口"), u("句子"), u("1")},        // new section
+        {u("小窗口"), u("显示中文"), u("True")}, // into the section just added
+        {u("小窗口"), u("句子"), u("2")},        // the key just added, again
+        {u("发音方式"), u("语音"), u("1")},
+    };
+    QTest::newRow("settings file") << ini(setIni) << mixed;
+    QTest::newRow("no file") << QByteArray() << mixed;
+    QByteArray noFinalBreak = ini(setIni);
+    noFinalBreak.chop(2);
+    QTest::newRow("no final line break") << noFinalBreak << mixed;
+    QTest::newRow("names in other letter case")
+        << ini({u("[SOUND]"), u("Engine=1"), u(""), u("[sound]"), u("engine=7")})
+        << QList<QStringList>{{u("sound"), u("ENGINE"), u("2")}, {u("Sound"), u("rate"), u("1")},
+                              {u("SOUND"), u("Rate"), u("3")}};
+}
+
+void TestProfile::manyKeysInOneWrite()
+{
+    // One write of many keys gives the file that writing them one by one
+    // gives, and every value reads back.
+    QFETCH(QByteArray, before);
+    QFETCH(QList<QStringList>, keys);
+    QTemporaryDir dir;
+    const QString one = dir.filePath("one.ini");
+    const QString all = dir.filePath("all.ini");
+    if (!before.isEmpty()) {
+        QVERIFY(writeFileBytes(one, before));
+        QVERIFY(writeFileBytes(all, before));
+    }
+    QList<ProfileEntry> entries;
+    for (const QStringList &k : keys) {
+        QVERIFY(WriteProfileString(k[0], k[1], k[2], one));
+        entries.append({k[0], k[1], k[2]});
+    }
+    QVERIFY(WriteProfileStrings(entries, all));
+    QCOMPARE(readFileBytes(all), readFileBytes(one));
+    // Names are case-blind: a later value of the same key wins.
+    QHash<QString, QString> last;
+    for (const QStringList &k : keys)
+        last[(k[0] + u("/") + k[1]).toLower()] = k[2];
+    for (const QStringList &k : keys)
+        QCOMPARE(GetProfileString(k[0], k[1], all), last.value((k[0] + u("/") + k[1]).toLower()));
 }
 
 QTEST_GUILESS_MAIN(TestProfile)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -83,6 +84,11 @@ private slots:
 
     void failedSaveKeepsOldFile();
     void saveIntoImpossiblePath();
+    void saveKeepsLinkAndPermissions();
+    void copyNeverReplaces();
+    void leftoverNames_data();
+    void leftoverNames();
+    void leftoversOfEndedSavesRemoved();
 };
 
 void TestTextFile::documentWrittenByLibreOffice()
@@ -227,6 +233,20 @@ void TestTextFile::rtfReading_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
                       "{\\f1\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 caf\\'e9 {\\f1\\'c4\\'e3} b}")
         << u("café 你 b");
+    // Code pages whose bytes don't read one by one as ASCII (UTF-16, ISCII)
+    // read as Western bytes, in the document and in a font alike.
+    QTest::newRow("utf-16 document code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1200 ab\\par cd\\u20013?}") << u("ab\r\ncd中");
+    QTest::newRow("byte order mark before unicode")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1201 \\'fe\\'ff\\u20013?x}") << u("þÿ中x");
+    QTest::newRow("utf-16 font code page")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1200 A;}{\\f1\\cpg1201 B;}}\\f0 \\'ff\\'fe\\u20013?ok"
+                      "{\\f1 \\'fe\\'ffz}}")
+        << u("ÿþ中okþÿz");
+    QTest::newRow("iscii code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg57002 ab\\par cd\\'e9}") << u("ab\r\ncdé");
+    QTest::newRow("code page this machine lacks")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg99999 caf\\'e9}") << u("café");
     QTest::newRow("font without a charset follows the document")
         << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 \\'c4\\'e3}") << u("你");
     QTest::newRow("no code page named means 936")
@@ -374,6 +394,15 @@ void TestTextFile::badInput_data()
     QTest::newRow("very deep nesting")
         << (QByteArray("{\\rtf1 ") + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "y}")
         << u("xy");
+    // Each run of a UTF-16 code page once took a character off the text, so
+    // that \\u wrote further and further before it.
+    QByteArray byteOrderMarks = "{\\rtf1\\ansi\\ansicpg1200 ";
+    QString marksText;
+    for (int i = 0; i < 100000; ++i) {
+        byteOrderMarks += "\\'ff\\'fe\\u20013?";
+        marksText += u("ÿþ中");
+    }
+    QTest::newRow("code page 1200 over a long text") << byteOrderMarks + "}" << marksText;
     QTest::newRow("only opening braces") << (QByteArray("{\\rtf1") + QByteArray(100000, '{')) << u("");
 
     QRandomGenerator rng(20240101);
@@ -507,6 +536,99 @@ void TestTextFile::saveIntoImpossiblePath()
     // The folder is missing.
     QVERIFY(!SaveTextFile(dir.filePath("missing/1.knt"), u("text")));
     QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+}
+
+void TestTextFile::saveKeepsLinkAndPermissions()
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath("data/dkl.ocb");
+    QVERIFY(QDir().mkpath(dir.filePath("data")));
+    QVERIFY(SaveTextFile(real, u("old")));
+    QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+    const QString link = dir.filePath("dkl.ocb");
+    QVERIFY(QFile::link(real, link));
+
+    QVERIFY(SaveTextFile(link, u("new")));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(LoadTextFile(real), u("new"));
+    QCOMPARE(QFile::permissions(real) & 0x7077, QFile::ReadOwner | QFile::WriteOwner); // owner, group, others
+    QCOMPARE(QDir(dir.filePath("data")).entryList(QDir::Files | QDir::Hidden), QStringList{u("dkl.ocb")});
+}
+
+void TestTextFile::copyNeverReplaces()
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("1.knt");
+    const QString to = dir.filePath("copy.knt");
+    QVERIFY(writeFileBytes(from, "template"));
+    QVERIFY(CopyToNewFile(from, to));
+    QCOMPARE(readFileBytes(to), QByteArray("template"));
+    // A file that is there is the learner's: it stays.
+    QVERIFY(writeFileBytes(to, "mine"));
+    QVERIFY(!CopyToNewFile(from, to));
+    QCOMPARE(readFileBytes(to), QByteArray("mine"));
+    QVERIFY(!CopyToNewFile(dir.filePath("missing.knt"), dir.filePath("other.knt")));
+    QVERIFY(!CopyToNewFile(dir.path(), dir.filePath("other.knt")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u("1.knt"), u("copy.knt")}));
+}
+
+void TestTextFile::leftoverNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ours");
+    QTest::newRow("settings") << ".set.ini.judou-save.4242.aB3xYz" << true;
+    QTest::newRow("chinese name") << u(".默认用户.judou-save.7.000000") << true;
+    QTest::newRow("the saved file") << "set.ini" << false;
+    QTest::newRow("another program's temporary file") << "set.ini.aB3xYz" << false;
+    QTest::newRow("not hidden") << "set.ini.judou-save.4242.aB3xYz" << false;
+    QTest::newRow("five letters") << ".set.ini.judou-save.4242.aB3xY" << false;
+    QTest::newRow("no process id") << ".set.ini.judou-save..aB3xYz" << false;
+    QTest::newRow("something after it") << ".set.ini.judou-save.4242.aB3xYz.bak" << false;
+    QTest::newRow("no target name") << "..judou-save.4242.aB3xYz" << false;
+}
+
+void TestTextFile::leftoverNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, ours);
+    qint64 pid = -1;
+    QCOMPARE(IsSaveLeftoverName(name, &pid), ours);
+    if (ours)
+        QVERIFY(pid > 0);
+}
+
+void TestTextFile::leftoversOfEndedSavesRemoved()
+{
+    QTemporaryDir dir;
+    // The id of a process that has ended.
+    QProcess ended;
+    ended.start(u("true"), QStringList());
+    QVERIFY(ended.waitForFinished());
+    const qint64 gone = ended.processId() > 0 ? ended.processId() : 999999;
+    auto make = [&](const QString &name) { return writeFileBytes(dir.filePath(name), "partial"); };
+    const QString endedSave = u(".set.ini.judou-save.%1.aaaaaa").arg(gone);
+    const QString ownSave = u(".1.knt.judou-save.%1.bbbbbb").arg(QCoreApplication::applicationPid());
+    const QString runningSave = u(".dkl.ocb.judou-save.1.cccccc"); // process 1 runs
+    const QString oldSave = u(".review.sim.judou-save.1.dddddd");
+    QVERIFY(make(endedSave) && make(ownSave) && make(runningSave) && make(oldSave));
+    QFile old(dir.filePath(oldSave));
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600), QFileDevice::FileModificationTime));
+    old.close();
+    const QStringList others = {u("set.ini"), u("set.ini.aB3xYz"), u("notes.judou-save.1.eeeeee")};
+    for (const QString &name : others)
+        QVERIFY(make(name));
+    QVERIFY(QDir().mkpath(dir.filePath(u(".x.judou-save.%1.ffffff").arg(gone))));
+    QVERIFY(QDir().mkpath(dir.filePath("book")));
+    QVERIFY(make(u("book/.2.knt.judou-save.%1.gggggg").arg(gone)));
+
+    QCOMPARE(RemoveSaveLeftovers(dir.path()), 3);
+    QStringList left = others + QStringList{runningSave};
+    left.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+    // Folders, and what lies below the folder, are not touched.
+    QVERIFY(QFileInfo(dir.filePath(u(".x.judou-save.%1.ffffff").arg(gone))).isDir());
+    QVERIFY(QFileInfo::exists(dir.filePath(u("book/.2.knt.judou-save.%1.gggggg").arg(gone))));
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)

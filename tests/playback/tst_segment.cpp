@@ -50,6 +50,7 @@ private slots:
     void soundFileLeavesLesson();
     void americanNames_data();
     void americanNames();
+    void americanPathSetEachTime();
     void repeatInterval_data();
     void repeatInterval();
 };
@@ -346,6 +347,35 @@ void TstSegment::americanNames()
     QFETCH(QString, file);
     const QString previous = playback::AmericanPathFor(4, 10, QString());
     QCOMPARE(playback::AmericanSoundStoredPath(playback::AmericanPathFor(book, lesson, previous), lesson), file);
+}
+
+void TstSegment::americanPathSetEachTime()
+{
+    Playback &pb = Playback::instance();
+    const auto oldBook = pb.currentBook;
+    const auto oldLesson = pb.currentLesson;
+    int book = 2;
+    int lesson = 5;
+    pb.currentBook = [&] { return book; };
+    pb.currentLesson = [&] { return lesson; };
+    pb.bwt();
+    QCOMPARE(pb.AmericanPath, QStringLiteral("\\sound\\第2册\\II-0"));
+    // A book without American recordings: the same path however often the
+    // sound is reopened, and not the recording of another book's lesson.
+    book = 7;
+    lesson = 3;
+    pb.bwt();
+    const QString first = pb.AmericanPath;
+    for (int i = 0; i < 3; ++i)
+        pb.bwt();
+    QCOMPARE(pb.AmericanPath, first);
+    QVERIFY(!pb.AmericanPath.contains(QStringLiteral("第2册")));
+    book = 2;
+    lesson = 12;
+    pb.bwt();
+    QCOMPARE(pb.AmericanPath, QStringLiteral("\\sound\\第2册\\II-"));
+    pb.currentBook = oldBook;
+    pb.currentLesson = oldLesson;
 }
 
 void TstSegment::repeatInterval_data()

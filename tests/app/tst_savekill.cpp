@@ -1,0 +1,167 @@
+#include "TestSupport.h"
+#include "core/SettingsStore.h"
+#include "core/UserStore.h"
+#include "platform/TextFile.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <csignal>
+#include <cstdio>
+
+// A program that saves the settings, a lesson and the dictionary over and
+// over is killed at random moments: every file must then hold the whole of
+// one of the two versions it alternates between, and what the kill left
+// beside the files must be ours, and gone after the clean-up of the next
+// start.
+
+namespace {
+
+const QString kUser = QStringLiteral("默认用户");
+
+struct Paths {
+    QString ini, lesson, dictionary;
+    explicit Paths(const QString &folder)
+        : ini(folder + QStringLiteral("/user/") + kUser + QStringLiteral("/set.ini")),
+          lesson(folder + QStringLiteral("/user/") + kUser + QStringLiteral("/book/2/15.knt")),
+          dictionary(folder + QStringLiteral("/dkl.ocb"))
+    {
+    }
+    QStringList all() const { return {ini, lesson, dictionary}; }
+};
+
+// The two versions of each file. They differ in length, so that a file cut
+// short or mixed from both would show.
+SettingsStore settings(int version)
+{
+    SettingsStore s;
+    for (int n = 0; n < SettingsStore::Count; ++n)
+        s.setValue(n, QStringLiteral("%1-%2").arg(n).arg(version ? QStringLiteral("新的值 new value") : QStringLiteral("1")));
+    return s;
+}
+
+QString lesson(int version)
+{
+    QString text = QStringLiteral("*");
+    for (int i = 0; i < 3000 + version * 500; ++i)
+        text += QStringLiteral("Sentence %1 of version %2.#第%1句。#000# note#1.5#2.5#1.7#2.9*").arg(i).arg(version);
+    return text;
+}
+
+QString dictionary(int version)
+{
+    QString text = QStringLiteral("$");
+    for (int i = 0; i < 20000 + version * 3000; ++i)
+        text += QStringLiteral("word%1[wɜːd]n. 单词 %2$").arg(i).arg(version);
+    return text;
+}
+
+void saveAll(const Paths &p, int version)
+{
+    settings(version).writeAll(p.ini);
+    platform::SaveTextFile(p.lesson, lesson(version));
+    platform::SaveTextFile(p.dictionary, dictionary(version));
+}
+
+// The child: tells the parent it is ready, then saves until it is killed.
+int saveLoop(const QString &folder)
+{
+    const Paths p(folder);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (int i = 1;; ++i)
+        saveAll(p, i % 2);
+}
+
+} // namespace
+
+class TstSaveKill : public QObject {
+    Q_OBJECT
+private slots:
+    void killedSavesLeaveWholeFiles();
+};
+
+void TstSaveKill::killedSavesLeaveWholeFiles()
+{
+    TempProgramFolder folder;
+    const Paths p(folder.path());
+    QVERIFY(QDir().mkpath(QFileInfo(p.lesson).absolutePath()));
+
+    // The bytes of each version, as the program writes them.
+    QList<QByteArray> versions[3];
+    QElapsedTimer cycle;
+    cycle.start();
+    for (int version : {1, 0}) {
+        saveAll(p, version);
+        for (int f = 0; f < 3; ++f)
+            versions[f] << readFileBytes(p.all()[f]);
+    }
+    const qint64 cycleMs = qMax<qint64>(cycle.elapsed() / 2, 1);
+    for (int f = 0; f < 3; ++f)
+        QVERIFY(versions[f][0] != versions[f][1]);
+    // The child's temporary and runtime folders: a save must use neither.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), scratch.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.path());
+
+    QRandomGenerator rng(20240607);
+    int debris = 0;
+    const int kills = 300;
+    for (int round = 0; round < kills; ++round) {
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setProcessEnvironment(env);
+        child.setArguments({QStringLiteral("--save-loop"), folder.path()});
+        child.start();
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(10000));
+        // Anywhere in the first few saves of the three files.
+        QThread::usleep(rng.bounded(quint32(3 * cycleMs * 1000)));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+
+        for (int f = 0; f < 3; ++f) {
+            const QByteArray now = readFileBytes(p.all()[f]);
+            QVERIFY2(versions[f].contains(now), qPrintable(QStringLiteral("round %1: %2 is neither version")
+                                                               .arg(round).arg(p.all()[f])));
+        }
+        // Whatever is beside a file is a temporary file of ours, which the
+        // next start removes.
+        for (const QString &file : p.all()) {
+            const QFileInfo info(file);
+            for (const QString &name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden)) {
+                if (name == info.fileName())
+                    continue;
+                QVERIFY2(platform::IsSaveLeftoverName(name), qPrintable(name));
+                ++debris;
+            }
+        }
+        users::RemoveSaveLeftovers(kUser);
+        for (const QString &file : p.all()) {
+            const QFileInfo info(file);
+            QCOMPARE(QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{info.fileName()});
+        }
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+    qInfo("%d kills, %d temporary files left by them and removed, one save cycle %lld ms",
+          kills, debris, cycleMs);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0)
+        return saveLoop(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TstSaveKill test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savekill.moc"

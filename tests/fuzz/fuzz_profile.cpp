@@ -1,0 +1,103 @@
+// Profile strings: reading keys from any file, and writing keys into it.
+// Input: "section\1key\1value" lines (up to three), \0, then the file.
+#include "Fuzz.h"
+#include "platform/Profile.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Key {
+    QString section, key, value;
+};
+
+// What reading a value gives back once it was written: line breaks became
+// blanks, blanks around it go, one pair of quotes goes, and it is cut to
+// 254 bytes at a character boundary.
+QString asRead(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QByteArray b = platform::Encode936(v);
+    qsizetype from = 0, to = b.size();
+    while (from < to && (b[from] == ' ' || b[from] == '\t'))
+        ++from;
+    while (to > from && (b[to - 1] == ' ' || b[to - 1] == '\t'))
+        --to;
+    b = b.mid(from, to - from);
+    if (b.size() >= 2 && (b.front() == '"' || b.front() == '\'') && b.back() == b.front())
+        b = b.mid(1, b.size() - 2);
+    b.truncate(platform::PrefixAtCharBoundary936(b, 254));
+    return platform::Decode936(b);
+}
+
+// A name that the file format can hold as it is.
+bool plainName(const QString &name)
+{
+    const QString t = name.trimmed();
+    return !t.isEmpty() && t == name && !name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'))
+        && !name.contains(QLatin1Char('[')) && !name.contains(QLatin1Char(']'))
+        && !name.contains(QLatin1Char('=')) && !name.startsWith(QLatin1Char(';'))
+        && !name.contains(QChar::ReplacementCharacter) && platform::Decode936(platform::Encode936(name)) == name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // In memory where the machine has room for it: every save is synced to
+    // disk, which would make thousands of them slow.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/fuzz-profile-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/fuzz-profile-XXXXXX"));
+    const QString one = dir.filePath(QStringLiteral("one.ini"));
+    const QString all = dir.filePath(QStringLiteral("all.ini"));
+    const QList<QByteArray> parts = fuzz::parts(fuzz::bytes(data, size), 2);
+    const QByteArray file = parts[1];
+
+    QList<Key> keys;
+    for (const QByteArray &line : parts[0].split('\n')) {
+        const QList<QByteArray> f = line.split('\1');
+        if (f.size() == 3 && keys.size() < 3)
+            keys.append({platform::Decode936(f[0]), platform::Decode936(f[1]), platform::Decode936(f[2])});
+    }
+    if (keys.isEmpty())
+        keys.append({QStringLiteral("课程"), QStringLiteral("书本"), QStringLiteral("2")});
+
+    for (const QString &path : {one, all}) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(file) != file.size())
+            fuzz::fail("fixture written", path);
+    }
+    // Reading never gives more than a value can hold.
+    for (const Key &k : keys)
+        FUZZ_CHECK(platform::ByteLength936(platform::GetProfileString(k.section, k.key, one)) <= 254, k.key);
+
+    // Many keys at once give the file that writing them one by one gives.
+    QList<platform::ProfileEntry> entries;
+    for (const Key &k : keys) {
+        FUZZ_CHECK(platform::WriteProfileString(k.section, k.key, k.value, one), one);
+        entries.append({k.section, k.key, k.value});
+    }
+    FUZZ_CHECK(platform::WriteProfileStrings(entries, all), all);
+    QByteArray a, b;
+    platform::ReadWholeFile(one, &a);
+    platform::ReadWholeFile(all, &b);
+    FUZZ_CHECK(a == b, QString::fromLatin1(a.toHex()) + QStringLiteral("\n---\n") + QString::fromLatin1(b.toHex()));
+
+    // The last key written reads back as written, when its names can stand
+    // in the file as they are.
+    const Key &last = keys.last();
+    if (plainName(last.section) && plainName(last.key)) {
+        const QString got = platform::GetProfileString(last.section, last.key, all);
+        FUZZ_CHECK(got == asRead(last.value), got + QStringLiteral("\n---\n") + asRead(last.value));
+    }
+    return 0;
+}
