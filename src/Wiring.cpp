@@ -3,6 +3,7 @@
 #include "app/Hub.h"
 #include "playback/Playback.h"
 #include "windows/chooser/Form7.h"
+#include "windows/mini/MiniLauncher.h"
 #include "windows/review/Form11.h"
 #include "windows/sentence/SentenceLauncher.h"
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ void openPractice(app::PracticeMode mode)
 {
     switch (mode) {
     case app::PracticeMode::Sentence: sentence::OpenSentenceWindow(); break;
+    case app::PracticeMode::Mini: mini::OpenMiniWindow(); break;
     default: break; // the other practice windows are not there yet
     }
 }
@@ -47,6 +49,7 @@ void Install()
     QObject::connect(&hub, &app::Hub::practiceRequested, &hub, &openPractice);
     QObject::connect(&hub, &app::Hub::chooserRequested, &hub, [] { Forms::Show<Form7>(); });
     QObject::connect(&hub, &app::Hub::reviewDue, &hub, [] { Form11::RecordCurrentLesson(); });
+    QObject::connect(&hub, &app::Hub::miniFontsRead, &hub, &mini::KeepStartFonts);
 }
 
 } // namespace wiring
