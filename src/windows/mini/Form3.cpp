@@ -241,10 +241,8 @@ void Form3::formLoad()
             [this] { syncSpeedTicks(); });
     syncSpeedTicks();
 
-    // Shown and playing.
+    // Shown and playing; on the first sentence there is none to go back to.
     Command1_Click();
-    if (Forms::find<Form3>() != this) return;
-    if (Label2->text() == QLatin1String("1")) AR2->setEnabled(false);
 }
 
 void Form3::formUnload(bool &cancel)
