@@ -4,6 +4,7 @@
 #include "playback/Playback.h"
 #include "ui/Form18.h"
 #include "windows/chooser/Form7.h"
+#include "windows/mini/MiniLauncher.h"
 #include "windows/review/Form11.h"
 #include "windows/sentence/SentenceLauncher.h"
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ void openPractice(app::PracticeMode mode)
 {
     switch (mode) {
     case app::PracticeMode::Sentence: sentence::OpenSentenceWindow(); break;
+    case app::PracticeMode::Mini: mini::OpenMiniWindow(); break;
     default: break; // the other practice windows are not there yet
     }
 }
@@ -54,6 +56,7 @@ void Install()
         menus->WinMax->setChecked(ticked);
         menus->ClickMax->setChecked(ticked);
     });
+    QObject::connect(&hub, &app::Hub::miniFontsRead, &hub, &mini::KeepStartFonts);
 }
 
 } // namespace wiring

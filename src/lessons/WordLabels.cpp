@@ -2,6 +2,8 @@
 #include "lessons/LessonText.h"
 #include "platform/LabelArray.h"
 #include "platform/TextMeasure.h"
+#include "platform/VbText.h"
+#include <algorithm>
 
 namespace lesson {
 
@@ -29,6 +31,12 @@ QVector<LabelToken> LabelTokens(const QString &english)
     return out;
 }
 
+double LabelWidth(const QString &caption, const WordFlow &flow, const platform::TextMeasure &measure)
+{
+    if (flow.caretWidth >= 0 && caption == QLatin1String("^")) return flow.caretWidth;
+    return measure.width(caption);
+}
+
 int FlowWordLabels(LabelArray &labels, int first, const QString &english, const WordFlow &flow,
                    const platform::TextMeasure &measure,
                    const std::function<void(LabelItem &previous)> &marked)
@@ -43,10 +51,11 @@ int FlowWordLabels(LabelArray &labels, int first, const QString &english, const 
         LabelItem &it = labels.load(k);
         const LabelItem &prev = labels[k - 1];
         it.caption = token.caption;
+        if (flow.dropBars && token.bar) it.caption.remove(BarMark);
         it.height = lineHeight;
         it.left = prev.left + prev.width;
         it.top = prev.top;
-        it.width = measure.width(token.caption);
+        it.width = LabelWidth(it.caption, flow, measure);
         it.newWord = false;
         it.pointer = token.word ? WordPointer : Qt::ArrowCursor;
         if (token.word && it.left + it.width > flow.wrapRight) {
@@ -64,6 +73,41 @@ int FlowWordLabels(LabelArray &labels, int first, const QString &english, const 
     }
     labels.touch();
     return k;
+}
+
+void ReflowWordLabels(LabelArray &labels, int first, int last, const WordFlow &flow,
+                      const platform::TextMeasure &measure)
+{
+    const double lineHeight = measure.height() + flow.extraHeight;
+    for (int k = std::max(first, 1); k <= last; ++k) {
+        if (!labels.exists(k)) continue;
+        LabelItem &it = labels[k];
+        const LabelItem &prev = labels[k - 1];
+        it.height = lineHeight;
+        it.width = LabelWidth(it.caption, flow, measure);
+        it.left = prev.left + prev.width;
+        it.top = prev.top;
+        if (IsWordToken(it.caption) && it.left + it.width > flow.wrapRight) {
+            it.left = flow.lineLeft;
+            it.top = it.top + prev.height + flow.lineGap;
+        }
+    }
+    labels.touch();
+}
+
+WrappedLineBox WrappedLine(double naturalWidth, double lineHeight, double wrapWidth)
+{
+    WrappedLineBox b;
+    b.width = naturalWidth;
+    b.height = lineHeight;
+    if (naturalWidth > wrapWidth) {
+        const long long w = vb::RoundHalfEven(naturalWidth);
+        const long long l = std::max<long long>(1, vb::RoundHalfEven(wrapWidth));
+        b.height = lineHeight * double(w / l + 1);
+        b.width = wrapWidth;
+        b.wrapped = true;
+    }
+    return b;
 }
 
 } // namespace lesson

@@ -40,7 +40,15 @@ struct WordFlow {
     // A token holding "|" hangs this far left of the first label of the
     // flow (true), or of its own place (false).
     bool barFromFirst = true;
+    // A token holding "|" shows without it (its label is as wide as the
+    // rest of the token).
+    bool dropBars = false;
+    // Width of a "^" token; below 0 it is measured like any other.
+    double caretWidth = -1;
 };
+
+// Width of a label's caption in a flow.
+double LabelWidth(const QString &caption, const WordFlow &flow, const platform::TextMeasure &measure);
 
 // Loads labels first.. with the tokens of `english`, the first one placed
 // right after labels[first - 1] (on its line), sized by `measure`, wrapped
@@ -52,5 +60,22 @@ struct WordFlow {
 int FlowWordLabels(LabelArray &labels, int first, const QString &english, const WordFlow &flow,
                    const platform::TextMeasure &measure,
                    const std::function<void(LabelItem &previous)> &marked = {});
+
+// Places labels first..last again after a change of their font (their
+// height, the measure's, included): each keeps its caption, is sized to it
+// and follows the one before it; word labels wrap by `flow`. No label is
+// loaded or unloaded and no mark is read again.
+void ReflowWordLabels(LabelArray &labels, int first, int last, const WordFlow &flow,
+                      const platform::TextMeasure &measure);
+
+// The translation line under a sentence's words: one line as wide as its
+// text, or, when that passes `wrapWidth`, wrapped inside it with q + 1 line
+// heights, q = round(width) \ round(wrapWidth). Lengths in twips.
+struct WrappedLineBox {
+    double width = 0;
+    double height = 0;
+    bool wrapped = false;
+};
+WrappedLineBox WrappedLine(double naturalWidth, double lineHeight, double wrapWidth);
 
 } // namespace lesson

@@ -264,6 +264,12 @@ QRect WorkArea()
     return s ? s->availableGeometry() : QRect();
 }
 
+QSize ScreenSize()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().size() : QSize();
+}
+
 QPoint CursorPos() { return QCursor::pos(); }
 
 void SetTopmost(QWidget *window, bool on)

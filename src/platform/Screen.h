@@ -1,6 +1,7 @@
 #pragma once
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include "platform/Units.h"
 
 class QWidget;
@@ -55,6 +56,9 @@ void ensurePressTracking();
 
 // Work area of the screen (without panels/taskbar) and the cursor position.
 QRect WorkArea();
+// The whole screen, panels included (logical pixels; empty when there is
+// no screen).
+QSize ScreenSize();
 QPoint CursorPos();
 
 // Keeps a window above all others, and its opacity (0..255 as the original).

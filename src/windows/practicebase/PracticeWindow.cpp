@@ -55,6 +55,11 @@ void PracticeWindow::showTips()
 void PracticeWindow::exitWindow()
 {
     main().show();
+    leaveWindow();
+}
+
+void PracticeWindow::leaveWindow()
+{
     playback::Playback::instance().StopPlayback();
     if (m_traits.keptLeft) *m_traits.keptLeft = platform::ToTwips(x());
     if (m_traits.keptTop) *m_traits.keptTop = platform::ToTwips(y());

@@ -46,6 +46,9 @@ public:
     // The exit steps of the window's own close: the main window shown, the
     // sound stopped, the window's place kept, the window unloaded.
     void exitWindow();
+    // The same steps leaving the main window as it is (hidden while the
+    // window was open).
+    void leaveWindow();
     // The close button's steps: as exitWindow, without keeping the place.
     void closeToMain();
 

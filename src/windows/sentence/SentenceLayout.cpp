@@ -64,19 +64,8 @@ bool NoWordHidden(const LabelArray &labels)
 
 ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight)
 {
-    ChineseLineBox b;
-    b.width = naturalWidth;
-    b.height = lineHeight;
-    const double wrap = ChineseWrapWidth;
-    if (naturalWidth > wrap) {
-        const long long w = vb::RoundHalfEven(naturalWidth);
-        const long long l = std::max<long long>(1, vb::RoundHalfEven(wrap));
-        const long long q = w / l;
-        b.height = lineHeight * double(q + 1);
-        b.width = wrap;
-        b.wrapped = true;
-    }
-    return b;
+    const lesson::WrappedLineBox w = lesson::WrappedLine(naturalWidth, lineHeight, ChineseWrapWidth);
+    return {w.width, w.height, w.wrapped};
 }
 
 QString ChineseMask(const QString &chinese)

@@ -1,7 +1,5 @@
 #pragma once
-#include "TestSupport.h"
-#include "support/ProgramSession.h"
-#include "platform/audio/ManualAudio.h"
+#include "support/CourseFolder.h"
 #include <QString>
 #include <Qt>
 
@@ -15,21 +13,10 @@ class Form6;
 // the manual sound clock.
 namespace sentencetest {
 
-class Folder {
+class Folder : public testsupport::CourseFolder {
 public:
     Folder();
     ~Folder();
-    // Sets a key of the user's set.ini before the start.
-    void setKey(const QString &section, const QString &key, const QString &value);
-    // Replaces the lesson text of a lesson before the start.
-    void setLesson(int lesson, const QString &text);
-    // Plain text of the user's lesson file, as stored.
-    QString lessonFile(int lesson) const;
-    TempProgramFolder dir;
-    platform::ManualAudioClock clock;
-    int ended = 0;
-    // Last, so that the windows go before the clock and the folder.
-    testsupport::ProgramSession session{true, &ended};
 };
 
 // Signs the default user in; the main window, or nullptr.

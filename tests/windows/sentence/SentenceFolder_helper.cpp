@@ -19,26 +19,14 @@
 
 namespace sentencetest {
 
-static const QString kUser = QStringLiteral("默认用户");
 static Folder *s_folder = nullptr;
 
-Folder::Folder()
+Folder::Folder() : CourseFolder(QStringLiteral("sentence/set.ini"), QString(), {1, 3})
 {
     s_folder = this;
-    for (const char *voice : {"\\sound\\1\\%1.mp3", "\\sound\\第1册\\I-0%1.mp3"})
-        for (int lesson : {1, 3})
-            dir.copyFixture(QStringLiteral("lessons/tone.mp3"), QString::fromUtf8(voice).arg(lesson));
-    testsupport::WriteUserStore(dir);
-    dir.copyFixture(QStringLiteral("sentence/set.ini"), QStringLiteral("\\set.ini"));
-    dir.writeText936(QStringLiteral("\\review.sim"), QStringLiteral("^"));
-    dir.writeText936(QStringLiteral("\\dkl.ocb"), QStringLiteral("$excuse[ɪkˈskjuːz]v. 原谅$"));
-    dir.writeText936(QStringLiteral("\\ab.scc"), QStringLiteral("$thank you$"));
     dir.copyFixture(QStringLiteral("sentence/title1.knt"), QStringLiteral("\\Title\\1.knt"));
-    const QString base = QStringLiteral("\\user\\") + kUser + QLatin1Char('\\');
-    dir.copyFixture(QStringLiteral("sentence/set.ini"), base + QStringLiteral("set.ini"));
-    dir.writeText936(base + QStringLiteral("review.sim"), QStringLiteral("^"));
-    dir.copyFixture(QStringLiteral("sentence/lesson1.knt"), base + QStringLiteral("book\\1\\1.knt"));
-    dir.copyFixture(QStringLiteral("sentence/lesson3.knt"), base + QStringLiteral("book\\1\\3.knt"));
+    dir.copyFixture(QStringLiteral("sentence/lesson1.knt"), testsupport::DefaultUserLesson(1));
+    dir.copyFixture(QStringLiteral("sentence/lesson3.knt"), testsupport::DefaultUserLesson(3));
 }
 
 Folder::~Folder()
@@ -46,25 +34,9 @@ Folder::~Folder()
     s_folder = nullptr;
 }
 
-void Folder::setKey(const QString &section, const QString &key, const QString &value)
-{
-    testsupport::SetUserKey(dir, kUser, section, key, value);
-}
-
-void Folder::setLesson(int lesson, const QString &text)
-{
-    dir.writeText936(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\book\\1\\%1.knt").arg(lesson), text);
-}
-
-QString Folder::lessonFile(int lesson) const
-{
-    return platform::LoadTextFile(
-        dir.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\book\\1\\%1.knt").arg(lesson)));
-}
-
 Form6 *StartMain()
 {
-    return testsupport::SignIn(kUser);
+    return testsupport::StartDefaultUser();
 }
 
 Form1 *OpenSentence()
@@ -113,27 +85,17 @@ void ClickLabel(Form1 *f, int index, Qt::MouseButton button, Qt::KeyboardModifie
 
 QStringList Captions(Form1 *f)
 {
-    QStringList s;
-    for (int i = 1; i <= f->Label1.ubound(); ++i) s << f->Label1[i].caption;
-    return s;
+    return testsupport::Captions(f->Label1);
 }
 
 void Advance(int ms)
 {
-    playback::Playback &pb = playback::Playback::instance();
-    for (int t = 0; t < ms; t += 10) {
-        s_folder->clock.advance(10);
-        pb.mediaPlayerWatch()->tick();
-        pb.mciWatch()->tick();
-    }
+    s_folder->advance(ms);
 }
 
 void EndOfPlay()
 {
-    playback::Playback &pb = playback::Playback::instance();
-    const int before = pb.playCount();
-    for (int t = 0; t < 6000 && pb.playCount() == before; t += 10) Advance(10);
-    QVERIFY2(pb.playCount() == before + 1, "the end of the segment was not seen");
+    s_folder->endOfPlay();
 }
 
 } // namespace sentencetest

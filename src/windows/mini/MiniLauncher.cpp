@@ -1,0 +1,41 @@
+#include "windows/mini/MiniLauncher.h"
+#include "app/Form6.h"
+#include "platform/Screen.h"
+#include "windows/mini/Form3.h"
+
+namespace mini {
+
+namespace {
+// Twips below the top of the screen where the launcher puts the bar.
+constexpr double kLaunchTop = 210;
+}
+
+void OpenMiniWindow()
+{
+    Form3 *w = PracticeWindow::Open<Form3>();
+    if (!w || Forms::find<Form3>() != w) return;
+    const int screen = platform::ScreenSize().width();
+    w->move(platform::Twips(platform::ToTwips(screen) / 2 - platform::ToTwips(w->width()) / 2),
+            platform::Twips(kLaunchTop));
+    // The bar's own load leaves the main window as it is.
+    Forms::get<Form6>()->hide();
+}
+
+void MiniNextLesson()
+{
+    // No next lesson to open: the bar goes on from the first sentence of
+    // the lesson it left.
+    PracticeWindow::StepLesson<Form3>(lessons::LessonStep::Next,
+                                      [] { Forms::get<Form6>()->Label11(2) = QStringLiteral("1"); });
+    if (Forms::find<Form3>()) Forms::get<Form6>()->hide();
+}
+
+void KeepStartFonts(const app::MiniFonts &fonts)
+{
+    Form3::LastFontSize = fonts.fontSize;
+    Form3::LastChineseSize = fonts.chineseSize;
+    Form3::LastFontName = fonts.fontName;
+    Form3::LastChineseName = fonts.chineseName;
+}
+
+} // namespace mini

@@ -1,0 +1,718 @@
+#include "MiniFolder.h"
+#include "app/Form6.h"
+#include "lessons/LessonText.h"
+#include "platform/Dialogs.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Profile.h"
+#include "platform/Screen.h"
+#include "platform/TextMeasure.h"
+#include "platform/VbText.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "ui/Form18.h"
+#include "ui/Widgets.h"
+#include "windows/mini/Form3.h"
+#include "windows/mini/MiniLayout.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+using namespace minitest;
+using platform::DialogScript;
+using platform::ToTwips;
+using platform::Twips;
+
+namespace {
+
+QString record(int k) { return lesson::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
+
+double screenTwips() { return ToTwips(platform::ScreenSize().width()); }
+
+// The bar's height for its Chinese line as placed now.
+int expectedHeight(Form3 *f, bool shown)
+{
+    return Twips(mini::BarHeight(ToTwips(f->Label4->y()), ToTwips(f->Label4->height()), shown));
+}
+
+void stepTo(Form3 *f, int sentence)
+{
+    while (f->Label2->text().toInt() < sentence) f->Command1_Click();
+}
+
+} // namespace
+
+// The mini window driven as the learner drives it: opened by "迷你" on its
+// stored sentence, its repeat loop on fired timers, the ends of a lesson,
+// its menu items and the settings it hands back when it closes.
+class TestForm3 : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogScript::enable(); DialogScript::clear(); }
+    void cleanup() { platform::SetScreenDpiForTests(0); }
+
+    void opensOnStoredSentence_data();
+    void opensOnStoredSentence();
+    void launcherPlacesAFramelessBarOnTop();
+    void wordsAndBarSize();
+    void longLinesWrapNearTheScreenEdge();
+    void repeatLoop_data();
+    void repeatLoop();
+    void repeatZeroWaitsOnTheSentence();
+    void readAgainRestartsTheCount();
+    void lastSentence_data();
+    void lastSentence();
+    void stepsBackAndForth();
+    void emptyLessonOpensQuietly();
+    void pressesDragOrPopTheMenu();
+    void translucencyAndChineseLine();
+    void coloursAndResetFonts();
+    void fontItems();
+    void speedItems_data();
+    void speedItems();
+    void missingSettings_data();
+    void missingSettings();
+    void startFonts_data();
+    void startFonts();
+    void closingHandsTheSettingsBack();
+};
+
+void TestForm3::opensOnStoredSentence_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("5 of 12") << "5" << 5;
+    QTest::newRow("first") << "1" << 1;
+    QTest::newRow("last") << "12" << 12;
+    QTest::newRow("past the count") << "40" << 12;
+    QTest::newRow("zero") << "0" << 1;
+    QTest::newRow("not a number") << "abc" << 1;
+    QTest::newRow("empty") << "" << 1;
+}
+
+void TestForm3::opensOnStoredSentence()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, shown);
+    Folder folder;
+    folder.setKey("小窗口", "句子", stored);
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    // The number shown is the sentence shown.
+    QCOMPARE(f->Label2->text(), QString::number(shown));
+    QCOMPARE(f->Label3->text(), QString("12"));
+    QCOMPARE(f->CurRecord, record(shown));
+    QCOMPARE(f->Label4->text(), QStringLiteral("句%1").arg(shown));
+    QCOMPARE(f->Label4->toolTip(), QStringLiteral("本课共有12句 当前是第%1句 ").arg(shown));
+    QCOMPARE(f->AR2->isEnabled(), shown > 1);
+    QCOMPARE(f->AR3->text(), shown == 12 ? QString("首句(&F) ") : QString("下一句(&N) "));
+    // Playing the sentence's segment, the British times.
+    playback::Playback &pb = playback::Playback::instance();
+    QCOMPARE(pb.kv1, lesson::CutRecord(record(shown)).times()[0]);
+    QCOMPARE(pb.kv2, lesson::CutRecord(record(shown)).times()[1]);
+    EndOfPlay();
+    QVERIFY(f->Timer1->enabled());
+}
+
+void TestForm3::launcherPlacesAFramelessBarOnTop()
+{
+    Folder folder;
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const Qt::WindowFlags flags = f->windowFlags();
+    QVERIFY(flags & Qt::FramelessWindowHint);
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(f->isVisible());
+    QVERIFY(!main->isVisible());
+    QCOMPARE(f->y(), Twips(210));
+    QVERIFY(qAbs(f->x() - (platform::ScreenSize().width() - f->width()) / 2) <= 1);
+    QCOMPARE(main->HelpIndex, qint16(6));
+    QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::MiniOwner));
+    QCOMPARE(f->windowOpacity(), 1.0);
+    // The settings' colours.
+    QCOMPARE(f->wordColor(), vb::ColorFromVb(4210752));
+    QCOMPARE(f->backColor(), vb::ColorFromVb(15201279));
+    // The stored fonts of the start.
+    QCOMPARE(f->Label1.templ().font.family(), QString("Times New Roman"));
+    QCOMPARE(f->Label1.templ().font.pointSizeF(), 16.0);
+    QCOMPARE(f->Label4->font().pointSizeF(), 11.0);
+}
+
+void TestForm3::wordsAndBarSize()
+{
+    Folder folder;
+    Form3 *f = OpenMini(); // sentence 5: How are you?
+    QVERIFY(f);
+    QCOMPARE(Captions(f), QStringList({"How", " ", "are", " ", "you", "?"}));
+    const LabelArray &l = f->Label1;
+    const platform::FontMeasure measure(l[0].font);
+    QCOMPARE(l[1].left, mini::WordsLeft);
+    for (int k = 2; k <= 6; ++k) {
+        QCOMPARE(l[k].left, l[k - 1].left + l[k - 1].width);
+        QCOMPARE(l[k].top, l[1].top);
+        QCOMPARE(l[k].width, measure.width(l[k].caption));
+    }
+    const double right = l[6].left + l[6].width + mini::RightMargin;
+    QCOMPARE(f->width(), Twips(std::max(right, mini::MinWidth)));
+    QCOMPARE(f->Label4->y(), Twips(l[6].top + l[6].height + mini::ChineseGap));
+    QCOMPARE(f->height(), expectedHeight(f, true));
+
+    // A new word's mark and a bar mark show as nothing.
+    f->Command1_Click(); // A | B
+    QCOMPARE(Captions(f), QStringList({"A", "  ", "B"}));
+    const double bar = measure.width("|");
+    QCOMPARE(f->Label1[2].left, f->Label1[1].left + f->Label1[1].width - bar);
+    f->Command1_Click(); // Yes.: the narrowest bar
+    QCOMPARE(Captions(f), QStringList({"Yes", "."}));
+    QCOMPARE(f->width(), Twips(mini::MinWidth));
+    for (int i = 0; i < 4; ++i) f->Command2_Click(); // Is this your☆ handbag?
+    QCOMPARE(f->Label2->text(), QString("3"));
+    QCOMPARE(Captions(f), QStringList({"Is", " ", "this", " ", "your", " ", "handbag", "?"}));
+    for (int k = 1; k <= f->Label1.ubound(); ++k) QCOMPARE(f->Label1[k].fore, f->wordColor());
+}
+
+void TestForm3::longLinesWrapNearTheScreenEdge()
+{
+    Folder folder;
+    QStringList words;
+    for (int i = 0; i < 40; ++i) words << QStringLiteral("practice");
+    const QString wide(200, QChar(0x7EC3));  // 练 × 200: wider than the screen
+    const QString medium(12, QChar(0x7EC3)); // wider than a short sentence
+    QString text = LessonOf({words.join(' ') + '.', "Yes.", "Yes."});
+    text.replace("#句1#", "#" + wide + "#").replace("#句2#", "#" + wide + "#").replace("#句3#", "#" + medium + "#");
+    folder.setLesson(1, text);
+    folder.setKey("小窗口", "句子", "1");
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    const LabelArray &l = f->Label1;
+    const float wrap = mini::WrapRight(screenTwips());
+    int wrapped = 0;
+    for (int k = 2; k <= l.ubound(); ++k) {
+        if (l[k].top == l[k - 1].top) continue;
+        // A word that would pass 0.96 of the screen starts the next line at
+        // the first word's left, 30 below.
+        QVERIFY(lesson::IsWordToken(l[k].caption));
+        QVERIFY(l[k - 1].left + l[k - 1].width + l[k].width > wrap);
+        QCOMPARE(l[k].left, l[1].left);
+        QCOMPARE(l[k].top, l[k - 1].top + l[k - 1].height + mini::LineGap);
+        ++wrapped;
+    }
+    QVERIFY(wrapped >= 2);
+    for (int k = 1; k <= l.ubound(); ++k)
+        if (lesson::IsWordToken(l[k].caption)) QVERIFY(l[k].left + l[k].width <= wrap);
+    // Several lines: 0.97 of the screen. The Chinese line wraps inside 0.96
+    // of it, under the last line of words.
+    QCOMPARE(f->width(), Twips(mini::WideBar(screenTwips())));
+    QVERIFY(f->chineseWrapped());
+    QVERIFY(f->Label4->wordWrap());
+    QCOMPARE(f->Label4->width(), Twips(wrap));
+    QVERIFY(f->Label4->height() >= 2 * QFontMetrics(f->Label4->font()).height());
+    QCOMPARE(f->Label4->y(), Twips(l[l.ubound()].top + l[l.ubound()].height + mini::ChineseGap));
+    QCOMPARE(f->height(), expectedHeight(f, true));
+
+    // One line of words under a wider Chinese line: the line's width and
+    // its margin, wrapped or not.
+    for (bool wraps : {true, false}) {
+        f->Command1_Click();
+        QCOMPARE(f->chineseWrapped(), wraps);
+        QCOMPARE(f->Label1[1].top, f->Label1[f->Label1.ubound()].top);
+        QVERIFY(f->Label4->width() > Twips(mini::MinWidth));
+        QCOMPARE(f->width(), Twips(ToTwips(f->Label4->width()) + mini::ChineseMargin));
+        QCOMPARE(f->height(), expectedHeight(f, true));
+    }
+}
+
+void TestForm3::repeatLoop_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("media player") << "1";
+    QTest::newRow("multimedia control") << "3";
+}
+
+void TestForm3::repeatLoop()
+{
+    QFETCH(QString, engine);
+    Folder folder;
+    folder.setKey("发音方式", "播放器", engine);
+    Form3 *f = OpenMini(); // repeat 3, pause 2 s, on sentence 5
+    QVERIFY(f);
+    playback::Playback &pb = playback::Playback::instance();
+    QCOMPARE(f->Timer1->interval(), 2010);
+    QVERIFY(!f->Timer1->enabled());
+    for (int play = 1; play <= 3; ++play) {
+        EndOfPlay();
+        QCOMPARE(pb.playCount(), play);
+        // The pause after each play, the third one's included.
+        QVERIFY(f->Timer1->enabled());
+        QCOMPARE(f->Timer1->interval(), 2010);
+        QCOMPARE(f->Label2->text(), QString("5"));
+        QVERIFY(f->Timer1->tick());
+        QVERIFY(!f->Timer1->enabled());
+    }
+    // Three plays heard: the next sentence, playing from its start.
+    QCOMPARE(f->Label2->text(), QString("6"));
+    QCOMPARE(f->CurRecord, record(6));
+    QCOMPARE(pb.playCount(), 0);
+    QCOMPARE(pb.kv1, lesson::CutRecord(record(6)).times()[0]);
+    EndOfPlay();
+    QCOMPARE(pb.playCount(), 1);
+}
+
+void TestForm3::repeatZeroWaitsOnTheSentence()
+{
+    Folder folder;
+    folder.setKey("小窗口", "朗读次数", "0");
+    folder.setKey("小窗口", "间隔时间", "0");
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    playback::Playback &pb = playback::Playback::instance();
+    Advance(1500);
+    QCOMPARE(pb.playCount(), 0);
+    QVERIFY(!f->Timer1->enabled());
+    QCOMPARE(f->Timer1->interval(), 10);
+    // "朗读" plays it once; then the bar moves on, and waits again.
+    f->AR6->trigger();
+    EndOfPlay();
+    QVERIFY(f->Timer1->tick());
+    QCOMPARE(f->Label2->text(), QString("6"));
+    Advance(1500);
+    QCOMPARE(pb.playCount(), 0);
+    QVERIFY(!f->Timer1->enabled());
+}
+
+void TestForm3::readAgainRestartsTheCount()
+{
+    Folder folder;
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    playback::Playback &pb = playback::Playback::instance();
+    EndOfPlay(); // the first of three
+    QVERIFY(f->Timer1->enabled());
+    f->AR6->trigger(); // the waiting repeat is dropped, the count starts again
+    QVERIFY(!f->Timer1->enabled());
+    QCOMPARE(pb.playCount(), 0);
+    for (int play = 1; play <= 3; ++play) {
+        EndOfPlay();
+        QCOMPARE(f->Label2->text(), QString("5"));
+        QVERIFY(f->Timer1->tick());
+    }
+    QCOMPARE(f->Label2->text(), QString("6"));
+}
+
+void TestForm3::lastSentence_data()
+{
+    QTest::addColumn<bool>("autoNext");
+    QTest::newRow("back to the first") << false;
+    QTest::newRow("next lesson") << true;
+}
+
+void TestForm3::lastSentence()
+{
+    QFETCH(bool, autoNext);
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", autoNext ? "1" : "0");
+    folder.setKey("小窗口", "句子", "12");
+    folder.setKey("小窗口", "朗读次数", "1");
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(f->AR3->text(), autoNext ? QString("下一课(&N) ") : QString("首句(&F) "));
+    f->move(120, 240);
+    EndOfPlay();
+    QVERIFY(f->Timer1->tick());
+    playback::Playback &pb = playback::Playback::instance();
+    if (!autoNext) {
+        QCOMPARE(Forms::find<Form3>(), f);
+        QCOMPARE(f->Label2->text(), QString("1"));
+        QCOMPARE(f->CurRecord, record(1));
+        QVERIFY(!f->AR2->isEnabled());
+        QCOMPARE(f->AR3->text(), QString("下一句(&N) "));
+        QCOMPARE(main->CurrentLesson, 1);
+        return;
+    }
+    // The bar closed and opened again where it stood, on the next lesson's
+    // first sentence, playing; the main window stays hidden.
+    Form3 *g = CurrentMini();
+    QVERIFY(g && g != f);
+    QCOMPARE(DialogScript::messages(), QStringList());
+    QCOMPARE(main->CurrentLesson, 3);
+    QCOMPARE(main->kewen, Lesson3Text());
+    QCOMPARE(g->Label2->text(), QString("1"));
+    QCOMPARE(g->Label3->text(), QString("3"));
+    QCOMPARE(g->CurRecord, lesson::SentenceRecordAt(Lesson3Text(), 1));
+    QCOMPARE(g->pos(), QPoint(120, 240));
+    QCOMPARE(g->Label1.templ().font.pointSizeF(), 16.0);
+    QVERIFY(g->isVisible());
+    QVERIFY(!main->isVisible());
+    QCOMPARE(main->HelpIndex, qint16(6));
+    QCOMPARE(pb.SoundIndex, int(playback::MiniOwner));
+    QCOMPARE(pb.kv1, lesson::CutRecord(g->CurRecord).times()[0]);
+    EndOfPlay();
+    QVERIFY(g->Timer1->enabled());
+}
+
+void TestForm3::stepsBackAndForth()
+{
+    Folder folder;
+    folder.setKey("小窗口", "句子", "2");
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    QVERIFY(f->AR2->isEnabled());
+    f->AR2->trigger();
+    QCOMPARE(f->Label2->text(), QString("1"));
+    QCOMPARE(f->CurRecord, record(1));
+    QVERIFY(!f->AR2->isEnabled());
+    f->AR2->trigger(); // disabled: nothing
+    f->Command2_Click(); // nor a step before the first
+    QCOMPARE(f->Label2->text(), QString("1"));
+    f->AR3->trigger();
+    QVERIFY(f->AR2->isEnabled());
+    stepTo(f, 12);
+    QCOMPARE(f->AR3->text(), QString("首句(&F) "));
+    f->AR2->trigger(); // a step back from the last
+    QCOMPARE(f->Label2->text(), QString("11"));
+    QCOMPARE(f->CurRecord, record(11));
+    QCOMPARE(f->AR3->text(), QString("下一句(&N) "));
+}
+
+void TestForm3::emptyLessonOpensQuietly()
+{
+    Folder folder;
+    folder.setLesson(1, "*");
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    QCOMPARE(f->Label2->text(), QString("0"));
+    QCOMPARE(f->Label3->text(), QString("0"));
+    QCOMPARE(f->Label1.ubound(), 0);
+    QCOMPARE(f->width(), Twips(mini::MinWidth));
+    Advance(500);
+    QCOMPARE(playback::Playback::instance().playCount(), 0);
+    // Nothing to move to, and no lesson change.
+    f->AR3->trigger();
+    f->AR6->trigger();
+    Advance(500);
+    QCOMPARE(CurrentMini(), f);
+    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 1);
+    QVERIFY(!f->Timer1->enabled());
+}
+
+void TestForm3::pressesDragOrPopTheMenu()
+{
+    Folder folder;
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    const LabelItem &word = f->Label1[1];
+    const QPoint onWord(Twips(word.left + word.width / 2), Twips(word.top + word.height / 2));
+    const QPoint onBar(f->width() - 5, 3);
+    for (QWidget *target : {static_cast<QWidget *>(f->WordCanvas), static_cast<QWidget *>(f->Label4)}) {
+        const QPoint at = target == f->Label4 ? QPoint(2, 2) : onWord;
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        QVERIFY(!f->AR1->isVisible());
+        QTest::mousePress(target, Qt::RightButton, {}, at);
+        QTRY_VERIFY(f->AR1->isVisible());
+        f->AR1->hide();
+        QTest::mouseRelease(target, Qt::RightButton, {}, at);
+    }
+    QTest::mousePress(f->WordCanvas, Qt::MiddleButton, {}, onBar);
+    QTRY_VERIFY(f->AR1->isVisible());
+    f->AR1->hide();
+    // The menu, in order, with its captions.
+    QStringList captions;
+    for (QAction *a : f->AR1->actions()) captions << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(captions, QStringList({"上一句(&B) ", "下一句(&N) ", "-", "朗读(&R) ", "播放速度", "-",
+                                    "隐藏中文(&C)", "播放设置(&P) ", "界面设置", "-", "退出(&E) "}));
+    captions.clear();
+    for (QAction *a : f->AR11->actions()) captions << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(captions, QStringList({"背景颜色", "字体颜色", "字体设置", "恢复默认", "-", "界面半透明"}));
+}
+
+void TestForm3::translucencyAndChineseLine()
+{
+    Folder folder;
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    QVERIFY(!f->AR16->isChecked());
+    f->AR16->trigger();
+    QVERIFY(f->AR16->isChecked() && f->translucent());
+    QCOMPARE(qRound(f->windowOpacity() * 255), 182);
+    f->AR16->trigger();
+    QVERIFY(!f->AR16->isChecked() && !f->translucent());
+    QCOMPARE(qRound(f->windowOpacity() * 255), 255);
+
+    const QRect line = f->Label4->geometry();
+    QCOMPARE(f->AR8->text(), QString("隐藏中文(&C)"));
+    QCOMPARE(f->height(), expectedHeight(f, true));
+    f->AR8->trigger();
+    // The Chinese line is cut off just below its top; it is not moved.
+    QCOMPARE(f->AR8->text(), QString("显示中文(&C)"));
+    QVERIFY(!f->Check1->isChecked());
+    QCOMPARE(f->height(), Twips(ToTwips(line.y()) + mini::CutBottom));
+    QCOMPARE(f->Label4->geometry(), line);
+    // The next sentence keeps it hidden.
+    f->Command1_Click();
+    QCOMPARE(f->height(), expectedHeight(f, false));
+    QVERIFY(f->height() < f->Label4->y() + f->Label4->height());
+    f->AR8->trigger();
+    QCOMPARE(f->AR8->text(), QString("隐藏中文(&C)"));
+    QCOMPARE(f->height(), expectedHeight(f, true));
+}
+
+void TestForm3::coloursAndResetFonts()
+{
+    Folder folder;
+    folder.setKey("小窗口", "显示中文", "0");
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const QColor red(255, 0, 0), green(0, 160, 0);
+    DialogScript::pushColor(red);
+    f->AR12->trigger();
+    QCOMPARE(f->wordColor(), red);
+    for (int k = 1; k <= f->Label1.ubound(); ++k) QCOMPARE(f->Label1[k].fore, red);
+    QCOMPARE(f->Label4->palette().color(QPalette::WindowText), red);
+    DialogScript::pushColor(green);
+    f->AR13->trigger();
+    QCOMPARE(f->backColor(), green);
+    QCOMPARE(f->wordColor(), red); // the text keeps its colour
+    DialogScript::pushColor(QColor(1, 2, 3), false); // cancelled
+    f->AR13->trigger();
+    QCOMPARE(f->backColor(), green);
+
+    // 恢复默认: white on greyish blue, the default fonts stored at once.
+    f->ResetFont->trigger();
+    QCOMPARE(f->wordColor(), QColor(255, 255, 255));
+    QCOMPARE(f->backColor(), QColor(128, 128, 192));
+    QCOMPARE(main->Label11(7), QString("14.25"));
+    QCOMPARE(main->Label11(9), QString("Times New Roman"));
+    QCOMPARE(main->Label11(8), QString("10.5"));
+    QCOMPARE(main->Label11(10), QString("新宋体"));
+    QCOMPARE(f->Label1.templ().font.pointSizeF(), 14.25);
+    QCOMPARE(f->Label4->font().pointSizeF(), 10.5);
+    QCOMPARE(f->Label4->font().family(), QString("新宋体"));
+    // The words laid out again in the font, the bar sized to them, the
+    // Chinese line still cut off.
+    const platform::FontMeasure measure(f->Label1.templ().font);
+    for (int k = 1; k <= f->Label1.ubound(); ++k) {
+        QCOMPARE(f->Label1[k].font.pointSizeF(), 14.25);
+        QCOMPARE(f->Label1[k].width, measure.width(f->Label1[k].caption));
+        QCOMPARE(f->Label1[k].fore, QColor(255, 255, 255));
+    }
+    QCOMPARE(f->height(), expectedHeight(f, false));
+    // Colours reach the settings when the bar closes, fonts stay stored.
+    QCOMPARE(main->Label11(4), QString("4210752"));
+    f->AR5->trigger();
+    QCOMPARE(main->Label11(4), QString("16777215"));
+    QCOMPARE(main->Label11(5), QString("12615808"));
+    QCOMPARE(main->Label11(7), QString("14.25"));
+}
+
+void TestForm3::fontItems()
+{
+    Folder folder;
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const int before = f->width();
+    QFont big(QStringLiteral("DejaVu Sans"));
+    big.setPointSizeF(30);
+    big.setBold(true); // a style is not taken
+    DialogScript::pushFont(big);
+    f->EnglishFont->trigger();
+    QCOMPARE(DialogScript::last().text, QString("Times New Roman,16")); // preset from the words
+    QCOMPARE(main->Label11(7), QString("30"));
+    QCOMPARE(main->Label11(9), QString("DejaVu Sans"));
+    const QFont en = f->Label1.templ().font;
+    QCOMPARE(en.pointSizeF(), 30.0);
+    QVERIFY(!en.bold());
+    const platform::FontMeasure measure(en);
+    for (int k = 1; k <= f->Label1.ubound(); ++k) {
+        QCOMPARE(f->Label1[k].font, en);
+        QCOMPARE(f->Label1[k].width, measure.width(f->Label1[k].caption));
+        if (k > 1) QCOMPARE(f->Label1[k].left, f->Label1[k - 1].left + f->Label1[k - 1].width);
+    }
+    QVERIFY(f->width() > before);
+    QCOMPARE(f->Label2->text(), QString("5")); // the sentence stays
+
+    QFont zh(QStringLiteral("新宋体"));
+    zh.setPointSizeF(20);
+    DialogScript::pushFont(zh);
+    f->ChineseFont->trigger();
+    QCOMPARE(main->Label11(8), QString("20"));
+    QCOMPARE(main->Label11(10), QString("新宋体"));
+    QCOMPARE(f->Label4->font().pointSizeF(), 20.0);
+    QCOMPARE(f->height(), expectedHeight(f, true));
+
+    // Cancelled: nothing is stored or changed.
+    DialogScript::pushFont(big, false);
+    main->Label11(7) = "31";
+    f->EnglishFont->trigger();
+    QCOMPARE(main->Label11(7), QString("31"));
+    QCOMPARE(f->Label1.templ().font, en);
+
+    // The next sentence is laid out in the new font.
+    f->Command1_Click();
+    QCOMPARE(f->Label1[1].font, en);
+    QCOMPARE(f->Label1[1].width, measure.width(f->Label1[1].caption));
+}
+
+void TestForm3::speedItems_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("slowAllowed");
+    QTest::newRow("media player") << "1" << true;
+    QTest::newRow("multimedia control") << "3" << false;
+}
+
+void TestForm3::speedItems()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, slowAllowed);
+    Folder folder;
+    folder.setKey("发音方式", "播放器", engine);
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    playback::Playback &pb = playback::Playback::instance();
+    Form18 *menus = Forms::get<Form18>();
+    QVERIFY(f->NormalPlay->isChecked() && !f->SlowPlay->isChecked());
+    f->SlowPlay->trigger();
+    QCOMPARE(pb.slow(), slowAllowed);
+    QCOMPARE(f->SlowPlay->isChecked(), slowAllowed);
+    QCOMPARE(f->NormalPlay->isChecked(), !slowAllowed);
+    QCOMPARE(menus->SlowPlay->isChecked(), slowAllowed);
+    QCOMPARE(menus->NormalPlay->isChecked(), !slowAllowed);
+    QCOMPARE(Forms::find<Form6>()->wpl(), slowAllowed ? QString("2") : QString("1"));
+    if (!slowAllowed) {
+        QCOMPARE(DialogScript::messages(), QStringList({"该功能仅在使用默认发音引擎时有效。"}));
+        QCOMPARE(DialogScript::last().title, QString("提示"));
+    }
+    f->NormalPlay->trigger();
+    QVERIFY(!pb.slow());
+    QVERIFY(f->NormalPlay->isChecked() && !f->SlowPlay->isChecked());
+    QVERIFY(menus->NormalPlay->isChecked() && !menus->SlowPlay->isChecked());
+    // The shared menu's choice shows in the bar's menu.
+    if (slowAllowed) {
+        menus->SlowPlay->trigger();
+        QVERIFY(f->SlowPlay->isChecked() && !f->NormalPlay->isChecked());
+    }
+}
+
+void TestForm3::missingSettings_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("empty") << "";
+    QTest::newRow("not a number") << "abc";
+}
+
+void TestForm3::missingSettings()
+{
+    QFETCH(QString, value);
+    Folder folder;
+    for (const char *key : {"字体颜色", "背景颜色", "半透明", "显示中文"}) folder.setKey("小窗口", key, value);
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    // The colours of "恢复默认", opaque, the Chinese line shown.
+    QCOMPARE(f->wordColor(), QColor(255, 255, 255));
+    QCOMPARE(f->backColor(), QColor(128, 128, 192));
+    QVERIFY(!f->translucent());
+    QCOMPARE(f->windowOpacity(), 1.0);
+    QVERIFY(f->Check1->isChecked());
+    QCOMPARE(f->AR8->text(), QString("隐藏中文(&C)"));
+    // Handed back as numbers.
+    f->AR5->trigger();
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(main->Label11(3), QString("1"));
+    QCOMPARE(main->Label11(4), QString("16777215"));
+    QCOMPARE(main->Label11(5), QString("12615808"));
+    QCOMPARE(main->Label11(6), QString("0"));
+}
+
+void TestForm3::startFonts_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96 dpi") << 96;
+    QTest::newRow("120 dpi") << 120;
+}
+
+void TestForm3::startFonts()
+{
+    QFETCH(int, dpi);
+    platform::SetScreenDpiForTests(dpi);
+    Folder folder;
+    folder.setKey("小窗口", "英文字体", "20");
+    folder.setKey("小窗口", "英文名称", "Arial");
+    folder.setKey("小窗口", "中文字体", "12.5");
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    QCOMPARE(Form3::LastFontSize, 20.0);
+    QCOMPARE(Form3::LastFontName, QString("Arial"));
+    // The stored sizes as they are, whatever the screen.
+    QCOMPARE(f->Label1.templ().font.family(), QString("Arial"));
+    QCOMPARE(f->Label1.templ().font.pointSizeF(), 20.0);
+    QCOMPARE(f->Label1[1].font.pointSizeF(), 20.0);
+    QCOMPARE(f->Label4->font().pointSizeF(), 12.5);
+}
+
+void TestForm3::closingHandsTheSettingsBack()
+{
+    Folder folder;
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    f->AR8->trigger();  // Chinese hidden
+    f->AR16->trigger(); // translucent
+    DialogScript::pushColor(QColor(255, 255, 255));
+    f->AR12->trigger();
+    f->setPlaybackSettings("5", "1");
+    stepTo(f, 7);
+    f->move(33, 44);
+    playback::Playback &pb = playback::Playback::instance();
+    QVERIFY(pb.kv2 > 0);
+    f->AR5->trigger();
+    QVERIFY(!Forms::find<Form3>());
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->Label11(0), QString("5"));
+    QCOMPARE(main->Label11(1), QString("1"));
+    QCOMPARE(main->Label11(2), QString("7"));
+    QCOMPARE(main->Label11(3), QString("0"));
+    QCOMPARE(main->Label11(4), QString("16777215"));
+    QCOMPARE(main->Label11(5), QString("15201279"));
+    QCOMPARE(main->Label11(6), QString("1"));
+    QCOMPARE(Form3::LastLeft, ToTwips(33));
+    QCOMPARE(Form3::LastTop, ToTwips(44));
+    QCOMPARE(Form3::LastFontSize, 16.0);
+    QCOMPARE(Form3::LastChineseName, QString("新宋体"));
+    // The sound stopped: no end of play comes any more.
+    Advance(2000);
+    QCOMPARE(pb.playCount(), 0);
+
+    // The next opening finds everything as it was left.
+    main->Command8_Click();
+    Form3 *g = CurrentMini();
+    QVERIFY(g);
+    QCOMPARE(g->Label2->text(), QString("7"));
+    QVERIFY(!g->Check1->isChecked());
+    QVERIFY(g->translucent());
+    QCOMPARE(g->mcr(), QString("5"));
+    QCOMPARE(g->Timer1->interval(), 1010);
+
+    // The close by the main window's way to the next lesson leaves it
+    // hidden: Command3_Click does not bring it back.
+    g->Command3_Click();
+    QVERIFY(!main->isVisible());
+    main->show();
+
+    // Written to set.ini at the end of the program.
+    main->ExitMain();
+    const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
+    QCOMPARE(platform::GetProfileString("小窗口", "句子", ini), QString("7"));
+    QCOMPARE(platform::GetProfileString("小窗口", "朗读次数", ini), QString("5"));
+    QCOMPARE(platform::GetProfileString("小窗口", "半透明", ini), QString("1"));
+}
+
+QTEST_MAIN(TestForm3)
+#include "tst_form3.moc"
