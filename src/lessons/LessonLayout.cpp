@@ -599,6 +599,8 @@ Builder::Outcome Builder::run()
         break;
     }
     flow.lineEndWidth = s(g.lineEndWidth);
+    // A "☆" opening a sentence follows no word: it stays, and comes back.
+    flow.keepOpeningMark = true;
 
     const auto marked = [this](LabelItem &before) {
         if (m.newWordsColoured && before.newWord) before.fore = L.newWordColour;

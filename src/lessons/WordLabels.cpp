@@ -10,7 +10,7 @@ bool IsWordLabel(const LabelItem &item)
     return item.pointer == WordPointer;
 }
 
-QVector<LabelToken> LabelTokens(const QString &english)
+QVector<LabelToken> LabelTokens(const QString &english, bool keepOpeningMark)
 {
     QVector<LabelToken> out;
     const QStringList tokens = WordTokens(english);
@@ -20,7 +20,7 @@ QVector<LabelToken> LabelTokens(const QString &english)
         lt.caption = t;
         lt.word = IsWordToken(t);
         lt.bar = t.contains(BarMark);
-        if (t.startsWith(NewWordMark) && !out.isEmpty()) {
+        if (t.startsWith(NewWordMark) && !(keepOpeningMark && out.isEmpty())) {
             lt.caption.remove(NewWordMark);
             lt.marksPrevious = true;
         }
@@ -34,7 +34,7 @@ int FlowWordLabels(LabelArray &labels, int first, const QString &english, const 
                    const std::function<void(LabelItem &previous)> &marked,
                    const std::function<void(int index, LabelItem &label)> &placed)
 {
-    const QVector<LabelToken> tokens = LabelTokens(english);
+    const QVector<LabelToken> tokens = LabelTokens(english, flow.keepOpeningMark);
     const int n = int(std::min<qsizetype>(tokens.size(), LabelArray::MaxIndex - first + 1));
     const double lineHeight = measure.height() + flow.extraHeight;
     const auto lineStart = [&]() {

@@ -29,9 +29,9 @@ struct LabelToken {
     bool bar = false;         // it holds "|": it takes no room on its line
 };
 // The tokens of `english` (lesson::WordTokens), with the marks read. A "☆"
-// that opens the sentence follows no word: it stays in its caption, so the
-// sentence rebuilt from the labels keeps it.
-QVector<LabelToken> LabelTokens(const QString &english);
+// that opens the sentence follows no word; with `keepOpeningMark` it stays
+// in its caption, so that the text rebuilt from the labels keeps it.
+QVector<LabelToken> LabelTokens(const QString &english, bool keepOpeningMark = false);
 
 // How labels run along their lines, twips.
 struct WordFlow {
@@ -58,6 +58,7 @@ struct WordFlow {
     // The first token starts a line at this Top (instead of following
     // labels[first - 1] on its line).
     std::optional<double> firstLineTop;
+    bool keepOpeningMark = false;  // see LabelTokens
 };
 
 // Loads labels first.. with the tokens of `english`, the first one placed
