@@ -53,8 +53,10 @@ PictureLookup LessonPictures(int lesson)
     return [lesson](int number) -> std::optional<LessonPicture> {
         const QString path = platform::AppPath(LessonPictureName(lesson, number));
         QImageReader reader(path);
-        const QSize size = reader.size();
-        if (!reader.canRead() || !size.isValid() || size.isEmpty()) return std::nullopt;
+        QSize size = reader.canRead() ? reader.size() : QSize();
+        // Not every format tells its size without being read (GIF does not).
+        if (!size.isValid() && reader.canRead()) size = reader.read().size();
+        if (size.isEmpty()) return std::nullopt;
         return LessonPicture{path, platform::ToTwips(size.width()), platform::ToTwips(size.height())};
     };
 }
