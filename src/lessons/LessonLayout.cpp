@@ -3,6 +3,7 @@
 #include "lessons/WordLabels.h"
 #include "platform/TextMeasure.h"
 #include "platform/VbText.h"
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -188,12 +189,31 @@ private:
     double lastPictureHeight = 0;
 };
 
+// A measure that remembers the widths it gave: a lesson repeats its blanks,
+// punctuation and common words many times, and shaping a text costs more
+// than looking it up.
+class RememberingMeasure final : public platform::TextMeasure {
+public:
+    explicit RememberingMeasure(std::unique_ptr<platform::TextMeasure> measure)
+        : m_measure(std::move(measure)), m_height(m_measure->height()) {}
+    double width(const QString &text) const override
+    {
+        auto it = m_widths.constFind(text);
+        if (it == m_widths.cend()) it = m_widths.insert(text, m_measure->width(text));
+        return *it;
+    }
+    double height() const override { return m_height; }
+private:
+    std::unique_ptr<platform::TextMeasure> m_measure;
+    double m_height;
+    mutable QHash<QString, double> m_widths;
+};
+
 std::unique_ptr<platform::TextMeasure> Builder::measure(const QFont &f) const
 {
-    if (q.measureOf) {
-        if (auto m = q.measureOf(f)) return m;
-    }
-    return std::make_unique<platform::FontMeasure>(f);
+    std::unique_ptr<platform::TextMeasure> m = q.measureOf ? q.measureOf(f) : nullptr;
+    if (!m) m = std::make_unique<platform::FontMeasure>(f);
+    return std::make_unique<RememberingMeasure>(std::move(m));
 }
 
 void Builder::prepareTemplates()
