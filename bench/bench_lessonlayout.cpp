@@ -3,10 +3,10 @@
 // demo lesson and a generated lesson of 200 sentences. Goal: at most 20 ms
 // to lay out 200 sentences, a rebuild at most a tenth of that.
 #include "../tests/lessons/DemoLessons.h"
+#include "BenchTiming.h"
 #include "lessons/BookOneTables.h"
 #include "lessons/LayoutTables.h"
 #include "lessons/LessonLayout.h"
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
@@ -15,21 +15,6 @@
 using namespace lesson;
 
 namespace {
-
-struct Figures { double median, p95, max; };
-
-template <class F> Figures timeRuns(int runs, F &&step)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
-}
 
 // 200 sentences of 15 to 40 words with new-word marks, bars, apostrophes,
 // notes and long Chinese lines.
@@ -125,10 +110,10 @@ int main(int argc, char **argv)
                 // the closing window's work, not the layout's.
                 std::vector<LessonLayout> kept;
                 kept.reserve(50);
-                const Figures layout = timeRuns(50, [&] { kept.push_back(LayOutLesson(q)); });
+                const Figures layout = timeRuns(50, [&](int) { kept.push_back(LayOutLesson(q)); });
                 const LessonLayout &laidOut = kept.back();
                 QString kewen;
-                const Figures rebuild = timeRuns(200, [&] { kewen = LaidOutText(laidOut); });
+                const Figures rebuild = timeRuns(200, [&](int) { kewen = LaidOutText(laidOut); });
                 const bool same = kewen == lesson.text && laidOut.complete;
                 std::printf("  %-12s mode %d: %5d labels  lay out median %6.3f ms, p95 %6.3f, max %6.3f  |"
                             "  rebuild median %6.3f ms, p95 %6.3f%s\n",

@@ -407,43 +407,32 @@ std::optional<double> Builder::sentenceStart(int prevTail, int sentence)
 
 void Builder::columnItems(int first, double lineTop, int number)
 {
+    if (g.column == StyleGeometry::Column::None) return;
     const double lineHeight = L.words[first].height;
-    const QString caption = QString::number(number) + u'.';
-    const double shift = number > 9 ? s(g.tenShift) : 0;
+    // A hidden number stands at the Top of its sentence's first line.
+    LabelItem &n = L.numbers.load(first);
+    n.caption = QString::number(number) + u'.';
+    n.width = num->width(n.caption);
+    n.top = lineTop;
+    if (number > 9) n.left -= s(g.tenShift);
     switch (g.column) {
-    case StyleGeometry::Column::None:
-        return;
     case StyleGeometry::Column::NumberThenButton: {
-        LabelItem &n = L.numbers.load(first);
-        n.caption = caption;
-        n.width = num->width(caption);
         n.top = lineTop + lineHeight / 2 - n.height / 2 - s(g.numberRaise);
-        n.left -= shift;
         n.visible = q.showNumbers;
         LabelItem &b = L.playButtons.load(first);
         b.top = n.top + s(g.buttonBelowNumber);
         b.visible = !q.showNumbers;
-        return;
+        break;
     }
     case StyleGeometry::Column::ButtonThenNumber: {
         LabelItem &b = L.playButtons.load(first);
         b.top = lineTop + lineHeight / 2 - b.height / 2 - s(g.numberRaise);
         b.visible = true;
-        LabelItem &n = L.numbers.load(first);
-        n.caption = caption;
-        n.width = num->width(caption);
-        n.top = lineTop;
-        n.left -= shift;
-        return;
+        break;
     }
-    case StyleGeometry::Column::HiddenNumber: {
-        LabelItem &n = L.numbers.load(first);
-        n.caption = caption;
-        n.width = num->width(caption);
-        n.top = lineTop;
-        n.left -= shift;
-        return;
-    }
+    case StyleGeometry::Column::HiddenNumber:
+    case StyleGeometry::Column::None:
+        break;
     }
 }
 

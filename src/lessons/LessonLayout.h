@@ -38,6 +38,10 @@ enum class LayoutArray { Pictures, Chinese, Words, Underlines, Covers, Bands, Nu
                          NoteMarkers, Speakers };
 inline constexpr int LayoutArrayCount = 10;
 
+// The colour new words carry while the window does not show them: they look
+// black and stay marked.
+inline const QColor HiddenNewWordColour{0, 0, 1};
+
 enum class ItemKind { None, Word, Punctuation, Blank, RecordTail, Underline, Number, PlayButton,
                       NoteMarker, ChineseLine, Cover, Band, Speaker, Picture };
 

@@ -174,7 +174,7 @@ void TestLessonRebuild::newWordsAreFlags_data()
     QTest::addColumn<QColor>("colour");
     QTest::newRow("red") << QColor(255, 0, 0);
     QTest::newRow("the plain colour") << QColor(0, 0, 0);
-    QTest::newRow("hidden new words") << QColor(0, 0, 1);
+    QTest::newRow("hidden new words") << HiddenNewWordColour;
     QTest::newRow("no colour set") << QColor();
 }
 
@@ -201,7 +201,7 @@ void TestLessonRebuild::newWordsAreFlags()
 
         // Hiding the new words and showing them again in another colour
         // keeps the marks; plain words keep their colour.
-        SetNewWordColour(l, QColor(0, 0, 1));
+        SetNewWordColour(l, HiddenNewWordColour);
         SetNewWordColour(l, QColor(0, 128, 0));
         QCOMPARE(l.words[old].fore, QColor(0, 128, 0));
         QCOMPARE(l.words[FindWord(l, "word")].fore, QColor(Qt::black));
