@@ -44,6 +44,8 @@ private slots:
     void sentenceStarts();
     void recordTailsAndUnderlines_data();
     void recordTailsAndUnderlines();
+    void emptyEnglishSentence_data();
+    void emptyEnglishSentence();
     void numbersAndButtons_data();
     void numbersAndButtons();
     void chineseLines_data();
@@ -176,6 +178,40 @@ void TestLessonLayout::recordTailsAndUnderlines()
     QCOMPARE(l.kind(LayoutArray::Words, 1), ItemKind::Word);
     QCOMPARE(l.kind(LayoutArray::Words, 2), ItemKind::Blank);
     QCOMPARE(l.kind(LayoutArray::Words, 4), ItemKind::RecordTail);
+}
+
+void TestLessonLayout::emptyEnglishSentence_data()
+{
+    // Sentences "a", "" and "b": the empty one has only its tail, one line
+    // below the tail before (or on its line in flowing text), and no number;
+    // the sentence after it is numbered as if it were not there.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<double>>("tailTops");
+    QTest::addColumn<QString>("third");
+    QTest::addColumn<QString>("thirdNumber");
+    // Running text: the third sentence starts 137 below the first one's tail,
+    // the label two before its first word.
+    QTest::newRow("full text 1") << "full text" << 1 << QList<double>{520, 840, 1297} << "b@1110,977" << "2.";
+    QTest::newRow("full text 2") << "full text" << 2 << QList<double>{520, 840, 1515} << "b@1110,1195" << "2.";
+    QTest::newRow("translation 1") << "translation" << 1 << QList<double>{570, 570, 570} << "b@1182,570" << "";
+    QTest::newRow("translation 3") << "translation" << 3 << QList<double>{520, 840, 1515} << "b@1080,1195" << "2.";
+}
+
+void TestLessonLayout::emptyEnglishSentence()
+{
+    QFETCH(QString, window);
+    QFETCH(int, mode);
+    QFETCH(QList<double>, tailTops);
+    QFETCH(QString, third);
+    QFETCH(QString, thirdNumber);
+    const LessonLayout l = LayOutLesson(Request(Window(window), mode, Lesson({Rec("a"), Rec(""), Rec("b")})));
+    QVERIFY(l.complete);
+    QCOMPARE(Tails(l), (QList<int>{2, 3, 5}));
+    QCOMPARE((QList<double>{l.words[2].top, l.words[3].top, l.words[5].top}), tailTops);
+    QCOMPARE(Places(l.words, 4, 4), QStringList{third});
+    QVERIFY(!l.numbers.exists(3) && !l.playButtons.exists(3));
+    QCOMPARE(l.numbers[4].caption, thirdNumber);
 }
 
 void TestLessonLayout::numbersAndButtons_data()
