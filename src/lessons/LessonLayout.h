@@ -36,7 +36,6 @@ namespace lesson {
 // Item 0 of every array is its template and never shown.
 enum class LayoutArray { Pictures, Chinese, Words, Underlines, Covers, Bands, Numbers, PlayButtons,
                          NoteMarkers, Speakers };
-inline constexpr int LayoutArrayCount = 10;
 
 // The colour new words carry while the window does not show them: they look
 // black and stay marked.
