@@ -14,6 +14,7 @@
 #include "playback/Playback.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
+#include "BenchTiming.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -51,21 +52,6 @@ QString setIni()
         "关键词颜色=255\r\n句子=1\r\n拼写框=1\r\n英文字号=18\r\n英文字体=Times New Roman\r\n"
         "中文字号=10.5\r\n中文字体=新宋体\r\n"
         "[使用要点]\r\n要点2=0\r\n[发音方式]\r\n播放器=1\r\n语音=1\r\n速度=1\r\n自动跳转下一课=0\r\n");
-}
-
-struct Figures { double median, p95, max; };
-
-template <class F> Figures timeRuns(int runs, F &&step)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step(i);
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
 }
 
 } // namespace

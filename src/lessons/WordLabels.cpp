@@ -12,7 +12,7 @@ bool IsWordLabel(const LabelItem &item)
     return item.pointer == WordPointer;
 }
 
-QVector<LabelToken> LabelTokens(const QString &english)
+QVector<LabelToken> LabelTokens(const QString &english, bool keepOpeningMark)
 {
     QVector<LabelToken> out;
     const QStringList tokens = WordTokens(english);
@@ -22,7 +22,7 @@ QVector<LabelToken> LabelTokens(const QString &english)
         lt.caption = t;
         lt.word = IsWordToken(t);
         lt.bar = t.contains(BarMark);
-        if (t.startsWith(NewWordMark)) {
+        if (t.startsWith(NewWordMark) && !(keepOpeningMark && out.isEmpty())) {
             lt.caption.remove(NewWordMark);
             lt.marksPrevious = true;
         }
@@ -39,37 +39,53 @@ double LabelWidth(const QString &caption, const WordFlow &flow, const platform::
 
 int FlowWordLabels(LabelArray &labels, int first, const QString &english, const WordFlow &flow,
                    const platform::TextMeasure &measure,
-                   const std::function<void(LabelItem &previous)> &marked)
+                   const std::function<void(LabelItem &previous)> &marked,
+                   const std::function<void(int index, LabelItem &label)> &placed)
 {
-    const QVector<LabelToken> tokens = LabelTokens(english);
+    const QVector<LabelToken> tokens = LabelTokens(english, flow.keepOpeningMark);
     const int n = int(std::min<qsizetype>(tokens.size(), LabelArray::MaxIndex - first + 1));
     const double lineHeight = measure.height() + flow.extraHeight;
+    const auto lineStart = [&]() {
+        return flow.lineStartLabel > 0 ? labels[flow.lineStartLabel].left : flow.lineLeft;
+    };
     int k = first - 1;
     for (int t = 0; t < n; ++t) {
         const LabelToken &token = tokens.at(t);
         k = first + t;
         LabelItem &it = labels.load(k);
-        const LabelItem &prev = labels[k - 1];
+        LabelItem &prev = labels[k - 1];
         it.caption = token.caption;
         if (flow.dropBars && token.bar) it.caption.remove(BarMark);
         it.height = lineHeight;
         it.left = prev.left + prev.width;
         it.top = prev.top;
+        if (t == 0 && flow.firstLineTop) {
+            it.left = lineStart();
+            it.top = *flow.firstLineTop;
+        }
         it.width = LabelWidth(it.caption, flow, measure);
+        if (it.caption.endsWith(u'f')) it.width += flow.fExtra;
         it.newWord = false;
         it.pointer = token.word ? WordPointer : Qt::ArrowCursor;
         if (token.word && it.left + it.width > flow.wrapRight) {
-            it.left = flow.lineLeft;
-            it.top = it.top + prev.height + flow.lineGap;
+            it.left = lineStart();
+            it.top = prev.top + prev.height + flow.lineGap;
+            if (flow.lineEndWidth > 0 && k - 1 >= 1) prev.width = flow.lineEndWidth;
         }
-        if (token.bar)
-            it.left = (flow.barFromFirst ? labels[first].left : it.left) - flow.barWidth;
+        if (token.bar) {
+            if (flow.barOpensLine) {
+                it.left = lineStart() - flow.barWidth;
+                it.top = prev.top + prev.height + flow.barLineGap;
+            } else {
+                it.left = (flow.barFromFirst ? labels[first].left : it.left) - flow.barWidth;
+            }
+        }
         if (token.marksPrevious && k > first) {
-            LabelItem &before = labels[k - 1];
-            if (IsWordToken(before.caption)) before.newWord = true;
-            if (marked) marked(before);
+            if (IsWordToken(prev.caption)) prev.newWord = true;
+            if (marked) marked(prev);
         }
         it.visible = true;
+        if (placed) placed(k, it);
     }
     labels.touch();
     return k;

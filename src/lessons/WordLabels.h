@@ -3,6 +3,7 @@
 #include <QVector>
 #include <Qt>
 #include <functional>
+#include <optional>
 
 class LabelArray;
 struct LabelItem;
@@ -27,12 +28,18 @@ struct LabelToken {
     bool marksPrevious = false; // it opened with "☆": the label before it is a new word
     bool bar = false;         // it holds "|": it takes no room on its line
 };
-// The tokens of `english` (lesson::WordTokens), with the marks read.
-QVector<LabelToken> LabelTokens(const QString &english);
+// The tokens of `english` (lesson::WordTokens), with the marks read. A "☆"
+// that opens the sentence follows no word; with `keepOpeningMark` it stays
+// in its caption, so that the text rebuilt from the labels keeps it.
+QVector<LabelToken> LabelTokens(const QString &english, bool keepOpeningMark = false);
 
 // How labels run along their lines, twips.
 struct WordFlow {
     double lineLeft = 0;      // where a wrapped line starts
+    // When not 0, a line starts at the Left of this label instead, read when
+    // the line starts (a lesson's later lines start where its first label
+    // ended up).
+    int lineStartLabel = 0;
     double wrapRight = 0;     // a word whose right edge passes it starts a new line
     double lineGap = 0;       // added between two lines
     double extraHeight = 0;   // added under every label (line spacing)
@@ -45,6 +52,18 @@ struct WordFlow {
     bool dropBars = false;
     // Width of a "^" token; below 0 it is measured like any other.
     double caretWidth = -1;
+    // A token holding "|" opens a paragraph instead: it starts a line,
+    // barWidth left of the line start and barLineGap below the label before.
+    bool barOpensLine = false;
+    double barLineGap = 0;
+    double fExtra = 0;        // added to the width of a label ending in "f"
+    // When not 0, the last label of a line takes this width as the next
+    // word wraps, so that its box reaches the panel's edge.
+    double lineEndWidth = 0;
+    // The first token starts a line at this Top (instead of following
+    // labels[first - 1] on its line).
+    std::optional<double> firstLineTop;
+    bool keepOpeningMark = false;  // see LabelTokens
 };
 
 // Width of a label's caption in a flow.
@@ -55,11 +74,14 @@ double LabelWidth(const QString &caption, const WordFlow &flow, const platform::
 // by `flow`; a "☆" token flags the word label before it as new (newWord).
 // The labels are visible; their colours and pointer are the template's, a
 // word's pointer is WordPointer. `marked` sees the label before each "☆"
-// token (word or not), for the window to colour it. Returns the index of
-// the last label loaded (first - 1 when the sentence has no token).
+// token (word or not), for the window to colour it; `placed` sees each
+// label once it has its place, before the next token is laid out. Returns
+// the index of the last label loaded (first - 1 when the sentence has no
+// token).
 int FlowWordLabels(LabelArray &labels, int first, const QString &english, const WordFlow &flow,
                    const platform::TextMeasure &measure,
-                   const std::function<void(LabelItem &previous)> &marked = {});
+                   const std::function<void(LabelItem &previous)> &marked = {},
+                   const std::function<void(int index, LabelItem &label)> &placed = {});
 
 // Places labels first..last again after a change of their font (their
 // height, the measure's, included): each keeps its caption, is sized to it

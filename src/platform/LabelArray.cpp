@@ -2,56 +2,63 @@
 
 LabelItem &LabelArray::load(int i)
 {
-    if (i <= 0 || i > MaxIndex) return i == 0 ? m_items[0] : scratch();
-    if (i >= m_items.size()) {
-        m_items.resize(i + 1);
-        m_loaded.resize(i + 1);
-    }
-    if (m_loaded[i]) return m_items[i];
-    LabelItem item = m_items[0];
+    if (i <= 0 || i > MaxIndex) return i == 0 ? m_store[0] : scratch();
+    if (exists(i)) return m_store[m_slot[i]];
+    m_store.emplaceBack(m_store.at(0)); // copied before the list grows
+    LabelItem &item = m_store.last();
     item.visible = false;
     item.newWord = false;
     item.recordTail = false;
     item.tag = 0;
     item.tagText.clear();
-    m_items[i] = item;
-    m_loaded[i] = true;
+    if (i >= m_slot.size()) m_slot.resize(i + 1, -1);
+    m_slot[i] = int(m_store.size()) - 1;
+    m_indexOf.append(i);
     touch();
-    return m_items[i];
+    return item;
 }
 
 void LabelArray::unload(int i)
 {
-    if (i <= 0 || i >= m_loaded.size() || !m_loaded[i]) return;
-    m_loaded[i] = false;
-    m_items[i] = LabelItem();
+    if (i <= 0 || !exists(i)) return;
+    // The last stored item takes the freed place.
+    const int s = m_slot[i];
+    const int last = int(m_store.size()) - 1;
+    if (s != last) {
+        m_store[s] = std::move(m_store[last]);
+        m_indexOf[s] = m_indexOf[last];
+        m_slot[m_indexOf[s]] = s;
+    }
+    m_store.removeLast();
+    m_indexOf.removeLast();
+    m_slot[i] = -1;
     // Drop the unloaded tail so ubound() and size() stay small.
-    int n = m_loaded.size();
-    while (n > 1 && !m_loaded[n - 1]) --n;
-    m_items.resize(n);
-    m_loaded.resize(n);
+    qsizetype n = m_slot.size();
+    while (n > 1 && m_slot[n - 1] < 0) --n;
+    m_slot.resize(n);
     touch();
 }
 
 void LabelArray::unloadAll()
 {
-    m_items.resize(1);
-    m_loaded.resize(1);
+    m_store.resize(1);
+    m_indexOf.resize(1);
+    m_slot.resize(1);
     touch();
 }
 
 int LabelArray::ubound() const
 {
-    for (int i = m_loaded.size() - 1; i > 0; --i)
-        if (m_loaded[i]) return i;
+    for (int i = int(m_slot.size()) - 1; i > 0; --i)
+        if (m_slot[i] >= 0) return i;
     return 0;
 }
 
 int LabelArray::hitTest(double x, double y) const
 {
-    for (int i = m_items.size() - 1; i >= 1; --i) {
-        if (!m_loaded[i]) continue;
-        const LabelItem &it = m_items[i];
+    for (int i = int(m_slot.size()) - 1; i >= 1; --i) {
+        if (m_slot[i] < 0) continue;
+        const LabelItem &it = m_store[m_slot[i]];
         if (!it.visible || !it.enabled || it.kind != LabelItem::Text) continue;
         if (x >= it.left && x < it.left + it.width && y >= it.top && y < it.top + it.height) return i;
     }
@@ -60,9 +67,7 @@ int LabelArray::hitTest(double x, double y) const
 
 void LabelArray::scaleFonts(double f)
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (!m_loaded[i]) continue;
-        LabelItem &it = m_items[i];
+    for (LabelItem &it : m_store) {
         if (it.font.pointSizeF() > 0) it.font.setPointSizeF(it.font.pointSizeF() * f);
     }
     touch();

@@ -29,6 +29,9 @@ struct LabelItem {
     QString tagText;                 // free use (hidden text, record...)
 };
 
+// Its members are all relocatable: the array grows by moving bytes.
+Q_DECLARE_TYPEINFO(LabelItem, Q_RELOCATABLE_TYPE);
+
 // The control array of labels as a model: index 0 is the design-time
 // template; items keep their index when others are removed. Indexes that
 // were never loaded, or are out of range, read and write a scratch item, so
@@ -38,21 +41,22 @@ class LabelArray {
 public:
     static constexpr int MaxIndex = 32767; // the original's limit
 
-    LabelArray() { m_items.resize(1); m_loaded.resize(1); m_loaded[0] = true; }
+    LabelArray() : m_store(1), m_indexOf{0}, m_slot{0} {}
 
-    LabelItem &operator[](int i) { return i >= 0 && i < m_items.size() ? m_items[i] : scratch(); }
-    const LabelItem &operator[](int i) const { return i >= 0 && i < m_items.size() ? m_items[i] : scratch(); }
-    LabelItem &templ() { return m_items[0]; }
+    LabelItem &operator[](int i) { const int s = slot(i); return s >= 0 ? m_store[s] : scratch(); }
+    const LabelItem &operator[](int i) const { const int s = slot(i); return s >= 0 ? m_store[s] : scratch(); }
+    LabelItem &templ() { return m_store[0]; }
 
     // Load item i: a copy of the template (caption, geometry, font, colours,
     // pointer...), hidden, with the layout flags cleared. Loading an item
-    // that is loaded leaves it as it is (an error in the original).
+    // that is loaded leaves it as it is (an error in the original). A
+    // reference to an item of this array may not survive a load.
     LabelItem &load(int i);
     void unload(int i);              // item 0 stays
     void unloadAll();                // all but 0
-    bool exists(int i) const { return i >= 0 && i < m_loaded.size() && m_loaded[i]; }
+    bool exists(int i) const { return slot(i) >= 0; }
     int ubound() const;              // highest loaded index (0: only the template)
-    int size() const { return m_items.size(); }
+    int size() const { return int(m_slot.size()); } // ubound() + 1
 
     // Item at a point (twips), topmost (highest index) first; -1 when none.
     // Only loaded, visible, enabled text items from index 1 count: lines and
@@ -69,9 +73,14 @@ public:
     void touch() { ++m_revision; }
 
 private:
+    int slot(int i) const { return i >= 0 && i < m_slot.size() ? m_slot[i] : -1; }
     LabelItem &scratch() const { m_scratch = LabelItem(); return m_scratch; }
-    QVector<LabelItem> m_items;
-    QVector<bool> m_loaded;
+    // Loaded items are kept together, so that an array indexed by another
+    // array's indexes (a sentence's first word, its record tail) costs
+    // nothing for the indexes it leaves out.
+    QVector<LabelItem> m_store;      // the loaded items; [0] is the template
+    QVector<int> m_indexOf;          // index of each stored item
+    QVector<int> m_slot;             // place in m_store of each index, -1: not loaded
     mutable LabelItem m_scratch;
     int m_revision = 0;
 };

@@ -28,6 +28,7 @@ private slots:
     void tokens();
     void flowAfterEarlierLabels();
     void barFromItsOwnPlace();
+    void lessonFlowOptions();
     void emptySentenceLoadsNothing();
 };
 
@@ -40,6 +41,7 @@ void TestWordLabels::tokens_data()
     QTest::newRow("star after a word") << "a book☆." << QStringList{"a", " ", "book", "."} << "w-wm";
     QTest::newRow("star after a comma stays") << "word, ☆" << QStringList{"word", ", ☆"} << "w-";
     QTest::newRow("bar between words") << "Hi | there" << QStringList{"Hi", " | ", "there"} << "wbw";
+    QTest::newRow("star opening the sentence") << "☆Hi" << QStringList{"", "Hi"} << "mw";
 }
 
 void TestWordLabels::tokens()
@@ -105,6 +107,45 @@ void TestWordLabels::barFromItsOwnPlace()
     flow.barFromFirst = true;
     lesson::FlowWordLabels(a, 1, "Hi | there", flow, GridMeasure());
     QCOMPARE(a[2].left, -30.0);
+}
+
+void TestWordLabels::lessonFlowOptions()
+{
+    // The options the lesson layouts use: lines start at label 1's place,
+    // "f" widens, a wrap stretches the line's last label, "|" opens a
+    // paragraph, a sentence can start a line of its own.
+    LabelArray a;
+    a.templ().width = 100;
+    a.templ().height = 240;
+    lesson::WordFlow flow;
+    flow.lineLeft = 500;
+    flow.lineStartLabel = 1;
+    flow.wrapRight = 1000;
+    flow.fExtra = 30;
+    flow.lineEndWidth = 5000;
+    flow.barOpensLine = true;
+    flow.barWidth = 60;
+    flow.barLineGap = 300;
+    QList<int> placed;
+    const auto seen = [&](int k, LabelItem &it) {
+        placed << k;
+        QVERIFY(it.visible);
+    };
+    QCOMPARE(lesson::FlowWordLabels(a, 1, "of abcdef|x", flow, GridMeasure(), {}, seen), 5);
+    QCOMPARE(placed, (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(a[1].width, 230.0);
+    QCOMPARE(a[2].width, 5000.0);                  // the line's last label, stretched
+    QCOMPARE(QPointF(a[3].left, a[3].top), QPointF(100, 240));
+    QCOMPARE(QPointF(a[4].left, a[4].top), QPointF(40, 780)); // 60 left of the line, 300 below
+    QCOMPARE(QPointF(a[5].left, a[5].top), QPointF(140, 780));
+
+    // A "☆" opening a sentence marks nothing; kept, it shows.
+    flow.firstLineTop = 2000;
+    flow.keepOpeningMark = true;
+    QCOMPARE(lesson::FlowWordLabels(a, 6, "☆go", flow, GridMeasure()), 7);
+    QCOMPARE(a[6].caption, QString("☆"));
+    QVERIFY(!a[5].newWord);
+    QCOMPARE(QPointF(a[6].left, a[6].top), QPointF(100, 2000));
 }
 
 void TestWordLabels::emptySentenceLoadsNothing()

@@ -108,6 +108,23 @@ void TestLabelCanvas::unloadAndWrongIndexes()
     a.unloadAll();
     QCOMPARE(a.ubound(), 0);
     QVERIFY(a.exists(0));
+
+    // Indexes far apart: the gap between them holds no item, and unloading
+    // one keeps the others as they are.
+    LabelArray g;
+    g.load(2).caption = "two";
+    g.load(900).caption = "nine hundred";
+    g.load(40).caption = "forty";
+    QVERIFY(!g.exists(41));
+    g[41].caption = "gap";
+    QCOMPARE(g[41].caption, QString());
+    g.unload(2);
+    QCOMPARE(g[900].caption, QString("nine hundred"));
+    QCOMPARE(g[40].caption, QString("forty"));
+    g.unload(900);
+    QCOMPARE(g.ubound(), 40);
+    QCOMPARE(g.size(), 41);
+    QCOMPARE(g.load(2).caption, QString());
 }
 
 void TestLabelCanvas::hitTestTopmostFirst()
