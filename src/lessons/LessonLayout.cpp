@@ -485,10 +485,10 @@ void Builder::addChinese(int t)
     c.height = zh->height();
     if (g.chineseMargin > 0) {
         const double limit = q.panelWidth - s(g.chineseMargin);
-        const long long a = vb::RoundHalfEven(limit);
-        if (c.width > limit && a > 0) {
-            c.height = zh->height() * double(vb::RoundHalfEven(c.width) / a + 1);
-            c.width = limit;
+        if (vb::RoundHalfEven(limit) > 0) {
+            const WrappedLineBox box = WrappedLine(c.width, zh->height(), limit);
+            c.width = box.width;
+            c.height = box.height;
         }
     }
     if (m.chineseHidden) c.fore = PanelColour;
@@ -814,13 +814,6 @@ bool SetSentenceNote(LessonLayout &layout, int tail, const QString &note, bool *
     caption = caption.left(a + 1) + u' ' + SafeFieldText(note, replaced) + caption.mid(b);
     layout.words.touch();
     return true;
-}
-
-int RepeatTimerInterval(const QString &intervalSeconds)
-{
-    const double ms = vb::Val(intervalSeconds) * 1000 + 10;
-    const double clamped = std::clamp(ms, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max()));
-    return int(vb::RoundHalfEven(clamped));
 }
 
 } // namespace lesson

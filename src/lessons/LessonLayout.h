@@ -160,8 +160,4 @@ void SetNewWordColour(LessonLayout &layout, const QColor &colour);
 // note field.
 bool SetSentenceNote(LessonLayout &layout, int tail, const QString &note, bool *replaced = nullptr);
 
-// The repeat timer's interval for an interval setting in seconds: its
-// leading number × 1000 + 10 ms.
-int RepeatTimerInterval(const QString &intervalSeconds);
-
 } // namespace lesson

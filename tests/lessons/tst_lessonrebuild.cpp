@@ -53,8 +53,6 @@ private slots:
     void newWordsAreFlags();
     void sentenceWalks();
     void notes();
-    void repeatInterval_data();
-    void repeatInterval();
 };
 
 void TestLessonRebuild::rebuildGivesTheTextBack_data()
@@ -257,24 +255,6 @@ void TestLessonRebuild::notes()
     LessonLayout few = LayOutLesson(Request(FullTextWindow(), 1, QStringLiteral("*Hi#中文*")));
     QVERIFY(!SetSentenceNote(few, 2, QStringLiteral("x"))); // no note field
     QCOMPARE(LaidOutText(few), QString("*Hi#中文*"));
-}
-
-void TestLessonRebuild::repeatInterval_data()
-{
-    QTest::addColumn<QString>("seconds");
-    QTest::addColumn<int>("ms");
-    QTest::newRow("2") << "2" << 2010;
-    QTest::newRow("1.5") << "1.5" << 1510;
-    QTest::newRow("empty") << "" << 10;
-    QTest::newRow("not a number") << "abc" << 10;
-    QTest::newRow("leading number") << "3 s" << 3010;
-}
-
-void TestLessonRebuild::repeatInterval()
-{
-    QFETCH(QString, seconds);
-    QFETCH(int, ms);
-    QCOMPARE(RepeatTimerInterval(seconds), ms);
 }
 
 QTEST_MAIN(TestLessonRebuild)

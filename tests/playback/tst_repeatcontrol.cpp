@@ -10,6 +10,8 @@ class TestRepeatControl : public QObject {
 private slots:
     void storedTextsStayUntilChanged_data();
     void storedTextsStayUntilChanged();
+    void storedIntervalSetsTheTimer_data();
+    void storedIntervalSetsTheTimer();
     void steppersKeepTheirBounds_data();
     void steppersKeepTheirBounds();
     void pointsNeedASoundingSentence();
@@ -37,6 +39,28 @@ void TestRepeatControl::storedTextsStayUntilChanged()
     QCOMPARE(timer.interval(), 2010);
     r.increaseCount();
     QCOMPARE(r.countText(), QString::number(int(value) + 1));
+}
+
+void TestRepeatControl::storedIntervalSetsTheTimer_data()
+{
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("2") << "2" << 2010;
+    QTest::newRow("1.5") << "1.5" << 1510;
+    QTest::newRow("empty") << "" << 10;
+    QTest::newRow("not a number") << "abc" << 10;
+    QTest::newRow("leading number") << "3 s" << 3010;
+}
+
+void TestRepeatControl::storedIntervalSetsTheTimer()
+{
+    QFETCH(QString, seconds);
+    QFETCH(int, ms);
+    VbTimer timer(nullptr, "Timer6");
+    RepeatControl r(&timer);
+    r.load("1", seconds);
+    r.applyInterval();
+    QCOMPARE(timer.interval(), ms);
 }
 
 void TestRepeatControl::steppersKeepTheirBounds_data()
