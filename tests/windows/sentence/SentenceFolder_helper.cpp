@@ -1,4 +1,5 @@
 #include "SentenceFolder.h"
+#include "support/WindowDriving.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
 #include "core/Program.h"
@@ -73,31 +74,18 @@ Form1 *OpenSentence()
     if (!main) return nullptr;
     main->Command1_Click();
     Form1 *f = Forms::find<Form1>();
-    if (f) {
-        QApplication::setActiveWindow(f);
-        f->activateWindow();
-    }
+    testsupport::Activate(f);
     return f;
 }
 
 void Key(Form1 *f, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text)
 {
-    QWidget *focus = QApplication::focusWidget();
-    QWidget *target = focus && f->isAncestorOf(focus) ? focus : static_cast<QWidget *>(f);
-    if (text.isEmpty()) QTest::keyClick(target, key, mods);
-    else {
-        QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-        QApplication::sendEvent(target, &release);
-    }
+    testsupport::Key(f, key, mods, text);
 }
 
 void Type(Form1 *f, const QString &text)
 {
-    QWidget *focus = QApplication::focusWidget();
-    QWidget *target = focus && f->isAncestorOf(focus) ? focus : static_cast<QWidget *>(f);
-    QTest::keyClicks(target, text);
+    testsupport::Type(f, text);
 }
 
 QPoint LabelCentre(Form1 *f, int index)
@@ -120,20 +108,12 @@ QStringList Captions(Form1 *f)
 
 void Advance(int ms)
 {
-    playback::Playback &pb = playback::Playback::instance();
-    for (int t = 0; t < ms; t += 10) {
-        s_folder->clock.advance(10);
-        pb.mediaPlayerWatch()->tick();
-        pb.mciWatch()->tick();
-    }
+    testsupport::Advance(s_folder->clock, ms);
 }
 
 void EndOfPlay()
 {
-    playback::Playback &pb = playback::Playback::instance();
-    const int before = pb.playCount();
-    for (int t = 0; t < 6000 && pb.playCount() == before; t += 10) Advance(10);
-    QVERIFY2(pb.playCount() == before + 1, "the end of the segment was not seen");
+    testsupport::EndOfPlay(s_folder->clock);
 }
 
 } // namespace sentencetest
