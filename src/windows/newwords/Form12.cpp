@@ -307,19 +307,16 @@ void Form12::buildControls()
     // Tip at the last word.
     SenTipPicture = new ui::Area(this, QColor(255, 255, 255), kPanelEdge);
     SenTipPicture->setObjectName(QStringLiteral("SenTipPicture"));
-    SenTipLabel = look::MakeLabel(SenTipPicture, QStringLiteral("当前为最后一词，点    返回首词"), QPoint(6, 4), 9, ink);
+    SenTipLabel = look::MakeLabel(SenTipPicture, QStringLiteral("当前为最后一词，点"), QPoint(6, 4), 9, ink);
+    SenTipRest = look::MakeLabel(SenTipPicture, QStringLiteral("返回首词"), QPoint(6, 4), 9, ink);
     ThisLabel = new ui::ClickLabel(SenTipPicture, QStringLiteral("这里"));
     ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
     ThisLabel->setFont(pointFont(SenTipLabel->font().family(), 9));
     look::SetTextColor(ThisLabel, kLink);
     ThisLabel->setCursor(Qt::PointingHandCursor);
     platform::AutoSize(ThisLabel);
-    {
-        const QFontMetrics fm(SenTipLabel->font());
-        ThisLabel->move(6 + fm.horizontalAdvance(QStringLiteral("当前为最后一词，点 ")), 4);
-    }
     connect(ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
-    SenTipPicture->setGeometry(kWidth - 14 - SenTipLabel->width() - 12, 485, SenTipLabel->width() + 12, 23);
+    placeLastWordTip();
     SenTipPicture->hide();
 
     // Timers.
@@ -347,6 +344,19 @@ void Form12::buildControls()
     SenTipPicture->raise();
 }
 
+void Form12::placeLastWordTip()
+{
+    // "当前为最后一词，点" "这里" "返回首词" in a row: the link stands where
+    // the tip's text leaves a gap for it.
+    SenTipLabel->adjustSize();
+    ThisLabel->adjustSize();
+    SenTipRest->adjustSize();
+    ThisLabel->move(SenTipLabel->x() + SenTipLabel->width() + 2, SenTipLabel->y());
+    SenTipRest->move(ThisLabel->x() + ThisLabel->width() + 2, SenTipLabel->y());
+    const int width = SenTipRest->x() + SenTipRest->width() + 6;
+    SenTipPicture->setGeometry(kWidth - 14 - width, 485, width, 23);
+}
+
 void Form12::showCounter(int label)
 {
     const QString text = label == 6 ? WordRepeat->countText()
@@ -366,6 +376,8 @@ void Form12::formLoad()
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     setScaleFactor(platform::ScaleForDpi(this, false));
+    placeLastWordTip();
+    fitSpellingBox();
 
     // The play mode is the caption of the menu item that offers the other.
     f6.thd = vb::Val(f6.Label18(6)) == 1 ? 1 : 0;

@@ -115,7 +115,8 @@ public:
     ImageButton *Command1 = nullptr;  // "下一词" / "下一课" / "首词"
     ControlArray<ImageButton> Command7; // (0) close, (4) minimise
     QWidget *SenTipPicture = nullptr; // last-word tip
-    QLabel *SenTipLabel = nullptr;
+    QLabel *SenTipLabel = nullptr;    // the tip's text, around the link
+    QLabel *SenTipRest = nullptr;
     ui::ClickLabel *ThisLabel = nullptr; // "这里": back to the first word
     VbTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr;
 
@@ -134,6 +135,7 @@ private:
     void revealMeaning();
     void placeCounterLine();
     void setNextCaption();
+    void placeLastWordTip();
     void Text3_Change();
     void Text3_KeyPress(QKeyEvent *event, bool *swallow);
     void fitSpellingBox();

@@ -151,6 +151,8 @@ void TestForm12::displayOfAWordAndItsSentence()
     QVERIFY(f->Label4->y() > f->Label1->y() + f->Label1->height());
     QVERIFY(f->Label5->y() > f->Label4->y() + f->Label4->height());
     QCOMPARE(f->Label2->y(), platform::Twips(f->Label3[f->Label3.ubound()].top + 430));
+    QVERIFY(!f->Label2->wordWrap());
+    QVERIFY(f->Label2->width() < platform::Twips(7200));
     const playback::Playback &pb = playback::Playback::instance();
     QCOMPARE(pb.kv1, 1.1);
     QCOMPARE(pb.kv2, 1.7);
@@ -179,7 +181,8 @@ void TestForm12::wordsTheDictionaryLacks()
 {
     Folder folder;
     folder.setLesson(1, "*Mr☆. Smith is at the zoo☆ with the Dog☆ and the dog every Sunday morning in the "
-                        "summer holidays.#史密斯先生在动物园。#000# #0.2#0.8#0.3#0.9*");
+                        "summer holidays.#每年暑假的每个星期天早上，史密斯先生都和那条狗一起在动物园里，"
+                        "还有另一条狗。#000# #0.2#0.8#0.3#0.9*");
     folder.setNewWordKey("词义缓出", "1");
     Form12 *f = OpenNewWords();
     QVERIFY(f);
@@ -208,6 +211,10 @@ void TestForm12::wordsTheDictionaryLacks()
         }
     }
     QVERIFY(lines >= 2);
+    // A long Chinese line wraps in a box of two lines under the last line.
+    QCOMPARE(f->Label2->size(), QSize(platform::Twips(7200), platform::Twips(420)));
+    QVERIFY(f->Label2->wordWrap());
+    QCOMPARE(f->Label2->y(), platform::Twips(f->Label3[f->Label3.ubound()].top + 430));
 }
 
 void TestForm12::counterLineGaps_data()
