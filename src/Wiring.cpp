@@ -5,6 +5,7 @@
 #include "ui/Form18.h"
 #include "windows/chooser/Form7.h"
 #include "windows/mini/MiniLauncher.h"
+#include "windows/newwords/NewWordLauncher.h"
 #include "windows/review/Form11.h"
 #include "windows/sentence/SentenceLauncher.h"
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ void openPractice(app::PracticeMode mode)
     switch (mode) {
     case app::PracticeMode::Sentence: sentence::OpenSentenceWindow(); break;
     case app::PracticeMode::Mini: mini::OpenMiniWindow(); break;
+    case app::PracticeMode::NewWords: newwords::OpenNewWordWindow(); break;
     default: break; // the other practice windows are not there yet
     }
 }

@@ -34,6 +34,13 @@ double codeValue(const QString &text, double firstBranch)
     return vb::IsNumeric(text) ? vb::Val(text) : firstBranch;
 }
 
+// Slow speed is the media player's only.
+void tellNoSlowSpeed()
+{
+    platform::MsgBox(QStringLiteral("该功能仅在使用默认发音引擎时有效。"),
+                     platform::vbOKOnly | platform::vbInformation, QStringLiteral("提示"));
+}
+
 } // namespace
 
 struct Playback::Mci {
@@ -627,12 +634,21 @@ void Playback::SelectSlowSpeed()
     } else {
         m_slow = true;
         emit optionsChanged();
-        platform::MsgBox(QStringLiteral("该功能仅在使用默认发音引擎时有效。"),
-                         platform::vbOKOnly | platform::vbInformation, QStringLiteral("提示"));
+        tellNoSlowSpeed();
         normalSpeedClick();
         setSetting(&SettingsStore::wpl, QStringLiteral("1"));
     }
     emit optionsChanged();
+}
+
+void Playback::ToggleSpeed()
+{
+    if (m_engine != Engine::MediaPlayer) {
+        tellNoSlowSpeed();
+        return;
+    }
+    if (m_slow) SelectNormalSpeed();
+    else SelectSlowSpeed();
 }
 
 void Playback::SetAutoNextLesson(bool on)

@@ -170,6 +170,27 @@ void StyleButton(ImageButton *button, Face face)
     }
 }
 
+ImageButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry,
+                        Face face, double pointSize)
+{
+    auto *b = new ImageButton(parent, caption);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    QFont f = b->font();
+    f.setPointSizeF(pointSize);
+    b->setFont(f);
+    StyleButton(b, face);
+    return b;
+}
+
+void SetTextColor(QWidget *control, const QColor &color)
+{
+    QPalette pal = control->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    control->setPalette(pal);
+}
+
 QPixmap LoadPicture(const QString &stored)
 {
     const QString path = platform::AppPath(stored);

@@ -42,6 +42,12 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, const QPoint &at, double
 
 // Gives a button its painted face and caption colour.
 void StyleButton(ImageButton *button, Face face);
+// An image button named `name` with its caption in `pointSize`, placed at
+// `geometry` and given the painted face.
+ImageButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry,
+                        Face face, double pointSize = 10.5);
+// The colour of a control's text (labels and boxes alike).
+void SetTextColor(QWidget *control, const QColor &color);
 
 // A picture of the program folder ("\Bitmap\skin_main.png"); null when the
 // file is missing or unreadable.

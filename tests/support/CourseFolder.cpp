@@ -1,4 +1,5 @@
 #include "support/CourseFolder.h"
+#include "support/WindowDriving.h"
 #include "platform/LabelArray.h"
 #include "platform/TextFile.h"
 #include "platform/VbTimer.h"
@@ -41,20 +42,12 @@ QString CourseFolder::lessonFile(int lesson) const
 
 void CourseFolder::advance(int ms)
 {
-    playback::Playback &pb = playback::Playback::instance();
-    for (int t = 0; t < ms; t += 10) {
-        clock.advance(10);
-        pb.mediaPlayerWatch()->tick();
-        pb.mciWatch()->tick();
-    }
+    Advance(clock, ms);
 }
 
 void CourseFolder::endOfPlay()
 {
-    playback::Playback &pb = playback::Playback::instance();
-    const int before = pb.playCount();
-    for (int t = 0; t < 6000 && pb.playCount() == before; t += 10) advance(10);
-    QVERIFY2(pb.playCount() == before + 1, "the end of the segment was not seen");
+    EndOfPlay(clock);
 }
 
 Form6 *StartDefaultUser()

@@ -152,6 +152,15 @@ void PracticeWindow::startKeyPreview()
     qApp->installEventFilter(this);
 }
 
+bool PracticeWindow::IsKeyPress(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace) return true;
+    const QString text = event->text();
+    if (text.isEmpty()) return false;
+    return !((event->modifiers() & Qt::ControlModifier) && text.at(0).unicode() < 32);
+}
+
 bool PracticeWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();

@@ -110,6 +110,9 @@ protected:
     // A key press in one of the window's controls, after keyDown; true when
     // the control must not get it.
     virtual bool controlKeyPress(QWidget *control, QKeyEvent *event) { (void)control; (void)event; return false; }
+    // Whether a key pressed in a box is a key press of the box: a key that
+    // types a character, Enter or Backspace (Ctrl with a letter is none).
+    static bool IsKeyPress(const QKeyEvent *event);
     // Focus leaving a control of the window.
     virtual void controlFocusOut(QWidget *control) { (void)control; }
 

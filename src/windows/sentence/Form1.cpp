@@ -48,27 +48,14 @@ const QRect kChineseFrame(40, 340, 512, 82);
 const QRect kSpellPanel(40, 430, 512, 57);   // bottom at 7305 twips
 const QRect kRightColumn(574, 338, 190, 200);
 
-void setTextColor(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    w->setPalette(pal);
-}
+void setTextColor(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
 
 QColor textColor(const QWidget *w) { return w->palette().color(QPalette::WindowText); }
 
 ImageButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &g,
                         look::Face face, double pt = 10.5)
 {
-    auto *b = new ImageButton(parent, caption);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    QFont f = b->font();
-    f.setPointSizeF(pt);
-    b->setFont(f);
-    look::StyleButton(b, face);
-    return b;
+    return look::MakeButton(parent, name, caption, g, face, pt);
 }
 
 QPlainTextEdit *makeBox(QWidget *parent, const QString &name, const QRect &g, double pt)
@@ -1307,11 +1294,7 @@ void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
 {
     const int key = e->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    // Only keys that type a character (or Enter, Backspace) are key presses.
-    if (!enter && key != Qt::Key_Backspace && e->text().isEmpty()) return;
-    if (!enter && (e->modifiers() & Qt::ControlModifier) && e->text().at(0).unicode() < 32
-        && key != Qt::Key_Backspace)
-        return;
+    if (!IsKeyPress(e)) return;
     Picture11->hide();
     if (!enter) playEffect(QStringLiteral("\\soundeffect\\Type.wav"));
     if (Picture10->isVisible()) {

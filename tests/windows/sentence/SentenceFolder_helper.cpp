@@ -1,4 +1,5 @@
 #include "SentenceFolder.h"
+#include "support/WindowDriving.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
 #include "core/Program.h"
@@ -45,31 +46,18 @@ Form1 *OpenSentence()
     if (!main) return nullptr;
     main->Command1_Click();
     Form1 *f = Forms::find<Form1>();
-    if (f) {
-        QApplication::setActiveWindow(f);
-        f->activateWindow();
-    }
+    testsupport::Activate(f);
     return f;
 }
 
 void Key(Form1 *f, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text)
 {
-    QWidget *focus = QApplication::focusWidget();
-    QWidget *target = focus && f->isAncestorOf(focus) ? focus : static_cast<QWidget *>(f);
-    if (text.isEmpty()) QTest::keyClick(target, key, mods);
-    else {
-        QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-        QApplication::sendEvent(target, &release);
-    }
+    testsupport::Key(f, key, mods, text);
 }
 
 void Type(Form1 *f, const QString &text)
 {
-    QWidget *focus = QApplication::focusWidget();
-    QWidget *target = focus && f->isAncestorOf(focus) ? focus : static_cast<QWidget *>(f);
-    QTest::keyClicks(target, text);
+    testsupport::Type(f, text);
 }
 
 QPoint LabelCentre(Form1 *f, int index)

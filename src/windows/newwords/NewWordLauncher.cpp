@@ -1,0 +1,40 @@
+#include "windows/newwords/NewWordLauncher.h"
+#include "app/Form6.h"
+#include "lessons/LessonText.h"
+#include "platform/Dialogs.h"
+#include "playback/Playback.h"
+#include "windows/newwords/Form12.h"
+
+namespace newwords {
+
+namespace {
+
+// The launcher's test: true (after its message) when the open lesson has no
+// new word to show.
+bool refusedWithoutNewWords()
+{
+    playback::Playback::instance().SoundIndex = playback::NewWordOwner;
+    if (lesson::HasNewWords(Forms::get<Form6>()->kewen)) return false;
+    platform::MsgBox(QStringLiteral("本课暂无生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加"));
+    return true;
+}
+
+} // namespace
+
+Form12 *OpenNewWordWindow()
+{
+    if (refusedWithoutNewWords()) return nullptr;
+    return PracticeWindow::Open<Form12>();
+}
+
+void KeyNextLesson()
+{
+    lessons::ChangeLesson(
+        lessons::LessonStep::Next, [] { if (Form12 *w = Forms::find<Form12>()) w->ExitKey(); },
+        [](bool) {
+            // Without new words the main window stays, on the new lesson.
+            if (!refusedWithoutNewWords()) PracticeWindow::Reopen<Form12>();
+        });
+}
+
+} // namespace newwords

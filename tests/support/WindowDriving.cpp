@@ -1,0 +1,62 @@
+#include "support/WindowDriving.h"
+#include "platform/VbTimer.h"
+#include "platform/audio/ManualAudio.h"
+#include "playback/Playback.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace testsupport {
+
+namespace {
+QWidget *keyTarget(QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && window->isAncestorOf(focus) ? focus : window;
+}
+} // namespace
+
+void Activate(QWidget *window)
+{
+    if (!window) return;
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+}
+
+void Key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text)
+{
+    QWidget *target = keyTarget(window);
+    if (text.isEmpty()) {
+        QTest::keyClick(target, key, mods);
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void Type(QWidget *window, const QString &text)
+{
+    QTest::keyClicks(keyTarget(window), text);
+}
+
+void Advance(platform::ManualAudioClock &clock, int ms)
+{
+    playback::Playback &pb = playback::Playback::instance();
+    for (int t = 0; t < ms; t += 10) {
+        clock.advance(10);
+        pb.mediaPlayerWatch()->tick();
+        pb.mciWatch()->tick();
+    }
+}
+
+void EndOfPlay(platform::ManualAudioClock &clock)
+{
+    playback::Playback &pb = playback::Playback::instance();
+    const int before = pb.playCount();
+    for (int t = 0; t < 6000 && pb.playCount() == before; t += 10) Advance(clock, 10);
+    QVERIFY2(pb.playCount() == before + 1, "the end of the segment was not seen");
+}
+
+} // namespace testsupport

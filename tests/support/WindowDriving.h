@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <Qt>
+
+class QWidget;
+namespace platform { class ManualAudioClock; }
+
+// Driving a practice window as the learner does, and its sound on the
+// manual clock.
+namespace testsupport {
+
+// Makes `window` the active window, as the learner's click would (keys go to
+// its focused control). Nothing for nullptr.
+void Activate(QWidget *window);
+// A key as the learner types it: to the focused control of `window`, or the
+// window itself. With `text` the key carries that text.
+void Key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString());
+// Types text into the focused control of `window`, key by key.
+void Type(QWidget *window, const QString &text);
+// Lets the sound play for `ms` on the manual clock, ticking the lesson
+// engines' end watches every 10 ms as their timers would.
+void Advance(platform::ManualAudioClock &clock, int ms);
+// Plays on until the engine's end watch sees the end of the segment: the
+// play is counted and the owner's repeat timer woken.
+void EndOfPlay(platform::ManualAudioClock &clock);
+
+} // namespace testsupport

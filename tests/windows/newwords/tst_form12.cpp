@@ -1,0 +1,521 @@
+#include "NewWordsFolder.h"
+#include "app/Form6.h"
+#include "lessons/LessonText.h"
+#include "platform/Dialogs.h"
+#include "platform/Units.h"
+#include "platform/ImageButton.h"
+#include "platform/LabelCanvas.h"
+#include "platform/VbTimer.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/InterfaceSound.h"
+#include "playback/Playback.h"
+#include "ui/Form10.h"
+#include "ui/Form18.h"
+#include "ui/Form19.h"
+#include "ui/Widgets.h"
+#include "windows/newwords/Form12.h"
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+
+using namespace newwordstest;
+using platform::DialogScript;
+using testsupport::Key;
+using testsupport::Type;
+
+namespace {
+const QString kRefusal = QStringLiteral("本课暂无生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加");
+const QString kNoSlowSpeed = QStringLiteral("该功能仅在使用默认发音引擎时有效。");
+
+void clickCounter(Form12 *f, int label, Qt::MouseButton button)
+{
+    QTest::mouseClick(f->Counter[label], button);
+}
+} // namespace
+
+// The new-word window: its opening on the stored word, the display of a
+// word (and of a phrase of two marks), the walk with its ends, the keys,
+// menus and links, and the settings it writes back.
+class TestForm12 : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        DialogScript::enable();
+        DialogScript::clear();
+        platform::InterfaceSound::player()->close();
+    }
+
+    void opensOnTheStoredWord_data();
+    void opensOnTheStoredWord();
+    void launcherRefusesALessonWithoutNewWords();
+    void displayOfAWordAndItsSentence();
+    void wordsTheDictionaryLacks();
+    void counterLineGaps_data();
+    void counterLineGaps();
+    void walkWithPhraseAndWrap();
+    void lastWordGoesToTheNextLesson_data();
+    void lastWordGoesToTheNextLesson();
+    void countersAndSettingsWrittenBack();
+    void keys();
+    void speedKey_data();
+    void speedKey();
+    void menusAndColour();
+    void linksOfTheWordPanel();
+};
+
+void TestForm12::opensOnTheStoredWord_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("headword");
+    QTest::addColumn<bool>("previous");
+    QTest::newRow("third of seven") << "3" << "本课共有生词 7 个，当前是第 3 个" << "chair" << true;
+    QTest::newRow("first") << "1" << "本课共有生词 7 个，当前是第 1 个" << "new" << false;
+    QTest::newRow("phrase: two marks as one step")
+        << "4" << "本课共有生词 7 个，当前是第 5 个" << "look after" << true;
+    QTest::newRow("last") << "7" << "本课共有生词 7 个，当前是第 7 个" << "much" << true;
+    QTest::newRow("empty") << "" << "本课共有生词 7 个，当前是第 1 个" << "new" << false;
+    QTest::newRow("zero") << "0" << "本课共有生词 7 个，当前是第 1 个" << "new" << false;
+    QTest::newRow("blank before") << " 3" << "本课共有生词 7 个，当前是第 3 个" << "chair" << true;
+    QTest::newRow("leading zero") << "01" << "本课共有生词 7 个，当前是第 1 个" << "new" << false;
+    QTest::newRow("past the count") << "9" << "本课共有生词 7 个，当前是第 7 个" << "much" << true;
+    QTest::newRow("not a number") << "abc" << "本课共有生词 7 个，当前是第 1 个" << "new" << false;
+}
+
+void TestForm12::opensOnTheStoredWord()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, line);
+    QFETCH(QString, headword);
+    QFETCH(bool, previous);
+    Folder folder;
+    folder.setNewWordKey("单词位置", stored);
+    Form6 *main = StartMain();
+    QVERIFY(main);
+    main->HelpIndex = 5;
+    playback::Playback::instance().SoundIndex = 1;
+    main->Command12_Click();
+    Form12 *f = Forms::find<Form12>();
+    QVERIFY(f);
+    QCOMPARE(CounterLine(f), line);
+    QCOMPARE(f->Label1->text(), headword);
+    QCOMPARE(f->Command2->isEnabled(), previous);
+    QCOMPARE(f->Command1->caption(), headword == "much" ? QString("首词") : QString("下一词"));
+    QVERIFY(!main->isVisible());
+    QCOMPARE(main->HelpIndex, qint16(5)); // the launcher leaves the tips page
+    QCOMPARE(playback::Playback::instance().SoundIndex, 2);
+    QVERIFY(!Forms::isLoaded<Form10>());
+    // The word is read as the window opens.
+    QVERIFY(f->Timer4->enabled());
+}
+
+void TestForm12::launcherRefusesALessonWithoutNewWords()
+{
+    Folder folder;
+    folder.setLesson(1, "*A book.#一本书。#000# #0.2#0.8#0.3#0.9*");
+    Form6 *main = StartMain();
+    main->HelpIndex = 5;
+    playback::Playback::instance().SoundIndex = 1;
+    main->Command12_Click();
+    QVERIFY(!Forms::isLoaded<Form12>());
+    QCOMPARE(DialogScript::messages(), QStringList{kRefusal});
+    QCOMPARE(DialogScript::last().buttons, int(platform::vbOKOnly));
+    QCOMPARE(playback::Playback::instance().SoundIndex, 2); // set also when it refuses
+    QCOMPARE(main->HelpIndex, qint16(5));
+    QVERIFY(main->isVisible());
+}
+
+void TestForm12::displayOfAWordAndItsSentence()
+{
+    Folder folder;
+    folder.setNewWordKey("单词位置", "2");
+    folder.setKey("发音方式", "语音", "2"); // the American times of the record
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    QCOMPARE(f->Label1->text(), QString("desk"));
+    QCOMPARE(f->Label4->text(), QString("[desk]"));
+    QCOMPARE(f->nys, QString("n. 书桌"));
+    QCOMPARE(f->Label5->text(), QString("n. 书桌"));
+    QCOMPARE(f->Label2->text(), QString("这是我的书桌和我的椅子。"));
+    QCOMPARE(Tokens(f).join(QString()), QString("This is my desk and my chair."));
+    QCOMPARE(ColouredTokens(f), QStringList{"desk"}); // the other marked word is not coloured
+    for (int i = 1; i <= f->Label3.ubound(); ++i) {
+        QCOMPARE(f->Label3[i].newWord, f->Label3[i].caption == "desk");
+        QCOMPARE(f->Label3[i].fore, f->Label3[i].caption == "desk" ? QColor(255, 0, 0) : QColor(Qt::black));
+    }
+    // The phonetic and the meaning stand under the headword; the Chinese
+    // line under the last line of the sentence.
+    QVERIFY(f->Label4->y() > f->Label1->y() + f->Label1->height());
+    QVERIFY(f->Label5->y() > f->Label4->y() + f->Label4->height());
+    QCOMPARE(f->Label2->y(), platform::Twips(f->Label3[f->Label3.ubound()].top + 430));
+    QVERIFY(!f->Label2->wordWrap());
+    QVERIFY(f->Label2->width() < platform::Twips(7200));
+    const playback::Playback &pb = playback::Playback::instance();
+    QCOMPARE(pb.kv1, 1.1);
+    QCOMPARE(pb.kv2, 1.7);
+
+    // The phrase: both of its words coloured, no phonetic, the phrase's
+    // meaning; the next step goes past its second word.
+    f->Command1_Click(); // chair
+    f->Command1_Click(); // looked after
+    QCOMPARE(f->Label1->text(), QString("look after"));
+    QVERIFY(f->Label4->text().isEmpty());
+    QCOMPARE(f->nys, QString("照顾"));
+    QCOMPARE(ColouredTokens(f), QStringList({"looked", "after"}));
+    QCOMPARE(f->SoundWord, QString("look after"));
+    QCOMPARE(f->PhraseTail, QString(" after"));
+    QCOMPARE(f->Label12->text(), QString("5"));
+    f->Command1_Click();
+    QCOMPARE(f->Label1->text(), QString("clock"));
+    QCOMPARE(f->Label12->text(), QString("6"));
+    // Back from it lands on the phrase's second word, shown as itself.
+    f->Command2_Click();
+    QCOMPARE(f->Label12->text(), QString("5"));
+    QCOMPARE(f->Label1->text(), QString("after"));
+}
+
+void TestForm12::wordsTheDictionaryLacks()
+{
+    Folder folder;
+    folder.setLesson(1, "*Mr☆. Smith is at the zoo☆ with the Dog☆ and the dog every Sunday morning in the "
+                        "summer holidays.#每年暑假的每个星期天早上，史密斯先生都和那条狗一起在动物园里，"
+                        "还有另一条狗。#000# #0.2#0.8#0.3#0.9*");
+    folder.setNewWordKey("词义缓出", "1");
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    QCOMPARE(f->Label1->text(), QString("Mr"));
+    QVERIFY(f->Label4->text().isEmpty());
+    QVERIFY(f->nys.isEmpty());
+    QVERIFY(f->Label5->text().isEmpty()); // the mask of an empty meaning
+    QCOMPARE(Tokens(f).join(QString()), QString("Mr. Smith is at the zoo with the Dog and the dog every Sunday "
+                                                "morning in the summer holidays."));
+    f->Command1_Click();
+    f->Command1_Click();
+    // A token that differs only in case is not the word.
+    QCOMPARE(f->Label1->text(), QString("Dog"));
+    QCOMPARE(ColouredTokens(f), QStringList{"Dog"});
+    // The long sentence wraps at words: every line starts at the template's
+    // right edge, and only a line's first word passes the right limit.
+    const LabelItem &t = f->Label3.templ();
+    int lines = 1;
+    for (int i = 2; i <= f->Label3.ubound(); ++i) {
+        const LabelItem &it = f->Label3[i];
+        if (it.top > f->Label3[i - 1].top) {
+            ++lines;
+            QCOMPARE(it.left, t.left + t.width);
+        } else if (lesson::IsWordToken(it.caption)) {
+            QVERIFY(it.left + it.width <= 7870);
+        }
+    }
+    QVERIFY(lines >= 2);
+    // A long Chinese line wraps in a box of two lines under the last line.
+    QCOMPARE(f->Label2->size(), QSize(platform::Twips(7200), platform::Twips(420)));
+    QVERIFY(f->Label2->wordWrap());
+    QCOMPARE(f->Label2->y(), platform::Twips(f->Label3[f->Label3.ubound()].top + 430));
+}
+
+void TestForm12::counterLineGaps_data()
+{
+    QTest::addColumn<int>("marks");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("countGap");
+    QTest::addColumn<int>("numberGap");
+    QTest::newRow("one digit each") << 7 << 3 << 70 << 70;
+    QTest::newRow("two-digit count") << 12 << 3 << 40 << 70;
+    QTest::newRow("two digits each") << 12 << 11 << 40 << 30;
+}
+
+void TestForm12::counterLineGaps()
+{
+    QFETCH(int, marks);
+    QFETCH(int, stored);
+    QFETCH(int, countGap);
+    QFETCH(int, numberGap);
+    QString lesson = "*";
+    for (int i = 0; i < marks; ++i) lesson += QString("Word%1 tree☆.#树。#000# #0.2#0.8#0.3#0.9*").arg(i);
+    Folder folder;
+    folder.setLesson(1, lesson);
+    folder.setNewWordKey("单词位置", QString::number(stored));
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    QCOMPARE(f->Label11->text(), QString::number(marks));
+    QCOMPARE(f->Label12->text(), QString::number(stored));
+    QCOMPARE(f->Label11->x() - f->Label10[8]->x() - f->Label10[8]->width(), platform::Twips(countGap));
+    QCOMPARE(f->Label12->x() - f->Label10[11]->x() - f->Label10[11]->width(), platform::Twips(numberGap));
+}
+
+void TestForm12::walkWithPhraseAndWrap()
+{
+    Folder folder;
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    QStringList shown{f->Label1->text()};
+    QStringList numbers{f->Label12->text()};
+    while (f->Command1->caption() != QStringLiteral("首词")) {
+        Key(f, Qt::Key_PageDown);
+        shown << f->Label1->text();
+        numbers << f->Label12->text();
+    }
+    QCOMPARE(shown, QStringList({"new", "desk", "chair", "look after", "clock", "much"}));
+    QCOMPARE(numbers, QStringList({"1", "2", "3", "5", "6", "7"}));
+    QVERIFY(f->Command2->isEnabled());
+    // Past the last word: the first again, without going back to it.
+    Key(f, Qt::Key_Return);
+    QCOMPARE(f->Label1->text(), QString("new"));
+    QCOMPARE(CounterLine(f), QString("本课共有生词 7 个，当前是第 1 个"));
+    QVERIFY(!f->Command2->isEnabled());
+    Key(f, Qt::Key_PageUp); // nothing before the first word
+    QCOMPARE(f->Label12->text(), QString("1"));
+    Key(f, Qt::Key_PageDown);
+    Key(f, Qt::Key_PageUp);
+    QCOMPARE(f->Label1->text(), QString("new"));
+    QVERIFY(!f->Command2->isEnabled());
+
+    // "这里" on the last-word tip goes back to the first word.
+    for (int i = 0; i < 5; ++i) f->Command1_Click();
+    QCOMPARE(f->Label12->text(), QString("7"));
+    f->Command2_Click();
+    QCOMPARE(f->Command1->caption(), QString("下一词")); // going back resets it
+    f->Command1_Click();
+    QCOMPARE(f->Command1->caption(), QString("首词"));
+    f->ThisLabel_Click();
+    QCOMPARE(f->Label12->text(), QString("1"));
+    QVERIFY(!f->Command2->isEnabled());
+    QVERIFY(!f->SenTipPicture->isVisible());
+}
+
+void TestForm12::lastWordGoesToTheNextLesson_data()
+{
+    QTest::addColumn<bool>("newWords");
+    QTest::newRow("next lesson with new words") << true;
+    QTest::newRow("next lesson without") << false;
+}
+
+void TestForm12::lastWordGoesToTheNextLesson()
+{
+    QFETCH(bool, newWords);
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setNewWordKey("单词位置", "7");
+    if (!newWords) folder.setLesson(3, "*Good night.#晚安。#000# #1.0#1.6#1.1#1.7*");
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(f->Command1->caption(), QString("下一课"));
+    // The tip offers the first word instead.
+    emit f->Command1->mouseMove(Qt::NoButton, Qt::NoModifier, QPoint(2, 2));
+    QVERIFY(f->SenTipPicture->isVisible());
+    f->move(40, 30);
+    f->Command1_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(main->CurrentLesson, 3);
+    QCOMPARE(main->Label18(4), QString("1")); // the new lesson's first word
+    QCOMPARE(playback::Playback::instance().SoundIndex, 2);
+    Form12 *g = Forms::find<Form12>();
+    if (newWords) {
+        QVERIFY(g && g != f);
+        QCOMPARE(g->pos(), QPoint(40, 30)); // where the window was
+        QCOMPARE(g->Label1->text(), QString("morning"));
+        QCOMPARE(CounterLine(g), QString("本课共有生词 1 个，当前是第 1 个"));
+        QVERIFY(!main->isVisible());
+        QVERIFY(DialogScript::messages().isEmpty());
+    } else {
+        QVERIFY(!g);
+        QCOMPARE(DialogScript::messages(), QStringList{kRefusal});
+        QVERIFY(main->isVisible());
+    }
+}
+
+void TestForm12::countersAndSettingsWrittenBack()
+{
+    Folder folder;
+    folder.setNewWordKey("单词朗读次数", "1.0");
+    folder.setNewWordKey("单词间隔时间", "0");
+    folder.setNewWordKey("句子朗读次数", "1");
+    folder.setNewWordKey("句子间隔时间", "2");
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    QCOMPARE(f->Counter[6]->text(), QString("1.0")); // as stored until changed
+    QCOMPARE(f->Timer2->interval(), 2010);
+    QCOMPARE(f->Timer1->interval(), 10);
+    clickCounter(f, 6, Qt::RightButton); // stays at one reading
+    QCOMPARE(f->Counter[6]->text(), QString("1"));
+    clickCounter(f, 7, Qt::RightButton); // no pause below 0
+    QCOMPARE(f->Counter[7]->text(), QString("0"));
+    QCOMPARE(f->Timer1->interval(), 10);
+    clickCounter(f, 7, Qt::LeftButton);
+    clickCounter(f, 7, Qt::LeftButton);
+    QCOMPARE(f->Counter[7]->text(), QString("2"));
+    QCOMPARE(f->Timer1->interval(), 2010); // at once
+    clickCounter(f, 6, Qt::LeftButton);
+    clickCounter(f, 8, Qt::RightButton);
+    clickCounter(f, 8, Qt::RightButton);
+    QCOMPARE(f->Counter[8]->text(), QString("0"));
+    clickCounter(f, 9, Qt::MiddleButton);
+    QCOMPARE(f->Counter[9]->text(), QString("2"));
+    // The hover tip, hidden by a move over the window's surface.
+    f->Counter_MouseMove(8);
+    QVERIFY(f->Picture1->isVisible());
+    QCOMPARE(f->Picture1->pos(), f->Counter[8]->pos() + QPoint(-platform::Twips(400), platform::Twips(350)));
+    emit f->SentenceCanvas->backgroundMoved(Qt::NoButton, Qt::NoModifier, QPoint(5, 5));
+    QVERIFY(!f->Picture1->isVisible());
+
+    Form18 *menus = Forms::get<Form18>();
+    menus->WordPlayMode->trigger();        // manual
+    menus->WordChineseLate->trigger();     // delayed meaning on
+    f->Command1_Click();
+    f->Command1_Click();                   // word 3
+    emit f->Command7[0]->clicked();        // close button
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Forms::isLoaded<Form12>());
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(main->isVisible());
+    const QStringList stored = {main->Label18(0), main->Label18(1), main->Label18(2), main->Label18(3),
+                                main->Label18(4), main->Label18(5), main->Label18(6)};
+    QCOMPARE(stored, QStringList({"2", "2", "0", "2", "3", "1", "0"}));
+    QCOMPARE(main->thd, 0);
+    QVERIFY(main->thm);
+
+    // The next opening restores them.
+    main->Command12_Click();
+    Form12 *g = Forms::find<Form12>();
+    QVERIFY(g);
+    QCOMPARE(menus->WordPlayMode->text(), QString("切换至自动模式"));
+    QCOMPARE(menus->WordChineseLate->text(), QString("关闭词义缓出"));
+    QCOMPARE(g->Label1->text(), QString("chair"));
+    QCOMPARE(g->Label5->text(), QString("■■■■■"));
+    QCOMPARE(g->Counter[7]->text(), QString("2"));
+}
+
+void TestForm12::keys()
+{
+    Folder folder;
+    folder.setNewWordKey("播放模式", "0");
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    Key(f, Qt::Key_PageDown);
+    QCOMPARE(f->Label12->text(), QString("2"));
+    Key(f, Qt::Key_Enter);
+    QCOMPARE(f->Label12->text(), QString("3"));
+    Key(f, Qt::Key_PageUp);
+    QCOMPARE(f->Label12->text(), QString("2"));
+    // F6 reads the word again, F12 plays the sentence.
+    QVERIFY(f->Timer4->tick());
+    QVERIFY(!f->Timer4->enabled());
+    Key(f, Qt::Key_F6);
+    QVERIFY(f->Timer4->enabled());
+    playback::Playback &pb = playback::Playback::instance();
+    Key(f, Qt::Key_F12);
+    EndOfPlay();
+    QCOMPARE(pb.PlayNum, 1);
+    QVERIFY(f->Timer2->enabled());
+    // Pause pops the settings menu.
+    Key(f, Qt::Key_Pause);
+    Form18 *menus = Forms::get<Form18>();
+    QVERIFY(menus->WordSetMenu->isVisible());
+    menus->WordSetMenu->hide();
+    // Esc minimises and empties the caption.
+    Key(f, Qt::Key_Escape);
+    QVERIFY(f->isMinimized());
+    QVERIFY(f->windowTitle().isEmpty());
+    QVERIFY(Forms::isLoaded<Form12>());
+}
+
+void TestForm12::speedKey_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("media player") << "1";
+    QTest::newRow("multimedia control") << "3";
+}
+
+void TestForm12::speedKey()
+{
+    QFETCH(QString, engine);
+    Folder folder;
+    folder.setKey("发音方式", "播放器", engine);
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    Form18 *menus = Forms::get<Form18>();
+    playback::Playback &pb = playback::Playback::instance();
+    Key(f, Qt::Key_Alt);
+    if (engine == "1") {
+        QVERIFY(pb.slow());
+        QVERIFY(menus->SlowPlay->isChecked());
+        QVERIFY(!menus->NormalPlay->isChecked());
+        QCOMPARE(main->wpl(), QString("2"));
+        Key(f, Qt::Key_Alt);
+        QVERIFY(!pb.slow());
+        QVERIFY(menus->NormalPlay->isChecked());
+        QVERIFY(!menus->SlowPlay->isChecked());
+        QCOMPARE(main->wpl(), QString("1"));
+        QVERIFY(DialogScript::messages().isEmpty());
+    } else {
+        QCOMPARE(DialogScript::messages(), QStringList{kNoSlowSpeed});
+        QCOMPARE(DialogScript::last().title, QString("提示"));
+        QVERIFY(!pb.slow());
+        QVERIFY(menus->NormalPlay->isChecked());
+        QCOMPARE(main->wpl(), QString("1"));
+    }
+}
+
+void TestForm12::menusAndColour()
+{
+    Folder folder;
+    folder.setNewWordKey("单词位置", "4");
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    Form18 *menus = Forms::get<Form18>();
+    // "设置" pops the window's menu; a right press on "读句子" the speed menu.
+    emit f->Command11->clicked();
+    QVERIFY(menus->WordSetMenu->isVisible());
+    menus->WordSetMenu->hide();
+    emit f->Command4->mouseDown(Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+    QVERIFY(menus->RightMenu->isVisible());
+    menus->RightMenu->hide();
+
+    // A new colour repaints the new word's tokens and is stored at once; a
+    // cancelled dialog changes nothing.
+    Form6 *main = Forms::find<Form6>();
+    DialogScript::pushColor(QColor(0, 128, 0), false);
+    menus->SetColor->trigger();
+    QCOMPARE(main->Label18(7), QString("255"));
+    DialogScript::pushColor(QColor(0, 128, 0));
+    menus->SetColor->trigger();
+    QCOMPARE(main->Label18(7), QString::number(128 * 256));
+    for (int i = 1; i <= f->Label3.ubound(); ++i) {
+        const bool word = f->Label3[i].caption == "looked" || f->Label3[i].caption == "after";
+        QCOMPARE(f->Label3[i].fore, word ? QColor(0, 128, 0) : QColor(Qt::black));
+    }
+    QVERIFY(f->Timer4->enabled()); // the word is read again
+
+    // The items act on this window only while it is loaded.
+    f->Command1_Click();
+    emit f->Command7[0]->clicked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString mode = menus->WordPlayMode->text();
+    menus->WordPlayMode->trigger();
+    QCOMPARE(menus->WordPlayMode->text(), mode);
+}
+
+void TestForm12::linksOfTheWordPanel()
+{
+    Folder folder;
+    folder.setNewWordKey("单词位置", "4");
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    QTest::mouseClick(f->Label1, Qt::LeftButton);
+    QCOMPARE(DialogScript::last().kind, QString("shell"));
+    // Percent-encoded, on the web only.
+    QCOMPARE(DialogScript::last().text, QString("https://zh.wiktionary.org/wiki/look%20after"));
+    f->Command1_Click();
+    QTest::mouseClick(f->Label4, Qt::LeftButton);
+    QVERIFY(Forms::isLoaded<Form19>());
+    QVERIFY(Forms::find<Form19>()->isVisible());
+}
+
+QTEST_MAIN(TestForm12)
+#include "tst_form12.moc"
