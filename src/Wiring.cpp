@@ -3,6 +3,7 @@
 #include "app/Hub.h"
 #include "playback/Playback.h"
 #include "windows/chooser/Form7.h"
+#include "windows/exercise/ExerciseLaunchers.h"
 #include "windows/review/Form11.h"
 #include "windows/sentence/SentenceLauncher.h"
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ void openPractice(app::PracticeMode mode)
 {
     switch (mode) {
     case app::PracticeMode::Sentence: sentence::OpenSentenceWindow(); break;
+    case app::PracticeMode::FillIn: exercise::OpenFillInWindow(); break;
     default: break; // the other practice windows are not there yet
     }
 }

@@ -2,6 +2,8 @@
 #include "lessons/LessonText.h"
 #include "platform/LabelArray.h"
 #include "platform/TextMeasure.h"
+#include "platform/VbText.h"
+#include <algorithm>
 
 namespace lesson {
 
@@ -64,6 +66,21 @@ int FlowWordLabels(LabelArray &labels, int first, const QString &english, const 
     }
     labels.touch();
     return k;
+}
+
+ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight, double wrapWidth)
+{
+    ChineseLineBox b;
+    b.width = naturalWidth;
+    b.height = lineHeight;
+    if (naturalWidth > wrapWidth) {
+        const long long w = vb::RoundHalfEven(naturalWidth);
+        const long long l = std::max<long long>(1, vb::RoundHalfEven(wrapWidth));
+        b.height = lineHeight * double(w / l + 1);
+        b.width = wrapWidth;
+        b.wrapped = true;
+    }
+    return b;
 }
 
 } // namespace lesson

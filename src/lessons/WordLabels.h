@@ -53,4 +53,15 @@ int FlowWordLabels(LabelArray &labels, int first, const QString &english, const 
                    const platform::TextMeasure &measure,
                    const std::function<void(LabelItem &previous)> &marked = {});
 
+// The Chinese line under a sentence: its width at one line is
+// `naturalWidth`; wider than `wrapWidth` it wraps inside that width over
+// q + 1 line heights, q = round(width) \ round(wrapWidth). Each window
+// passes its own wrap width (twips).
+struct ChineseLineBox {
+    double width = 0;
+    double height = 0;
+    bool wrapped = false;
+};
+ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight, double wrapWidth);
+
 } // namespace lesson

@@ -633,6 +633,17 @@ void Playback::SelectSlowSpeed()
     emit optionsChanged();
 }
 
+void Playback::ToggleSpeed()
+{
+    if (m_engine != Engine::MediaPlayer) {
+        platform::MsgBox(QStringLiteral("该功能仅在使用默认发音引擎时有效。"),
+                         platform::vbOKOnly | platform::vbInformation, QStringLiteral("提示"));
+        return;
+    }
+    if (m_slow) SelectNormalSpeed();
+    else SelectSlowSpeed();
+}
+
 void Playback::SetAutoNextLesson(bool on)
 {
     m_autoNext = on;

@@ -168,6 +168,10 @@ public:
     // and selects 常速.
     void SelectNormalSpeed();
     void SelectSlowSpeed();
+    // The Alt key of the exercise and new-word windows: normal and slow
+    // speed change places on the media player; another engine shows its
+    // message and keeps the speed.
+    void ToggleSpeed();
     // "自动跳转下一课" ticked or not; stores "1"/"0" in the settings.
     void SetAutoNextLesson(bool on);
 

@@ -159,6 +159,19 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, const QPoint &at, double
     return l;
 }
 
+ImageButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry,
+                        Face face, double pointSize)
+{
+    auto *b = new ImageButton(parent, caption);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    QFont f = b->font();
+    f.setPointSizeF(pointSize);
+    b->setFont(f);
+    StyleButton(b, face);
+    return b;
+}
+
 void StyleButton(ImageButton *button, Face face)
 {
     button->setPicture(ButtonStrip(button->size(), face), 5);

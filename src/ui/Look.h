@@ -43,6 +43,11 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, const QPoint &at, double
 // Gives a button its painted face and caption colour.
 void StyleButton(ImageButton *button, Face face);
 
+// An image button named `name` with its caption in a font of `pointSize`,
+// at `geometry`, with the painted face.
+ImageButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry,
+                        Face face, double pointSize = 10.5);
+
 // A picture of the program folder ("\Bitmap\skin_main.png"); null when the
 // file is missing or unreadable.
 QPixmap LoadPicture(const QString &stored);

@@ -64,19 +64,7 @@ bool NoWordHidden(const LabelArray &labels)
 
 ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight)
 {
-    ChineseLineBox b;
-    b.width = naturalWidth;
-    b.height = lineHeight;
-    const double wrap = ChineseWrapWidth;
-    if (naturalWidth > wrap) {
-        const long long w = vb::RoundHalfEven(naturalWidth);
-        const long long l = std::max<long long>(1, vb::RoundHalfEven(wrap));
-        const long long q = w / l;
-        b.height = lineHeight * double(q + 1);
-        b.width = wrap;
-        b.wrapped = true;
-    }
-    return b;
+    return lesson::ChineseLineGeometry(naturalWidth, lineHeight, ChineseWrapWidth);
 }
 
 QString ChineseMask(const QString &chinese)

@@ -53,13 +53,12 @@ void Folder::setKey(const QString &section, const QString &key, const QString &v
 
 void Folder::setLesson(int lesson, const QString &text)
 {
-    dir.writeText936(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\book\\1\\%1.knt").arg(lesson), text);
+    testsupport::WriteUserLesson(dir, kUser, 1, lesson, text);
 }
 
 QString Folder::lessonFile(int lesson) const
 {
-    return platform::LoadTextFile(
-        dir.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\book\\1\\%1.knt").arg(lesson)));
+    return testsupport::UserLessonText(dir, kUser, 1, lesson);
 }
 
 Form6 *StartMain()
@@ -120,20 +119,12 @@ QStringList Captions(Form1 *f)
 
 void Advance(int ms)
 {
-    playback::Playback &pb = playback::Playback::instance();
-    for (int t = 0; t < ms; t += 10) {
-        s_folder->clock.advance(10);
-        pb.mediaPlayerWatch()->tick();
-        pb.mciWatch()->tick();
-    }
+    testsupport::AdvanceSound(s_folder->clock, ms);
 }
 
 void EndOfPlay()
 {
-    playback::Playback &pb = playback::Playback::instance();
-    const int before = pb.playCount();
-    for (int t = 0; t < 6000 && pb.playCount() == before; t += 10) Advance(10);
-    QVERIFY2(pb.playCount() == before + 1, "the end of the segment was not seen");
+    QVERIFY2(testsupport::PlayToSegmentEnd(s_folder->clock), "the end of the segment was not seen");
 }
 
 } // namespace sentencetest
