@@ -33,6 +33,7 @@ void openPractice(app::PracticeMode mode)
     switch (mode) {
     case app::PracticeMode::Sentence: sentence::OpenSentenceWindow(); break;
     case app::PracticeMode::FillIn: exercise::OpenFillInWindow(); break;
+    case app::PracticeMode::Dictation: exercise::OpenDictationWindow(); break;
     default: break; // the other practice windows are not there yet
     }
 }

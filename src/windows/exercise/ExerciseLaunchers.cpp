@@ -2,6 +2,7 @@
 #include "app/Form6.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
+#include "windows/exercise/Form13.h"
 #include "windows/exercise/Form8.h"
 #include "windows/practicebase/LessonNavigation.h"
 
@@ -24,6 +25,25 @@ void WordNextLesson()
             if (lesson::HasNewWords(Forms::get<Form6>()->kewen)) PracticeWindow::Reopen<Form8>();
             else platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
         });
+}
+
+void OpenDictationWindow()
+{
+    PracticeWindow::Open<Form13>();
+}
+
+void WriteNextLesson()
+{
+    PracticeWindow::StepLesson<Form13>(lessons::LessonStep::Next);
+}
+
+void rl()
+{
+    if (Form13 *w = Forms::find<Form13>()) {
+        w->ClearAll();
+        Forms::Unload(w);
+    }
+    Forms::Show<Form13>();
 }
 
 } // namespace exercise

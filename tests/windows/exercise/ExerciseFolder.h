@@ -9,6 +9,7 @@
 
 class Form6;
 class Form8;
+class Form13;
 namespace exercise { class ExerciseWindow; }
 
 // A program folder with the default user on book 1, whose title list holds
@@ -49,6 +50,8 @@ public:
 Form6 *StartMain();
 // The main window started and the fill-in window opened by "填空".
 Form8 *OpenFillIn();
+// The main window started and the dictation window opened by "听写".
+Form13 *OpenDictation();
 
 // A key as the learner presses it: to the focused control of the window,
 // or to the window itself.

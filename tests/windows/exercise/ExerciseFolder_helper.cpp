@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
+#include "windows/exercise/Form13.h"
 #include "windows/exercise/Form8.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -93,18 +94,30 @@ Form6 *StartMain()
     return testsupport::SignIn(kUser);
 }
 
-Form8 *OpenFillIn()
+namespace {
+template <class W> W *Launch(void (Form6::*launcher)())
 {
     Form6 *main = StartMain();
     if (!main) return nullptr;
-    main->Command4_Click();
-    Form8 *f = Forms::find<Form8>();
-    if (f) {
-        QApplication::setActiveWindow(f);
-        f->activateWindow();
-        f->Text1->setFocus();
+    (main->*launcher)();
+    W *w = Forms::find<W>();
+    if (w) {
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+        w->Text1->setFocus();
     }
-    return f;
+    return w;
+}
+} // namespace
+
+Form8 *OpenFillIn()
+{
+    return Launch<Form8>(&Form6::Command4_Click);
+}
+
+Form13 *OpenDictation()
+{
+    return Launch<Form13>(&Form6::Command13_Click);
 }
 
 void Key(exercise::ExerciseWindow *w, Qt::Key key, Qt::KeyboardModifiers mods)
