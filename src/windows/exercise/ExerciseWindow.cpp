@@ -434,6 +434,7 @@ void ExerciseWindow::formUnload(bool &cancel)
 void ExerciseWindow::StartTimer_Timer()
 {
     StartTimer->setEnabled(false);
+    SenTipPicture->hide();
     Text1->setFocus();
 }
 

@@ -85,7 +85,7 @@ public:
     void Timer2_Timer();          // press-and-hold of the fill button
     void Timer3_Timer();
     void SoundTimer_Timer();      // the delayed word sound of the automatic hints
-    void StartTimer_Timer();      // after opening: focus in the typing box
+    void StartTimer_Timer();      // after opening: no tip, focus in the typing box
     // The Chinese line shown (true) or its mask.
     void showChineseLine(bool on);
 

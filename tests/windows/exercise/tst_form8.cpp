@@ -477,6 +477,13 @@ void TestForm8::autoFillAndHold()
     QVERIFY(!f->Timer2->enabled());
     QVERIFY(!f->Timer3->enabled());
     QCOMPARE(f->Hold.HoldTicks, 0);
+
+    // In test mode no hint shows by itself: a check image stays unchecked
+    // and its setting is not written.
+    QTest::mouseClick(f->Image2[4], Qt::LeftButton);
+    QVERIFY(!f->Option5[4]);
+    QCOMPARE(f->Image2[4]->property("picture").toString(), QString("\\Bitmap\\unchecked.bmp"));
+    QCOMPARE(Forms::find<Form6>()->Label9(4), QString("False"));
 }
 
 void TestForm8::wordClicksAndMarker()
