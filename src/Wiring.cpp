@@ -6,6 +6,7 @@
 #include "windows/chooser/Form7.h"
 #include "windows/mini/MiniLauncher.h"
 #include "windows/newwords/NewWordLauncher.h"
+#include "windows/exercise/ExerciseLaunchers.h"
 #include "windows/review/Form11.h"
 #include "windows/sentence/SentenceLauncher.h"
 #include <QCoreApplication>
@@ -36,6 +37,8 @@ void openPractice(app::PracticeMode mode)
     case app::PracticeMode::Sentence: sentence::OpenSentenceWindow(); break;
     case app::PracticeMode::Mini: mini::OpenMiniWindow(); break;
     case app::PracticeMode::NewWords: newwords::OpenNewWordWindow(); break;
+    case app::PracticeMode::FillIn: exercise::OpenFillInWindow(); break;
+    case app::PracticeMode::Dictation: exercise::OpenDictationWindow(); break;
     default: break; // the other practice windows are not there yet
     }
 }

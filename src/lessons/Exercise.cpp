@@ -24,19 +24,18 @@ bool isSubmitKey(QChar key, bool locked)
     }
 }
 
-// The submit marks a pasted text may hold; the judge ignores them.
-QString withoutSubmitMarks(QString s)
-{
-    for (const QChar c : {u',', u'.', u'!', u'?', u';', u':'}) s.remove(c);
-    return s;
-}
-
 bool endsInLetter(const QString &caption)
 {
     return !caption.isEmpty() && lesson::IsAsciiLetter(caption.back());
 }
 
 } // namespace
+
+QString WithoutSubmitMarks(QString s)
+{
+    for (const QChar c : {u',', u'.', u'!', u'?', u';', u':'}) s.remove(c);
+    return s;
+}
 
 ExerciseRules FillInRules(bool testMode, bool newWordsOnly)
 {
@@ -241,10 +240,10 @@ CheckResult Exercise::checkWord(const QString &boxText)
     if (!blankLeft()) return r;
     r.checked = true;
     r.blank = m_currentBlank;
-    r.typed = withoutSubmitMarks(boxText);
+    r.typed = WithoutSubmitMarks(boxText);
     // The word is cleaned the same way, so a phrase written with a mark that
     // cannot be typed is still judged right when it is filled in.
-    const QString word = withoutSubmitMarks(blankCaption());
+    const QString word = WithoutSubmitMarks(blankCaption());
     const QString &typed = r.typed;
     // i: the first typed letter that differs from the word (a letter past the
     // word's end always does), length + 1 when none does.

@@ -265,6 +265,10 @@ struct AutoFillHold {
     void release() { HoldTicks = 0; }
 };
 
+// The typed text without the marks that submit it (",", ".", "!", "?", ";",
+// ":"), which a pasted text may still hold.
+QString WithoutSubmitMarks(QString text);
+
 // The mask shown in place of the Chinese line: "■" for every character but
 // "。", "，", "！" and "？".
 QString ChineseMask(const QString &chinese);

@@ -123,4 +123,9 @@ void RecordCursor::replace(QString &text, const QString &record)
     m_end = ReplaceRecord(text, m_start, m_end, record);
 }
 
+void RecordCursor::followRewrite()
+{
+    if (m_start > 0) m_end = NextRecordMark(text(), m_start);
+}
+
 } // namespace lesson

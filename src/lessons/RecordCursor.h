@@ -54,6 +54,9 @@ public:
     // Puts `record` in place of the current record and keeps the cursor on
     // it (its end moves with the record's length).
     void replace(QString &text, const QString &record);
+    // The current record was rewritten in place by another writer (its
+    // length may have changed): the end follows it to the "*" that closes it.
+    void followRewrite();
 
 private:
     const QString &text() const;

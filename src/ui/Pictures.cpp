@@ -1,7 +1,9 @@
 #include "ui/Pictures.h"
 #include "platform/Paths.h"
+#include "ui/Look.h"
 #include <QFileInfo>
 #include <QPainter>
+#include <cmath>
 
 namespace ui {
 
@@ -32,6 +34,24 @@ QPixmap CheckPicture(bool on)
         p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12.5, 5)}));
     }
+    return pm;
+}
+
+QPixmap SettingsIcon()
+{
+    QPixmap pm(22, 22);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(look::AccentDark(), 2.2, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        p.drawLine(QPointF(11 + 6 * std::cos(a), 11 + 6 * std::sin(a)),
+                   QPointF(11 + 9 * std::cos(a), 11 + 9 * std::sin(a)));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(11, 11), 5.5, 5.5);
+    p.drawEllipse(QPointF(11, 11), 1.8, 1.8);
     return pm;
 }
 

@@ -15,4 +15,7 @@ QPixmap LoadPicture(const QString &stored);
 QString CheckPictureFile(bool on);
 QPixmap CheckPicture(bool on);
 
+// The settings icon of the practice windows (a cog), 22 × 22 pixels.
+QPixmap SettingsIcon();
+
 } // namespace ui

@@ -1,5 +1,8 @@
 #include "ui/Widgets.h"
+#include "lessons/WordLabels.h"
 #include "platform/Screen.h"
+#include "platform/TextMeasure.h"
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,6 +98,21 @@ void Area::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
     e->accept();
+}
+
+void SetChineseLine(QLabel *label, const QString &text, double lineHeight, double wrapWidth)
+{
+    label->setWordWrap(false);
+    label->setText(text);
+    const platform::FontMeasure measure(label->font());
+    const lesson::WrappedLineBox box = lesson::WrappedLine(measure.width(text), lineHeight, wrapWidth);
+    label->setWordWrap(box.wrapped);
+    const int w = std::max(1, platform::Twips(box.width) + 2);
+    // Glyphs from a fallback font can make a line taller than the font
+    // says: the label is never made lower than its text.
+    const int h = std::max(platform::Twips(box.height),
+                           box.wrapped ? label->heightForWidth(w) : label->sizeHint().height());
+    label->resize(w, std::max(1, h));
 }
 
 } // namespace ui

@@ -32,12 +32,12 @@ void CourseFolder::setKey(const QString &section, const QString &key, const QStr
 
 void CourseFolder::setLesson(int lesson, const QString &text)
 {
-    dir.writeText936(DefaultUserLesson(lesson), text);
+    WriteUserLesson(dir, kUser, 1, lesson, text);
 }
 
 QString CourseFolder::lessonFile(int lesson) const
 {
-    return platform::LoadTextFile(dir.file(DefaultUserLesson(lesson)));
+    return UserLessonText(dir, kUser, 1, lesson);
 }
 
 void CourseFolder::advance(int ms)

@@ -7,6 +7,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Profile.h"
+#include "platform/TextFile.h"
+#include "platform/VbTimer.h"
+#include "platform/audio/ManualAudio.h"
 #include "playback/Playback.h"
 #include <QComboBox>
 #include <QCoreApplication>
@@ -66,6 +69,16 @@ Form6 *SignIn(const QString &user, const QString &password)
         f->SignIn();
     }
     return Forms::find<Form6>();
+}
+
+void WriteUserLesson(TempProgramFolder &folder, const QString &user, int book, int lesson, const QString &text)
+{
+    folder.writeText936(UserStored(user, QStringLiteral("book\\%1\\%2.knt").arg(book).arg(lesson)), text);
+}
+
+QString UserLessonText(const TempProgramFolder &folder, const QString &user, int book, int lesson)
+{
+    return platform::LoadTextFile(folder.file(UserStored(user, QStringLiteral("book\\%1\\%2.knt").arg(book).arg(lesson))));
 }
 
 } // namespace testsupport

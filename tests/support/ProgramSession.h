@@ -3,6 +3,7 @@
 #include <QString>
 
 class Form6;
+namespace platform { class ManualAudioClock; }
 
 // What every test of the running program shares: a program folder with a
 // signed-in user, the main window started, and one teardown of all global
@@ -20,6 +21,11 @@ QString UserStored(const QString &user, const QString &relative);
 // A key of a user's set.ini.
 void SetUserKey(TempProgramFolder &folder, const QString &user, const QString &section, const QString &key,
                 const QString &value);
+
+// A lesson file of a user's course: written as code-page-936 text, and
+// read as stored.
+void WriteUserLesson(TempProgramFolder &folder, const QString &user, int book, int lesson, const QString &text);
+QString UserLessonText(const TempProgramFolder &folder, const QString &user, int book, int lesson);
 
 // Scripts every dialog and records the program's end for the test's
 // lifetime; `wired` connects the main window's requests to the windows

@@ -22,6 +22,7 @@
 #include "ui/Widgets.h"
 #include "windows/sentence/SpellCheck.h"
 #include "windows/sentence/VoiceRecorder.h"
+#include "windows/practicebase/PracticeControls.h"
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -52,12 +53,6 @@ void setTextColor(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
 
 QColor textColor(const QWidget *w) { return w->palette().color(QPalette::WindowText); }
 
-ImageButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &g,
-                        look::Face face, double pt = 10.5)
-{
-    return look::MakeButton(parent, name, caption, g, face, pt);
-}
-
 QPlainTextEdit *makeBox(QWidget *parent, const QString &name, const QRect &g, double pt)
 {
     auto *t = new QPlainTextEdit(parent);
@@ -72,24 +67,6 @@ QPlainTextEdit *makeBox(QWidget *parent, const QString &name, const QRect &g, do
 
 // A counter caption read as a whole number (leading-number conversion).
 int counterValue(const QLabel *l) { return int(vb::RoundHalfEven(vb::Val(l->text()))); }
-
-QPixmap settingsIcon()
-{
-    QPixmap pm(22, 22);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(look::AccentDark(), 2.2, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * M_PI / 4;
-        p.drawLine(QPointF(11 + 6 * std::cos(a), 11 + 6 * std::sin(a)),
-                   QPointF(11 + 9 * std::cos(a), 11 + 9 * std::sin(a)));
-    }
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(11, 11), 5.5, 5.5);
-    p.drawEllipse(QPointF(11, 11), 1.8, 1.8);
-    return pm;
-}
 
 QPixmap abIcon()
 {
@@ -175,7 +152,7 @@ void Form1::buildControls()
     Label10[10] = look::MakeLabel(this, QStringLiteral("遍"), QPoint(684, 48), 10, soft);
     Image10 = new ui::ClickLabel(this);
     Image10->setObjectName(QStringLiteral("Image10"));
-    Image10->setPixmap(settingsIcon());
+    Image10->setPixmap(ui::SettingsIcon());
     Image10->setGeometry(kWidth - 36, 45, 22, 22);
     Image10->setCursor(Qt::PointingHandCursor);
     Image10->setToolTip(QStringLiteral("句子设置"));
@@ -267,7 +244,7 @@ void Form1::buildControls()
     }
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; }"));
-    Command16 = makeButton(Picture2, QStringLiteral("Command16"), QStringLiteral("×"),
+    Command16 = look::MakeButton(Picture2, QStringLiteral("Command16"), QStringLiteral("×"),
                            QRect(kSpellPanel.width() - 22, 2, 18, 16), look::Face::Quiet, 9);
     Command16->setToolTip(QStringLiteral("关闭拼写框"));
     connect(Command16, &ImageButton::clicked, this, [this] { Command16_Click(); });
@@ -312,22 +289,19 @@ void Form1::buildControls()
         setCheckImage(i, false);
     }
 
-    Label10[2] = look::MakeLabel(this, QStringLiteral("每句朗读次数："), QPoint(cx, 402), 9.5, look::Ink());
-    Label12 = look::MakeLabel(this, QStringLiteral("3"), QPoint(cx + 100, 401), 10, look::AccentDark(), true);
-    Label12->setObjectName(QStringLiteral("Label12"));
-    Label12->setFixedWidth(24);
-    Label12->setAlignment(Qt::AlignCenter);
-    Label10[3] = look::MakeLabel(this, QStringLiteral("次"), QPoint(cx + 126, 402), 9.5, look::Ink());
-    Command5 = makeButton(this, QStringLiteral("Command5"), QStringLiteral("+"), QRect(cx + 146, 400, 20, 20), look::Face::Quiet);
-    Command8 = makeButton(this, QStringLiteral("Command8"), QStringLiteral("-"), QRect(cx + 168, 400, 20, 20), look::Face::Quiet);
-    Label10[4] = look::MakeLabel(this, QStringLiteral("朗读间隔时间："), QPoint(cx, 428), 9.5, look::Ink());
-    Label13 = look::MakeLabel(this, QStringLiteral("2"), QPoint(cx + 100, 427), 10, look::AccentDark(), true);
-    Label13->setObjectName(QStringLiteral("Label13"));
-    Label13->setFixedWidth(24);
-    Label13->setAlignment(Qt::AlignCenter);
-    Label10[5] = look::MakeLabel(this, QStringLiteral("秒"), QPoint(cx + 126, 428), 9.5, look::Ink());
-    Command10 = makeButton(this, QStringLiteral("Command10"), QStringLiteral("+"), QRect(cx + 146, 426, 20, 20), look::Face::Quiet);
-    Command9 = makeButton(this, QStringLiteral("Command9"), QStringLiteral("-"), QRect(cx + 168, 426, 20, 20), look::Face::Quiet);
+    const practice::RepeatCounters counters =
+        practice::MakeRepeatCounters(this, QPoint(cx, 402), QStringLiteral("Command5"), QStringLiteral("Command8"),
+                                     QStringLiteral("Command10"), QStringLiteral("Command9"));
+    Label10[2] = counters.countCaption;
+    Label12 = counters.count;
+    Label10[3] = counters.countUnit;
+    Command5 = counters.countUp;
+    Command8 = counters.countDown;
+    Label10[4] = counters.intervalCaption;
+    Label13 = counters.interval;
+    Label10[5] = counters.intervalUnit;
+    Command10 = counters.intervalUp;
+    Command9 = counters.intervalDown;
     connect(Command5, &ImageButton::clicked, this, [this] { Command5_Click(); });
     connect(Command8, &ImageButton::clicked, this, [this] { Command8_Click(); });
     connect(Command10, &ImageButton::clicked, this, [this] { Command10_Click(); });
@@ -369,11 +343,11 @@ void Form1::buildControls()
     Picture9->hide();
 
     // Moves and reading.
-    Command2 = makeButton(this, QStringLiteral("Command2"), QStringLiteral("上一句"), QRect(cx + 60, 452, 62, 28), look::Face::Quiet);
+    Command2 = look::MakeButton(this, QStringLiteral("Command2"), QStringLiteral("上一句"), QRect(cx + 60, 452, 62, 28), look::Face::Quiet);
     Command2->setToolTip(QStringLiteral("上一句(PageUp)"));
-    Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("朗读"), QRect(cx + 126, 452, 62, 28), look::Face::Primary);
+    Command4 = look::MakeButton(this, QStringLiteral("Command4"), QStringLiteral("朗读"), QRect(cx + 126, 452, 62, 28), look::Face::Primary);
     Command4->setToolTip(QStringLiteral("朗读(F12)"));
-    Command1 = makeButton(this, QStringLiteral("Command1"), QStringLiteral("下一句"), QRect(cx + 60, 486, 128, 30), look::Face::Primary);
+    Command1 = look::MakeButton(this, QStringLiteral("Command1"), QStringLiteral("下一句"), QRect(cx + 60, 486, 128, 30), look::Face::Primary);
     Command1->setToolTip(QStringLiteral("下一句(PageDown)"));
     connect(Command1, &ImageButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &ImageButton::clicked, this, [this] { Command2_Click(); });
@@ -386,28 +360,16 @@ void Form1::buildControls()
     });
 
     // Tip at the last sentence.
-    SenTipPicture = new ui::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
-    SenTipPicture->setObjectName(QStringLiteral("SenTipPicture"));
-    SenTipLabel = look::MakeLabel(SenTipPicture, QStringLiteral("当前为最后一句，点    返回首句"), QPoint(6, 4), 9, look::Ink());
-    ThisLabel = new ui::ClickLabel(SenTipPicture, QStringLiteral("这里"));
-    ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
-    setTextColor(ThisLabel, kLink);
-    {
-        QFont f = ThisLabel->font();
-        f.setPointSizeF(9);
-        f.setUnderline(true);
-        ThisLabel->setFont(f);
-    }
-    platform::AutoSize(ThisLabel);
-    ThisLabel->setCursor(Qt::PointingHandCursor);
-    connect(static_cast<ui::ClickLabel *>(ThisLabel), &ui::ClickLabel::clicked, this,
-            [this] { ThisLabel_Click(); });
-    SenTipPicture->hide();
+    auto *tip = new practice::LastSentenceTip(this);
+    SenTipPicture = tip;
+    SenTipLabel = tip->SenTipLabel;
+    ThisLabel = tip->ThisLabel;
+    connect(tip->ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
     placeAroundText();
 
     // Buttons outside the client area: the tips and the settings menu.
-    Command12 = makeButton(this, QStringLiteral("Command12"), QStringLiteral("?"), QRect(-100, -100, 20, 20), look::Face::Quiet);
-    Command13 = makeButton(this, QStringLiteral("Command13"), QStringLiteral("…"), QRect(-100, -130, 20, 20), look::Face::Quiet);
+    Command12 = look::MakeButton(this, QStringLiteral("Command12"), QStringLiteral("?"), QRect(-100, -100, 20, 20), look::Face::Quiet);
+    Command13 = look::MakeButton(this, QStringLiteral("Command13"), QStringLiteral("…"), QRect(-100, -130, 20, 20), look::Face::Quiet);
     connect(Command12, &ImageButton::clicked, this, [this] { showTips(); });
     connect(Command13, &ImageButton::clicked, this, [this] { Image10_Click(); });
 
@@ -435,7 +397,7 @@ void Form1::buildControls()
         f.setPointSizeF(13);
         Label10[22]->setFont(f);
     }
-    auto *rec = makeButton(Picture5, QStringLiteral("Command18"), QStringLiteral("录音"), QRect(14, 146, 84, 32), look::Face::Primary);
+    auto *rec = look::MakeButton(Picture5, QStringLiteral("Command18"), QStringLiteral("录音"), QRect(14, 146, 84, 32), look::Face::Primary);
     rec->setProperty("index", 0);
     Command18.setTemplate(rec, [](QWidget *p) { return new ImageButton(p); });
     const struct { int index; const char *caption; int left; } recButtons[] = {
@@ -449,7 +411,7 @@ void Form1::buildControls()
     }
     for (int i : Command18.indexes())
         connect(Command18[i], &ImageButton::clicked, this, [this, i] { Command18_Click(i); });
-    Command11 = makeButton(Picture5, QStringLiteral("Command11"), QStringLiteral("✕"), QRect(400 - 34, 4, 28, 22),
+    Command11 = look::MakeButton(Picture5, QStringLiteral("Command11"), QStringLiteral("✕"), QRect(400 - 34, 4, 28, 22),
                            look::Face::TitleBarClose);
     connect(Command11, &ImageButton::clicked, this, [this] { Command11_Click(); });
     Picture5->hide();
@@ -467,9 +429,9 @@ void Form1::buildControls()
     Label10[13] = look::MakeLabel(Picture8, QStringLiteral("注释"), QPoint(14, 170), 10, look::Ink());
     Text5 = makeBox(Picture8, QStringLiteral("Text5"), QRect(54, 166, 432, 48), 10);
     Label10[14] = look::MakeLabel(Picture8, QStringLiteral("注：带“☆”号的单词为生词"), QPoint(54, 222), 9, look::SoftInk());
-    Command14 = makeButton(Picture8, QStringLiteral("Command14"), QStringLiteral("确定"), QRect(300, 246, 88, 30), look::Face::Primary);
-    Command15 = makeButton(Picture8, QStringLiteral("Command15"), QStringLiteral("取消"), QRect(398, 246, 88, 30), look::Face::Quiet);
-    ChangeCommand = makeButton(Picture8, QStringLiteral("ChangeCommand"), QStringLiteral("✕"), QRect(500 - 34, 4, 28, 22),
+    Command14 = look::MakeButton(Picture8, QStringLiteral("Command14"), QStringLiteral("确定"), QRect(300, 246, 88, 30), look::Face::Primary);
+    Command15 = look::MakeButton(Picture8, QStringLiteral("Command15"), QStringLiteral("取消"), QRect(398, 246, 88, 30), look::Face::Quiet);
+    ChangeCommand = look::MakeButton(Picture8, QStringLiteral("ChangeCommand"), QStringLiteral("✕"), QRect(500 - 34, 4, 28, 22),
                                look::Face::TitleBarClose);
     connect(Command14, &ImageButton::clicked, this, [this] { Command14_Click(); });
     connect(Command15, &ImageButton::clicked, this, [this] { Command15_Click(); });
@@ -637,9 +599,7 @@ void Form1::formLoad()
 void Form1::placeAroundText()
 {
     Picture11->setGeometry(12, 24, Label10[32]->width() + 4, Label10[32]->height());
-    const QFontMetrics fm(SenTipLabel->font());
-    ThisLabel->move(6 + fm.horizontalAdvance(QStringLiteral("当前为最后一句，点 ")), 4);
-    SenTipPicture->setGeometry(kWidth - 14 - SenTipLabel->width() - 12, 518, SenTipLabel->width() + 12, 24);
+    static_cast<practice::LastSentenceTip *>(SenTipPicture)->fit(kWidth - 14, 518);
 }
 
 void Form1::applyFonts()
@@ -692,20 +652,9 @@ void Form1::mkd()
 
     // 1-3. Fields; the Chinese line.
     const lesson::SentenceFields f = lesson::CutRecord(CurrentSenRecord);
-    Label4->setWordWrap(false);
-    Label4->setText(f.chinese);
+    Label4->move(0, 0);
+    ui::SetChineseLine(Label4, f.chinese, m_chineseLine, sentence::ChineseWrapWidth);
     Label4->setToolTip(f.chinese);
-    {
-        const sentence::FontMeasure zh(Label4->font());
-        const double natural = zh.width(f.chinese);
-        const sentence::ChineseLineBox box = sentence::ChineseLineGeometry(natural, m_chineseLine);
-        Label4->setWordWrap(box.wrapped);
-        const int w = std::max(1, Twips(box.width) + 2);
-        // Glyphs from a fallback font can make a line taller than the font
-        // says: the label is never made lower than its text.
-        const int h = std::max(Twips(box.height), box.wrapped ? Label4->heightForWidth(w) : Label4->sizeHint().height());
-        Label4->setGeometry(0, 0, w, std::max(1, h));
-    }
 
     // 4-6. Scores, note, English.
     CurrentScores = f.scores;

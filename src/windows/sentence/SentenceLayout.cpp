@@ -64,8 +64,7 @@ bool NoWordHidden(const LabelArray &labels)
 
 ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight)
 {
-    const lesson::WrappedLineBox w = lesson::WrappedLine(naturalWidth, lineHeight, ChineseWrapWidth);
-    return {w.width, w.height, w.wrapped};
+    return lesson::WrappedLine(naturalWidth, lineHeight, ChineseWrapWidth);
 }
 
 QString ChineseMask(const QString &chinese)

@@ -59,11 +59,7 @@ bool NoWordHidden(const LabelArray &labels);
 // Chinese line: its width at one line is `naturalWidth`; wider than the wrap
 // width it wraps inside ChineseWrapWidth with q + 1 line heights,
 // q = round(width) \ round(wrap width).
-struct ChineseLineBox {
-    double width = 0;
-    double height = 0;
-    bool wrapped = false;
-};
+using ChineseLineBox = lesson::WrappedLineBox;
 ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight);
 
 // The mask of the Chinese line: "。", "，", "！", "？" kept, every other

@@ -1,0 +1,49 @@
+#include "windows/exercise/ExerciseLaunchers.h"
+#include "app/Form6.h"
+#include "lessons/LessonText.h"
+#include "platform/Dialogs.h"
+#include "windows/exercise/Form13.h"
+#include "windows/exercise/Form8.h"
+#include "windows/practicebase/LessonNavigation.h"
+
+namespace exercise {
+
+void OpenFillInWindow()
+{
+    if (!lesson::HasNewWords(Forms::get<Form6>()->kewen)) {
+        platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
+        return;
+    }
+    PracticeWindow::Open<Form8>();
+}
+
+void WordNextLesson()
+{
+    lessons::ChangeLesson(
+        lessons::LessonStep::Next, [] { if (Form8 *w = Forms::find<Form8>()) w->ExitWord(); },
+        [](bool) {
+            if (lesson::HasNewWords(Forms::get<Form6>()->kewen)) PracticeWindow::Reopen<Form8>();
+            else platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
+        });
+}
+
+void OpenDictationWindow()
+{
+    PracticeWindow::Open<Form13>();
+}
+
+void WriteNextLesson()
+{
+    PracticeWindow::StepLesson<Form13>(lessons::LessonStep::Next);
+}
+
+void rl()
+{
+    if (Form13 *w = Forms::find<Form13>()) {
+        w->ClearAll();
+        Forms::Unload(w);
+    }
+    Forms::Show<Form13>();
+}
+
+} // namespace exercise

@@ -1,0 +1,262 @@
+#include "windows/exercise/Form13.h"
+#include "app/Form6.h"
+#include "core/StoredValues.h"
+#include "lessons/ExerciseScore.h"
+#include "lessons/LessonText.h"
+#include "lessons/WordLabels.h"
+#include "lookup/WordPopup.h"
+#include "platform/Dialogs.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Screen.h"
+#include "platform/VbText.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "playback/RepeatControl.h"
+#include "ui/Form18.h"
+#include "ui/Look.h"
+#include "ui/Widgets.h"
+#include "windows/exercise/ExerciseLaunchers.h"
+#include "windows/exercise/HintRow.h"
+#include "windows/exercise/ScoreCurve.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using platform::Twips;
+
+namespace {
+
+exercise::ExerciseWindow::Design dictationDesign()
+{
+    exercise::ExerciseWindow::Design d;
+    d.title = QStringLiteral("听写测试");
+    d.liftLimit = 4364;
+    d.numberWideGap = 45;
+    d.numberNarrowGap = 85;
+    d.curveTemplateLeft = -98;
+    d.curveInView = true;
+    d.hintPrompt = QStringLiteral("(请按相应键提示)");
+    d.startDelay = 1000;
+    d.matchMarkGap = 60;
+    return d;
+}
+
+lookup::PopupPolicy dictationPopupPolicy()
+{
+    lookup::PopupPolicy p;
+    p.names.panel = QStringLiteral("Picture6");
+    p.pressSound.clear();
+    return p;
+}
+
+} // namespace
+
+double Form13::WriteLastLeft = 0;
+double Form13::WriteLastTop = 0;
+
+PracticeWindow::Traits Form13::traits()
+{
+    return {playback::DictationOwner, 5, &WriteLastLeft, &WriteLastTop};
+}
+
+Form13::Form13(QWidget *parent) : exercise::ExerciseWindow(traits(), dictationDesign(), parent)
+{
+    setObjectName(QStringLiteral("Form13"));
+    StartTimer->setObjectName(QStringLiteral("Timer6"));
+    DonePrompt->setObjectName(QStringLiteral("Picture2"));
+    Mask->setObjectName(QStringLiteral("Label11_12"));
+
+    // "本句得分" and the sentence's score on the title row.
+    ScoreCaption = new ui::ClickLabel(this, QStringLiteral("本句得分"));
+    ScoreCaption->setObjectName(QStringLiteral("Label11_0"));
+    {
+        QFont f = ScoreCaption->font();
+        f.setPointSizeF(10);
+        ScoreCaption->setFont(f);
+        QPalette pal = ScoreCaption->palette();
+        pal.setColor(QPalette::WindowText, look::SoftInk());
+        ScoreCaption->setPalette(pal);
+    }
+    platform::AutoSize(ScoreCaption);
+    ScoreCaption->setCursor(Qt::PointingHandCursor);
+    ScoreCaption->setToolTip(QStringLiteral("本句成绩进步曲线(F11)"));
+    connect(ScoreCaption, &ui::ClickLabel::clicked, this, [this] { Label11_Click(0); });
+
+    Picture6 = new lookup::WordPopup(this, dictationPopupPolicy());
+    Picture6->raise();
+    Picture3->raise();
+}
+
+Form13::~Form13() = default;
+
+// ---- Opening and closing -------------------------------------------------------------
+
+void Form13::formLoad()
+{
+    Form6 &f6 = main();
+
+    // The lesson title without its last word (the Chinese title); the
+    // sentence's score after it.
+    const QString title = f6.Label1 ? f6.Label1->text() : QString();
+    const int blank = vb::InStrRev(title, QStringLiteral(" "));
+    TitleLabel->setText(blank > 1 ? vb::Left(title, blank - 1) : title);
+    TitleLabel->adjustSize();
+    ScoreCaption->move(TitleLabel->x() + TitleLabel->width() + Twips(145), TitleLabel->y() + 2);
+    Label9->move(ScoreCaption->x() + Twips(820), TitleLabel->y());
+
+    if (const auto v = core::WholeNumber(f6.Label14(2)); v && (*v == 0 || *v == 1)) Check3 = *v;
+    if (const auto v = core::WholeNumber(f6.Label14(4)); v && (*v == 0 || *v == 1))
+        Picture3->Check1->setChecked(*v == 1);
+
+    openExercise({f6.Label14(0), f6.Label14(1), f6.Label14(3)});
+    if (isUnloaded()) return;
+    serveMenus();
+}
+
+void Form13::formUnload(bool &cancel)
+{
+    exercise::ExerciseWindow::formUnload(cancel);
+    if (Form6 *f6 = Forms::find<Form6>()) {
+        f6->Label14(0) = Repeat->countText();
+        f6->Label14(1) = Repeat->intervalText();
+        f6->Label14(2) = QString::number(Check3);
+        f6->Label14(3) = Label7->text();
+        f6->Label14(4) = Picture3->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    }
+}
+
+void Form13::ExitWrite()
+{
+    exitWindow();
+}
+
+void Form13::nextLessonAtEnd()
+{
+    exercise::WriteNextLesson();
+}
+
+void Form13::serveMenus()
+{
+    Form18 *menus = Forms::get<Form18>();
+    serveMenuItem(menus->WriteShowChinexe, [this] { WriteShowChinexe_Click(); });
+    serveMenuItem(menus->ShowPicture, [this] {
+        Picture3->show();
+        Picture3->raise();
+    });
+    serveMenuItem(menus->LookWrite, [this] { ShowLessonScore(); });
+    serveMenuItem(menus->ClearResults, [] { exercise::rl(); });
+    serveMenuItem(menus->WriteHelp, [this] { showTips(); });
+}
+
+void Form13::settingsIconClicked()
+{
+    Form18::PopupMenu(Forms::get<Form18>()->WriteSetMenu);
+    Text1->setFocus();
+}
+
+// ---- The exercise, the dictation way ----------------------------------------------------
+
+exercise::ExerciseRules Form13::exerciseRules() const
+{
+    return exercise::DictationRules();
+}
+
+void Form13::afterBuild()
+{
+    Picture6->hide();
+    setWordPointers(false);
+    // The sentence is read at once, when it is read at all.
+    if (Repeat->count() > 0) Command4_Click();
+}
+
+void Form13::setWordPointers(bool lookUp)
+{
+    for (int k = 1; k <= Label1.ubound(); ++k) {
+        if (!Label1.exists(k)) continue;
+        LabelItem &it = Label1[k];
+        it.pointer = lookUp && lesson::IsWordToken(it.caption) ? lesson::WordPointer : Qt::ArrowCursor;
+    }
+    Label1.touch();
+}
+
+void Form13::playKeyClick()
+{
+    playEffect(QStringLiteral("\\soundeffect\\type.wav"));
+}
+
+void Form13::playRightWord()
+{
+    playEffect(QStringLiteral("\\soundeffect\\wordright.wav"));
+}
+
+void Form13::sentenceCompleted()
+{
+    setWordPointers(true);
+    playEffect(QStringLiteral("\\soundeffect\\sendone.wav"));
+}
+
+void Form13::sentenceScored()
+{
+    if (Picture3->Check1->isChecked()) {
+        Picture3->show();
+        Picture3->raise();
+    }
+    SaveSenRecord();
+}
+
+void Form13::SaveSenRecord()
+{
+    if (!Cursor.onRecord()) return;
+    Ex.SaveSenRecord(main().kewen);
+    Cursor.followRewrite();
+}
+
+void Form13::ClearAll()
+{
+    Form6 &f6 = main();
+    f6.kewen = exercise::ClearScores(f6.kewen);
+}
+
+void Form13::wordLabelPressed(int index, Qt::MouseButton)
+{
+    // A word of a finished sentence is looked up.
+    if (Ex.blankLeft() || !Label1.exists(index) || !lesson::IsWordToken(Label1[index].caption)) return;
+    Picture6->wordPressed();
+    Picture6->lookUp(lookup::ClickOn(Label1, index));
+}
+
+void Form13::bodyPressed()
+{
+    Picture6->hide();
+    exercise::ExerciseWindow::bodyPressed();
+}
+
+void Form13::checkImageClicked(int)
+{
+    platform::MsgBox(QStringLiteral("听写测试模式下请按相应按键进行提示"), platform::vbInformation,
+                     QStringLiteral("提示"));
+}
+
+void Form13::functionKey11()
+{
+    Picture3->setVisible(!Picture3->isVisible());
+    if (Picture3->isVisible()) Picture3->raise();
+}
+
+// ---- The Chinese line ------------------------------------------------------------------------
+
+void Form13::applyChineseSetting()
+{
+    exercise::ExerciseWindow::applyChineseSetting();
+    Forms::get<Form18>()->WriteShowChinexe->setText(Check3 == 1 ? QStringLiteral("隐藏中文")
+                                                                 : QStringLiteral("显示中文"));
+}
+
+void Form13::WriteShowChinexe_Click()
+{
+    QAction *item = Forms::get<Form18>()->WriteShowChinexe;
+    Check3 = item->text() != QStringLiteral("隐藏中文") ? 1 : 0;
+    applyChineseSetting();
+    Text1->setFocus();
+}

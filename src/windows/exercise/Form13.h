@@ -1,0 +1,61 @@
+#pragma once
+#include "windows/exercise/ExerciseWindow.h"
+
+namespace lookup { class WordPopup; }
+namespace ui { class ClickLabel; }
+
+// The dictation window "听写测试": the learner writes every word of each
+// sentence from hearing, always as a test. Every finished sentence is
+// scored, its score appended to the sentence's history in the lesson text
+// and drawn on the progress curve; the lesson score is shown on request.
+// The typed text picks the blank it aims at, and a word spelled in full
+// shows its information and plays its sound. The window writes its settings
+// back into the section [听写测试] when it closes.
+class Form13 : public exercise::ExerciseWindow {
+    Q_OBJECT
+public:
+    explicit Form13(QWidget *parent = nullptr);
+    ~Form13() override;
+
+    // Owner of the sound and tips page 5; its place is kept in WriteLastLeft/Top.
+    static Traits traits();
+    static double WriteLastLeft;  // twips, stored by ExitWrite
+    static double WriteLastTop;
+
+    // Closes the window, keeping its place (the next lesson).
+    void ExitWrite();
+    // The score history of every sentence of the lesson back to "000".
+    void ClearAll();
+    // The current sentence's record, with its new score history, into the
+    // lesson text in place of the old one.
+    void SaveSenRecord();
+
+    void formLoad() override;
+    void formUnload(bool &cancel) override;
+
+    void WriteShowChinexe_Click();
+
+    ui::ClickLabel *ScoreCaption = nullptr; // "本句得分": a click shows the curve
+    lookup::WordPopup *Picture6 = nullptr;  // look-up of a word of a finished sentence
+
+protected:
+    exercise::ExerciseRules exerciseRules() const override;
+    void nextLessonAtEnd() override;
+    void afterBuild() override;
+    void playKeyClick() override;
+    void playRightWord() override;
+    void sentenceCompleted() override;
+    void sentenceScored() override;
+    void wordLabelPressed(int index, Qt::MouseButton button) override;
+    void checkImageClicked(int code) override;
+    void functionKey11() override;
+    void settingsIconClicked() override;
+    void applyChineseSetting() override;
+    void bodyPressed() override;
+
+private:
+    void serveMenus();
+    // Word labels take the pointer of a word only once the sentence is
+    // finished, when a click looks the word up.
+    void setWordPointers(bool lookUp);
+};

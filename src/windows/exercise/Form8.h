@@ -1,0 +1,76 @@
+#pragma once
+#include "windows/exercise/ExerciseWindow.h"
+#include <memory>
+
+class QCheckBox;
+class QRadioButton;
+namespace ui { class Panel; }
+namespace playback { class Mmedia; }
+
+// The fill-in window "句子填空": the learner hears a sentence and types its
+// blanked words, the new words only ("写生词") or every word ("写整句"), with
+// hints that cost points. In practice mode chosen hints show by themselves
+// for every new word; in test mode every word is blank and a finished
+// sentence is scored, though the window keeps the score to itself. It opens
+// only on a lesson holding new words ("☆") and writes its settings back
+// into the section [听写练习] when it closes.
+class Form8 : public exercise::ExerciseWindow {
+    Q_OBJECT
+public:
+    explicit Form8(QWidget *parent = nullptr);
+    ~Form8() override;
+
+    // Owner of the sound and tips page 3; its place is kept in WordLastLeft/Top.
+    static Traits traits();
+    static double WordLastLeft;   // twips, stored by ExitWord
+    static double WordLastTop;
+
+    // Closes the window, keeping its place (the next lesson).
+    void ExitWord();
+
+    void formLoad() override;
+    void formUnload(bool &cancel) override;
+
+    // ---- Modes
+    bool TestMode = false;        // Option4 "测试模式"; otherwise Option3 "练习模式"
+    int NewWordsOnly = 0;         // 1: "写生词", the new words only; 0: "写整句"
+    exercise::AutoHintFlags Option5{}; // the hints shown by themselves (practice mode)
+
+    void Option1_MouseUp();       // "写生词"
+    void Option2_MouseUp();       // "写整句"
+    void Image2_MouseUp(int code);
+    void Check3_MouseUp();
+    void Timer7_Timer();          // the reading 1.2 s after a build
+
+    // ---- Controls of its own
+    ui::Panel *Picture7 = nullptr;   // settings panel "填空模式设置"
+    QCheckBox *Check3Box = nullptr;  // "显示中文句子"
+    QRadioButton *Option1 = nullptr; // "写生词"
+    QRadioButton *Option2 = nullptr; // "写整句"
+    ImageButton *Command3 = nullptr; // closes the panel
+    VbTimer *Timer7 = nullptr;
+
+protected:
+    exercise::ExerciseRules exerciseRules() const override;
+    bool starredWalk() const override { return NewWordsOnly == 1; }
+    void nextLessonAtEnd() override;
+    void afterBuild() override;
+    exercise::AutoHintFlags autoHintFlags() const override;
+    void playKeyClick() override;
+    void playRightWord() override;
+    void sentenceCompleted() override;
+    void sentenceScored() override;
+    void wordLabelPressed(int index, Qt::MouseButton button) override;
+    void checkImageClicked(int code) override { Image2_MouseUp(code); }
+    void functionKey11() override;
+    void settingsIconClicked() override;
+
+private:
+    void buildOwnControls();
+    // A switch of the new-words-only mode: stored at once, the sentence
+    // built again, and left when it has nothing to fill in.
+    void switchNewWordsOnly(int on);
+    void serveMenus();
+
+    std::unique_ptr<playback::Mmedia> m_players[2]; // key click, right answer
+};

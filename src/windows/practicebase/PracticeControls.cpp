@@ -1,0 +1,63 @@
+#include "windows/practicebase/PracticeControls.h"
+#include "platform/ImageButton.h"
+#include "platform/Screen.h"
+#include "ui/Look.h"
+#include <QLabel>
+
+namespace practice {
+
+namespace {
+const QString kTipText = QStringLiteral("当前为最后一句，点    返回首句");
+}
+
+LastSentenceTip::LastSentenceTip(QWidget *window)
+    : ui::Area(window, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86))
+{
+    setObjectName(QStringLiteral("SenTipPicture"));
+    SenTipLabel = look::MakeLabel(this, kTipText, QPoint(6, 4), 9, look::Ink());
+    ThisLabel = new ui::ClickLabel(this, QStringLiteral("这里"));
+    ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
+    QPalette pal = ThisLabel->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    ThisLabel->setPalette(pal);
+    QFont f = ThisLabel->font();
+    f.setPointSizeF(9);
+    f.setUnderline(true);
+    ThisLabel->setFont(f);
+    platform::AutoSize(ThisLabel);
+    ThisLabel->setCursor(Qt::PointingHandCursor);
+    hide();
+}
+
+void LastSentenceTip::fit(int right, int top)
+{
+    const QFontMetrics fm(SenTipLabel->font());
+    ThisLabel->move(6 + fm.horizontalAdvance(QStringLiteral("当前为最后一句，点 ")), 4);
+    setGeometry(right - SenTipLabel->width() - 12, top, SenTipLabel->width() + 12, 24);
+}
+
+RepeatCounters MakeRepeatCounters(QWidget *parent, QPoint at, const QString &countUp, const QString &countDown,
+                                  const QString &intervalUp, const QString &intervalDown)
+{
+    RepeatCounters c;
+    const int x = at.x();
+    auto row = [&](int y, const QString &caption, const QString &name, const QString &unit, QLabel *&captionLabel,
+                   QLabel *&number, QLabel *&unitLabel, ImageButton *&up, ImageButton *&down, const QString &upName,
+                   const QString &downName) {
+        captionLabel = look::MakeLabel(parent, caption, QPoint(x, y), 9.5, look::Ink());
+        number = look::MakeLabel(parent, QStringLiteral("0"), QPoint(x + 100, y - 1), 10, look::AccentDark(), true);
+        number->setObjectName(name);
+        number->setFixedWidth(24);
+        number->setAlignment(Qt::AlignCenter);
+        unitLabel = look::MakeLabel(parent, unit, QPoint(x + 126, y), 9.5, look::Ink());
+        up = look::MakeButton(parent, upName, QStringLiteral("+"), QRect(x + 146, y - 2, 20, 20), look::Face::Quiet);
+        down = look::MakeButton(parent, downName, QStringLiteral("-"), QRect(x + 168, y - 2, 20, 20), look::Face::Quiet);
+    };
+    row(at.y(), QStringLiteral("每句朗读次数："), QStringLiteral("Label12"), QStringLiteral("次"), c.countCaption, c.count,
+        c.countUnit, c.countUp, c.countDown, countUp, countDown);
+    row(at.y() + 26, QStringLiteral("朗读间隔时间："), QStringLiteral("Label13"), QStringLiteral("秒"), c.intervalCaption,
+        c.interval, c.intervalUnit, c.intervalUp, c.intervalDown, intervalUp, intervalDown);
+    return c;
+}
+
+} // namespace practice

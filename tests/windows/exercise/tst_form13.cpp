@@ -1,0 +1,469 @@
+#include "ExerciseFolder.h"
+#include "app/Form6.h"
+#include "lessons/ExerciseScore.h"
+#include "lessons/LessonText.h"
+#include "lookup/WordPopup.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Screen.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "ui/Form18.h"
+#include "windows/exercise/Form13.h"
+#include "windows/exercise/HintRow.h"
+#include "windows/exercise/ScoreCurve.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace exercisetest;
+using platform::DialogScript;
+
+namespace {
+
+QString hint(Form13 *f, int i) { return f->Hints->label(i)->text(); }
+QString record(int k) { return lesson::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
+QString scoresOf(int k) { return lesson::CutRecord(record(k)).scores; }
+
+void goTo(Form13 *f, int sentence)
+{
+    for (int guard = 0; guard < 20 && f->Label7->text().toInt() != sentence; ++guard) f->Command1_Click();
+}
+
+} // namespace
+
+class TestForm13 : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogScript::enable(); DialogScript::clear(); }
+
+    void opensAtStoredSentence_data();
+    void opensAtStoredSentence();
+    void walksEverySentence();
+    void oneSentenceLesson();
+    void nextLesson();
+    void typedTextChoosesItsBlank();
+    void scoresAndWritesTheRecordBack();
+    void hintsLeadWithTheirBlanks();
+    void curvePanel();
+    void curveShowsTheLatestScores();
+    void lessonScoreAndClearing();
+    void settingsWrittenBackOnClose();
+    void chineseLineFromTheMenu();
+    void checkImagesAndWordLookUp();
+    void lessonWithoutSentences_data();
+    void lessonWithoutSentences();
+};
+
+void TestForm13::opensAtStoredSentence_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("first") << "1" << 1;
+    QTest::newRow("third") << "3" << 3;
+    QTest::newRow("last") << "6" << 6;
+    QTest::newRow("past the end") << "99" << 6;
+    QTest::newRow("not a number") << "abc" << 1;
+    QTest::newRow("zero") << "0" << 1;
+}
+
+void TestForm13::opensAtStoredSentence()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, shown);
+    Folder folder;
+    folder.setKey("听写测试", "句子", stored);
+    // The new-words setting of the fill-in window is not this window's.
+    folder.setKey("听写练习", "只听写关键词", "1");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(!main->isVisible());
+    QCOMPARE(f->Label7->text(), QString::number(shown));
+    QCOMPARE(f->Ex.CurrentRecord(), record(shown));
+    QCOMPARE(f->Command2->isEnabled(), shown > 1);
+    QCOMPARE(f->Command1->caption(), shown == 6 ? QString("首句") : QString("下一句"));
+    QCOMPARE(main->HelpIndex, qint16(5));
+    QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::DictationOwner));
+    // Every word is a blank.
+    int words = 0;
+    for (int k = 1; k <= f->Ex.tokenCount(); ++k) words += f->Ex.token(k).word ? 1 : 0;
+    QCOMPARE(Blanks(f).size(), words - (shown == 3 ? 1 : 0)); // "Look at" is one blank
+    // The lesson title without its Chinese part, the score after it.
+    QCOMPARE(f->TitleLabel->text(), QString("Lesson 1 Good Morning"));
+    QVERIFY(f->ScoreCaption->x() > f->TitleLabel->x() + f->TitleLabel->width());
+}
+
+void TestForm13::walksEverySentence()
+{
+    Folder folder;
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    QStringList seen;
+    for (int i = 0; i < 6; ++i) {
+        f->Command1_Click();
+        seen << f->Label7->text();
+        QCOMPARE(f->Ex.CurrentRecord(), record(f->Label7->text().toInt()));
+    }
+    QCOMPARE(seen.join(' '), QString("2 3 4 5 6 1"));
+    QVERIFY(!f->Command2->isEnabled());
+    goTo(f, 3);
+    f->Command2_Click();
+    QCOMPARE(f->Label7->text(), QString("2"));
+    f->Command2_Click();
+    QCOMPARE(f->Label7->text(), QString("1"));
+    QVERIFY(!f->Command2->isEnabled());
+    // PageUp does nothing on the first sentence.
+    Key(f, Qt::Key_PageUp);
+    QCOMPARE(f->Label7->text(), QString("1"));
+    goTo(f, 6);
+    QCOMPARE(f->Command1->caption(), QString("首句"));
+    f->ThisLabel_Click();
+    QCOMPARE(f->Label7->text(), QString("1"));
+    QCOMPARE(f->Command1->caption(), QString("下一句"));
+}
+
+void TestForm13::oneSentenceLesson()
+{
+    Folder folder;
+    folder.setKey("课程", "课文", "5");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    QCOMPARE(f->Label7->text(), QString("1"));
+    QCOMPARE(f->Label6->text(), QString("1"));
+    QVERIFY(!f->Command2->isEnabled());
+    QCOMPARE(f->Command1->caption(), QString("首句"));
+    Type(f, "a ");
+    f->Command1_Click();
+    QCOMPARE(f->Label7->text(), QString("1"));
+    QCOMPARE(Blanks(f).size(), 3);
+}
+
+void TestForm13::nextLesson()
+{
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setKey("听写测试", "句子", "6");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    QCOMPARE(f->Command1->caption(), QString("下一课"));
+    // Over the next button the tip offers the way back.
+    QTest::mouseMove(f->Command1, QPoint(10, 10));
+    QVERIFY(f->SenTipPicture->isVisible());
+    f->move(30, 20);
+    folder.sounds.clear();
+    f->Command1_Click();
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(main->CurrentLesson, 3);
+    Form13 *again = Forms::find<Form13>();
+    QVERIFY(again && again != f);
+    QCOMPARE(again->pos(), QPoint(30, 20));
+    QCOMPARE(again->Label7->text(), QString("1"));
+    QCOMPARE(again->Ex.CurrentRecord(), lesson::SentenceRecordAt(Lesson3, 1));
+    QCOMPARE(main->HelpIndex, qint16(5));
+    QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::DictationOwner));
+    // The lesson left was saved.
+    QCOMPARE(folder.lessonFile(1), Lesson1);
+}
+
+void TestForm13::typedTextChoosesItsBlank()
+{
+    Folder folder;
+    folder.setKey("听写测试", "句子", "2");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    const int i = LabelOf(f, "I"), letters = LabelOf(f, "letters"), day = LabelOf(f, "day");
+    QCOMPARE(f->Ex.CurrentBlank(), i);
+    Type(f, "l");
+    QCOMPARE(f->Ex.CurrentBlank(), letters);
+    const LabelItem &l = f->Label1[letters];
+    QCOMPARE(f->Picture5->x(), platform::Twips(l.left + l.width / 2 - 35));
+    QVERIFY(f->Hints->prompt()->isVisible());
+    // Spelled in full: the word's information, free of charge, and its sound.
+    folder.sounds.clear();
+    Type(f, "etters");
+    QVERIFY(f->Picture10->isVisible());
+    QCOMPARE(hint(f, 4), QString(" n. 信"));
+    QCOMPARE(hint(f, 5), QString("  ˈletə"));
+    QCOMPARE(hint(f, 8), QString(" letters"));
+    QCOMPARE(folder.sounds.filter(".wav").filter("letter"), QStringList{"letter.wav"});
+    QVERIFY(!f->Hints->prompt()->isVisible());
+    QCOMPARE(f->Ex.HintPenalty(4), 0.0);
+    Type(f, " ");
+    QVERIFY(!Blanks(f).contains(letters));
+    // The next blank is the first one left.
+    QCOMPARE(f->Ex.CurrentBlank(), i);
+    // A word the dictionary lacks: nothing plays, never the word before's sound.
+    folder.sounds.clear();
+    Type(f, "day");
+    QCOMPARE(f->Ex.CurrentBlank(), day);
+    QCOMPARE(hint(f, 4), QString());
+    QCOMPARE(hint(f, 8), QString(" day"));
+    QCOMPARE(folder.sounds.filter("letter"), QStringList());
+    // Filled in by the button: no information is shown.
+    f->Text1->clear();
+    Key(f, Qt::Key_F2);
+    QCOMPARE(hint(f, 8), QString());
+    QCOMPARE(f->Ex.HintPenalty(2), f->Ex.WordValue());
+}
+
+void TestForm13::scoresAndWritesTheRecordBack()
+{
+    Folder folder;
+    folder.setKey("听写测试", "句子", "3");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    // "Look at" is one blank and one word: two words, 50 points each.
+    QCOMPARE(f->Ex.WordValue(), 50.0);
+    folder.sounds.clear();
+    // A wrong word for "me", which the typed "m" picks; then "me" filled in.
+    Type(f, "mx ");
+    QCOMPARE(folder.sounds.last(), QString("wordwrong.wav"));
+    Key(f, Qt::Key_F2);
+    // The phrase is typed with its blank.
+    Type(f, "look at ");
+    QVERIFY(!f->Ex.blankLeft());
+    QVERIFY(folder.sounds.contains("sendone.wav"));
+    // 100 - 50 (filled) - 25 (one wrong word).
+    QCOMPARE(f->Label9->text(), QString("25"));
+    QCOMPARE(record(3), QString("Look at me.#看着我。#000025# a note#1.4#1.9#1.5#2"));
+    // The other records stay as they were, and the walk goes on from the
+    // rewritten record.
+    QCOMPARE(record(4), lesson::SentenceRecordAt(Lesson1, 4));
+    f->Command1_Click();
+    QCOMPARE(f->Ex.CurrentRecord(), record(4));
+    f->Command2_Click();
+    QCOMPARE(f->Ex.CurrentRecord(), record(3));
+    QCOMPARE(f->Picture3->Picture1->points().size(), 1);
+    // The latest scores 25, 85 and 100 over six sentences.
+    QCOMPARE(f->Label18->text(), QString("35"));
+    Q_UNUSED(main);
+}
+
+void TestForm13::hintsLeadWithTheirBlanks()
+{
+    Folder folder;
+    folder.setKey("听写测试", "句子", "2");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    Type(f, "I ");
+    QCOMPARE(f->Label1[f->Ex.CurrentBlank()].caption, QString("write"));
+    const Qt::Key keys[] = {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F7, Qt::Key_F8};
+    for (Qt::Key k : keys) Key(f, k);
+    QCOMPARE(hint(f, 3), QString(" 5"));
+    QCOMPARE(hint(f, 4), QString(" v. 写"));
+    QCOMPARE(hint(f, 5), QString("  rait"));
+    QCOMPARE(hint(f, 7), QString("  w"));
+    QCOMPARE(hint(f, 8), QString(" write"));
+    // F6 twice: the sound twice, charged twice.
+    folder.sounds.clear();
+    Key(f, Qt::Key_F6);
+    Key(f, Qt::Key_F6);
+    QCOMPARE(folder.sounds, QStringList({"write.wav", "write.wav"}));
+    QCOMPARE(f->Ex.HintPenalty(6), 2 * f->Ex.WordValue() / 5);
+    // F1, F2, F11 and F12 give no hint; F10 shows the Chinese line only.
+    const double spent = f->Ex.HintPenalty(3) + f->Ex.HintPenalty(4);
+    Key(f, Qt::Key_F10);
+    QCOMPARE(f->Ex.HintPenalty(3) + f->Ex.HintPenalty(4), spent);
+}
+
+void TestForm13::curvePanel()
+{
+    Folder folder;
+    folder.setKey("听写测试", "句子", "5");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    QVERIFY(!f->Picture3->isVisible());
+    QCOMPARE(f->Label9->text(), QString("100"));
+    const QVector<exercise::CurvePoint> points = f->Picture3->Picture1->points();
+    QCOMPARE(points.size(), 2);
+    QCOMPARE(points[0].label, QString("90"));
+    QCOMPARE(points[0].left, -98 + 619.0);
+    QVERIFY(!points[0].joined);
+    QVERIFY(points[1].joined);
+    QCOMPARE(points[1].lineX1, points[0].left + 37);
+    QCOMPARE(points[1].lineY2, points[1].top + 37);
+    // F11 toggles it, "本句得分" shows it, its buttons close it.
+    Key(f, Qt::Key_F11);
+    QVERIFY(f->Picture3->isVisible());
+    Key(f, Qt::Key_F11);
+    QVERIFY(!f->Picture3->isVisible());
+    QTest::mouseClick(f->ScoreCaption, Qt::LeftButton);
+    QVERIFY(f->Picture3->isVisible());
+    QTest::mouseClick(f->Picture3->CloseButton, Qt::LeftButton);
+    QVERIFY(!f->Picture3->isVisible());
+    Forms::get<Form18>()->ShowPicture->trigger();
+    QVERIFY(f->Picture3->isVisible());
+    QTest::mouseClick(f->Picture3->CornerClose, Qt::LeftButton);
+    QVERIFY(!f->Picture3->isVisible());
+    // With its box ticked it opens by itself after a scored sentence; a
+    // new sentence hides it.
+    f->Picture3->Check1->setChecked(true);
+    TypeEveryBlank(f);
+    QVERIFY(f->Picture3->isVisible());
+    QCOMPARE(f->Picture3->Picture1->points().size(), 3);
+    f->Command5_Click();
+    QVERIFY(!f->Picture3->isVisible());
+}
+
+void TestForm13::curveShowsTheLatestScores()
+{
+    Folder folder;
+    QString history = "000";
+    for (int s = 10; s <= 100; s += 10) history += exercise::ScoreGroup(s);
+    QString lesson = Lesson1;
+    lesson.replace("#000085#", "#" + history + "#");
+    folder.setLesson(1, lesson);
+    folder.setKey("听写测试", "句子", "4");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    const QVector<exercise::CurvePoint> points = f->Picture3->Picture1->points();
+    // Nine fit the plot: the first one is left out.
+    QCOMPARE(points.size(), 9);
+    QCOMPARE(points.first().label, QString("20"));
+    QCOMPARE(points.last().label, QString("100"));
+    QVERIFY(points.last().left + 75 <= platform::ToTwips(f->Picture3->Picture1->width()));
+}
+
+void TestForm13::lessonScoreAndClearing()
+{
+    Folder folder;
+    folder.setKey("听写测试", "句子", "4");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    QCOMPARE(f->Label18->text(), QString("30"));
+    QTest::mouseClick(f->Picture3->Command11, Qt::LeftButton);
+    QCOMPARE(DialogScript::last().text, QString("本课成绩为：30分"));
+    QCOMPARE(DialogScript::last().title, QString("本课成绩"));
+    QCOMPARE(DialogScript::last().buttons, int(platform::vbInformation));
+    Forms::get<Form18>()->LookWrite->trigger();
+    QCOMPARE(DialogScript::messages().size(), 2);
+
+    // "清除本课成绩": every history "000", the window loaded again where it was.
+    Forms::get<Form18>()->ClearResults->trigger();
+    Form13 *again = Forms::find<Form13>();
+    QVERIFY(again && again != f);
+    for (int k = 1; k <= 6; ++k) QCOMPARE(scoresOf(k), QString("000"));
+    QCOMPARE(again->Label7->text(), QString("4"));
+    QCOMPARE(again->Label18->text(), QString("0"));
+    QCOMPARE(again->Label9->text(), QString("0"));
+    QVERIFY(again->Picture3->Picture1->points().isEmpty());
+    // The other fields stay.
+    QCOMPARE(lesson::CutRecord(record(3)).note, QString(" a note "));
+}
+
+void TestForm13::settingsWrittenBackOnClose()
+{
+    Folder folder;
+    Form13::WriteLastLeft = 4321;
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    f->Command6_Click();
+    f->Command10_Click();
+    f->Command10_Click();
+    f->Picture3->Check1->setChecked(true);
+    Forms::get<Form18>()->WriteShowChinexe->trigger();
+    goTo(f, 5);
+    QTest::mouseClick(f->Command7[0], Qt::LeftButton);
+    QVERIFY(!Forms::find<Form13>());
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->Label14(0), QString("3"));
+    QCOMPARE(main->Label14(1), QString("5"));
+    QCOMPARE(main->Label14(2), QString("0"));
+    QCOMPARE(main->Label14(3), QString("5"));
+    QCOMPARE(main->Label14(4), QString("1"));
+    QCOMPARE(Form13::WriteLastLeft, 4321.0);
+    // Opened again: where it was, with what it wrote.
+    main->Command13_Click();
+    Form13 *again = Forms::find<Form13>();
+    QVERIFY(again);
+    QCOMPARE(again->Label7->text(), QString("5"));
+    QVERIFY(again->Mask->isVisible());
+    QVERIFY(again->Picture3->Check1->isChecked());
+    QCOMPARE(Forms::get<Form18>()->WriteShowChinexe->text(), QString("显示中文"));
+}
+
+void TestForm13::chineseLineFromTheMenu()
+{
+    Folder folder;
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    QAction *item = Forms::get<Form18>()->WriteShowChinexe;
+    QVERIFY(f->Label4->isVisible());
+    QCOMPARE(item->text(), QString("隐藏中文"));
+    item->trigger();
+    QVERIFY(!f->Label4->isVisible());
+    QVERIFY(f->Mask->isVisible());
+    QCOMPARE(item->text(), QString("显示中文"));
+    QCOMPARE(f->Mask->text(), QString("■■■，■■。"));
+    // F10 and the mask show the line for this sentence only.
+    Key(f, Qt::Key_F10);
+    QVERIFY(f->Label4->isVisible());
+    f->Command1_Click();
+    QVERIFY(!f->Label4->isVisible());
+    QTest::mouseClick(f->Mask, Qt::LeftButton);
+    QVERIFY(f->Label4->isVisible());
+    QCOMPARE(item->text(), QString("显示中文"));
+}
+
+void TestForm13::checkImagesAndWordLookUp()
+{
+    Folder folder;
+    folder.setKey("听写测试", "句子", "2");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    QTest::mouseClick(f->Image2[5], Qt::LeftButton);
+    QCOMPARE(DialogScript::messages(), QStringList{"听写测试模式下请按相应按键进行提示"});
+    QCOMPARE(f->Ex.HintPenalty(5), 0.0);
+    // A word of an unfinished sentence is not looked up.
+    const int write = LabelOf(f, "write");
+    PressLabel(f, write);
+    QVERIFY(!f->Picture6->isVisible());
+    TypeEveryBlank(f);
+    PressLabel(f, write);
+    QVERIFY(f->Picture6->isVisible());
+    QCOMPARE(f->Picture6->lastLookupWord(), QString("write"));
+    // A press on the window's body hides it.
+    QTest::mouseClick(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 250));
+    QVERIFY(!f->Picture6->isVisible());
+}
+
+void TestForm13::lessonWithoutSentences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("one mark") << "*";
+    QTest::newRow("no mark") << "Hello.#你好。#085# #0#1#0#1";
+    QTest::newRow("record not closed") << "*Hello.#你好。#085# #0#1#0#1";
+}
+
+void TestForm13::lessonWithoutSentences()
+{
+    QFETCH(QString, text);
+    Folder folder;
+    folder.setLesson(1, text);
+    folder.setKey("听写测试", "句子", "3");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    QCOMPARE(f->Label6->text(), QString("0"));
+    QCOMPARE(f->Label7->text(), QString("0"));
+    QCOMPARE(f->Label1.ubound(), 0);
+    QVERIFY(!f->Command2->isEnabled());
+    // Nothing to walk to, type or clear; every step ends.
+    f->Command1_Click();
+    f->ThisLabel_Click();
+    Type(f, "hello ");
+    Key(f, Qt::Key_F2);
+    Key(f, Qt::Key_F3);
+    QCOMPARE(f->Label7->text(), QString("0"));
+    Forms::get<Form18>()->ClearResults->trigger();
+    QCOMPARE(Forms::find<Form6>()->kewen, text);
+}
+
+QTEST_MAIN(TestForm13)
+#include "tst_form13.moc"
