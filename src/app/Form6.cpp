@@ -327,9 +327,13 @@ void Form6::Command20_Click()
 bool Form6::SaveLesson()
 {
     EnCode();
-    // Only a lesson text is written back: a lesson file that was missing at
-    // the start leaves an empty text that must never replace anything.
-    if (!(kewen.startsWith(QLatin1Char('*')) && kewen.endsWith(QLatin1Char('*')))) return true;
+    // A lesson file that was missing or unreadable at the start leaves an
+    // empty text: there is nothing to save, and it must never replace
+    // anything.
+    if (kewen.isEmpty()) return true;
+    // Any other text is written exactly as held, including what stands
+    // around the records (a template's closing line break): skipping it
+    // would drop every note and new word of the lesson.
     const QString path = LessonFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (platform::SaveTextFile(path, kewen)) return true;

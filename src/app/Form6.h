@@ -66,9 +66,10 @@ public:
     // Real path of the user's copy of a lesson (the current one by default).
     QString LessonFile() const { return LessonFile(CurrentBook, CurrentLesson); }
     QString LessonFile(int book, int lesson) const;
-    // Saves kewen to the lesson file of CurrentBook/CurrentLesson. Only a
-    // lesson text (it begins and ends with "*") is written, atomically; a
-    // file that cannot be written is named in a message and false returned.
+    // Saves kewen to the lesson file of CurrentBook/CurrentLesson, as held
+    // and atomically. An empty kewen (the file was missing at the start)
+    // writes nothing; a file that cannot be written is named in a message
+    // and false returned.
     bool SaveLesson();
     // The orderly exit: the sign-in flag, the open lesson into [课程], all 78
     // keys to set.ini, the review record, then the unload (lesson saved,

@@ -68,8 +68,9 @@ private slots:
     void terminationSignal();
     void writesMissingKeysBack();
     void saveAndLoadRoundTrip();
-    void onlyALessonTextIsWritten_data();
-    void onlyALessonTextIsWritten();
+    void lessonTextWrittenAsHeld_data();
+    void lessonTextWrittenAsHeld();
+    void emptyLessonReplacesNothing();
     void unwritableLessonStillWritesSettings();
     void unwritableFlagStillWritesTheRest();
     void unwritableSettingsStillSaveLesson();
@@ -219,24 +220,58 @@ void TstShutdown::saveAndLoadRoundTrip()
     QCOMPARE(main->LessonFile(1, 3), folder.file(QStringLiteral("\\user\\默认用户\\book\\1\\3.knt")));
 }
 
-void TstShutdown::onlyALessonTextIsWritten_data()
+void TstShutdown::lessonTextWrittenAsHeld_data()
 {
+    // The user's copy of the lesson as it stands before the start, and the
+    // text a window leaves in kewen.
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kewen");
-    QTest::newRow("empty (file missing at start)") << "";
-    QTest::newRow("no closing mark") << "*Half a lesson#半";
-    QTest::newRow("no opening mark") << "text*";
+    const QString lesson = appfolder::LessonText(2, 15);
+    QTest::newRow("template ending in a line break")
+        << lesson + QStringLiteral("\r\n") << lesson + QStringLiteral("\r\n");
+    QTest::newRow("new word marked in such a template")
+        << lesson + QStringLiteral("\r\n")
+        << QString(lesson).replace(QStringLiteral("Good morning☆"), QStringLiteral("Good☆ morning"))
+               + QStringLiteral("\r\n");
+    QTest::newRow("no closing mark") << lesson << QStringLiteral("*Half a lesson#半");
+    QTest::newRow("no opening mark") << lesson << QStringLiteral("text*");
 }
 
-void TstShutdown::onlyALessonTextIsWritten()
+void TstShutdown::lessonTextWrittenAsHeld()
 {
+    QFETCH(QString, file);
     QFETCH(QString, kewen);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    folder.writeText936(kLesson, file);
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QCOMPARE(main->kewen, file);
+    main->kewen = kewen;
+    // Whatever stands around the records, the text is written and read back
+    // as it was held: nothing of the learner's work is dropped.
+    QVERIFY(main->SaveLesson());
+    QVERIFY(folder.readBytes(kLesson).startsWith("{\\rtf"));
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), kewen);
+
+    // The same at the exit.
+    folder.writeText936(kLesson, file);
+    main->ExitMain();
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), kewen);
+    QVERIFY(DialogScript::messages().isEmpty());
+}
+
+void TstShutdown::emptyLessonReplacesNothing()
+{
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
     Form6 *main = appfolder::StartMain();
     const QByteArray before = folder.readBytes(kLesson);
-    main->kewen = kewen;
-    QVERIFY(main->SaveLesson()); // nothing failed: there was nothing to write
+    // A lesson file missing at the start leaves kewen empty: nothing to save,
+    // and nothing is replaced.
+    main->kewen.clear();
+    QVERIFY(main->SaveLesson());
     QCOMPARE(folder.readBytes(kLesson), before);
 
     // The same at the exit; a lesson that did not exist is not created.
