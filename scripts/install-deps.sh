@@ -10,7 +10,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   espeak-ng sox libsox-fmt-mp3 lame imagemagick python3
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

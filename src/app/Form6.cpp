@@ -50,9 +50,13 @@ Form6::Form6(QWidget *parent) : VbForm(parent)
     buildControls();
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form6::onQuitRequest);
-    // A session that ends (logout) saves what the close button would.
+    // A session that ends (logout) saves what the close button would. The
+    // program is not ended here (the session may yet be cancelled): the
+    // learner is back at this window with everything saved.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
         if (m_exiting || m_quitSaved || m_unloading) return;
+        closeWindowsAbove();
+        show();
         writeBack();
         SaveLesson();
     });
@@ -362,10 +366,19 @@ void Form6::writeBack()
     emit app::Hub::instance().reviewDue();
 }
 
+void Form6::closeWindowsAbove()
+{
+    // The windows opened from this one (a practice window, the chooser) go
+    // first: their unload steps hand their settings and the text still being
+    // typed over to the holders and kewen that the steps below write.
+    Forms::UnloadAbove(this);
+}
+
 void Form6::ExitMain()
 {
     if (m_exiting || m_unloading || m_quitSaved) return;
     m_exiting = true;
+    closeWindowsAbove();
     writeBack();
     // 5. The unload saves the lesson and ends the program; it deletes this.
     Forms::Unload(this);
@@ -379,7 +392,10 @@ void Form6::formUnload(bool &cancel)
     if (!m_quitSaved) {
         // A close that did not come through the close button still writes
         // back everything the close button would.
-        if (!m_exiting) writeBack();
+        if (!m_exiting) {
+            closeWindowsAbove();
+            writeBack();
+        }
         SaveLesson();
     }
     core::EndProgram();
@@ -390,6 +406,7 @@ void Form6::onQuitRequest()
     // The program is ending by another way (a signal, the session): keep
     // everything as the close button would.
     if (m_exiting || m_unloading || m_quitSaved) return;
+    closeWindowsAbove();
     writeBack();
     SaveLesson();
     m_quitSaved = true; // written; nothing more to save on the way out

@@ -12,7 +12,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 using appfolder::Options;
@@ -58,6 +61,92 @@ Form6 *runWithChanges(TempProgramFolder &folder)
     return main;
 }
 
+// A window opened above the main window: its unload step hands a setting
+// and a note being typed back to the main window, as a practice window's
+// does.
+class WindowAbove : public VbForm {
+public:
+    void formUnload(bool &) override
+    {
+        if (Form6 *main = Forms::find<Form6>()) {
+            main->Label8(0) = QStringLiteral("9");
+            main->kewen.replace(QStringLiteral("Tom☆."), QStringLiteral("Tom☆. "));
+        }
+    }
+};
+
+// An X server of the test's own, for the program with its windows on it, and
+// the input the learner gives there (xdotool).
+class XServer {
+public:
+    ~XServer()
+    {
+        if (m_server.state() == QProcess::NotRunning) return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    static bool available()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    }
+    // Starts Xvfb on a display it chooses; ready once it has named it.
+    bool start()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(10000)) return false;
+        QByteArray out;
+        QDeadlineTimer deadline(20000);
+        while (!out.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
+            m_server.waitForReadyRead(200);
+            out += m_server.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int n = out.trimmed().toInt(&ok);
+        if (!ok) return false;
+        m_display = QStringLiteral(":%1").arg(n);
+        return true;
+    }
+    QString display() const { return m_display; }
+    // Runs xdotool on this display; its output, or a null string on failure.
+    QString xdo(const QStringList &args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        if (!p.waitForFinished(10000) || p.exitCode() != 0) return QString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QStringLiteral(" ");
+    }
+    // The shown windows titled `title`, newest last.
+    QStringList windows(const QString &title) const
+    {
+        return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^") + title + QStringLiteral("$")})
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    }
+    // A click at a point of a window, in its own pixels.
+    bool click(const QString &window, int x, int y) const
+    {
+        return !xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                     QString::number(y), QStringLiteral("click"), QStringLiteral("1")})
+                    .isNull();
+    }
+    bool type(const QString &text) const
+    {
+        return !xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}).isNull();
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
 } // namespace
 
 class TstShutdown : public QObject {
@@ -66,6 +155,7 @@ private slots:
     void closePaths_data();
     void closePaths();
     void terminationSignal();
+    void terminationSignalWithPracticeWindowOpen();
     void writesMissingKeysBack();
     void saveAndLoadRoundTrip();
     void lessonTextWrittenAsHeld_data();
@@ -107,10 +197,16 @@ void TstShutdown::closePaths()
     main->CurrentLesson = 7;
     main->kewen = appfolder::LessonText(3, 7).replace(QStringLiteral("Tom."), QStringLiteral("Tom☆."));
     main->Label1->setText(QStringLiteral("Lesson 7 改过的标题"));
-    const QString changed = main->kewen;
+    const QString changed = QString(main->kewen).replace(QStringLiteral("Tom☆."), QStringLiteral("Tom☆. "));
     const QByteArray leftLesson = folder.readBytes(kLesson);
     main->Picture2->Check1->setChecked(true);
+    // A window above the main one is open: it goes first, and what its
+    // unload step hands back is written with the rest.
+    QVERIFY(Forms::Show<WindowAbove>());
+    QObject::connect(&app::Hub::instance(), &app::Hub::reviewDue,
+                     [&] { QVERIFY(!Forms::isLoaded<WindowAbove>()); });
     SettingsStore expected = main->settings;
+    expected.Label8(0) = QStringLiteral("9");
     expected.Label7(0) = QStringLiteral("3");
     expected.Label7(1) = QStringLiteral("7");
     expected.Label7(2) = QStringLiteral("Lesson 7 改过的标题");
@@ -184,6 +280,69 @@ void TstShutdown::terminationSignal()
     QCOMPARE(appfolder::Text(folder.file(QStringLiteral("\\user\\userauto.sim"))), QStringLiteral("1"));
     QVERIFY(folder.readBytes(kLesson) != lesson);
     QCOMPARE(appfolder::Text(folder.file(kLesson)), appfolder::LessonText(2, 15));
+}
+
+void TstShutdown::terminationSignalWithPracticeWindowOpen()
+{
+    // The program on an X server of its own, the sentence window open with
+    // its repeat count raised, the third sentence shown and a note being
+    // typed, when the system ends it: the window's settings and the note
+    // are kept, as its own close would keep them (a note is stored after a
+    // blank).
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/judou");
+    if (!QFileInfo(program).isExecutable()) QSKIP("the program is not built");
+    if (!XServer::available()) QSKIP("Xvfb or xdotool is missing (scripts/install-deps.sh installs them)");
+    XServer x;
+    QVERIFY(x.start());
+    TempProgramFolder folder;
+    Options o;
+    o.flag = QStringLiteral("1"); // signs in by itself
+    appfolder::Build(folder, o);
+    appfolder::SetKey(folder, QStringLiteral("默认用户"), QStringLiteral("使用要点"), QStringLiteral("要点2"),
+                      QStringLiteral("0")); // no tips over the window
+    QString lesson;
+    for (int n = 1; n <= 4; ++n)
+        lesson += QStringLiteral("*Sentence %1.#第%1句。#000##%2#%3#%2#%3").arg(n).arg(n).arg(n + 0.8);
+    lesson += QLatin1Char('*');
+    folder.writeText936(kLesson, lesson);
+    QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("朗读次数")), QStringLiteral("2"));
+
+    QProcess judou;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JUDOU_HOME"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    judou.setProcessEnvironment(env);
+    judou.start(program, {});
+    QVERIFY(judou.waitForStarted());
+    QStringList shown;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = x.windows(QStringLiteral("句读"))).size() == 1, 20000);
+    const QString mainWindow = shown.first();
+    // "句子", in the main window's column of launchers.
+    QVERIFY(x.click(mainWindow, 62, 104));
+    QTRY_VERIFY_WITH_TIMEOUT((shown = x.windows(QStringLiteral("句读"))).size() == 1 && shown.first() != mainWindow,
+                             20000);
+    const QString sentenceWindow = shown.first();
+    QVERIFY(x.click(sentenceWindow, 730, 410)); // repeat count +
+    QTest::qWait(300);
+    for (int n = 0; n < 2; ++n) {
+        QVERIFY(x.click(sentenceWindow, 698, 501)); // "下一句"
+        QTest::qWait(300);
+    }
+    QVERIFY(x.click(sentenceWindow, 200, 380)); // the note box
+    QTest::qWait(300);
+    QVERIFY(x.type(QStringLiteral("typed note")));
+    // The input is taken before the signal comes.
+    QTest::qWait(1500);
+
+    judou.terminate();
+    QVERIFY(judou.waitForFinished(20000));
+    QCOMPARE(judou.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(judou.exitCode(), 0);
+    QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("朗读次数")), QStringLiteral("3"));
+    QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("句子")), QStringLiteral("3"));
+    QCOMPARE(appfolder::Text(folder.file(kLesson)),
+             QString(lesson).replace(QStringLiteral("#第3句。#000##"), QStringLiteral("#第3句。#000# typed note#")));
 }
 
 void TstShutdown::writesMissingKeysBack()
