@@ -443,12 +443,16 @@ bool Form6::handleKey(int key)
 
 bool Form6::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window sees every key before the control that has the focus.
+    // The window sees every key before the control that has the focus and
+    // acts on its own keys; the key then goes on to that control, so a
+    // focused button or check box still works with Space. It is seen where
+    // it is delivered first (the focused control, or the window itself),
+    // not again as an unused key travels up to the window.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
-        if (w == this || isAncestorOf(w)) {
-            if (handleKey(static_cast<QKeyEvent *>(event)->key())) return true;
-        }
+        QWidget *focus = focusWidget();
+        const bool first = focus && focus != this && isAncestorOf(focus) ? w == focus : w == this;
+        if (first && handleKey(static_cast<QKeyEvent *>(event)->key())) return w == this;
     }
     return VbForm::eventFilter(watched, event);
 }
