@@ -282,6 +282,12 @@ void TstMainWindow::maintenanceKeys()
     QTest::mouseClick(main->Command6, Qt::LeftButton);
     QCOMPARE(DialogScript::last().kind, QStringLiteral("shell"));
     QCOMPARE(QDir::cleanPath(DialogScript::last().text), QDir::cleanPath(folder.file(QStringLiteral("\\home.htm"))));
+    QVERIFY(DialogScript::messages().isEmpty());
+    // A desktop that cannot open it: the learner is told which page.
+    DialogScript::setShellOpenResult(false);
+    QTest::mouseClick(main->Command6, Qt::LeftButton);
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::last().text.contains(QDir::toNativeSeparators(folder.file(QStringLiteral("\\home.htm")))));
 }
 
 void TstMainWindow::keysReachTheFocusedControl_data()
