@@ -538,14 +538,14 @@ QString Playback::MediaPlayerHelpPage()
 
 QString Playback::SecondEnginePage()
 {
-    return QStringLiteral("\\wmp.htm");
+    return QStringLiteral("\\engine2.htm");
 }
 
 void Playback::ChooseMediaPlayer()
 {
     loadMediaPlayerHost();
     if (WmpEnable == 0) {
-        platform::MsgBox(QStringLiteral("您系统中的Windows Media Player出现问题，默认发音引擎无法使用，您可以在点击“确定”后查看修复方法，完成修复后再点击“默认”发音引擎。"),
+        platform::MsgBox(QStringLiteral("默认发音引擎通过电脑的声音输出播放，现在无法打开声音输出，暂时不能使用。请检查声卡或耳机是否接好、声音是否被静音、系统的声音服务是否在运行；点击“确定”后可以查看详细的检查方法，完成后再点击“默认”发音引擎。"),
                          platform::vbOKOnly | platform::vbInformation, QStringLiteral("提示"));
         platform::ShellOpen(platform::AppPath(MediaPlayerHelpPage()));
         // The engine in use stays; its button is shown selected again.
@@ -564,7 +564,7 @@ void Playback::ChooseSecondEngine()
 {
     if (!QFileInfo(platform::AppPath(SecondEngineComponent())).isFile()) {
         // No icon, and the program's own name as the title.
-        platform::MsgBox(QStringLiteral("您系统中没有安装RealPlayer,请点击确定后下载RealPlayer解码器，安装后再点击“备选2”发音引擎。"),
+        platform::MsgBox(QStringLiteral("“备选2”发音引擎需要程序文件夹中的文件“engine2.ini”，现在找不到这个文件。请点击确定后查看说明，放好这个文件后再点击“备选2”发音引擎。"),
                          platform::vbOKOnly, QStringLiteral("句读"));
         platform::ShellOpen(platform::AppPath(SecondEnginePage()));
         emit optionsChanged();

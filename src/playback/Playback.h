@@ -174,8 +174,9 @@ public:
     // The second engine's installed component: a file of ours in the
     // program folder whose presence says 备选2 can be used.
     static QString SecondEngineComponent();
-    // Page shown when the media player can't start, and when 备选2's
-    // component is missing.
+    // Local pages of the program folder: how to check the sound output when
+    // the media player can't start, and how 备选2's component is put in
+    // place when it is missing.
     static QString MediaPlayerHelpPage();
     static QString SecondEnginePage();
 
