@@ -31,6 +31,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QToolTip>
 #include <cmath>
 
 using platform::Twips;
@@ -46,6 +47,7 @@ const QColor kLink(0, 0, 255);
 const QRect kChineseFrame(40, 340, 512, 82);
 const QRect kSpellPanel(40, 430, 512, 57);   // bottom at 7305 twips
 const QRect kRightColumn(574, 338, 190, 200);
+constexpr int kPromptTop = 520;              // band under the buttons, with the last-sentence tip
 
 void setTextColor(QWidget *w, const QColor &c)
 {
@@ -397,7 +399,9 @@ void Form1::buildControls()
     connect(static_cast<ui::ClickLabel *>(Label19), &ui::ClickLabel::clicked, this,
             [this] { Label19_Click(); });
     Label19->hide();
-    Picture9->setGeometry(cx - 2, 482, 120, 22);
+    // Under the column of buttons, where its longest prompt covers none of
+    // them ("下一句" lies just below the A-B button).
+    Picture9->setGeometry(cx - 2, kPromptTop, 120, 22);
     Picture9->hide();
 
     // Moves and reading.
@@ -414,8 +418,17 @@ void Form1::buildControls()
         if (b == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
     });
     connect(Command1, &ImageButton::mouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) {
-        if (Command1->caption() == QStringLiteral("下一课")) SenTipPicture->show();
+        // One prompt at a time: the A-B prompt shares the band under the
+        // buttons with the tip.
+        Picture9->hide();
+        if (Command1->caption() == QStringLiteral("下一课")) {
+            SenTipPicture->show();
+            QToolTip::hideText();
+        }
     });
+    // The tip says what the button does; the button's tooltip would pop up
+    // over it.
+    Command1->installEventFilter(this);
 
     // Tip at the last sentence.
     SenTipPicture = new ui::Area(this, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
@@ -669,8 +682,16 @@ void Form1::formLoad()
 void Form1::placeAroundText()
 {
     Picture11->setGeometry(12, 24, Label10[32]->width() + 4, Label10[32]->height());
+    // The link "这里" stands in the blank gap of the tip's text: the gap is
+    // made as wide as the link needs, whatever width the font gives a blank.
     const QFontMetrics fm(SenTipLabel->font());
-    ThisLabel->move(6 + fm.horizontalAdvance(QStringLiteral("当前为最后一句，点 ")), 4);
+    const QString before = QStringLiteral("当前为最后一句，点"), after = QStringLiteral("返回首句");
+    const int blank = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
+    const int blanks = std::max(4, (ThisLabel->width() + 3 * blank - 1) / blank);
+    const QString gap(blanks, QLatin1Char(' '));
+    SenTipLabel->setText(before + gap + after);
+    SenTipLabel->adjustSize();
+    ThisLabel->move(6 + fm.horizontalAdvance(before) + (fm.horizontalAdvance(gap) - ThisLabel->width()) / 2, 4);
     SenTipPicture->setGeometry(kWidth - 14 - SenTipLabel->width() - 12, 518, SenTipLabel->width() + 12, 24);
 }
 
@@ -1208,6 +1229,12 @@ void Form1::mouseMoveEvent(QMouseEvent *e)
     e->accept();
 }
 
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Command1 && event->type() == QEvent::ToolTip && SenTipPicture->isVisible()) return true;
+    return PracticeWindow::eventFilter(watched, event);
+}
+
 // ---- A-B repeat -----------------------------------------------------------------
 
 void Form1::fitPrompt()
@@ -1264,6 +1291,7 @@ void Form1::Image5_Click()
 void Form1::Image5_MouseMove()
 {
     if (Repeat->abStep() == 0) resetABPrompt();
+    SenTipPicture->hide();
     Picture9->show();
     Picture9->raise();
 }
