@@ -130,13 +130,19 @@ public:
     {
         if (!pb.m_real) pb.startSecondEngine();
         if (!pb.m_real) return;
+        pb.m_secondWatch->setEnabled(false);
         pb.armSeek(pb.m_real->positionMs() / 1000.0, wholeMs(pb.rv1) / 1000.0);
-        pb.m_real->play();
+        // The place first, then the play: a stream started at the old place
+        // and moved at once would have sent the device a buffer of the
+        // wrong sound already.
         pb.m_real->setPositionMs(wholeMs(pb.rv1));
+        pb.m_real->play();
+        pb.m_secondWatch->setEnabled(true);
     }
     void stop() override
     {
         if (pb.m_real) pb.m_real->stop();
+        pb.m_secondWatch->setEnabled(false);
     }
     double position() override
     {
@@ -197,6 +203,9 @@ Playback::Playback() : m_mci(std::make_unique<Mci>())
     m_timer7 = new VbTimer(this, QStringLiteral("Timer7"));
     m_timer7->setInterval(10);
     m_timer7->onTimer = [this] { mciEndWatch(); };
+    m_secondWatch = new VbTimer(this, QStringLiteral("SecondEngineWatch"));
+    m_secondWatch->setInterval(10);
+    m_secondWatch->onTimer = [this] { secondEngineEndWatch(); };
 }
 
 Playback::~Playback()
@@ -373,6 +382,7 @@ void Playback::secondEngineEndWatch()
     if (double(position) > rv2 * 1000.0 || ended) {
         emit segmentEnded();
         m_real->stop();
+        m_secondWatch->setEnabled(false);
         rPlayNum += 1;
         NotifySoundOwner();
     }
@@ -423,6 +433,7 @@ void Playback::unloadMediaPlayerHost()
 
 void Playback::unloadSecondEngineHost()
 {
+    m_secondWatch->setEnabled(false);
     m_real.reset();
 }
 

@@ -50,6 +50,7 @@ void Folder::advance(int ms)
         clock.advance(10);
         pb.mediaPlayerWatch()->tick();
         pb.mciWatch()->tick();
+        pb.secondEngineWatch()->tick();
     }
 }
 

@@ -125,6 +125,7 @@ void Advance(int ms)
         s_folder->clock.advance(10);
         pb.mediaPlayerWatch()->tick();
         pb.mciWatch()->tick();
+        pb.secondEngineWatch()->tick();
     }
 }
 
