@@ -6,7 +6,9 @@
 //     from the sink's monitor with parec;
 //  3. the duration of a segment at half speed over its duration at normal
 //     speed;
-//  4. per lesson engine (默认, 备选1, 备选2), driven through the segment
+//  4. a seek while playing, again and again: how long the 1.5 s segment
+//     takes each time by the position clock;
+//  5. per lesson engine (默认, 备选1, 备选2), driven through the segment
 //     protocol as the windows drive it: how long the sound goes on past the
 //     end of the segment, heard on the sink's monitor (the recording plays
 //     on past that end, at a level of its own), and how late the end is
@@ -252,7 +254,32 @@ void benchDevice()
         std::printf("from play() to the first sample played: mean %.1f ms\n", mean(firstSound));
 }
 
-// ---- 4. The lesson engines --------------------------------------------------------
+// ---- 4. A seek while playing --------------------------------------------------------
+
+void benchSeekWhilePlaying()
+{
+    if (QMediaDevices::defaultAudioOutput().isNull()) return;
+    AudioPlayer p;
+    if (!p.open(Segment)) return;
+    std::vector<double> took;
+    for (int i = 0; i < 6; ++i) {
+        // Started where it stood, then moved while playing: the stream is
+        // stopped and started again at once.
+        p.stop();
+        const double play = nowMs();
+        p.play();
+        p.seekSeconds(2.0);
+        spin([&] { return p.position() > 3.5; }, 10000);
+        took.push_back(nowMs() - play);
+        p.pause();
+        spin([] { return false; }, 300);
+    }
+    std::printf("segment of 1500 ms played after a seek while playing, 6 times: %.1f .. %.1f ms"
+                "  (goal 1500 each time)\n",
+                *std::min_element(took.begin(), took.end()), *std::max_element(took.begin(), took.end()));
+}
+
+// ---- 5. The lesson engines --------------------------------------------------------
 
 // A program folder with book 1, lesson 1's British recording: silence, the
 // segment 2.000-3.500 s as a loud tone, then a quiet tone to 5 s: whatever
@@ -351,6 +378,7 @@ int main(int argc, char **argv)
     g_clock.start();
     benchDecode();
     benchDevice();
+    benchSeekWhilePlaying();
     benchEngines();
     return 0;
 }
