@@ -89,7 +89,8 @@ public:
     static bool available()
     {
         return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-            && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+            && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+            && !QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty();
     }
     // Starts Xvfb on a display it chooses; ready once it has named it.
     bool start()
@@ -140,6 +141,19 @@ public:
     bool type(const QString &text) const
     {
         return !xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}).isNull();
+    }
+    // The pixels of a part of a window as it is shown now (ImageMagick).
+    QByteArray grab(const QString &window, const QRect &r) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("-crop"),
+                                           QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+                                           QStringLiteral("rgb:-")});
+        if (!p.waitForFinished(10000) || p.exitCode() != 0) return QByteArray();
+        return p.readAllStandardOutput();
     }
 
 private:
@@ -291,7 +305,8 @@ void TstShutdown::terminationSignalWithPracticeWindowOpen()
     // blank).
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/judou");
     if (!QFileInfo(program).isExecutable()) QSKIP("the program is not built");
-    if (!XServer::available()) QSKIP("Xvfb or xdotool is missing (scripts/install-deps.sh installs them)");
+    if (!XServer::available())
+        QSKIP("Xvfb, xdotool or ImageMagick is missing (scripts/install-deps.sh installs them)");
     XServer x;
     QVERIFY(x.start());
     TempProgramFolder folder;
@@ -324,16 +339,17 @@ void TstShutdown::terminationSignalWithPracticeWindowOpen()
                              20000);
     const QString sentenceWindow = shown.first();
     QVERIFY(x.click(sentenceWindow, 730, 410)); // repeat count +
-    QTest::qWait(300);
-    for (int n = 0; n < 2; ++n) {
-        QVERIFY(x.click(sentenceWindow, 698, 501)); // "下一句"
-        QTest::qWait(300);
-    }
+    for (int n = 0; n < 2; ++n) QVERIFY(x.click(sentenceWindow, 698, 501)); // "下一句"
     QVERIFY(x.click(sentenceWindow, 200, 380)); // the note box
-    QTest::qWait(300);
     QVERIFY(x.type(QStringLiteral("typed note")));
-    // The input is taken before the signal comes.
-    QTest::qWait(1500);
+    // Last, the check image "自动播放": once it shows the change, the program
+    // has taken all the input before it (in order), the note still in its
+    // box. Then the signal comes.
+    const QRect autoPlay(670, 369, 16, 16);
+    const QByteArray ticked = x.grab(sentenceWindow, autoPlay);
+    QVERIFY(!ticked.isEmpty());
+    QVERIFY(x.click(sentenceWindow, autoPlay.center().x(), autoPlay.center().y()));
+    QTRY_VERIFY_WITH_TIMEOUT(x.grab(sentenceWindow, autoPlay) != ticked, 20000);
 
     judou.terminate();
     QVERIFY(judou.waitForFinished(20000));
@@ -341,6 +357,7 @@ void TstShutdown::terminationSignalWithPracticeWindowOpen()
     QCOMPARE(judou.exitCode(), 0);
     QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("朗读次数")), QStringLiteral("3"));
     QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("句子")), QStringLiteral("3"));
+    QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("自动播放")), QStringLiteral("False"));
     QCOMPARE(appfolder::Text(folder.file(kLesson)),
              QString(lesson).replace(QStringLiteral("#第3句。#000##"), QStringLiteral("#第3句。#000# typed note#")));
 }
