@@ -8,13 +8,26 @@
 //     speed;
 //  4. one segment repeated 20 times in a row, as the learner repeats a
 //     sentence: how long the 1st and the 20th play are heard, and the gap
-//     from the end of one play to the start of the next.
+//     from the end of one play to the start of the next;
+//  5. a seek while playing, again and again: how long the 1.5 s segment
+//     takes each time by the position clock;
+//  6. per lesson engine (默认, 备选1, 备选2), driven through the segment
+//     protocol as the windows drive it: how long the sound goes on past the
+//     end of the segment, heard on the sink's monitor (the recording plays
+//     on past that end, at a level of its own), and how late the end is
+//     reported.
 // Run with a sound server: eval "$(scripts/sound-server.sh start)".
+#include "core/SettingsStore.h"
+#include "platform/Paths.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioPlayer.h"
+#include "playback/Playback.h"
+#include "playback/SoundFiles.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMediaDevices>
@@ -27,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 using namespace platform;
@@ -140,13 +154,13 @@ struct Monitor {
         proc.kill();
         proc.waitForFinished(2000);
     }
-    // Time at which the last loud sample after `afterMs` was played.
-    double lastLoud(double afterMs, double *firstLoud) const
+    // Time at which the last sample above `level` after `afterMs` was played.
+    double lastLoud(double afterMs, double *firstLoud, int level = 3000) const
     {
         qint64 first = -1, last = -1;
         for (size_t i = 0; i < samples.size(); ++i) {
             const double t = origin + double(i) * 1000.0 / MonitorRate;
-            if (t < afterMs || std::abs(samples[i]) < 3000) continue;
+            if (t < afterMs || std::abs(samples[i]) < level) continue;
             if (first < 0) first = qint64(i);
             last = qint64(i);
         }
@@ -154,6 +168,13 @@ struct Monitor {
         return last < 0 ? -1 : origin + double(last) * 1000.0 / MonitorRate;
     }
 };
+
+double mean(const std::vector<double> &v)
+{
+    double s = 0;
+    for (double x : v) s += x;
+    return v.empty() ? 0.0 : s / double(v.size());
+}
 
 struct SegmentRun {
     double play = -1, inside = -1, reported = -1;
@@ -274,11 +295,6 @@ void benchDevice()
     }
     if (monitored) benchRepeats(mon);
     mon.stop();
-    auto mean = [](const std::vector<double> &v) {
-        double s = 0;
-        for (double x : v) s += x;
-        return v.empty() ? 0.0 : s / double(v.size());
-    };
     if (!errors.empty()) {
         std::printf("end of segment 2.000-3.500 s reported after its last sample was played on the null sink"
                     " (10 ms watch): mean %.1f ms, min %.1f ms, max %.1f ms over %zu runs  (goal <= 15 ms)\n",
@@ -299,6 +315,122 @@ void benchDevice()
         std::printf("from play() to the first sample played: mean %.1f ms\n", mean(firstSound));
 }
 
+// ---- 4. A seek while playing --------------------------------------------------------
+
+void benchSeekWhilePlaying()
+{
+    if (QMediaDevices::defaultAudioOutput().isNull()) return;
+    AudioPlayer p;
+    if (!p.open(Segment)) return;
+    std::vector<double> took;
+    for (int i = 0; i < 6; ++i) {
+        // Started where it stood, then moved while playing: the stream is
+        // stopped and started again at once.
+        p.stop();
+        const double play = nowMs();
+        p.play();
+        p.seekSeconds(2.0);
+        spin([&] { return p.position() > 3.5; }, 10000);
+        took.push_back(nowMs() - play);
+        p.pause();
+        spin([] { return false; }, 300);
+    }
+    std::printf("segment of 1500 ms played after a seek while playing, 6 times: %.1f .. %.1f ms"
+                "  (goal 1500 each time)\n",
+                *std::min_element(took.begin(), took.end()), *std::max_element(took.begin(), took.end()));
+}
+
+// ---- 5. The lesson engines --------------------------------------------------------
+
+// A program folder with book 1, lesson 1's British recording: silence, the
+// segment 2.000-3.500 s as a loud tone, then a quiet tone to 5 s: whatever
+// is heard at the quiet level was played past the segment's end. And the
+// second engine's component.
+bool makeEngineFolder(const QString &folder)
+{
+    const QString wav = folder + "/lesson.wav", mp3 = platform::AppPath(playback::BritishSoundStoredPath(1, 1));
+    QDir().mkpath(QFileInfo(mp3).absolutePath());
+    if (!run("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "2", "sine", "440", "vol", "0",
+                     ":", "synth", "1.5", "sine", "440", "vol", "0.8", ":", "synth", "1.5", "sine", "440", "vol",
+                     "0.25"})
+        || !run("lame", {"--quiet", "-m", "m", "-b", "64", wav, mp3}))
+        return false;
+    QFile component(platform::AppPath(playback::Playback::SecondEngineComponent()));
+    return component.open(QIODevice::WriteOnly) && component.write("[engine2]\r\ninstalled=1\r\n") > 0;
+}
+
+void benchEngines()
+{
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        std::printf("engines: skipped (no sound server)\n");
+        return;
+    }
+    if (QStandardPaths::findExecutable("sox").isEmpty() || QStandardPaths::findExecutable("lame").isEmpty()) {
+        std::printf("engines: skipped (sox or lame missing)\n");
+        return;
+    }
+    QTemporaryDir dir;
+    platform::SetProgramFolderForTests(dir.path());
+    if (!makeEngineFolder(dir.path())) {
+        std::printf("engines: skipped (could not make the recording)\n");
+        return;
+    }
+    Monitor mon;
+    if (!mon.start()) {
+        std::printf("engines: skipped (parec on the sink's monitor unavailable)\n");
+        return;
+    }
+    const struct { const char *code, *name; } engines[] = {
+        {"1", "默认 (media player)"}, {"3", "备选1 (multimedia control)"}, {"2", "备选2 (second engine)"}};
+    for (const auto &e : engines) {
+        SettingsStore settings;
+        settings.soption() = QString::fromLatin1(e.code);
+        settings.ppr() = "1";
+        settings.wpl() = "1";
+        settings.ctl() = "1";
+        playback::Playback::destroy();
+        playback::Playback &pb = playback::Playback::instance();
+        pb.setSettings(&settings);
+        pb.currentBook = [] { return 1; };
+        pb.currentLesson = [] { return 1; };
+        pb.StartEngine();
+        bool ended = false;
+        QObject::connect(&pb, &playback::Playback::segmentEnded, [&] { ended = true; });
+        std::vector<double> past, reported, heard;
+        for (int i = 0; i < 6; ++i) {
+            ended = false;
+            pb.SetBounds(2.0, 3.5);
+            const double play = nowMs();
+            pb.PlaySegment();
+            spin([&] { return ended; }, 5000);
+            const double seen = nowMs();
+            spin([] { return false; }, 400);
+            if (!ended || i == 0) continue; // the first wakes the server up
+            double loudStart = -1;
+            const double loudEnd = mon.lastLoud(play, &loudStart, 16000);
+            const double soundEnd = mon.lastLoud(play, nullptr, 3000);
+            if (loudEnd < 0 || soundEnd < 0) continue;
+            past.push_back(soundEnd - loudEnd);
+            reported.push_back(seen - loudEnd);
+            heard.push_back(loudEnd - loudStart);
+        }
+        pb.StopPlayback();
+        playback::Playback::destroy();
+        if (past.empty()) {
+            std::printf("engine %s: no segment heard\n", e.name);
+            continue;
+        }
+        std::printf("engine %s: sound past the segment end mean %.1f ms, max %.1f ms  (goal <= 15 ms); end"
+                    " reported after the last sample of the segment mean %.1f ms; the 1500 ms segment heard in"
+                    " %.1f .. %.1f ms; over %zu plays\n",
+                    e.name, mean(past), *std::max_element(past.begin(), past.end()), mean(reported),
+                    *std::min_element(heard.begin(), heard.end()), *std::max_element(heard.begin(), heard.end()),
+                    past.size());
+    }
+    mon.stop();
+    platform::SetProgramFolderForTests(QString());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -307,5 +439,7 @@ int main(int argc, char **argv)
     g_clock.start();
     benchDecode();
     benchDevice();
+    benchSeekWhilePlaying();
+    benchEngines();
     return 0;
 }

@@ -6,11 +6,11 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev
-  libsndfile1-dev libsoundtouch-dev
+  libsndfile1-dev libsoundtouch-dev libxcb1-dev
   pulseaudio pulseaudio-utils
   espeak-ng sox libsox-fmt-mp3 lame imagemagick python3
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

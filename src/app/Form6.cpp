@@ -50,9 +50,13 @@ Form6::Form6(QWidget *parent) : VbForm(parent)
     buildControls();
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form6::onQuitRequest);
-    // A session that ends (logout) saves what the close button would.
+    // A session that ends (logout) saves what the close button would. The
+    // program is not ended here (the session may yet be cancelled): the
+    // learner is back at this window with everything saved.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
         if (m_exiting || m_quitSaved || m_unloading) return;
+        closeWindowsAbove();
+        show();
         writeBack();
         SaveLesson();
     });
@@ -327,9 +331,13 @@ void Form6::Command20_Click()
 bool Form6::SaveLesson()
 {
     EnCode();
-    // Only a lesson text is written back: a lesson file that was missing at
-    // the start leaves an empty text that must never replace anything.
-    if (!(kewen.startsWith(QLatin1Char('*')) && kewen.endsWith(QLatin1Char('*')))) return true;
+    // A lesson file that was missing or unreadable at the start leaves an
+    // empty text: there is nothing to save, and it must never replace
+    // anything.
+    if (kewen.isEmpty()) return true;
+    // Any other text is written exactly as held, including what stands
+    // around the records (a template's closing line break): skipping it
+    // would drop every note and new word of the lesson.
     const QString path = LessonFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (platform::SaveTextFile(path, kewen)) return true;
@@ -358,10 +366,19 @@ void Form6::writeBack()
     emit app::Hub::instance().reviewDue();
 }
 
+void Form6::closeWindowsAbove()
+{
+    // The windows opened from this one (a practice window, the chooser) go
+    // first: their unload steps hand their settings and the text still being
+    // typed over to the holders and kewen that the steps below write.
+    Forms::UnloadAbove(this);
+}
+
 void Form6::ExitMain()
 {
     if (m_exiting || m_unloading || m_quitSaved) return;
     m_exiting = true;
+    closeWindowsAbove();
     writeBack();
     // 5. The unload saves the lesson and ends the program; it deletes this.
     Forms::Unload(this);
@@ -375,7 +392,10 @@ void Form6::formUnload(bool &cancel)
     if (!m_quitSaved) {
         // A close that did not come through the close button still writes
         // back everything the close button would.
-        if (!m_exiting) writeBack();
+        if (!m_exiting) {
+            closeWindowsAbove();
+            writeBack();
+        }
         SaveLesson();
     }
     core::EndProgram();
@@ -386,6 +406,7 @@ void Form6::onQuitRequest()
     // The program is ending by another way (a signal, the session): keep
     // everything as the close button would.
     if (m_exiting || m_unloading || m_quitSaved) return;
+    closeWindowsAbove();
     writeBack();
     SaveLesson();
     m_quitSaved = true; // written; nothing more to save on the way out
@@ -422,12 +443,16 @@ bool Form6::handleKey(int key)
 
 bool Form6::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window sees every key before the control that has the focus.
+    // The window sees every key before the control that has the focus and
+    // acts on its own keys; the key then goes on to that control, so a
+    // focused button or check box still works with Space. It is seen where
+    // it is delivered first (the focused control, or the window itself),
+    // not again as an unused key travels up to the window.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
-        if (w == this || isAncestorOf(w)) {
-            if (handleKey(static_cast<QKeyEvent *>(event)->key())) return true;
-        }
+        QWidget *focus = focusWidget();
+        const bool first = focus && focus != this && isAncestorOf(focus) ? w == focus : w == this;
+        if (first && handleKey(static_cast<QKeyEvent *>(event)->key())) return w == this;
     }
     return VbForm::eventFilter(watched, event);
 }

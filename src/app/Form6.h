@@ -66,13 +66,16 @@ public:
     // Real path of the user's copy of a lesson (the current one by default).
     QString LessonFile() const { return LessonFile(CurrentBook, CurrentLesson); }
     QString LessonFile(int book, int lesson) const;
-    // Saves kewen to the lesson file of CurrentBook/CurrentLesson. Only a
-    // lesson text (it begins and ends with "*") is written, atomically; a
-    // file that cannot be written is named in a message and false returned.
+    // Saves kewen to the lesson file of CurrentBook/CurrentLesson, as held
+    // and atomically. An empty kewen (the file was missing at the start)
+    // writes nothing; a file that cannot be written is named in a message
+    // and false returned.
     bool SaveLesson();
-    // The orderly exit: the sign-in flag, the open lesson into [课程], all 78
-    // keys to set.ini, the review record, then the unload (lesson saved,
-    // program ended). Every way of closing the window runs these steps.
+    // The orderly exit: the windows above this one unloaded (a practice
+    // window writes its settings and its text back), the sign-in flag, the
+    // open lesson into [课程], all 78 keys to set.ini, the review record,
+    // then the unload (lesson saved, program ended). Every way of ending
+    // the program runs these steps.
     void ExitMain();
     // Hooks on kewen around saving and loading; they leave the text as is.
     void EnCode() {}
@@ -144,6 +147,8 @@ private:
     bool handleKey(int key);
     // ExitMain steps 1-4; every step runs even when an earlier one failed.
     void writeBack();
+    // Unloads every window loaded after this one, before anything is saved.
+    void closeWindowsAbove();
     void onQuitRequest();
 
     QString m_iniPath;

@@ -76,9 +76,9 @@ OptionsPanel::OptionsPanel(QWidget *parent) : QWidget(parent)
     Option1 = option(Frame2, "Option1", QStringLiteral("默认"), 210, 345, 720, 285);
     Option5 = option(Frame2, "Option5", QStringLiteral("备选1"), 1155, 345, 795, 285);
     Option2 = option(Frame2, "Option2", QStringLiteral("备选2"), 2145, 345, 810, 285);
-    Option1->setToolTip(QStringLiteral("默认发音引擎Windows Media Player，推荐使用。"));
+    Option1->setToolTip(QStringLiteral("默认发音引擎，通过电脑的声音输出播放，推荐使用。"));
     Option5->setToolTip(QStringLiteral("备选发音引擎MMC，默认引擎不能正常发音时使用。"));
-    Option2->setToolTip(QStringLiteral("备选发音引擎RealPlayer，默认引擎不能正常发音时使用。"));
+    Option2->setToolTip(QStringLiteral("备选发音引擎，需要程序文件夹中的engine2.ini，默认引擎不能正常发音时使用。"));
 
     Frame4 = frame("Frame4", QStringLiteral("播放速度"), 150, 1380, 3100, 735);
     Option6 = option(Frame4, "Option6", QStringLiteral("常速"), 225, 300, 840, 285);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -181,24 +182,48 @@ bool ChooseColor(QColor &color, QWidget *parent)
     return ok;
 }
 
-bool ShellOpen(const QString &target)
+namespace {
+
+// What a target names: a web address or any "scheme:" as it is, anything
+// else a file or folder.
+QUrl targetUrl(const QString &t)
 {
-    if (scripted("ShellOpen")) {
-        const bool ok = state().shellResult;
-        record(QStringLiteral("shell"), target, QString(), 0, ok ? 1 : 0);
-        return ok;
-    }
-    const QString t = target.trimmed();
     // A scheme of two letters or more ("http:", "mailto:"); "C:" would be a
     // drive letter in a stored path, not a scheme.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    QUrl url;
-    if (scheme.match(t).hasMatch()) url = QUrl(t);
-    else if (t.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) url = QUrl(QStringLiteral("http://") + t);
-    else url = QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath());
-    const bool ok = !t.isEmpty() && url.isValid()
-        && (!url.isLocalFile() || QFileInfo::exists(url.toLocalFile()))
-        && QDesktopServices::openUrl(url);
+    if (scheme.match(t).hasMatch()) return QUrl(t);
+    if (t.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) return QUrl(QStringLiteral("http://") + t);
+    return QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath());
+}
+
+// The learner is told what could not be opened, and why where it is known.
+void reportNotOpened(const QString &target)
+{
+    const QString t = target.trimmed();
+    const QUrl url = targetUrl(t);
+    const bool local = url.isLocalFile();
+    const QString why = local && !QFileInfo::exists(url.toLocalFile())
+        ? QStringLiteral("找不到这个文件或文件夹。")
+        : QStringLiteral("电脑上没有能打开它的程序，或者打开时出了错。");
+    MsgBox(QStringLiteral("无法打开：\n%1\n\n%2").arg(local ? QDir::toNativeSeparators(t) : t, why),
+           vbOKOnly | vbExclamation, QStringLiteral("提示"));
+}
+
+} // namespace
+
+bool ShellOpen(const QString &target)
+{
+    bool ok;
+    if (scripted("ShellOpen")) {
+        ok = state().shellResult;
+        record(QStringLiteral("shell"), target, QString(), 0, ok ? 1 : 0);
+    } else {
+        const QString t = target.trimmed();
+        const QUrl url = targetUrl(t);
+        ok = !t.isEmpty() && url.isValid() && (!url.isLocalFile() || QFileInfo::exists(url.toLocalFile()))
+            && QDesktopServices::openUrl(url);
+    }
+    if (!ok) reportNotOpened(target);
     return ok;
 }
 

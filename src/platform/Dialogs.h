@@ -29,7 +29,9 @@ bool ChooseFont(QFont &font, QWidget *parent = nullptr);
 bool ChooseColor(QColor &color, QWidget *parent = nullptr);
 
 // Opens a file, folder or web address ("http://", "https://", "www.", or
-// any "scheme:") with the desktop's handler; false when that fails.
+// any "scheme:") with the desktop's handler. When that fails (nothing
+// there, no handler) the learner is told what could not be opened, in a
+// message box titled "提示", and false is returned.
 bool ShellOpen(const QString &target);
 
 // Test hooks: when scripted, no real dialog is shown; every call is recorded.
@@ -55,7 +57,9 @@ public:
     static void pushMsgBoxAnswer(int result);
     static void pushFont(const QFont &f, bool accepted = true);
     static void pushColor(const QColor &c, bool accepted = true);
-    static void setShellOpenResult(bool ok); // what ShellOpen returns (true)
+    // What ShellOpen returns (true); false: the desktop fails to open it,
+    // and the learner's message about it is recorded like any other.
+    static void setShellOpenResult(bool ok);
     static QList<DialogCall> calls();
     static QStringList messages();   // texts of the message boxes shown so far
     static DialogCall last();

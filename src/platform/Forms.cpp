@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -99,12 +101,16 @@ bool Unload(VbForm *f)
     return true;
 }
 
-void UnloadAll()
+namespace {
+
+// Unloads the windows after the first `keep` of the load order, the last
+// loaded first. Unload steps may load or unload other windows; go round
+// until nothing more unloads.
+void unloadFrom(const std::function<qsizetype(const QList<VbForm *> &)> &keep)
 {
-    // Unload steps may load or unload other windows; go round until nothing
-    // more unloads.
     for (int round = 0; round < 100; ++round) {
         QList<VbForm *> forms = loaded();
+        forms.remove(0, std::min(keep(forms), forms.size()));
         if (forms.isEmpty()) return;
         bool progress = false;
         for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
@@ -115,6 +121,22 @@ void UnloadAll()
         }
         if (!progress) return;
     }
+}
+
+} // namespace
+
+void UnloadAll()
+{
+    unloadFrom([](const QList<VbForm *> &) { return qsizetype(0); });
+}
+
+void UnloadAbove(VbForm *base)
+{
+    unloadFrom([base](const QList<VbForm *> &forms) {
+        const qsizetype at = forms.indexOf(base);
+        // A window that is not loaded has nothing above it.
+        return at < 0 ? forms.size() : at + 1;
+    });
 }
 
 QList<VbForm *> loaded()

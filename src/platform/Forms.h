@@ -79,6 +79,9 @@ template <class T> bool Unload() { T *f = find<T>(); return f ? Unload(f) : true
 // Unloads every loaded window, the last loaded first (program end, tests'
 // cleanup); windows whose unload step cancels stay loaded.
 void UnloadAll();
+// Unloads every window loaded after `base`, the last loaded first, so their
+// unload steps run while `base` is still there to take what they hand back.
+void UnloadAbove(VbForm *base);
 
 // Loaded windows, in load order.
 QList<VbForm *> loaded();

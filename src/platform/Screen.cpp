@@ -12,11 +12,16 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <cstdlib>
+
 namespace platform {
 
 namespace {
 
 int g_dpiOverride = 0;
+std::optional<Qt::MouseButtons> g_pointerOverride;
 constexpr char kAutoSize[] = "AutoSize";
 
 // Watches the application's mouse events: remembers where the last button
@@ -26,6 +31,7 @@ public:
     QPointF lastPress;
     quint64 lastPressTime = 0;
     bool havePress = false;
+    Qt::MouseButtons buttons;  // held, as the events handled so far say
     quint64 dragPressTime = 0;
 
     QPointer<QWidget> target;
@@ -90,6 +96,7 @@ protected:
                 lastPress = me->globalPosition();
                 lastPressTime = me->timestamp();
                 havePress = true;
+                buttons = me->buttons();
             }
             break;
         case QEvent::MouseMove:
@@ -104,6 +111,7 @@ protected:
             }
             break;
         case QEvent::MouseButtonRelease:
+            if (obj->isWidgetType()) buttons = static_cast<QMouseEvent *>(e)->buttons();
             if (dragging && obj->isWidgetType()) {
                 auto *me = static_cast<QMouseEvent *>(e);
                 follow(me->globalPosition().toPoint());
@@ -235,10 +243,50 @@ void AutoSize(QWidget *control)
     control->adjustSize();
 }
 
+namespace {
+
+// The buttons the X server says are held, or nothing off X11.
+std::optional<Qt::MouseButtons> x11Buttons()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c) return std::nullopt;
+    const xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(c));
+    if (!screen.rem) return std::nullopt;
+    xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen.data->root), nullptr);
+    if (!reply) return std::nullopt;
+    Qt::MouseButtons held;
+    if (reply->mask & XCB_BUTTON_MASK_1) held |= Qt::LeftButton;
+    if (reply->mask & XCB_BUTTON_MASK_2) held |= Qt::MiddleButton;
+    if (reply->mask & XCB_BUTTON_MASK_3) held |= Qt::RightButton;
+    std::free(reply);
+    return held;
+}
+
+} // namespace
+
+Qt::MouseButtons PointerButtons()
+{
+    if (g_pointerOverride) return *g_pointerOverride;
+    if (const std::optional<Qt::MouseButtons> held = x11Buttons()) return *held;
+    MouseWatch *w = watch();
+    return w ? w->buttons : Qt::MouseButtons();
+}
+
+void SetPointerButtonsForTests(std::optional<Qt::MouseButtons> buttons)
+{
+    g_pointerOverride = buttons;
+}
+
 void DragWindow(QWidget *target)
 {
     MouseWatch *w = watch();
     if (!target || !w) return;
+    // A press handled after its release (the program was busy) must not
+    // start a move: the window system would then carry the window with no
+    // button held, and the next click, meant for a control, would only
+    // drop it.
+    if (PointerButtons() == Qt::NoButton) return;
     const QPoint start = w->havePress ? w->lastPress.toPoint() : QCursor::pos();
 
     if (target->isWindow()) {

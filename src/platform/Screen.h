@@ -2,6 +2,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <Qt>
+#include <optional>
 #include "platform/Units.h"
 
 class QWidget;
@@ -42,11 +44,20 @@ void AutoSize(QWidget *control);
 // window system's interactive move (or, where the window system offers none,
 // by following the mouse itself), a panel inside its parent's client area,
 // following the mouse until the button is released. Call from a mouse-press
-// handler, any button. While a move follows the mouse, mouse moves don't
+// handler, any button. A move starts only while a button is still held
+// (PointerButtons): a press handled after its release, because the program
+// was busy, moves nothing. While a move follows the mouse, mouse moves don't
 // reach the widgets; the release does.
 void DragWindow(QWidget *target);
 // Whether a DragWindow move is following the mouse.
 bool IsDragging();
+
+// The mouse buttons held down now. On X11 the X server is asked, so a
+// release still waiting in the program's queue counts; elsewhere the mouse
+// events handled so far say. Tests can set what the pointer holds
+// (std::nullopt: as the events say).
+Qt::MouseButtons PointerButtons();
+void SetPointerButtonsForTests(std::optional<Qt::MouseButtons> buttons);
 
 namespace detail {
 // Records where mouse buttons go down, so a move started from a press

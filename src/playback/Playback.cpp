@@ -137,13 +137,19 @@ public:
     {
         if (!pb.m_real) pb.startSecondEngine();
         if (!pb.m_real) return;
+        pb.m_secondWatch->setEnabled(false);
         pb.armSeek(pb.m_real->positionMs() / 1000.0, wholeMs(pb.rv1) / 1000.0);
-        pb.m_real->play();
+        // The place first, then the play: a stream started at the old place
+        // and moved at once would have sent the device a buffer of the
+        // wrong sound already.
         pb.m_real->setPositionMs(wholeMs(pb.rv1));
+        pb.m_real->play();
+        pb.m_secondWatch->setEnabled(true);
     }
     void stop() override
     {
         if (pb.m_real) pb.m_real->stop();
+        pb.m_secondWatch->setEnabled(false);
     }
     double position() override
     {
@@ -204,6 +210,9 @@ Playback::Playback() : m_mci(std::make_unique<Mci>())
     m_timer7 = new VbTimer(this, QStringLiteral("Timer7"));
     m_timer7->setInterval(10);
     m_timer7->onTimer = [this] { mciEndWatch(); };
+    m_secondWatch = new VbTimer(this, QStringLiteral("SecondEngineWatch"));
+    m_secondWatch->setInterval(10);
+    m_secondWatch->onTimer = [this] { secondEngineEndWatch(); };
 }
 
 Playback::~Playback()
@@ -380,6 +389,7 @@ void Playback::secondEngineEndWatch()
     if (double(position) > rv2 * 1000.0 || ended) {
         emit segmentEnded();
         m_real->stop();
+        m_secondWatch->setEnabled(false);
         rPlayNum += 1;
         NotifySoundOwner();
     }
@@ -432,6 +442,7 @@ void Playback::unloadMediaPlayerHost()
 
 void Playback::unloadSecondEngineHost()
 {
+    m_secondWatch->setEnabled(false);
     m_real.reset();
 }
 
@@ -547,14 +558,14 @@ QString Playback::MediaPlayerHelpPage()
 
 QString Playback::SecondEnginePage()
 {
-    return QStringLiteral("\\wmp.htm");
+    return QStringLiteral("\\engine2.htm");
 }
 
 void Playback::ChooseMediaPlayer()
 {
     loadMediaPlayerHost();
     if (WmpEnable == 0) {
-        platform::MsgBox(QStringLiteral("您系统中的Windows Media Player出现问题，默认发音引擎无法使用，您可以在点击“确定”后查看修复方法，完成修复后再点击“默认”发音引擎。"),
+        platform::MsgBox(QStringLiteral("默认发音引擎通过电脑的声音输出播放，现在无法打开声音输出，暂时不能使用。请检查声卡或耳机是否接好、声音是否被静音、系统的声音服务是否在运行；点击“确定”后可以查看详细的检查方法，完成后再点击“默认”发音引擎。"),
                          platform::vbOKOnly | platform::vbInformation, QStringLiteral("提示"));
         platform::ShellOpen(platform::AppPath(MediaPlayerHelpPage()));
         // The engine in use stays; its button is shown selected again.
@@ -573,7 +584,7 @@ void Playback::ChooseSecondEngine()
 {
     if (!QFileInfo(platform::AppPath(SecondEngineComponent())).isFile()) {
         // No icon, and the program's own name as the title.
-        platform::MsgBox(QStringLiteral("您系统中没有安装RealPlayer,请点击确定后下载RealPlayer解码器，安装后再点击“备选2”发音引擎。"),
+        platform::MsgBox(QStringLiteral("“备选2”发音引擎需要程序文件夹中的文件“engine2.ini”，现在找不到这个文件。请点击确定后查看说明，放好这个文件后再点击“备选2”发音引擎。"),
                          platform::vbOKOnly, QStringLiteral("句读"));
         platform::ShellOpen(platform::AppPath(SecondEnginePage()));
         emit optionsChanged();

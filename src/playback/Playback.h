@@ -178,8 +178,9 @@ public:
     // The second engine's installed component: a file of ours in the
     // program folder whose presence says 备选2 can be used.
     static QString SecondEngineComponent();
-    // Page shown when the media player can't start, and when 备选2's
-    // component is missing.
+    // Local pages of the program folder: how to check the sound output when
+    // the media player can't start, and how 备选2's component is put in
+    // place when it is missing.
     static QString MediaPlayerHelpPage();
     static QString SecondEnginePage();
 
@@ -188,9 +189,10 @@ public:
     SecondEngineHost *secondEngineHost() const { return m_real.get(); }
     bool lessonSoundReady() const;
     // The end watches (Form6.Timer1 for the media player, Form6.Timer7 for
-    // the multimedia control), ticked by tests.
+    // the multimedia control, and the second engine's), ticked by tests.
     VbTimer *mediaPlayerWatch() const { return m_timer1; }
     VbTimer *mciWatch() const { return m_timer7; }
+    VbTimer *secondEngineWatch() const { return m_secondWatch; }
 
 signals:
     // A play of the segment has reached its end (before the player stops
@@ -237,6 +239,10 @@ private:
     std::unique_ptr<Mci> m_mci;
     VbTimer *m_timer1 = nullptr;
     VbTimer *m_timer7 = nullptr;
+    // The second engine's position event comes only about every 100 ms of
+    // sound: alone it would let up to that much of the next sentence in.
+    // This 10 ms watch, as the other engines have, looks in between.
+    VbTimer *m_secondWatch = nullptr;
     // An end watch looks at the position only once the seek of the last
     // play has landed, so that a new segment never ends at once because
     // the old position lay beyond its end.

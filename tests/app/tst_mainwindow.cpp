@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Screen.h"
 #include "app/OptionsPanel.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -40,6 +41,8 @@ private slots:
     void emptyOrOddNumbers();
     void engineStartRunsLast();
     void maintenanceKeys();
+    void keysReachTheFocusedControl_data();
+    void keysReachTheFocusedControl();
     void layout();
 };
 
@@ -279,6 +282,71 @@ void TstMainWindow::maintenanceKeys()
     QTest::mouseClick(main->Command6, Qt::LeftButton);
     QCOMPARE(DialogScript::last().kind, QStringLiteral("shell"));
     QCOMPARE(QDir::cleanPath(DialogScript::last().text), QDir::cleanPath(folder.file(QStringLiteral("\\home.htm"))));
+    QVERIFY(DialogScript::messages().isEmpty());
+    // A desktop that cannot open it: the learner is told which page.
+    DialogScript::setShellOpenResult(false);
+    QTest::mouseClick(main->Command6, Qt::LeftButton);
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::last().text.contains(QDir::toNativeSeparators(folder.file(QStringLiteral("\\home.htm")))));
+}
+
+void TstMainWindow::keysReachTheFocusedControl_data()
+{
+    QTest::addColumn<QString>("focus"); // "" the window itself
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("controlActs");
+    QTest::newRow("Space, the window") << "" << int(Qt::Key_Space) << false;
+    QTest::newRow("Space, a check box") << "Check1" << int(Qt::Key_Space) << true;
+    QTest::newRow("Space, a button") << "Command20" << int(Qt::Key_Space) << true;
+    QTest::newRow("Insert, a check box") << "Check1" << int(Qt::Key_Insert) << false;
+    QTest::newRow("Home, a button") << "Command20" << int(Qt::Key_Home) << false;
+}
+
+void TstMainWindow::keysReachTheFocusedControl()
+{
+    // The window acts on its keys first, as always; a key the focused
+    // control uses reaches it as well, and an unused one is not acted on
+    // twice on its way up to the window.
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, controlActs);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QVERIFY(main);
+    main->show();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    main->Command20_Click(); // the options panel, with its check boxes
+    QVERIFY(main->Picture2->isVisible());
+    main->Picture2->hide();
+    QWidget *control = main;
+    if (focus == QLatin1String("Check1")) {
+        main->Picture2->show();
+        control = main->Picture2->Check1;
+    } else if (!focus.isEmpty()) {
+        control = main->findChild<QWidget *>(focus);
+    }
+    QVERIFY(control);
+    control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control);
+    const bool checked = main->Picture2->Check1->isChecked();
+
+    QTest::keyClick(control, Qt::Key(key));
+    // The window's own step.
+    if (key == Qt::Key_Space) {
+        QVERIFY(main->rect().contains(main->Text1->geometry()));
+        QVERIFY(DialogScript::calls().isEmpty());
+    } else {
+        QVERIFY(!main->rect().contains(main->Text1->geometry()));
+        QCOMPARE(DialogScript::calls().size(), 1);
+        QCOMPARE(DialogScript::last().kind, QStringLiteral("shell"));
+    }
+    // The control's own.
+    const bool acted = focus == QLatin1String("Check1") ? main->Picture2->Check1->isChecked() != checked
+                                                        : main->Picture2->isVisible();
+    QCOMPARE(acted, controlActs);
 }
 
 void TstMainWindow::layout()

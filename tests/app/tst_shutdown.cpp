@@ -12,7 +12,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 using appfolder::Options;
@@ -58,6 +61,106 @@ Form6 *runWithChanges(TempProgramFolder &folder)
     return main;
 }
 
+// A window opened above the main window: its unload step hands a setting
+// and a note being typed back to the main window, as a practice window's
+// does.
+class WindowAbove : public VbForm {
+public:
+    void formUnload(bool &) override
+    {
+        if (Form6 *main = Forms::find<Form6>()) {
+            main->Label8(0) = QStringLiteral("9");
+            main->kewen.replace(QStringLiteral("Tom☆."), QStringLiteral("Tom☆. "));
+        }
+    }
+};
+
+// An X server of the test's own, for the program with its windows on it, and
+// the input the learner gives there (xdotool).
+class XServer {
+public:
+    ~XServer()
+    {
+        if (m_server.state() == QProcess::NotRunning) return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    static bool available()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+            && !QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty();
+    }
+    // Starts Xvfb on a display it chooses; ready once it has named it.
+    bool start()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(10000)) return false;
+        QByteArray out;
+        QDeadlineTimer deadline(20000);
+        while (!out.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
+            m_server.waitForReadyRead(200);
+            out += m_server.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int n = out.trimmed().toInt(&ok);
+        if (!ok) return false;
+        m_display = QStringLiteral(":%1").arg(n);
+        return true;
+    }
+    QString display() const { return m_display; }
+    // Runs xdotool on this display; its output, or a null string on failure.
+    QString xdo(const QStringList &args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        if (!p.waitForFinished(10000) || p.exitCode() != 0) return QString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QStringLiteral(" ");
+    }
+    // The shown windows titled `title`, newest last.
+    QStringList windows(const QString &title) const
+    {
+        return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^") + title + QStringLiteral("$")})
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    }
+    // A click at a point of a window, in its own pixels.
+    bool click(const QString &window, int x, int y) const
+    {
+        return !xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                     QString::number(y), QStringLiteral("click"), QStringLiteral("1")})
+                    .isNull();
+    }
+    bool type(const QString &text) const
+    {
+        return !xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}).isNull();
+    }
+    // The pixels of a part of a window as it is shown now (ImageMagick).
+    QByteArray grab(const QString &window, const QRect &r) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("-crop"),
+                                           QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+                                           QStringLiteral("rgb:-")});
+        if (!p.waitForFinished(10000) || p.exitCode() != 0) return QByteArray();
+        return p.readAllStandardOutput();
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
 } // namespace
 
 class TstShutdown : public QObject {
@@ -66,10 +169,12 @@ private slots:
     void closePaths_data();
     void closePaths();
     void terminationSignal();
+    void terminationSignalWithPracticeWindowOpen();
     void writesMissingKeysBack();
     void saveAndLoadRoundTrip();
-    void onlyALessonTextIsWritten_data();
-    void onlyALessonTextIsWritten();
+    void lessonTextWrittenAsHeld_data();
+    void lessonTextWrittenAsHeld();
+    void emptyLessonReplacesNothing();
     void unwritableLessonStillWritesSettings();
     void unwritableFlagStillWritesTheRest();
     void unwritableSettingsStillSaveLesson();
@@ -106,10 +211,16 @@ void TstShutdown::closePaths()
     main->CurrentLesson = 7;
     main->kewen = appfolder::LessonText(3, 7).replace(QStringLiteral("Tom."), QStringLiteral("Tom☆."));
     main->Label1->setText(QStringLiteral("Lesson 7 改过的标题"));
-    const QString changed = main->kewen;
+    const QString changed = QString(main->kewen).replace(QStringLiteral("Tom☆."), QStringLiteral("Tom☆. "));
     const QByteArray leftLesson = folder.readBytes(kLesson);
     main->Picture2->Check1->setChecked(true);
+    // A window above the main one is open: it goes first, and what its
+    // unload step hands back is written with the rest.
+    QVERIFY(Forms::Show<WindowAbove>());
+    QObject::connect(&app::Hub::instance(), &app::Hub::reviewDue,
+                     [&] { QVERIFY(!Forms::isLoaded<WindowAbove>()); });
     SettingsStore expected = main->settings;
+    expected.Label8(0) = QStringLiteral("9");
     expected.Label7(0) = QStringLiteral("3");
     expected.Label7(1) = QStringLiteral("7");
     expected.Label7(2) = QStringLiteral("Lesson 7 改过的标题");
@@ -185,6 +296,72 @@ void TstShutdown::terminationSignal()
     QCOMPARE(appfolder::Text(folder.file(kLesson)), appfolder::LessonText(2, 15));
 }
 
+void TstShutdown::terminationSignalWithPracticeWindowOpen()
+{
+    // The program on an X server of its own, the sentence window open with
+    // its repeat count raised, the third sentence shown and a note being
+    // typed, when the system ends it: the window's settings and the note
+    // are kept, as its own close would keep them (a note is stored after a
+    // blank).
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/judou");
+    if (!QFileInfo(program).isExecutable()) QSKIP("the program is not built");
+    if (!XServer::available())
+        QSKIP("Xvfb, xdotool or ImageMagick is missing (scripts/install-deps.sh installs them)");
+    XServer x;
+    QVERIFY(x.start());
+    TempProgramFolder folder;
+    Options o;
+    o.flag = QStringLiteral("1"); // signs in by itself
+    appfolder::Build(folder, o);
+    appfolder::SetKey(folder, QStringLiteral("默认用户"), QStringLiteral("使用要点"), QStringLiteral("要点2"),
+                      QStringLiteral("0")); // no tips over the window
+    QString lesson;
+    for (int n = 1; n <= 4; ++n)
+        lesson += QStringLiteral("*Sentence %1.#第%1句。#000##%2#%3#%2#%3").arg(n).arg(n).arg(n + 0.8);
+    lesson += QLatin1Char('*');
+    folder.writeText936(kLesson, lesson);
+    QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("朗读次数")), QStringLiteral("2"));
+
+    QProcess judou;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JUDOU_HOME"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    judou.setProcessEnvironment(env);
+    judou.start(program, {});
+    QVERIFY(judou.waitForStarted());
+    QStringList shown;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = x.windows(QStringLiteral("句读"))).size() == 1, 20000);
+    const QString mainWindow = shown.first();
+    // "句子", in the main window's column of launchers.
+    QVERIFY(x.click(mainWindow, 62, 104));
+    QTRY_VERIFY_WITH_TIMEOUT((shown = x.windows(QStringLiteral("句读"))).size() == 1 && shown.first() != mainWindow,
+                             20000);
+    const QString sentenceWindow = shown.first();
+    QVERIFY(x.click(sentenceWindow, 730, 410)); // repeat count +
+    for (int n = 0; n < 2; ++n) QVERIFY(x.click(sentenceWindow, 698, 501)); // "下一句"
+    QVERIFY(x.click(sentenceWindow, 200, 380)); // the note box
+    QVERIFY(x.type(QStringLiteral("typed note")));
+    // Last, the check image "自动播放": once it shows the change, the program
+    // has taken all the input before it (in order), the note still in its
+    // box. Then the signal comes.
+    const QRect autoPlay(670, 369, 16, 16);
+    const QByteArray ticked = x.grab(sentenceWindow, autoPlay);
+    QVERIFY(!ticked.isEmpty());
+    QVERIFY(x.click(sentenceWindow, autoPlay.center().x(), autoPlay.center().y()));
+    QTRY_VERIFY_WITH_TIMEOUT(x.grab(sentenceWindow, autoPlay) != ticked, 20000);
+
+    judou.terminate();
+    QVERIFY(judou.waitForFinished(20000));
+    QCOMPARE(judou.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(judou.exitCode(), 0);
+    QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("朗读次数")), QStringLiteral("3"));
+    QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("句子")), QStringLiteral("3"));
+    QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("自动播放")), QStringLiteral("False"));
+    QCOMPARE(appfolder::Text(folder.file(kLesson)),
+             QString(lesson).replace(QStringLiteral("#第3句。#000##"), QStringLiteral("#第3句。#000# typed note#")));
+}
+
 void TstShutdown::writesMissingKeysBack()
 {
     TempProgramFolder folder;
@@ -219,24 +396,58 @@ void TstShutdown::saveAndLoadRoundTrip()
     QCOMPARE(main->LessonFile(1, 3), folder.file(QStringLiteral("\\user\\默认用户\\book\\1\\3.knt")));
 }
 
-void TstShutdown::onlyALessonTextIsWritten_data()
+void TstShutdown::lessonTextWrittenAsHeld_data()
 {
+    // The user's copy of the lesson as it stands before the start, and the
+    // text a window leaves in kewen.
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kewen");
-    QTest::newRow("empty (file missing at start)") << "";
-    QTest::newRow("no closing mark") << "*Half a lesson#半";
-    QTest::newRow("no opening mark") << "text*";
+    const QString lesson = appfolder::LessonText(2, 15);
+    QTest::newRow("template ending in a line break")
+        << lesson + QStringLiteral("\r\n") << lesson + QStringLiteral("\r\n");
+    QTest::newRow("new word marked in such a template")
+        << lesson + QStringLiteral("\r\n")
+        << QString(lesson).replace(QStringLiteral("Good morning☆"), QStringLiteral("Good☆ morning"))
+               + QStringLiteral("\r\n");
+    QTest::newRow("no closing mark") << lesson << QStringLiteral("*Half a lesson#半");
+    QTest::newRow("no opening mark") << lesson << QStringLiteral("text*");
 }
 
-void TstShutdown::onlyALessonTextIsWritten()
+void TstShutdown::lessonTextWrittenAsHeld()
 {
+    QFETCH(QString, file);
     QFETCH(QString, kewen);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    folder.writeText936(kLesson, file);
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QCOMPARE(main->kewen, file);
+    main->kewen = kewen;
+    // Whatever stands around the records, the text is written and read back
+    // as it was held: nothing of the learner's work is dropped.
+    QVERIFY(main->SaveLesson());
+    QVERIFY(folder.readBytes(kLesson).startsWith("{\\rtf"));
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), kewen);
+
+    // The same at the exit.
+    folder.writeText936(kLesson, file);
+    main->ExitMain();
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), kewen);
+    QVERIFY(DialogScript::messages().isEmpty());
+}
+
+void TstShutdown::emptyLessonReplacesNothing()
+{
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
     Form6 *main = appfolder::StartMain();
     const QByteArray before = folder.readBytes(kLesson);
-    main->kewen = kewen;
-    QVERIFY(main->SaveLesson()); // nothing failed: there was nothing to write
+    // A lesson file missing at the start leaves kewen empty: nothing to save,
+    // and nothing is replaced.
+    main->kewen.clear();
+    QVERIFY(main->SaveLesson());
     QCOMPARE(folder.readBytes(kLesson), before);
 
     // The same at the exit; a lesson that did not exist is not created.

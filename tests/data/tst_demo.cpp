@@ -29,6 +29,7 @@
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "playback/Playback.h"
 
 namespace {
 
@@ -716,8 +717,10 @@ void TestDemo::tipsFilesHoldTips()
         QVERIFY2(!tips.isEmpty(), qPrintable(QStringLiteral("tips page %1").arg(code)));
         for (const QString &tip : tips) QVERIFY2(!tip.trimmed().isEmpty(), qPrintable(QStringLiteral("empty tip on page %1").arg(code)));
     }
-    for (const char *page : {"\\word.htm", "\\wmp.htm", "\\home.htm"})
-        QVERIFY2(QFileInfo(path(QString::fromUtf8(page))).size() > 0, page);
+    // The local pages the program opens, the engines' refusals' included.
+    for (const QString &page : {QStringLiteral("\\word.htm"), QStringLiteral("\\home.htm"),
+                                playback::Playback::MediaPlayerHelpPage(), playback::Playback::SecondEnginePage()})
+        QVERIFY2(QFileInfo(path(page)).size() > 0, qPrintable(page));
 }
 
 QTEST_MAIN(TestDemo)

@@ -17,6 +17,8 @@ private slots:
     void msgBoxAnswersInOrderAndRecords();
     void fontAndColourDialogs();
     void shellOpenRecordsTarget();
+    void shellOpenFailureIsTold_data();
+    void shellOpenFailureIsTold();
     void offscreenWithoutScriptNeverBlocks();
 };
 
@@ -101,11 +103,40 @@ void TestDialogs::shellOpenRecordsTarget()
     DialogScript::setShellOpenResult(false);
     QVERIFY(!ShellOpen("http://www.example.com/dict?q=word"));
     const QList<DialogCall> calls = DialogScript::calls();
-    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.size(), 3); // the second told the learner
     QCOMPARE(calls[0].kind, QString("shell"));
     QCOMPARE(calls[0].text, QString("/some/where/word.htm"));
     QCOMPARE(calls[1].text, QString("http://www.example.com/dict?q=word"));
     QCOMPARE(calls[1].result, 0);
+}
+
+void TestDialogs::shellOpenFailureIsTold_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("why"); // "" when it opens
+    const QString here = QCoreApplication::applicationFilePath();
+    QTest::newRow("opened") << here << "";
+    QTest::newRow("web address, no handler") << "http://www.example.com/dict?q=word" << "没有能打开它的程序";
+    QTest::newRow("file, no handler") << here << "没有能打开它的程序";
+    QTest::newRow("missing file") << "/no/such/folder/home.htm" << "找不到这个文件或文件夹";
+}
+
+void TestDialogs::shellOpenFailureIsTold()
+{
+    // Every failed open tells the learner what could not be opened.
+    QFETCH(QString, target);
+    QFETCH(QString, why);
+    DialogScript::setShellOpenResult(why.isEmpty());
+    QCOMPARE(ShellOpen(target), why.isEmpty());
+    if (why.isEmpty()) {
+        QVERIFY(DialogScript::messages().isEmpty());
+        return;
+    }
+    QCOMPARE(DialogScript::messages().size(), 1);
+    const DialogCall told = DialogScript::last();
+    QVERIFY2(told.text.contains(target) && told.text.contains(why), qPrintable(told.text));
+    QCOMPARE(told.title, QStringLiteral("提示"));
+    QCOMPARE(told.buttons, vbOKOnly | vbExclamation);
 }
 
 void TestDialogs::offscreenWithoutScriptNeverBlocks()

@@ -147,12 +147,15 @@ private slots:
     void panelStaysReachableInsideWindow();
     void moveWithoutReleaseEndsAtNextPress();
     void windowDragFollowsMouseWithoutWindowManager();
+    void noMoveOnceTheButtonIsUp_data();
+    void noMoveOnceTheButtonIsUp();
     void topmostAndAlpha();
 };
 
 void TestScreen::cleanup()
 {
     SetScreenDpiForTests(0);
+    SetPointerButtonsForTests(std::nullopt);
 }
 
 void TestScreen::scaleFactor_data()
@@ -384,6 +387,51 @@ void TestScreen::windowDragFollowsMouseWithoutWindowManager()
     if (form.pos() != start) QCOMPARE(form.pos(), start + QPoint(35, 25));
     else QSKIP("the window system took over the move");
     QVERIFY(!IsDragging());
+}
+
+void TestScreen::noMoveOnceTheButtonIsUp_data()
+{
+    QTest::addColumn<bool>("panel");
+    QTest::newRow("window") << false;
+    QTest::newRow("panel") << true;
+}
+
+void TestScreen::noMoveOnceTheButtonIsUp()
+{
+    // The program was busy: the press on the body is handled only after
+    // the learner let the button go and moved on towards a button.
+    QFETCH(bool, panel);
+    BodyForm form;
+    form.setWindowFlag(Qt::FramelessWindowHint);
+    form.setGeometry(100, 100, 300, 200);
+    auto *body = new Panel(&form);
+    body->setGeometry(20, 20, 100, 80);
+    auto *button = new ImageButton(&form, QStringLiteral("OK"));
+    button->setGeometry(200, 150, 60, 30);
+    int clicks = 0;
+    QObject::connect(button, &ImageButton::clicked, [&] { ++clicks; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint formAt = form.pos(), panelAt = body->pos();
+
+    SetPointerButtonsForTests(Qt::NoButton);
+    QWidget *pressed = panel ? static_cast<QWidget *>(body) : &form;
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(!IsDragging());
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(60, 40));
+    QTest::mouseMove(&form, QPoint(220, 160));
+    QCOMPARE(form.pos(), formAt);
+    QCOMPARE(body->pos(), panelAt);
+    // The next click is the button's.
+    SetPointerButtonsForTests(std::nullopt);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(form.pos(), formAt);
+
+    // With the button still held, the same press moves as before.
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(IsDragging());
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(10, 10));
 }
 
 void TestScreen::topmostAndAlpha()

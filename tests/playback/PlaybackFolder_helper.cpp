@@ -1,4 +1,5 @@
 #include "PlaybackFolder.h"
+#include "support/WindowDriving.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/VbTimer.h"
@@ -45,12 +46,7 @@ void Folder::start(const QString &engine, const QString &voice, const QString &s
 
 void Folder::advance(int ms)
 {
-    playback::Playback &pb = playback::Playback::instance();
-    for (int t = 0; t < ms; t += 10) {
-        clock.advance(10);
-        pb.mediaPlayerWatch()->tick();
-        pb.mciWatch()->tick();
-    }
+    testsupport::Advance(clock, ms);
 }
 
 void Folder::installSecondEngine()

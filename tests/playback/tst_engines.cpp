@@ -241,8 +241,10 @@ void TstEngines::mediaPlayerUnusableRefused()
     folder.clock.setOutputAvailable(false);
     QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
     QCOMPARE(platform::DialogScript::messages().size(), 1);
+    // What this program plays through: the sound output, and how to check it.
     QCOMPARE(platform::DialogScript::messages().first(),
-             QStringLiteral("您系统中的Windows Media Player出现问题，默认发音引擎无法使用，您可以在点击“确定”后查看修复方法，完成修复后再点击“默认”发音引擎。"));
+             QStringLiteral("默认发音引擎通过电脑的声音输出播放，现在无法打开声音输出，暂时不能使用。请检查声卡或耳机是否接好、声音是否被静音、系统的声音服务是否在运行；点击“确定”后可以查看详细的检查方法，完成后再点击“默认”发音引擎。"));
+    QCOMPARE(p.panel->Option1->toolTip(), QStringLiteral("默认发音引擎，通过电脑的声音输出播放，推荐使用。"));
     const QList<platform::DialogCall> calls = platform::DialogScript::calls();
     QCOMPARE(calls.first().title, QStringLiteral("提示"));
     QCOMPARE(calls.first().buttons, platform::vbOKOnly | platform::vbInformation);
@@ -262,12 +264,16 @@ void TstEngines::secondEngineNeedsItsComponent()
     folder.start("1");
     QTest::mouseClick(p.panel->Option2, Qt::LeftButton);
     QCOMPARE(platform::DialogScript::messages().size(), 1);
+    // What 备选2 needs here, and a local page about it.
     QCOMPARE(platform::DialogScript::messages().first(),
-             QStringLiteral("您系统中没有安装RealPlayer,请点击确定后下载RealPlayer解码器，安装后再点击“备选2”发音引擎。"));
+             QStringLiteral("“备选2”发音引擎需要程序文件夹中的文件“engine2.ini”，现在找不到这个文件。请点击确定后查看说明，放好这个文件后再点击“备选2”发音引擎。"));
+    QCOMPARE(p.panel->Option2->toolTip(),
+             QStringLiteral("备选发音引擎，需要程序文件夹中的engine2.ini，默认引擎不能正常发音时使用。"));
     // OK only, no icon, the program's name as the title.
     QCOMPARE(platform::DialogScript::calls().first().buttons, int(platform::vbOKOnly));
     QCOMPARE(platform::DialogScript::calls().first().title, QStringLiteral("句读"));
     QCOMPARE(platform::DialogScript::calls().last().kind, QStringLiteral("shell"));
+    QVERIFY(platform::DialogScript::calls().last().text.endsWith("/engine2.htm"));
     QCOMPARE(Playback::instance().engine(), Engine::MediaPlayer);
     QVERIFY(p.panel->Option1->isChecked());
     QCOMPARE(folder.settings.soption(), QStringLiteral("1"));

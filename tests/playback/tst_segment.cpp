@@ -3,6 +3,7 @@
 #include "playback/Playback.h"
 #include "playback/SoundFiles.h"
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace playbacktest;
@@ -18,11 +19,11 @@ static void engineRows()
     QTest::newRow("multimedia control") << "3";
 }
 
-// How long after its end a segment is seen to end: one 10 ms watch tick, or
-// one position event (about every 100 ms) on the second engine.
+// How long after its end a segment is seen to end: one tick of the engine's
+// 10 ms end watch.
 static int EndLatency()
 {
-    return Playback::instance().engine() == Engine::Second ? 100 : 10;
+    return 10;
 }
 
 class TstSegment : public QObject {
@@ -32,6 +33,8 @@ private slots:
     void boundsByVoice();
     void endIsCountedAndWakesOwner_data() { engineRows(); }
     void endIsCountedAndWakesOwner();
+    void soundStopsAtTheSegmentEnd_data() { engineRows(); }
+    void soundStopsAtTheSegmentEnd();
     void repeatTimerReplaysUpToCount_data() { engineRows(); }
     void repeatTimerReplaysUpToCount();
     void ownersWithoutNotice_data() { engineRows(); }
@@ -122,6 +125,29 @@ void TstSegment::endIsCountedAndWakesOwner()
     QCOMPARE(pb.playCount(), 1);
     if (pb.engine() != Engine::Second) QCOMPARE(pb.LessonPosition(), at);
     QCOMPARE(fired, 0);
+}
+
+void TstSegment::soundStopsAtTheSegmentEnd()
+{
+    // Where sentences touch, what sounds past a sentence's end is the start
+    // of the next one: every engine stops within 15 ms of the end.
+    QFETCH(QString, code);
+    Folder folder;
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    pb.SetSentenceBounds(Record()); // 1.5 .. 2.5 s
+    pb.PlaySegment();
+    for (int waited = 0; pb.playCount() == 0 && waited < 2000; waited += 10) folder.advance(10);
+    QCOMPARE(pb.playCount(), 1);
+    folder.advance(300);
+    // The lesson player's output: the one that sounded longest.
+    qint64 heardMs = 0;
+    for (platform::ManualAudioOutput *out : folder.clock.outputs()) {
+        if (out->sampleRate() <= 0) continue;
+        const qint64 frames = qint64(out->heard().size()) / out->channels();
+        heardMs = std::max(heardMs, frames * 1000 / out->sampleRate());
+    }
+    QVERIFY2(heardMs >= 1000 && heardMs <= 1015, qPrintable(QString::number(heardMs)));
 }
 
 void TstSegment::repeatTimerReplaysUpToCount()

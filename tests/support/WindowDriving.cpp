@@ -48,6 +48,7 @@ void Advance(platform::ManualAudioClock &clock, int ms)
         clock.advance(10);
         pb.mediaPlayerWatch()->tick();
         pb.mciWatch()->tick();
+        pb.secondEngineWatch()->tick();
     }
 }
 

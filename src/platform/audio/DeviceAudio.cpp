@@ -111,23 +111,19 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
         return false;
     }
     const QAudioFormat format = pcmFormat(sampleRate, channels);
-    if (m_sink && (format != m_format || device.id() != m_deviceId)) releaseSink();
-    if (!m_sink) {
-        m_sink = new QAudioSink(device, format);
-        m_format = format;
-        m_deviceId = device.id();
-        connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State s) {
-            if (m_io && s == QAudio::StoppedState && deviceError(m_sink->error())) {
-                stop();
-                emit failed();
-            }
-        });
-    }
-    // Asked again before every start: Qt 6.4's PulseAudio sink otherwise
-    // asks the server for the buffer it was granted last time, and is
-    // granted less each time (100 ms asked gives 70, then 52, 39 ms ...),
-    // until the stream underruns and the sound comes slowed and choppy.
+    // Every stream gets a sink of its own: a sink stopped and started again
+    // at once (a seek while playing) plays each later stream with growing
+    // gaps, until 1.5 s of sound take several seconds.
+    releaseSink();
+    m_sink = new QAudioSink(device, format);
+    m_format = format;
     m_sink->setBufferSize(qsizetype(format.bytesForDuration(qint64(BufferMs) * 1000)));
+    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State s) {
+        if (m_io && s == QAudio::StoppedState && deviceError(m_sink->error())) {
+            stop();
+            emit failed();
+        }
+    });
     QIODevice *io = m_sink->start();
     if (!io || deviceError(m_sink->error())) {
         m_error = QStringLiteral("the sound output device could not be opened");

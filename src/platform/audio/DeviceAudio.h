@@ -46,7 +46,6 @@ private:
     QAudioSink *m_sink = nullptr;
     QIODevice *m_io = nullptr;
     QAudioFormat m_format;
-    QByteArray m_deviceId;
     Render m_render;
     QTimer m_timer;
     std::vector<qint16> m_buffer;

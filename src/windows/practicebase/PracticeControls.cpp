@@ -31,8 +31,16 @@ LastSentenceTip::LastSentenceTip(QWidget *window)
 
 void LastSentenceTip::fit(int right, int top)
 {
+    // The link "这里" stands in the blank gap of the tip's text: the gap is
+    // made as wide as the link needs, whatever width the font gives a blank.
     const QFontMetrics fm(SenTipLabel->font());
-    ThisLabel->move(6 + fm.horizontalAdvance(QStringLiteral("当前为最后一句，点 ")), 4);
+    const QString before = QStringLiteral("当前为最后一句，点"), after = QStringLiteral("返回首句");
+    const int blank = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
+    const int blanks = std::max(4, (ThisLabel->width() + 3 * blank - 1) / blank);
+    const QString gap(blanks, QLatin1Char(' '));
+    SenTipLabel->setText(before + gap + after);
+    SenTipLabel->adjustSize();
+    ThisLabel->move(6 + fm.horizontalAdvance(before) + (fm.horizontalAdvance(gap) - ThisLabel->width()) / 2, 4);
     setGeometry(right - SenTipLabel->width() - 12, top, SenTipLabel->width() + 12, 24);
 }
 

@@ -33,6 +33,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QToolTip>
 #include <cmath>
 
 using platform::Twips;
@@ -48,6 +49,7 @@ const QColor kLink(0, 0, 255);
 const QRect kChineseFrame(40, 340, 512, 82);
 const QRect kSpellPanel(40, 430, 512, 57);   // bottom at 7305 twips
 const QRect kRightColumn(574, 338, 190, 200);
+constexpr int kPromptTop = 520;              // band under the buttons, with the last-sentence tip
 
 void setTextColor(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
 
@@ -339,7 +341,9 @@ void Form1::buildControls()
     connect(static_cast<ui::ClickLabel *>(Label19), &ui::ClickLabel::clicked, this,
             [this] { Label19_Click(); });
     Label19->hide();
-    Picture9->setGeometry(cx - 2, 482, 120, 22);
+    // Under the column of buttons, where its longest prompt covers none of
+    // them ("下一句" lies just below the A-B button).
+    Picture9->setGeometry(cx - 2, kPromptTop, 120, 22);
     Picture9->hide();
 
     // Moves and reading.
@@ -356,8 +360,17 @@ void Form1::buildControls()
         if (b == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
     });
     connect(Command1, &ImageButton::mouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) {
-        if (Command1->caption() == QStringLiteral("下一课")) SenTipPicture->show();
+        // One prompt at a time: the A-B prompt shares the band under the
+        // buttons with the tip.
+        Picture9->hide();
+        if (Command1->caption() == QStringLiteral("下一课")) {
+            SenTipPicture->show();
+            QToolTip::hideText();
+        }
     });
+    // The tip says what the button does; the button's tooltip would pop up
+    // over it.
+    Command1->installEventFilter(this);
 
     // Tip at the last sentence.
     auto *tip = new practice::LastSentenceTip(this);
@@ -1122,6 +1135,12 @@ void Form1::mouseMoveEvent(QMouseEvent *e)
     e->accept();
 }
 
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Command1 && event->type() == QEvent::ToolTip && SenTipPicture->isVisible()) return true;
+    return PracticeWindow::eventFilter(watched, event);
+}
+
 // ---- A-B repeat -----------------------------------------------------------------
 
 void Form1::fitPrompt()
@@ -1178,6 +1197,7 @@ void Form1::Image5_Click()
 void Form1::Image5_MouseMove()
 {
     if (Repeat->abStep() == 0) resetABPrompt();
+    SenTipPicture->hide();
     Picture9->show();
     Picture9->raise();
 }

@@ -185,6 +185,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyDown(int key, Qt::KeyboardModifiers mods) override { Form_KeyDown(key, mods); }
     bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
     void controlFocusOut(QWidget *control) override;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace sentencetest;
@@ -43,6 +44,26 @@ QString record(Form6 *main, int k) { return lesson::SentenceRecordAt(main->kewen
 void goTo(Form1 *f, int sentence)
 {
     while (f->Label7->text().toInt() < sentence) f->Command1_Click();
+}
+
+// The controls of the window that a shown prompt or tip lies over: buttons,
+// click labels and text boxes that are shown and enabled.
+QStringList coveredControls(Form1 *f)
+{
+    QStringList covered;
+    for (QWidget *tip : {f->Picture9, f->SenTipPicture}) {
+        if (!tip->isVisibleTo(f)) continue;
+        const QRect area(tip->mapTo(f, QPoint()), tip->size());
+        for (QWidget *w : f->findChildren<QWidget *>()) {
+            if (w == tip || tip->isAncestorOf(w) || !w->isVisibleTo(f) || !w->isEnabled()) continue;
+            if (!qobject_cast<ImageButton *>(w) && !qobject_cast<ui::ClickLabel *>(w)
+                && !qobject_cast<QPlainTextEdit *>(w))
+                continue;
+            if (QRect(w->mapTo(f, QPoint()), w->size()).intersects(area))
+                covered << tip->objectName() + QStringLiteral(" over ") + w->objectName();
+        }
+    }
+    return covered;
 }
 } // namespace
 
@@ -73,6 +94,8 @@ private slots:
     void nextLessonThatCannotOpen_data();
     void nextLessonThatCannotOpen();
     void abSteps();
+    void promptsCoverNoControl_data();
+    void promptsCoverNoControl();
     void spellingBox_data();
     void spellingBox();
     void spellingRightMovesOn();
@@ -571,6 +594,64 @@ void TestForm1::nextLessonThatCannotOpen()
     QCOMPARE(g->Label7->text(), QString("1"));
     QCOMPARE(g->Label6->text(), QString("5"));
     QCOMPARE(playback::Playback::instance().SoundIndex, 1);
+}
+
+void TestForm1::promptsCoverNoControl_data()
+{
+    QTest::addColumn<int>("abClicks");   // -1: the A-B prompt is not called up
+    QTest::addColumn<bool>("lastSentenceTip");
+    QTest::newRow("A-B: choose the start") << 0 << false;
+    QTest::newRow("A-B: choose the end") << 1 << false;
+    QTest::newRow("A-B: repeat A-B, with its cancel link") << 2 << false;
+    QTest::newRow("last sentence: back to the first") << -1 << true;
+    QTest::newRow("A-B prompt, then the last-sentence tip") << 2 << true;
+}
+
+void TestForm1::promptsCoverNoControl()
+{
+    // Wherever a prompt or tip is shown, every control the learner may need
+    // next stays uncovered, the spelling box included; and the button's own
+    // tooltip does not pop up over the tip.
+    QFETCH(int, abClicks);
+    QFETCH(bool, lastSentenceTip);
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    Form1 *f = OpenSentence();
+    QVERIFY(f->Picture2->isVisible());
+    if (lastSentenceTip) goTo(f, 5);
+    if (abClicks >= 0) {
+        f->Command4_Click();
+        for (int n = 0; n < abClicks; ++n) {
+            Advance(100);
+            f->Image5_Click();
+        }
+        f->Image5_MouseMove();
+        QVERIFY(f->Picture9->isVisible());
+        QCOMPARE(f->Label19->isVisibleTo(f->Picture9), abClicks == 2);
+        QCOMPARE(coveredControls(f), QStringList());
+    }
+    if (!lastSentenceTip) return;
+
+    QCOMPARE(f->Command1->caption(), QString("下一课"));
+    emit f->Command1->mouseMove(Qt::NoButton, Qt::NoModifier, QPoint(2, 2));
+    QVERIFY(f->SenTipPicture->isVisible());
+    QCOMPARE(coveredControls(f), QStringList());
+    // Its link stands in the gap of its text, between "点" and "返回首句".
+    const QString tip = f->SenTipLabel->text();
+    const QFontMetrics fm(f->SenTipLabel->font());
+    const QRect link = f->ThisLabel->geometry();
+    QVERIFY(tip.startsWith("当前为最后一句，点 ") && tip.endsWith(" 返回首句"));
+    QVERIFY(link.left() >= f->SenTipLabel->x() + fm.horizontalAdvance(tip.left(tip.indexOf("点") + 1)));
+    QVERIFY(link.right() < f->SenTipLabel->x() + fm.horizontalAdvance(tip.left(tip.indexOf("返"))));
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), f->Command1->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(f->Command1, &help);
+    QVERIFY(QToolTip::text().isEmpty());
+    // Elsewhere the button shows its tooltip as before.
+    f->Command2_Click();
+    QVERIFY(!f->SenTipPicture->isVisible());
+    QCoreApplication::sendEvent(f->Command1, &help);
+    QCOMPARE(QToolTip::text(), QString("下一句(PageDown)"));
+    QToolTip::hideText();
 }
 
 void TestForm1::abSteps()
