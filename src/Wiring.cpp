@@ -4,6 +4,7 @@
 #include "playback/Playback.h"
 #include "ui/Form18.h"
 #include "windows/chooser/Form7.h"
+#include "windows/fulltext/FullTextLauncher.h"
 #include "windows/mini/MiniLauncher.h"
 #include "windows/newwords/NewWordLauncher.h"
 #include "windows/review/Form11.h"
@@ -34,6 +35,7 @@ void openPractice(app::PracticeMode mode)
 {
     switch (mode) {
     case app::PracticeMode::Sentence: sentence::OpenSentenceWindow(); break;
+    case app::PracticeMode::FullText: fulltext::OpenFullTextWindow(); break;
     case app::PracticeMode::Mini: mini::OpenMiniWindow(); break;
     case app::PracticeMode::NewWords: newwords::OpenNewWordWindow(); break;
     default: break; // the other practice windows are not there yet

@@ -155,9 +155,9 @@ void SetNewWord(LessonLayout &layout, int index, bool on);
 // hidden new words): the new words showing the old colour take it; the
 // marks stay as they are.
 void SetNewWordColour(LessonLayout &layout, const QColor &colour);
-// Replaces the note of the sentence closed by `tail`; "#" and "*" become
-// their full-width forms (`replaced` tells). False when the tail holds no
-// note field.
+// Replaces the note of the sentence closed by `tail` with what SafeNoteText
+// leaves of `note` (`replaced` tells whether it changed anything). False
+// when the tail holds no note field.
 bool SetSentenceNote(LessonLayout &layout, int tail, const QString &note, bool *replaced = nullptr);
 
 } // namespace lesson

@@ -1,5 +1,7 @@
 #include "windows/practicebase/PracticeWindow.h"
 #include "app/Form6.h"
+#include "core/StoredValues.h"
+#include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Screen.h"
 #include "platform/VbText.h"
@@ -96,6 +98,23 @@ void PracticeWindow::closeEvent(QCloseEvent *e)
     if (Form6 *f6 = Forms::find<Form6>()) f6->show();
     playback::Playback::instance().StopPlayback();
     VbForm::closeEvent(e);
+}
+
+// ---- Fonts --------------------------------------------------------------------------
+
+void PracticeWindow::chooseFont(QString &size, QString &name, const QFont &shown)
+{
+    QFont f = core::StoredFont(size, name, shown);
+    if (!platform::ChooseFont(f, this)) return;
+    size = core::FontSizeText(f);
+    name = core::FontNameText(f);
+    restartWindow();
+}
+
+void PracticeWindow::resetFonts(const QList<std::pair<QString *, QString>> &defaults)
+{
+    for (const auto &[stored, value] : defaults) *stored = value;
+    restartWindow();
 }
 
 // ---- Title buttons ------------------------------------------------------------------

@@ -5,10 +5,12 @@
 #include <QList>
 #include <QMetaObject>
 #include <functional>
+#include <utility>
 
 class Form6;
 class ImageButton;
 class QAction;
+class QFont;
 class QKeyEvent;
 class VbTimer;
 
@@ -44,8 +46,10 @@ public:
     const Traits &traits() const { return m_traits; }
 
     // The exit steps of the window's own close: the main window shown, the
-    // sound stopped, the window's place kept, the window unloaded.
-    void exitWindow();
+    // sound stopped, the window's place kept, the window unloaded. A window
+    // that stores more on its way out adds it here (the lesson change and
+    // the font items close the window by these steps too).
+    virtual void exitWindow();
     // The same steps leaving the main window as it is (hidden while the
     // window was open).
     void leaveWindow();
@@ -102,6 +106,17 @@ protected:
     // A click on a title button; the defaults close to the main window and
     // minimise.
     virtual void titleButtonClicked(int index, Qt::KeyboardModifiers mods);
+
+    // The font items of the settings menus: the font dialog on the font
+    // stored in `size` and `name` (or on `shown` where they hold none); the
+    // choice is stored there and the window opens again (restartWindow), so
+    // that its load applies it. A cancelled dialog changes nothing.
+    void chooseFont(QString &size, QString &name, const QFont &shown);
+    // "恢复默认": each stored text takes its default, and the window opens
+    // again.
+    void resetFonts(const QList<std::pair<QString *, QString>> &defaults);
+    // Closes the window and opens it again, for the font items.
+    virtual void restartWindow() {}
 
     // Keys: the preview runs while the window is loaded and shown, from
     // startKeyPreview on.
