@@ -132,6 +132,7 @@ void DoubleClick(Form2 *f, LayoutArray array, int index)
     const QPoint at = Centre(f->Layout.array(array)[index]);
     QTest::mouseClick(f->Picture6, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(f->Picture6, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(f->Picture6, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void HoldCtrl(Form2 *f)

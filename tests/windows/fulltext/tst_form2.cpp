@@ -325,6 +325,7 @@ void TestForm2::maximiseAndRestore()
     // flag of both windows cleared and stored, the lesson laid out anew.
     Click(f, LayoutArray::Words, WordIndex(f, "Ann"));
     QTest::mouseDClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
+    QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
     Form2 *g = Current();
     QVERIFY(g && g != f);
     Form6 *main = Forms::find<Form6>();
