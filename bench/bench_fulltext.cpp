@@ -3,37 +3,18 @@
 // made, its settings read, the lesson laid out and its panel sized (and, as
 // a second figure, painted once). Goal: at most 100 ms from the click to the
 // laid-out window.
-#include "Wiring.h"
-#include "app/Form4.h"
+#include "BenchProgram.h"
 #include "app/Form6.h"
-#include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
-#include "platform/audio/ManualAudio.h"
-#include "playback/Playback.h"
 #include "ui/LessonPanel.h"
 #include "windows/fulltext/Form2.h"
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-void write(const QString &dir, const QString &rel, const QString &text)
-{
-    const QString path = dir + QLatin1Char('/') + rel;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(platform::Encode936(text));
-}
 
 QString setIni(int mode)
 {
@@ -75,26 +56,9 @@ int main(int argc, char **argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::DialogScript::enable();
-    platform::ManualAudioClock clock; // no sound device needed
-
-    QTemporaryDir dir;
-    platform::SetProgramFolderForTests(dir.path());
-    const QString user = QStringLiteral("user/默认用户/");
-    write(dir.path(), QStringLiteral("user/UserInfo.sim"), QStringLiteral("$默认用户@$"));
-    write(dir.path(), QStringLiteral("user/UserIndex.sim"), QStringLiteral("0"));
-    write(dir.path(), QStringLiteral("user/userauto.sim"), QStringLiteral("0"));
-    write(dir.path(), QStringLiteral("set.ini"), setIni(1));
-    write(dir.path(), user + QStringLiteral("set.ini"), setIni(1));
-    write(dir.path(), user + QStringLiteral("review.sim"), QStringLiteral("^"));
-    write(dir.path(), QStringLiteral("Title/2.knt"), QStringLiteral("^Lesson 1 A long lesson 长课文^"));
-    write(dir.path(), user + QStringLiteral("book/2/1.knt"), Lesson());
-
-    wiring::Install();
-    Form4 *f4 = Forms::get<Form4>();
-    f4->Combo1->setEditText(QStringLiteral("默认用户"));
-    f4->SignIn();
-    Form6 *main = Forms::find<Form6>();
+    BenchProgram program(setIni(1), 2, Lesson());
+    program.write(QStringLiteral("Title/2.knt"), QStringLiteral("^Lesson 1 A long lesson 长课文^"));
+    Form6 *main = program.signIn();
     if (!main) {
         std::printf("sign-in failed\n");
         return 1;
@@ -132,9 +96,5 @@ int main(int argc, char **argv)
                     painted[painted.size() / 2]);
     }
 
-    Forms::UnloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    playback::Playback::destroy();
-    platform::SetProgramFolderForTests(QString());
     return 0;
 }

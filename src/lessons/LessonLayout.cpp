@@ -789,6 +789,38 @@ SentenceFields FieldsAt(const LessonLayout &layout, int tail)
     return CutRecord(record);
 }
 
+void HideUnderlines(LessonLayout &layout)
+{
+    LabelArray &u = layout.underlines;
+    for (int i = 1; i <= u.ubound(); ++i)
+        if (u.exists(i)) u[i].visible = false;
+    u.touch();
+}
+
+int UnderlineSentence(LessonLayout &layout, int index, std::optional<bool> wordsShown)
+{
+    HideUnderlines(layout);
+    LabelArray &T = layout.words;
+    const auto pass = [&](int k) {
+        layout.underlines[k].visible = true;
+        if (wordsShown) {
+            T[k].visible = *wordsShown;
+            T[index].visible = *wordsShown;
+        }
+    };
+    for (int k = index; k >= 1 && !T[k].recordTail; --k) pass(k);
+    int tail = 0;
+    for (int k = index; k <= T.ubound(); ++k) {
+        if (T[k].recordTail) {
+            tail = k;
+            break;
+        }
+        pass(k);
+    }
+    T.touch();
+    return tail;
+}
+
 void SetNewWord(LessonLayout &layout, int index, bool on)
 {
     if (layout.kind(LayoutArray::Words, index) != ItemKind::Word) return;

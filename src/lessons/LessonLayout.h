@@ -148,6 +148,15 @@ int NextSentenceTail(const LessonLayout &layout, int tail);
 // The fields of a sentence, read from its tokens and record tail.
 SentenceFields FieldsAt(const LessonLayout &layout, int tail);
 
+// Hides every underline.
+void HideUnderlines(LessonLayout &layout);
+// Underlines the sentence of word `index`, every other underline hidden:
+// the labels from the record tail before it (or the first label) to its
+// own record tail, both tails left out. When `wordsShown` is given, those
+// labels and `index` itself are shown or hidden as it says (the words under
+// covers). Returns the sentence's record tail, 0 when no tail follows.
+int UnderlineSentence(LessonLayout &layout, int index, std::optional<bool> wordsShown = std::nullopt);
+
 // Marks or unmarks a word as new; only word labels can be new words. The
 // colour follows the flag.
 void SetNewWord(LessonLayout &layout, int index, bool on);

@@ -152,6 +152,8 @@ Form2::Form2(QWidget *parent) : PracticeWindow(traits(), parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("句读"));
     resize(kWidth, kHeight);
+    // Its body takes double clicks: the maximise toggle.
+    setDragOnMove(true);
     buildControls();
 }
 
@@ -718,13 +720,6 @@ void Form2::ToggleMaximised()
     Forms::Show<Form2>();
 }
 
-void Form2::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    // The window's body and its title strip.
-    e->accept();
-    ToggleMaximised();
-}
-
 double Form2::viewportTop() const
 {
     return ToTwips(Picture1->y());
@@ -760,14 +755,6 @@ void Form2::refreshPanel()
 
 // ---- Sentences and playback ---------------------------------------------------------------
 
-void Form2::hideUnderlines()
-{
-    LabelArray &u = Layout.underlines;
-    for (int i = 1; i <= u.ubound(); ++i)
-        if (u.exists(i)) u[i].visible = false;
-    u.touch();
-}
-
 void Form2::showChineseLine(bool shown)
 {
     Label17->setVisible(shown);
@@ -800,22 +787,18 @@ void Form2::showSentence(int tail)
 
 void Form2::NextSentence()
 {
-    hideUnderlines();
     const LabelArray &words = Layout.words;
     const int last = words.ubound();
     if (CurrentTailIndex >= last) {
+        lesson::HideUnderlines(Layout);
         refreshPanel();
         // The end of the lesson; the next one when the main window asks for
         // it (a lesson without sentences has no end to reach).
         if (playback::Playback::instance().autoNextLesson() && Layout.sentenceCount() > 0) fulltext::AllNextLesson();
         return;
     }
-    int tail = CurrentTailIndex + 1;
-    for (; tail <= last; ++tail) {
-        if (words.exists(tail) && words[tail].recordTail) break;
-        Layout.underlines[tail].visible = true;
-    }
-    if (tail > last) return;
+    const int tail = lesson::UnderlineSentence(Layout, CurrentTailIndex + 1);
+    if (tail == 0) return;
     showSentence(tail);
     Picture1->scrollToShow(words[tail].top);
     playback::Playback &pb = playback::Playback::instance();
@@ -837,30 +820,10 @@ void Form2::SelectSentence(int index)
     // is back.
     Repeat->abLoopReset();
     Command6->setEnabled(false);
-    hideUnderlines();
-    LabelArray &words = Layout.words;
-    const bool englishHidden = DisplayMode == 4;
-    for (int j = index; j >= 1; --j) {
-        if (words[j].recordTail) break;
-        Layout.underlines[j].visible = true;
-        if (englishHidden) {
-            words[j].visible = false;
-            words[index].visible = false;
-        }
-    }
-    int tail = 0;
-    for (int k = index; k <= words.ubound(); ++k) {
-        if (words[k].recordTail) {
-            tail = k;
-            break;
-        }
-        Layout.underlines[k].visible = true;
-        if (englishHidden) {
-            words[k].visible = false;
-            words[index].visible = false;
-        }
-    }
-    words.touch();
+    // In the mode that hides the English the sentence's words are hidden
+    // again.
+    const int tail = lesson::UnderlineSentence(Layout, index,
+                                               DisplayMode == 4 ? std::optional<bool>(false) : std::nullopt);
     refreshPanel();
     if (tail == 0) return;
     CurrentTailIndex = tail;
@@ -936,7 +899,7 @@ void Form2::Picture6_Click()
     playback::Playback::instance().StopPlayback();
     // A repeat waiting in the pause would start the sound again.
     Repeat->cancelPendingRepeat();
-    hideUnderlines();
+    lesson::HideUnderlines(Layout);
     refreshPanel();
     focusHolder();
 }
@@ -1081,29 +1044,11 @@ void Form2::Label2_Click(int index)
 
 void Form2::Label7_MouseDown(int index)
 {
-    hideUnderlines();
-    LabelArray &words = Layout.words;
-    const bool englishHidden = DisplayMode == 4;
-    for (int k = index; k >= 1; --k) {
-        if (words[k].recordTail) break;
-        Layout.underlines[k].visible = true;
-        if (englishHidden) {
-            words[k].visible = true;
-            words[index].visible = true;
-        }
-    }
-    for (int k = index; k <= words.ubound(); ++k) {
-        if (words[k].recordTail) {
-            CurrentTailIndex = k;
-            break;
-        }
-        Layout.underlines[k].visible = true;
-        if (englishHidden) {
-            words[k].visible = true;
-            words[index].visible = true;
-        }
-    }
-    words.touch();
+    // The covered sentence shows; words shown before in other sentences
+    // stay so.
+    const int tail = lesson::UnderlineSentence(Layout, index,
+                                               DisplayMode == 4 ? std::optional<bool>(true) : std::nullopt);
+    if (tail) CurrentTailIndex = tail;
     refreshPanel();
 }
 

@@ -159,13 +159,14 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void mouseDoubleClickEvent(QMouseEvent *) override;
     void closeEvent(QCloseEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyDown(int key, Qt::KeyboardModifiers) override { Form_KeyDown(key); }
     bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
     void titleButtonClicked(int index, Qt::KeyboardModifiers mods) override;
     void restartWindow() override;
+    // The window's body and its title strip.
+    void bodyDoubleClicked() override { ToggleMaximised(); }
 
 private:
     void buildControls();
@@ -180,7 +181,6 @@ private:
     void showSentence(int tail);
     void showChineseLine(bool shown);
     void setChineseGlyph(bool on);
-    void hideUnderlines();
     void setSwatch(const QColor &colour, bool shown);
     void focusHolder();
     void refreshPanel();

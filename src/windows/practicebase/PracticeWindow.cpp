@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <memory>
 
@@ -222,6 +224,11 @@ void PracticeWindow::ownRepeatTimer(VbTimer *timer, std::function<double()> inte
 
 void PracticeWindow::bodyPressed()
 {
+    if (m_dragOnMove) {
+        m_dragArmed = true;
+        m_bodyPressAt = QCursor::pos();
+        return;
+    }
     platform::DragWindow(this);
 }
 
@@ -229,4 +236,27 @@ void PracticeWindow::mousePressEvent(QMouseEvent *e)
 {
     bodyPressed();
     e->accept();
+}
+
+void PracticeWindow::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    m_dragArmed = false;
+    e->accept();
+    bodyDoubleClicked();
+}
+
+void PracticeWindow::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_dragArmed && e->buttons() != Qt::NoButton
+        && (QCursor::pos() - m_bodyPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragArmed = false;
+        platform::DragWindow(this);
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+void PracticeWindow::mouseReleaseEvent(QMouseEvent *e)
+{
+    m_dragArmed = false;
+    QWidget::mouseReleaseEvent(e);
 }

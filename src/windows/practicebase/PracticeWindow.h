@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "windows/practicebase/LessonNavigation.h"
 #include <QList>
+#include <QPoint>
 #include <QMetaObject>
 #include <functional>
 #include <utility>
@@ -139,9 +140,19 @@ protected:
 
     // A press on the window's body (not on a control): the window moves.
     virtual void bodyPressed();
+    // A double click on the window's body; by default its second press is
+    // a press.
+    virtual void bodyDoubleClicked() { bodyPressed(); }
+    // The window moves once the mouse moves with a button held on its body,
+    // not at the press: the window system's move would take the second
+    // press of a double click. For windows whose body takes double clicks.
+    void setDragOnMove(bool on) { m_dragOnMove = on; }
     void moveToKeptPlace();
 
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -150,4 +161,7 @@ private:
     QList<QMetaObject::Connection> m_served;
     bool m_ownsTimer = false;
     bool m_keyPreview = false;
+    bool m_dragOnMove = false;
+    bool m_dragArmed = false;
+    QPoint m_bodyPressAt;
 };
