@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -226,7 +225,6 @@ void PracticeWindow::bodyPressed()
 {
     if (m_dragOnMove) {
         m_dragArmed = true;
-        m_bodyPressAt = QCursor::pos();
         return;
     }
     platform::DragWindow(this);
@@ -234,6 +232,7 @@ void PracticeWindow::bodyPressed()
 
 void PracticeWindow::mousePressEvent(QMouseEvent *e)
 {
+    m_bodyPressAt = e->globalPosition().toPoint();
     bodyPressed();
     e->accept();
 }
@@ -248,7 +247,7 @@ void PracticeWindow::mouseDoubleClickEvent(QMouseEvent *e)
 void PracticeWindow::mouseMoveEvent(QMouseEvent *e)
 {
     if (m_dragArmed && e->buttons() != Qt::NoButton
-        && (QCursor::pos() - m_bodyPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        && (e->globalPosition().toPoint() - m_bodyPressAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragArmed = false;
         platform::DragWindow(this);
     }

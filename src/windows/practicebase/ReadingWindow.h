@@ -30,6 +30,16 @@ bool FlipMaximised();
 // The flag as the windows' openings read it.
 bool Maximised();
 
+// The window W unloaded (which writes its lesson back) and shown again,
+// laid out anew from its settings; the window that asked is gone
+// afterwards. The lesson sound stops first.
+template <class W> W *Reload()
+{
+    playback::Playback::instance().StopPlayback();
+    if (W *w = Forms::find<W>()) Forms::Unload(w);
+    return Forms::Show<W>();
+}
+
 // The switch to display mode `mode` of the window W showing `shown`:
 // nothing when it is the mode shown (the sound goes on); otherwise `store`
 // keeps the new mode where the window's opening reads it, the lesson sound
@@ -40,9 +50,7 @@ template <class W> bool SwitchDisplayMode(int shown, int mode, const std::functi
 {
     if (shown == mode) return false;
     if (store) store();
-    playback::Playback::instance().StopPlayback();
-    if (W *w = Forms::find<W>()) Forms::Unload(w);
-    Forms::Show<W>();
+    Reload<W>();
     return true;
 }
 

@@ -321,6 +321,16 @@ void TestForm2::maximiseAndRestore()
     };
     checkFrame(f);
 
+    // A press on the body moves the window only once the mouse moves.
+    QTest::mousePress(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
+    QVERIFY(!platform::IsDragging());
+    QMouseEvent moved(QEvent::MouseMove, QPointF(320, 30), f->mapToGlobal(QPointF(320, 30)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &moved);
+    QVERIFY(platform::IsDragging());
+    QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(320, 30));
+    QVERIFY(!platform::IsDragging());
+
     // A double click on the window's body: back over the main window, the
     // flag of both windows cleared and stored, the lesson laid out anew.
     Click(f, LayoutArray::Words, WordIndex(f, "Ann"));

@@ -405,6 +405,16 @@ void TestFullTextPlay::abEndsWithAWordClick()
     // The next F11 starts a loop afresh.
     Key(f, Qt::Key_F11);
     QCOMPARE(f->Label16->text(), QString("A-"));
+    // So does the first after the window opens again, whatever the last
+    // opening left.
+    f->SwitchDisplayMode(2);
+    Form2 *g = Current();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->Repeat->abLoopState(), playback::RepeatControl::LoopState::Off);
+    QCOMPARE(g->Timer6->interval(), 2010);
+    Click(g, LayoutArray::Words, WordIndex(g, "busy"));
+    Key(g, Qt::Key_F11);
+    QCOMPARE(g->Label16->text(), QString("A-"));
 }
 
 void TestFullTextPlay::keys()
