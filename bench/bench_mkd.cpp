@@ -2,26 +2,16 @@
 // whole step as a move to a new sentence runs it (fields, Chinese line and
 // mask, note, segment bounds, word labels with real font metrics, edit and
 // spelling boxes), and the word layout alone.
-#include "app/Form4.h"
 #include "app/Form6.h"
-#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/LabelArray.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
-#include "platform/audio/ManualAudio.h"
-#include "Wiring.h"
 #include "playback/Playback.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
+#include "BenchProgram.h"
 #include "BenchTiming.h"
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -35,14 +25,6 @@ const QString kEnglish = QStringLiteral(
 const QString kChinese = QStringLiteral(
     "当车站的那位老人终于打开他沉重的包时，我们看到里面装的全是他亲爱的女儿寄来的信，"
     "她在国外生活了二十年，从未忘记给他写信。");
-
-void write(const QString &dir, const QString &rel, const QString &text)
-{
-    const QString path = dir + QLatin1Char('/') + rel;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(platform::Encode936(text));
-}
 
 QString setIni()
 {
@@ -60,26 +42,9 @@ int main(int argc, char **argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::DialogScript::enable();
-    platform::ManualAudioClock clock; // no sound device needed
-
-    QTemporaryDir dir;
-    platform::SetProgramFolderForTests(dir.path());
-    const QString user = QStringLiteral("user/默认用户/");
-    write(dir.path(), QStringLiteral("user/UserInfo.sim"), QStringLiteral("$默认用户@$"));
-    write(dir.path(), QStringLiteral("user/UserIndex.sim"), QStringLiteral("0"));
-    write(dir.path(), QStringLiteral("user/userauto.sim"), QStringLiteral("0"));
-    write(dir.path(), QStringLiteral("set.ini"), setIni());
-    write(dir.path(), user + QStringLiteral("set.ini"), setIni());
-    write(dir.path(), user + QStringLiteral("review.sim"), QStringLiteral("^"));
     const QString record = kEnglish + QStringLiteral("#") + kChinese + QStringLiteral("#000# a note#1.5#9.25#1.6#9.5");
-    write(dir.path(), user + QStringLiteral("book/1/1.knt"), QStringLiteral("*") + record + QStringLiteral("*") + record + QStringLiteral("*"));
-
-    wiring::Install();
-    Form4 *f4 = Forms::get<Form4>();
-    f4->Combo1->setEditText(QStringLiteral("默认用户"));
-    f4->SignIn();
-    Form6 *main = Forms::find<Form6>();
+    BenchProgram program(setIni(), 1, QStringLiteral("*") + record + QStringLiteral("*") + record + QStringLiteral("*"));
+    Form6 *main = program.signIn();
     if (!main) {
         std::printf("sign-in failed\n");
         return 1;
@@ -116,9 +81,5 @@ int main(int argc, char **argv)
     std::printf("word layout alone: median %.3f ms, p95 %.3f ms, max %.3f ms\n",
                 layout.median, layout.p95, layout.max);
 
-    Forms::UnloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    playback::Playback::destroy();
-    platform::SetProgramFolderForTests(QString());
     return 0;
 }

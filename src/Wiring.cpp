@@ -4,6 +4,7 @@
 #include "playback/Playback.h"
 #include "ui/Form18.h"
 #include "windows/chooser/Form7.h"
+#include "windows/fulltext/FullTextLauncher.h"
 #include "windows/mini/MiniLauncher.h"
 #include "windows/newwords/NewWordLauncher.h"
 #include "windows/exercise/ExerciseLaunchers.h"
@@ -35,6 +36,7 @@ void openPractice(app::PracticeMode mode)
 {
     switch (mode) {
     case app::PracticeMode::Sentence: sentence::OpenSentenceWindow(); break;
+    case app::PracticeMode::FullText: fulltext::OpenFullTextWindow(); break;
     case app::PracticeMode::Mini: mini::OpenMiniWindow(); break;
     case app::PracticeMode::NewWords: newwords::OpenNewWordWindow(); break;
     case app::PracticeMode::FillIn: exercise::OpenFillInWindow(); break;

@@ -89,7 +89,7 @@ struct StyleGeometry {
 struct BookOneGeometry {
     double firstLineDrop = 15;        // the first line moves down by this
     double topPictureTop = 700;
-    double topPictureGap = 230;       // below the top picture
+    double topPictureGap = 230;       // between the top picture and the first line
     double columnShift = 380;         // the column moves right by this
     double speakerLeft = 60;          // names inside the column
     double measureLeft = 120;         // the column is this plus the widest name

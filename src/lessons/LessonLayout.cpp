@@ -157,7 +157,7 @@ public:
 
 private:
     double s(double twips) const { return twips * q.scale; }
-    std::unique_ptr<platform::TextMeasure> measure(const QFont &f) const;
+    std::unique_ptr<platform::TextMeasure> measure(const QFont &f, const QString &sample = QString()) const;
     void prepareTemplates();
     bool prepareBookOne(int sentences);
     std::optional<double> sentenceStart(int prevTail, int sentence);
@@ -209,10 +209,11 @@ private:
     mutable QHash<QString, double> m_widths;
 };
 
-std::unique_ptr<platform::TextMeasure> Builder::measure(const QFont &f) const
+std::unique_ptr<platform::TextMeasure> Builder::measure(const QFont &f, const QString &sample) const
 {
     std::unique_ptr<platform::TextMeasure> m = q.measureOf ? q.measureOf(f) : nullptr;
-    if (!m) m = std::make_unique<platform::FontMeasure>(f);
+    if (!m && sample.isEmpty()) m = std::make_unique<platform::FontMeasure>(f);
+    if (!m) m = std::make_unique<platform::FontMeasure>(f, sample);
     return std::make_unique<RememberingMeasure>(std::move(m));
 }
 
@@ -228,7 +229,8 @@ void Builder::prepareTemplates()
                                   ? englishPoints / 2
                                   : w.bookOne.speakerPoints * q.scale);
     en = measure(q.englishFont);
-    zh = measure(q.chineseFont);
+    // A Chinese line is as high as its glyphs, wherever they come from.
+    zh = measure(q.chineseFont, QStringLiteral("中文"));
     num = measure(numberFont);
     spk = measure(speakerFont);
     barWidth = en->width(QString(BarMark));
@@ -344,7 +346,9 @@ bool Builder::prepareBookOne(int sentences)
             missing = QStringLiteral("找不到本课的第一幅插图 %1").arg(LessonPictureName(q.lesson, 0));
             return false;
         }
-        t.top += L.pictures[1].height + s(b.topPictureGap);
+        // The text starts below the picture, whatever the picture's height:
+        // a first line placed by the height alone ran into its lower edge.
+        t.top = L.pictures[1].top + L.pictures[1].height + s(b.topPictureGap);
     }
 
     double widest = 0;
@@ -785,6 +789,38 @@ SentenceFields FieldsAt(const LessonLayout &layout, int tail)
     return CutRecord(record);
 }
 
+void HideUnderlines(LessonLayout &layout)
+{
+    LabelArray &u = layout.underlines;
+    for (int i = 1; i <= u.ubound(); ++i)
+        if (u.exists(i)) u[i].visible = false;
+    u.touch();
+}
+
+int UnderlineSentence(LessonLayout &layout, int index, std::optional<bool> wordsShown)
+{
+    HideUnderlines(layout);
+    LabelArray &T = layout.words;
+    const auto pass = [&](int k) {
+        layout.underlines[k].visible = true;
+        if (wordsShown) {
+            T[k].visible = *wordsShown;
+            T[index].visible = *wordsShown;
+        }
+    };
+    for (int k = index; k >= 1 && !T[k].recordTail; --k) pass(k);
+    int tail = 0;
+    for (int k = index; k <= T.ubound(); ++k) {
+        if (T[k].recordTail) {
+            tail = k;
+            break;
+        }
+        pass(k);
+    }
+    T.touch();
+    return tail;
+}
+
 void SetNewWord(LessonLayout &layout, int index, bool on)
 {
     if (layout.kind(LayoutArray::Words, index) != ItemKind::Word) return;
@@ -811,7 +847,7 @@ bool SetSentenceNote(LessonLayout &layout, int tail, const QString &note, bool *
     QString &caption = layout.words[tail].caption;
     qsizetype a = 0, b = 0;
     if (!TailNote(caption, &a, &b)) return false;
-    caption = caption.left(a + 1) + u' ' + SafeFieldText(note, replaced) + caption.mid(b);
+    caption = caption.left(a + 1) + u' ' + SafeNoteText(note, replaced) + caption.mid(b);
     layout.words.touch();
     return true;
 }

@@ -148,6 +148,15 @@ int NextSentenceTail(const LessonLayout &layout, int tail);
 // The fields of a sentence, read from its tokens and record tail.
 SentenceFields FieldsAt(const LessonLayout &layout, int tail);
 
+// Hides every underline.
+void HideUnderlines(LessonLayout &layout);
+// Underlines the sentence of word `index`, every other underline hidden:
+// the labels from the record tail before it (or the first label) to its
+// own record tail, both tails left out. When `wordsShown` is given, those
+// labels and `index` itself are shown or hidden as it says (the words under
+// covers). Returns the sentence's record tail, 0 when no tail follows.
+int UnderlineSentence(LessonLayout &layout, int index, std::optional<bool> wordsShown = std::nullopt);
+
 // Marks or unmarks a word as new; only word labels can be new words. The
 // colour follows the flag.
 void SetNewWord(LessonLayout &layout, int index, bool on);
@@ -155,9 +164,9 @@ void SetNewWord(LessonLayout &layout, int index, bool on);
 // hidden new words): the new words showing the old colour take it; the
 // marks stay as they are.
 void SetNewWordColour(LessonLayout &layout, const QColor &colour);
-// Replaces the note of the sentence closed by `tail`; "#" and "*" become
-// their full-width forms (`replaced` tells). False when the tail holds no
-// note field.
+// Replaces the note of the sentence closed by `tail` with what SafeNoteText
+// leaves of `note` (`replaced` tells whether it changed anything). False
+// when the tail holds no note field.
 bool SetSentenceNote(LessonLayout &layout, int tail, const QString &note, bool *replaced = nullptr);
 
 } // namespace lesson

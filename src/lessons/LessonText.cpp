@@ -126,6 +126,18 @@ QString SafeFieldText(const QString &typed, bool *changed)
     return s;
 }
 
+QString SafeNoteText(const QString &typed, bool *changed)
+{
+    bool separators = false;
+    QString s = SafeFieldText(typed, &separators);
+    const bool marks = s.contains(BarMark) || s.contains(NewWordMark);
+    if (changed) *changed = separators || marks;
+    if (!marks) return s;
+    s.replace(BarMark, QChar(0xFF5C)); // ｜
+    s.remove(NewWordMark);
+    return s;
+}
+
 QString BuildRecord(const QString &english, const QString &chinese,
                     const QString &scores, const QString &noteShown,
                     const std::array<double, 4> &times, bool *changed)

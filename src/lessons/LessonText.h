@@ -85,6 +85,12 @@ QString NumberText(double v);
 // full-width forms "＃" and "＊". `changed` tells whether any was found.
 QString SafeFieldText(const QString &typed, bool *changed = nullptr);
 
+// What a note of the reading windows may hold: besides "#" and "*" (as
+// SafeFieldText), the bar "|" becomes its full-width form "｜" and a "☆"
+// is dropped, so that a note never splits a record, opens a paragraph or
+// counts as a new word. `changed` tells whether any was found.
+QString SafeNoteText(const QString &typed, bool *changed = nullptr);
+
 // A record from its parts, as the sentence window writes it: the note gets
 // one leading blank, the times their decimal text. Text fields pass through
 // SafeFieldText, so the record can never be split.

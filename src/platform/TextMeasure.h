@@ -2,6 +2,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace platform {
 
@@ -18,11 +20,23 @@ public:
 // The measure of a real font (96-dpi logical pixels × 15).
 class FontMeasure final : public TextMeasure {
 public:
-    explicit FontMeasure(const QFont &font) : m_fm(font) {}
+    explicit FontMeasure(const QFont &font) : m_fm(font), m_height(m_fm.height()) {}
+    // A line as high as `sample` is when painted: a text the font lacks
+    // glyphs for (Chinese in a font name the machine does not have) is
+    // drawn from another font, often a taller one.
+    FontMeasure(const QFont &font, const QString &sample) : m_fm(font), m_height(m_fm.height())
+    {
+        QTextLayout layout(sample, font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid()) m_height = std::max(m_height, line.height());
+    }
     double width(const QString &text) const override { return m_fm.horizontalAdvance(text) * 15.0; }
-    double height() const override { return m_fm.height() * 15.0; }
+    double height() const override { return m_height * 15.0; }
 private:
     QFontMetricsF m_fm;
+    qreal m_height;
 };
 
 } // namespace platform

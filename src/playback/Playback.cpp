@@ -269,6 +269,16 @@ void Playback::PlaySegment()
     current().play();
 }
 
+void Playback::PlayFrom(double seconds)
+{
+    // The engines play from their segment's start: it moves for this play
+    // only.
+    const Segment segment = current().bounds();
+    current().setBounds({seconds, segment.end});
+    current().play();
+    current().setBounds(segment);
+}
+
 bool Playback::seekLanded(double positionSeconds)
 {
     if (!m_seekLanded) {

@@ -112,6 +112,9 @@ public:
     // the position is past its end, or when the recording itself has ended
     // (a segment reaching past the recording ends with it).
     void PlaySegment();
+    // Plays on from `seconds` to the segment's end on the engine in use, its
+    // end watch armed; the segment stays as it is.
+    void PlayFrom(double seconds);
     // Stops the lesson sound and its end watch; a RepeatTimer is left alone.
     void StopPlayback();
     // The RepeatTimer's replay: plays the segment again, as PlaySegment

@@ -64,7 +64,7 @@ void RepeatControl::decreaseInterval()
 
 void RepeatControl::applyInterval()
 {
-    if (m_timer) m_timer->setInterval(Playback::RepeatInterval(m_interval));
+    if (m_timer) m_timer->setInterval(m_loop == LoopState::Off ? Playback::RepeatInterval(m_interval) : 0);
 }
 
 bool RepeatControl::replayOrFinished()
@@ -76,6 +76,7 @@ bool RepeatControl::replayOrFinished()
 void RepeatControl::cancelPendingRepeat()
 {
     if (m_timer) m_timer->setEnabled(false);
+    m_passEnded = false;
 }
 
 RepeatControl::ABOutcome RepeatControl::abPress(bool reading)
@@ -101,6 +102,67 @@ void RepeatControl::abReset(const Segment &sentence)
 {
     m_abStep = 0;
     Playback::instance().restoreSegment(sentence);
+}
+
+RepeatControl::LoopState RepeatControl::abLoopPress(const Segment &sentence)
+{
+    Playback &pb = Playback::instance();
+    switch (m_loop) {
+    case LoopState::Off:
+        m_loop = LoopState::StartSet;
+        applyInterval();
+        m_loopStart = pb.LessonPosition();
+        break;
+    case LoopState::StartSet:
+        m_loop = LoopState::Looping;
+        m_loopEnd = pb.LessonPosition();
+        m_loopPlays[0] = pb.PlayNum;
+        m_loopPlays[1] = pb.rPlayNum;
+        m_passEnded = false;
+        // The end watch of the engine in use ends each pass at the end
+        // point; the loop timer starts the next one.
+        QObject::disconnect(m_passWatch);
+        m_passWatch = connect(&pb, &Playback::segmentEnded, this, [this] {
+            if (m_loop == LoopState::Looping) m_passEnded = true;
+        });
+        pb.setSegmentStart(m_loopStart);
+        pb.setSegmentEnd(m_loopEnd);
+        // An empty stretch (both points where a stopped sound stood) plays
+        // nothing.
+        if (m_loopEnd > m_loopStart) pb.PlaySegment();
+        if (m_loopTimer) m_loopTimer->setEnabled(true);
+        break;
+    case LoopState::Looping: {
+        const bool ended = m_passEnded;
+        abLoopReset();
+        // A repeat or move on woken by a pass must not act on the sentence.
+        if (m_timer) m_timer->setEnabled(false);
+        pb.restoreSegment(sentence);
+        pb.PlayNum = m_loopPlays[0];
+        pb.rPlayNum = m_loopPlays[1];
+        // A pass still sounding plays on to the sentence's end by itself.
+        if (ended) pb.PlayFrom(m_loopEnd);
+        break;
+    }
+    }
+    return m_loop;
+}
+
+void RepeatControl::abLoopTick()
+{
+    if (m_loop != LoopState::Looping || !m_passEnded) return;
+    m_passEnded = false;
+    Playback::instance().PlaySegment();
+}
+
+void RepeatControl::abLoopReset()
+{
+    if (m_loopTimer) m_loopTimer->setEnabled(false);
+    QObject::disconnect(m_passWatch);
+    m_passEnded = false;
+    if (m_loop == LoopState::Off) return;
+    m_loop = LoopState::Off;
+    applyInterval();
 }
 
 } // namespace playback

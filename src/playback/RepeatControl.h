@@ -34,7 +34,8 @@ public:
     void decreaseInterval();
     void setCount(double count);
     void setInterval(double seconds);
-    // The repeat timer's interval: the pause × 1000 + 10 ms.
+    // The repeat timer's interval: the pause × 1000 + 10 ms; 0 (the timer
+    // never fires) while an A-B loop is set.
     void applyInterval();
 
     // ---- The repeat timer's tick
@@ -42,7 +43,8 @@ public:
     // the repeat count; false when it has reached it (the window then moves
     // on by its own rules). The timer is disabled first either way.
     bool replayOrFinished();
-    // A play started by hand replaces a repeat still waiting in the pause.
+    // A play started by hand, or the sound stopped by hand, drops a repeat
+    // still waiting in the pause (and an A-B pass waiting to play again).
     void cancelPendingRepeat();
 
     // ---- A-B
@@ -63,6 +65,28 @@ public:
     // Forgets the A-B presses (a new sentence, the window's load).
     void abClear() { m_abStep = 0; }
 
+    // ---- A-B loop (the full-text window's A-B key)
+    // The presses go round three states, on the engine in use:
+    //   StartSet  the start point is where the lesson sound is now; the
+    //             repeat timer keeps quiet (no repeat, no move on);
+    //   Looping   the end point too: the stretch plays, and plays again
+    //             each time it ends (abLoopTick on the loop timer);
+    //   Off       the sentence's own segment and play count come back, the
+    //             sound goes on from the end point to the sentence's end and
+    //             the pause between repeats is back.
+    enum class LoopState { Off, StartSet, Looping };
+    // The loop timer (50 ms), enabled while the stretch loops.
+    void setLoopTimer(VbTimer *timer) { m_loopTimer = timer; }
+    // `sentence`: the current sentence's segment.
+    LoopState abLoopPress(const Segment &sentence);
+    void abLoopTick();
+    // Back to Off without playing (another sentence was chosen): the loop
+    // stops and the pause between repeats is back.
+    void abLoopReset();
+    LoopState abLoopState() const { return m_loop; }
+    double abLoopStart() const { return m_loopStart; }
+    double abLoopEnd() const { return m_loopEnd; }
+
 signals:
     void countChanged();
     void intervalChanged();
@@ -72,6 +96,12 @@ private:
     double m_count = 0, m_interval = 0;
     QString m_countText, m_intervalText;
     int m_abStep = 0;
+    VbTimer *m_loopTimer = nullptr;
+    LoopState m_loop = LoopState::Off;
+    double m_loopStart = 0, m_loopEnd = 0;
+    int m_loopPlays[2] = {0, 0};       // PlayNum, rPlayNum when the loop began
+    bool m_passEnded = false;          // a pass of the stretch has ended
+    QMetaObject::Connection m_passWatch;
 };
 
 } // namespace playback

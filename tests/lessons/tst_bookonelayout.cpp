@@ -79,21 +79,21 @@ void TestBookOneLayout::picturesAndSpeakers_data()
 {
     // Speakers "Tom", "Li Ming", "Tom": a column 120 + 700 wide from 350,
     // the text one "n" right of it at 1270. Without a top picture the first
-    // line is at 215 (570 - 370 + 15); a top picture stands at 700 and moves
-    // the text below it by its height and 230. Sentences start 115 below
+    // line is at 215 (570 - 370 + 15); a top picture stands at 700 and the
+    // text starts 230 below it. Sentences start 115 below
     // the tail before, or 80 below a picture that stands 80 below it.
     QTest::addColumn<QString>("flags");
     QTest::addColumn<QStringList>("pictures");
     QTest::addColumn<QList<double>>("starts");
     QTest::addColumn<double>("panelHeight");
     QTest::newRow("1001: above the first and after the last") << "1001"
-        << QStringList{"0@1170,700 1500x1000", "1@1170,2485 1500x1000"}
-        << QList<double>{1445, 1800, 2155} << 3635.0;
+        << QStringList{"0@1170,700 1500x1000", "1@1170,2970 1500x1000"}
+        << QList<double>{1930, 2285, 2640} << 4120.0;
     QTest::newRow("0110: between the sentences") << "0110"
         << QStringList{"1@1170,535 1500x1000", "2@1170,1935 1500x1000"}
         << QList<double>{215, 1615, 3015} << 3495.0;
     QTest::newRow("100: no flag after the last") << "100"
-        << QStringList{"0@1170,700 1500x1000"} << QList<double>{1445, 1800, 2155} << 2635.0;
+        << QStringList{"0@1170,700 1500x1000"} << QList<double>{1930, 2285, 2640} << 3120.0;
     QTest::newRow("flags of another kind place nothing") << "x0x2"
         << QStringList{} << QList<double>{215, 570, 925} << 1405.0;
 }

@@ -52,6 +52,8 @@ private slots:
     void newWordsAreFlags_data();
     void newWordsAreFlags();
     void sentenceWalks();
+    void underlinedSentence_data();
+    void underlinedSentence();
     void notes();
 };
 
@@ -235,6 +237,43 @@ void TestLessonRebuild::sentenceWalks()
     QCOMPARE(go.timeText[3], QString("4.5"));
     QCOMPARE(FieldsAt(l, 8).english, QString("No fields"));
     QVERIFY(FieldsAt(l, 3).english.isEmpty()); // not a tail
+}
+
+void TestLessonRebuild::underlinedSentence_data()
+{
+    // Sentences "Hi you" (words 1-3, tail 4), "Go on" (5-7, tail 8).
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("shown");   // -1: visibility untouched, 0 hidden, 1 shown
+    QTest::addColumn<int>("tail");
+    QTest::addColumn<QList<int>>("underlined");
+    QTest::newRow("a middle word") << 6 << -1 << 8 << QList<int>{5, 6, 7};
+    QTest::newRow("the first label") << 1 << -1 << 4 << QList<int>{1, 2, 3};
+    QTest::newRow("a first word after a tail") << 5 << -1 << 8 << QList<int>{5, 6, 7};
+    QTest::newRow("words hidden again") << 6 << 0 << 8 << QList<int>{5, 6, 7};
+    QTest::newRow("words shown") << 2 << 1 << 4 << QList<int>{1, 2, 3};
+    QTest::newRow("past the last tail") << 9 << -1 << 0 << QList<int>{};
+}
+
+void TestLessonRebuild::underlinedSentence()
+{
+    QFETCH(int, index);
+    QFETCH(int, shown);
+    QFETCH(int, tail);
+    QFETCH(QList<int>, underlined);
+    LessonLayout l = LayOutLesson(Request(FullTextWindow(), 4, Lesson({Rec("Hi you"), Rec("Go on")})));
+    l.underlines[2].visible = true; // left from before: it goes
+    l.words[3].visible = true;      // shown before: only the asked visibility changes it
+    const int got = UnderlineSentence(l, index, shown < 0 ? std::nullopt : std::optional<bool>(shown == 1));
+    QCOMPARE(got, tail);
+    QList<int> lines, visible;
+    for (int i = 1; i <= l.words.ubound(); ++i) {
+        if (l.underlines[i].visible) lines << i;
+        if (l.words[i].visible && !l.words[i].recordTail) visible << i;
+    }
+    QCOMPARE(lines, underlined);
+    if (shown == 1) QCOMPARE(visible, underlined);
+    else if (shown == 0) QVERIFY(!visible.contains(5) && !visible.contains(6) && !visible.contains(7));
+    else QCOMPARE(visible, QList<int>{3}); // the English stays under its covers
 }
 
 void TestLessonRebuild::notes()

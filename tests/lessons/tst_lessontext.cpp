@@ -16,6 +16,8 @@ private slots:
     void numberText();
     void buildRecordWritesNoteAndTimes();
     void buildRecordNeverSplits();
+    void safeNoteText_data();
+    void safeNoteText();
     void replaceRecordTouchesOnlyItsOwnPosition();
     void replaceRecordRefusesABadSpan();
     void wordTokens_data();
@@ -140,6 +142,33 @@ void TestLessonText::buildRecordNeverSplits()
     QCOMPARE(f.times()[3], 4.0);
     BuildRecord("A", "B", "000", "c", {0, 0, 0, 0}, &changed);
     QVERIFY(!changed);
+}
+
+void TestLessonText::safeNoteText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("plain") << "a note, 注释" << "a note, 注释" << false;
+    QTest::newRow("separators") << "#1 * 2" << "＃1 ＊ 2" << true;
+    QTest::newRow("bar") << "a | b" << "a ｜ b" << true;
+    QTest::newRow("new-word mark dropped") << "word☆ here" << "word here" << true;
+    QTest::newRow("only marks") << "☆☆" << "" << true;
+}
+
+void TestLessonText::safeNoteText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(bool, changed);
+    bool c = !changed;
+    QCOMPARE(SafeNoteText(typed, &c), kept);
+    QCOMPARE(c, changed);
+    // Nothing a note keeps can split or mark the lesson.
+    const QString lessonText = u'*' + BuildRecord("A", "甲", "000", kept, {1, 2, 3, 4}) + u'*';
+    QCOMPARE(SentenceCount(lessonText), 1);
+    QVERIFY(!HasNewWords(lessonText));
+    QVERIFY(!lessonText.contains(BarMark));
 }
 
 void TestLessonText::replaceRecordTouchesOnlyItsOwnPosition()

@@ -1,5 +1,7 @@
 #include "windows/practicebase/PracticeWindow.h"
 #include "app/Form6.h"
+#include "core/StoredValues.h"
+#include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Screen.h"
 #include "platform/VbText.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <memory>
 
@@ -96,6 +99,23 @@ void PracticeWindow::closeEvent(QCloseEvent *e)
     if (Form6 *f6 = Forms::find<Form6>()) f6->show();
     playback::Playback::instance().StopPlayback();
     VbForm::closeEvent(e);
+}
+
+// ---- Fonts --------------------------------------------------------------------------
+
+void PracticeWindow::chooseFont(QString &size, QString &name, const QFont &shown)
+{
+    QFont f = core::StoredFont(size, name, shown);
+    if (!platform::ChooseFont(f, this)) return;
+    size = core::FontSizeText(f);
+    name = core::FontNameText(f);
+    restartWindow();
+}
+
+void PracticeWindow::resetFonts(const QList<std::pair<QString *, QString>> &defaults)
+{
+    for (const auto &[stored, value] : defaults) *stored = value;
+    restartWindow();
 }
 
 // ---- Title buttons ------------------------------------------------------------------
@@ -203,11 +223,39 @@ void PracticeWindow::ownRepeatTimer(VbTimer *timer, std::function<double()> inte
 
 void PracticeWindow::bodyPressed()
 {
+    if (m_dragOnMove) {
+        m_dragArmed = true;
+        return;
+    }
     platform::DragWindow(this);
 }
 
 void PracticeWindow::mousePressEvent(QMouseEvent *e)
 {
+    m_bodyPressAt = e->globalPosition().toPoint();
     bodyPressed();
     e->accept();
+}
+
+void PracticeWindow::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    m_dragArmed = false;
+    e->accept();
+    bodyDoubleClicked();
+}
+
+void PracticeWindow::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_dragArmed && e->buttons() != Qt::NoButton
+        && (e->globalPosition().toPoint() - m_bodyPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragArmed = false;
+        platform::DragWindow(this);
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+void PracticeWindow::mouseReleaseEvent(QMouseEvent *e)
+{
+    m_dragArmed = false;
+    QWidget::mouseReleaseEvent(e);
 }

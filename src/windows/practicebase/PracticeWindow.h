@@ -3,12 +3,15 @@
 #include "platform/Forms.h"
 #include "windows/practicebase/LessonNavigation.h"
 #include <QList>
+#include <QPoint>
 #include <QMetaObject>
 #include <functional>
+#include <utility>
 
 class Form6;
 class ImageButton;
 class QAction;
+class QFont;
 class QKeyEvent;
 class VbTimer;
 
@@ -44,8 +47,10 @@ public:
     const Traits &traits() const { return m_traits; }
 
     // The exit steps of the window's own close: the main window shown, the
-    // sound stopped, the window's place kept, the window unloaded.
-    void exitWindow();
+    // sound stopped, the window's place kept, the window unloaded. A window
+    // that stores more on its way out adds it here (the lesson change and
+    // the font items close the window by these steps too).
+    virtual void exitWindow();
     // The same steps leaving the main window as it is (hidden while the
     // window was open).
     void leaveWindow();
@@ -103,6 +108,17 @@ protected:
     // minimise.
     virtual void titleButtonClicked(int index, Qt::KeyboardModifiers mods);
 
+    // The font items of the settings menus: the font dialog on the font
+    // stored in `size` and `name` (or on `shown` where they hold none); the
+    // choice is stored there and the window opens again (restartWindow), so
+    // that its load applies it. A cancelled dialog changes nothing.
+    void chooseFont(QString &size, QString &name, const QFont &shown);
+    // "恢复默认": each stored text takes its default, and the window opens
+    // again.
+    void resetFonts(const QList<std::pair<QString *, QString>> &defaults);
+    // Closes the window and opens it again, for the font items.
+    virtual void restartWindow() {}
+
     // Keys: the preview runs while the window is loaded and shown, from
     // startKeyPreview on.
     void startKeyPreview();
@@ -124,9 +140,19 @@ protected:
 
     // A press on the window's body (not on a control): the window moves.
     virtual void bodyPressed();
+    // A double click on the window's body; by default its second press is
+    // a press.
+    virtual void bodyDoubleClicked() { bodyPressed(); }
+    // The window moves once the mouse moves with a button held on its body,
+    // not at the press: the window system's move would take the second
+    // press of a double click. For windows whose body takes double clicks.
+    void setDragOnMove(bool on) { m_dragOnMove = on; }
     void moveToKeptPlace();
 
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -135,4 +161,7 @@ private:
     QList<QMetaObject::Connection> m_served;
     bool m_ownsTimer = false;
     bool m_keyPreview = false;
+    bool m_dragOnMove = false;
+    bool m_dragArmed = false;
+    QPoint m_bodyPressAt;
 };

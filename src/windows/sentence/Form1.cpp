@@ -1391,9 +1391,13 @@ void Form1::serveMenus()
         Picture8->show();
         Picture8->raise();
     });
-    serveMenuItem(menus->SenEnglishFont, [this] { chooseFont(9, Label1.templ().font); });
-    serveMenuItem(menus->SenChineseFont, [this] { chooseFont(11, Label4->font()); });
-    serveMenuItem(menus->SenResetFont, [this] { resetFonts(); });
+    Form6 &f6 = main();
+    serveMenuItem(menus->SenEnglishFont, [this, &f6] { chooseFont(f6.Label8(9), f6.Label8(10), Label1.templ().font); });
+    serveMenuItem(menus->SenChineseFont, [this, &f6] { chooseFont(f6.Label8(11), f6.Label8(12), Label4->font()); });
+    serveMenuItem(menus->SenResetFont, [this, &f6] {
+        resetFonts({{&f6.Label8(9), QStringLiteral("18")}, {&f6.Label8(10), QStringLiteral("Arial")},
+                    {&f6.Label8(11), QStringLiteral("10.5")}, {&f6.Label8(12), QStringLiteral("新宋体")}});
+    });
     serveMenuItem(menus->OpenSenWrite, [this] { OpenSenWrite_Click(); });
     serveMenuItem(menus->SenHelp, [this] { showTips(); });
 }
@@ -1415,26 +1419,8 @@ void Form1::OpenSenWrite_Click()
     f6.Label8(8) = f6.thl;
 }
 
-void Form1::chooseFont(int sizeItem, const QFont &shown)
+void Form1::restartWindow()
 {
-    Form6 &f6 = main();
-    QFont f = core::StoredFont(f6.Label8(sizeItem), f6.Label8(sizeItem + 1), shown);
-    if (!platform::ChooseFont(f, this)) return;
-    f6.Label8(sizeItem) = core::FontSizeText(f);
-    f6.Label8(sizeItem + 1) = core::FontNameText(f);
-    // The window loads again so that its load applies the new font, at the
-    // same sentence and place.
-    exitWindow();
-    Reopen<Form1>();
-}
-
-void Form1::resetFonts()
-{
-    Form6 &f6 = main();
-    f6.Label8(9) = QStringLiteral("18");
-    f6.Label8(10) = QStringLiteral("Arial");
-    f6.Label8(11) = QStringLiteral("10.5");
-    f6.Label8(12) = QStringLiteral("新宋体");
     exitWindow();
     Reopen<Form1>();
 }

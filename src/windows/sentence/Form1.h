@@ -214,11 +214,9 @@ private:
     void keepTypedNote();
     void serveMenus();
     void OpenSenWrite_Click();
-    // The font dialog on the font stored in settings items `sizeItem` (size)
-    // and `sizeItem + 1` (name), or on `shown` where they hold none; the
-    // choice is stored there and the window opened again with it.
-    void chooseFont(int sizeItem, const QFont &shown);
-    void resetFonts();
+    // The window loads again so that its load applies new fonts, at the
+    // same sentence and place.
+    void restartWindow() override;
 
     QColor m_swatch;
     QFont m_english;      // English word font (template Label1(0))

@@ -1,8 +1,7 @@
 #include "windows/sentence/SentenceWordClicks.h"
 #include "dictionary/WordSounds.h"
-#include "platform/Screen.h"
+#include "lookup/WordDataTools.h"
 #include "windows/sentence/Form1.h"
-#include <QPushButton>
 
 namespace sentence {
 
@@ -25,18 +24,12 @@ void SentenceWordLookup(Form1 &window, int labelIndex, Qt::MouseButton)
 
 QPushButton *AddCopyWordSoundsButton(Form1 &window)
 {
-    auto *button = new QPushButton(QStringLiteral("Command3"), &window);
-    button->setObjectName(QStringLiteral("Command3"));
-    button->setGeometry(platform::Twips(19065), platform::Twips(6870), platform::Twips(495), platform::Twips(315));
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setAutoDefault(true); // Enter runs it as Space does
-    QObject::connect(button, &QPushButton::clicked, &window, [&window] {
+    return lookup::AddWordDataButton(&window, QStringLiteral("Command3"), QRectF(19065, 6870, 495, 315), [&window] {
         QStringList tokens;
         for (int i = 1; i <= window.Label1.ubound(); ++i)
             if (window.Label1.exists(i)) tokens << window.Label1[i].caption;
         dictionary::CopyWordSounds(tokens);
     });
-    return button;
 }
 
 } // namespace sentence

@@ -1,0 +1,1229 @@
+#include "windows/fulltext/Form2.h"
+#include "app/Form6.h"
+#include "core/StoredValues.h"
+#include "lessons/Exercise.h"
+#include "lessons/LayoutTables.h"
+#include "lookup/PopupPlacement.h"
+#include "lookup/WordDataTools.h"
+#include "lookup/WordPopup.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Paths.h"
+#include "platform/Screen.h"
+#include "platform/VbText.h"
+#include "platform/VbTimer.h"
+#include "platform/audio/InterfaceSound.h"
+#include "playback/Playback.h"
+#include "playback/RepeatControl.h"
+#include "ui/Form18.h"
+#include "ui/LessonPanel.h"
+#include "ui/Look.h"
+#include "ui/Pictures.h"
+#include "ui/TextViewport.h"
+#include "ui/Widgets.h"
+#include "windows/fulltext/FullTextLauncher.h"
+#include "windows/practicebase/ReadingWindow.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cmath>
+
+using lesson::LayoutArray;
+using platform::ToTwips;
+using platform::Twips;
+
+namespace {
+
+constexpr int kWidth = 780, kHeight = 555; // the main window's size, which the window takes
+constexpr int kBand = 38;
+// Design places, pixels of a 96-dpi screen.
+const QPoint kViewport(8, 66);           // Picture1
+const QRect kSettingsPanel(12, 330, 196, 158);
+const QSize kNoteBox(377, 232);          // 5655 × 3480 twips
+const QPoint kSpellingBox(40, 0);        // Picture7: its Top follows the window's height
+constexpr double kSpellingHeight = 1260; // twips
+
+const QString kModeNames[2] = {QStringLiteral("原文模式"), QStringLiteral("对照模式")};
+
+QFont PointFont(const QString &family, double points, bool bold = false)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QFont DefaultEnglish() { return PointFont(QStringLiteral("Times New Roman"), 14.25); }
+QFont DefaultChinese() { return PointFont(QStringLiteral("新宋体"), 10.5); }
+
+QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &g, double points)
+{
+    auto *t = new QPlainTextEdit(parent);
+    t->setObjectName(name);
+    t->setGeometry(g);
+    t->setTabChangesFocus(true);
+    t->setFont(PointFont(t->font().family(), points));
+    return t;
+}
+
+// The look-up popup of this window: at the mouse pointer after every
+// release, the word's sound after the phrase search, shown whatever the
+// word's colour, dragged by its surface, "readmoudown.wav" on a press.
+lookup::PopupPolicy FullTextPopupPolicy()
+{
+    lookup::PopupPolicy policy;
+    policy.names.panel = QStringLiteral("Picture4");
+    policy.names.headword = QStringLiteral("Label11");
+    policy.names.meaning = QStringLiteral("Label3");
+    policy.names.editor = QStringLiteral("Text5");
+    policy.besideWord = false;
+    policy.soundAfterPhrase = true;
+    policy.onlyPlainWords = false;
+    policy.draggable = true;
+    policy.pressSound = QStringLiteral("\\soundeffect\\readmoudown.wav");
+    return policy;
+}
+
+QPixmap SettingsIcon()
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(look::AccentDark(), 2, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        p.drawLine(QPointF(10 + 5.5 * std::cos(a), 10 + 5.5 * std::sin(a)),
+                   QPointF(10 + 8.5 * std::cos(a), 10 + 8.5 * std::sin(a)));
+    }
+    p.drawEllipse(QPointF(10, 10), 5, 5);
+    p.drawEllipse(QPointF(10, 10), 1.6, 1.6);
+    return pm;
+}
+
+void SetTextColour(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
+
+// The play button beside each sentence (945 × 270 twips).
+QPixmap PlayButtonPicture()
+{
+    QPixmap pm(63 * 2, 18 * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 18);
+    g.setColorAt(0, look::Accent().lighter(115));
+    g.setColorAt(1, look::AccentDark());
+    p.setPen(QPen(look::AccentDark(), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 62, 17), 8.5, 8.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(8, 4.5), QPointF(15, 9), QPointF(8, 13.5)}));
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(18, 0, 42, 18), Qt::AlignCenter, QStringLiteral("朗读"));
+    return pm;
+}
+
+} // namespace
+
+double Form2::AllLastLeft = 0;
+double Form2::AllLastTop = 0;
+int Form2::DisplayMode = 0;
+bool Form2::ContinuousPlay = false;
+
+PracticeWindow::Traits Form2::traits()
+{
+    return {playback::FullTextOwner, 1, &AllLastLeft, &AllLastTop};
+}
+
+Form2::Form2(QWidget *parent) : PracticeWindow(traits(), parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("句读"));
+    resize(kWidth, kHeight);
+    // Its body takes double clicks: the maximise toggle.
+    setDragOnMove(true);
+    buildControls();
+}
+
+Form2::~Form2() = default;
+
+// ---- Design state ------------------------------------------------------------------
+
+void Form2::buildControls()
+{
+    Label12[1] = look::MakeLabel(this, QStringLiteral("全文模式"), QPoint(46, 9), 11.5, Qt::white, true);
+    makeTitleButtons(Command7, 1, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
+
+    // The mode tabs: the bilingual mode comes first.
+    for (int i = 0; i < 2; ++i) {
+        Label10[i] = new ui::ClickLabel(this, reading::ModeTabCaption(kModeNames[i], i == 0));
+        Label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
+        Label10[i]->setFont(PointFont(Label10[i]->font().family(), 10, true));
+        SetTextColour(Label10[i], look::AccentDark());
+        Label10[i]->setCursor(Qt::PointingHandCursor);
+        Label10[i]->move(i == 0 ? 104 : 20, 45);
+        platform::AutoSize(Label10[i]);
+        connect(Label10[i], &ui::ClickLabel::released, this,
+                [this, i](Qt::MouseButton, Qt::KeyboardModifiers) { Label10_MouseUp(i); });
+    }
+    Label16 = look::MakeLabel(this, QString(), QRect(200, 45, 60, 18), 10, QColor(0xc8, 0x4b, 0x31), true);
+    Label16->setObjectName(QStringLiteral("Label16"));
+
+    Image15 = new ui::ClickLabel(this);
+    Image15->setObjectName(QStringLiteral("Image15"));
+    Image15->setPixmap(SettingsIcon());
+    Image15->setCursor(Qt::PointingHandCursor);
+    Image15->setToolTip(QStringLiteral("全文设置"));
+    Image15->resize(20, 20);
+    connect(Image15, &ui::ClickLabel::clicked, this, [] { Form18::PopupMenu(Forms::get<Form18>()->AllSetMenu); });
+    Command13 = look::MakeButton(this, QStringLiteral("Command13"), QStringLiteral("?"), QRect(0, 44, 20, 20),
+                                 look::Face::Quiet, 9);
+    Command13->setToolTip(QStringLiteral("使用要点"));
+    connect(Command13, &ImageButton::clicked, this, [this] { showTips(); });
+
+    // The viewport, its text panel and its scroll bar.
+    Picture1 = new ui::TextViewport(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->move(kViewport);
+    Picture6 = new ui::LessonPanel;
+    Picture6->setObjectName(QStringLiteral("Picture6"));
+    Picture1->setPanel(Picture6);
+    Picture6->setItemPicture(LayoutArray::PlayButtons, PlayButtonPicture());
+    Label8 = new QLabel(Picture6);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label8->hide();
+    connectPanel();
+
+    // The bottom bar: the show-Chinese glyph and caption, the Chinese line
+    // of the current sentence or its mask, and over them (in the sentence
+    // list) the course and lesson title.
+    Image4 = new ui::ClickLabel(this);
+    Image4->setObjectName(QStringLiteral("Image4"));
+    Image4->setGeometry(12, 0, 16, 16);
+    Image4->setCursor(Qt::PointingHandCursor);
+    Image4->setToolTip(QStringLiteral("播放设置"));
+    connect(Image4, &ui::ClickLabel::clicked, this, [this] { Image4_Click(); });
+    tla = new ui::ClickLabel(this, QStringLiteral("   中文："));
+    tla->setObjectName(QStringLiteral("tla"));
+    tla->setFont(PointFont(tla->font().family(), 9.5));
+    SetTextColour(tla, look::Ink());
+    tla->move(22, 0);
+    tla->setCursor(Qt::PointingHandCursor);
+    tla->setToolTip(QStringLiteral("显示或遮住本句中文"));
+    platform::AutoSize(tla);
+    connect(tla, &ui::ClickLabel::clicked, this, [this] { tla_Click(); });
+    Label17 = new QLabel(this);
+    Label17->setObjectName(QStringLiteral("Label17"));
+    Label17->setTextFormat(Qt::PlainText);
+    Label17->setFont(DefaultChinese());
+    SetTextColour(Label17, look::Ink());
+    Label17->setGeometry(80, 0, 400, 20);
+    auto *mask = new ui::ClickLabel(this, QStringLiteral("■■■■■■■"));
+    Label12[9] = mask;
+    mask->setObjectName(QStringLiteral("Label12_9"));
+    mask->setTextFormat(Qt::PlainText);
+    mask->setFont(DefaultChinese());
+    SetTextColour(mask, QColor(0xb8, 0xb0, 0xa0));
+    mask->setGeometry(Label17->geometry());
+    mask->setCursor(Qt::PointingHandCursor);
+    mask->setToolTip(QStringLiteral("点击显示中文"));
+    mask->hide();
+    connect(mask, &ui::ClickLabel::clicked, this, [this] { Label12_Click(9); });
+    setChineseGlyph(false);
+
+    Picture9 = new ui::Area(this, look::Paper());
+    Picture9->setObjectName(QStringLiteral("Picture9"));
+    Picture9->setGeometry(8, 0, 500, 28);
+    Label12[6] = look::MakeLabel(Picture9, QString(), QPoint(6, 5), 9.5, look::Ink());
+    Label12[6]->setObjectName(QStringLiteral("Label12_6"));
+
+    Command14 = look::MakeButton(this, QStringLiteral("Command14"), QStringLiteral("上一课"), QRect(0, 0, 64, 26),
+                                 look::Face::Quiet, 9.5);
+    Command15 = look::MakeButton(this, QStringLiteral("Command15"), QStringLiteral("下一课"), QRect(0, 0, 64, 26),
+                                 look::Face::Primary, 9.5);
+    connect(Command14, &ImageButton::clicked, this, [] { fulltext::AllLastLesson(); });
+    connect(Command15, &ImageButton::clicked, this, [] { fulltext::AllNextLesson(); });
+
+    buildSettingsPanel();
+    buildNoteBox();
+
+    // The spelling box: nothing typed there is checked or kept.
+    Picture7 = new ui::Panel(this, QString(), true);
+    Picture7->setObjectName(QStringLiteral("Picture7"));
+    Picture7->setGeometry(kSpellingBox.x(), 0, 600, Twips(kSpellingHeight));
+    Text4 = MakeBox(Picture7, QStringLiteral("Text4"), QRect(2, 2, 596, Twips(kSpellingHeight) - 4), 12);
+    Text4->setFont(PointFont(QStringLiteral("Times New Roman"), 12));
+    Text4->setPlaceholderText(QStringLiteral("自由拼写"));
+    Text4->setFrameShape(QFrame::NoFrame);
+    connect(Picture7, &ui::Panel::pressed, this, [this] { Text4->setFocus(); });
+    Picture7->hide();
+
+    // The word look-up popup; a press on a word hides it.
+    Picture4 = new lookup::WordPopup(this, FullTextPopupPolicy());
+
+    buildOffWindowControls();
+
+    // Timers: the repeat timer, the A-B loop, the focus at the start.
+    Timer6 = new VbTimer(this, QStringLiteral("Timer6"));
+    Timer6->onTimer = [this] { Timer6_Timer(); };
+    Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
+    Timer1->setInterval(50);
+    Timer1->onTimer = [this] { Timer1_Timer(); };
+    Timer2 = new VbTimer(this, QStringLiteral("Timer2"));
+    Timer2->setInterval(500);
+    Timer2->onTimer = [this] { Timer2_Timer(); };
+    Repeat = new playback::RepeatControl(Timer6, this);
+    Repeat->setLoopTimer(Timer1);
+    connect(Repeat, &playback::RepeatControl::countChanged, this, [this] { Label9->setText(Repeat->countText()); });
+    connect(Repeat, &playback::RepeatControl::intervalChanged, this,
+            [this] { Label13->setText(Repeat->intervalText()); });
+    Repeat->load(QStringLiteral("1"), QStringLiteral("0"));
+
+    // Stacking: the floating panels lie over the text.
+    Picture7->raise();
+    Picture5->raise();
+    Picture3->raise();
+    Picture4->raise();
+}
+
+void Form2::connectPanel()
+{
+    connect(Picture6, &LabelCanvas::labelPressed, this,
+            [this](int array, int index, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                switch (LayoutArray(array)) {
+                case LayoutArray::Words: Label1_MouseDown(index); break;
+                case LayoutArray::PlayButtons: Image8_MouseDown(index, button); break;
+                case LayoutArray::Covers: Label7_MouseDown(index); break;
+                default: break;
+                }
+            });
+    connect(Picture6, &LabelCanvas::labelReleased, this,
+            [this](int array, int index, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                if (LayoutArray(array) == LayoutArray::Words) Label1_MouseUp(index, button);
+                else if (LayoutArray(array) == LayoutArray::PlayButtons) Image8_MouseUp(index);
+            });
+    connect(Picture6, &LabelCanvas::labelClicked, this, [this](int array, int index) {
+        if (LayoutArray(array) == LayoutArray::NoteMarkers) Image3_Click(index);
+        else if (LayoutArray(array) == LayoutArray::Chinese) Label2_Click(index);
+    });
+    connect(Picture6, &LabelCanvas::labelDoubleClicked, this, [this](int array, int index) {
+        if (LayoutArray(array) == LayoutArray::Words) Label1_DblClick(index);
+        else if (LayoutArray(array) == LayoutArray::Covers) Label7_DblClick(index);
+    });
+    connect(Picture6, &LabelCanvas::backgroundPressed, this,
+            [](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                if (button == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
+            });
+    connect(Picture6, &LabelCanvas::backgroundReleased, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                if (button == Qt::LeftButton) Picture6_Click();
+            });
+    // The viewport below a short text, and the strip of the scroll bar.
+    connect(Picture1, &ui::TextViewport::clicked, this, [this] { Picture6_Click(); });
+    connect(Picture1, &ui::TextViewport::scrollButtonClicked, this, [this] { focusHolder(); });
+}
+
+void Form2::buildSettingsPanel()
+{
+    Picture5 = new ui::Panel(this, QStringLiteral("设置"), true);
+    Picture5->setObjectName(QStringLiteral("Picture5"));
+    Picture5->setTitleHeight(26);
+    Picture5->setGeometry(kSettingsPanel);
+    Picture5->setMouseTracking(true);
+    Picture5->installEventFilter(this);
+    Label12[8] = look::MakeLabel(Picture5, QStringLiteral("设置"), QPoint(10, 5), 10, Qt::white, true);
+    const QColor ink = look::Ink();
+    look::MakeLabel(Picture5, QStringLiteral("每句朗读"), QPoint(14, 36), 9.5, ink);
+    Label9 = new ui::ClickLabel(Picture5);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    look::MakeLabel(Picture5, QStringLiteral("次"), QPoint(110, 36), 9.5, ink);
+    look::MakeLabel(Picture5, QStringLiteral("间隔时间"), QPoint(14, 60), 9.5, ink);
+    Label13 = new ui::ClickLabel(Picture5);
+    Label13->setObjectName(QStringLiteral("Label13"));
+    look::MakeLabel(Picture5, QStringLiteral("秒"), QPoint(110, 60), 9.5, ink);
+    int row = 35;
+    for (ui::ClickLabel *number : {Label9, Label13}) {
+        number->setFont(PointFont(number->font().family(), 10, true));
+        SetTextColour(number, look::AccentDark());
+        number->setAlignment(Qt::AlignCenter);
+        number->setGeometry(74, row, 32, 18);
+        number->setCursor(Qt::PointingHandCursor);
+        number->setToolTip(QStringLiteral("鼠标左右键调节"));
+        row += 24;
+    }
+    connect(Label9, &ui::ClickLabel::pressed, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers) { Label9_MouseDown(b); });
+    connect(Label13, &ui::ClickLabel::pressed, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers) { Label13_MouseDown(b); });
+
+    // The tip over the numbers.
+    Picture8 = new ui::Area(Picture5, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
+    Picture8->setObjectName(QStringLiteral("Picture8"));
+    Label12[14] = look::MakeLabel(Picture8, QStringLiteral("鼠标左右键调节"), QPoint(4, 2), 8.5, ink);
+    Picture8->setGeometry(Twips(645), Twips(1100), Label12[14]->width() + 8, Label12[14]->height() + 4);
+    Picture8->hide();
+    connect(Label9, &ui::ClickLabel::moved, this, [this] {
+        Picture8->move(Picture8->x(), Twips(270 * scaleFactor()));
+        Picture8->show();
+        Picture8->raise();
+    });
+    connect(Label13, &ui::ClickLabel::moved, this, [this] {
+        Picture8->show();
+        Picture8->raise();
+    });
+
+    Check1 = new QCheckBox(QStringLiteral("句子连续播放"), Picture5);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(12, 84, 150, 20);
+    connect(Check1, &QCheckBox::toggled, this, [](bool on) { ContinuousPlay = on; });
+    Check3 = new QCheckBox(QStringLiteral("显示生词"), Picture5);
+    Check3->setObjectName(QStringLiteral("Check3"));
+    Check3->setGeometry(12, 106, 100, 20);
+    connect(Check3, &QCheckBox::clicked, this, [this] { Check3_MouseUp(); });
+    Labelcol = new ui::ClickLabel(Picture5, QStringLiteral("A"));
+    Labelcol->setObjectName(QStringLiteral("Labelcol"));
+    Labelcol->setFont(PointFont(Labelcol->font().family(), 11, true));
+    Labelcol->setAlignment(Qt::AlignCenter);
+    Labelcol->setGeometry(112, 106, 20, 20);
+    Labelcol->setCursor(Qt::PointingHandCursor);
+    Labelcol->setToolTip(QStringLiteral("设置生词颜色"));
+    connect(Labelcol, &ui::ClickLabel::clicked, this, [this] { Labelcol_Click(); });
+
+    Command3 = look::MakeButton(Picture5, QStringLiteral("Command3"), QStringLiteral("确定"),
+                                QRect(kSettingsPanel.width() - 72, kSettingsPanel.height() - 32, 60, 24),
+                                look::Face::Primary, 9.5);
+    connect(Command3, &ImageButton::clicked, this, [this] { Command3_Click(); });
+    Picture5->hide();
+}
+
+void Form2::buildNoteBox()
+{
+    Picture3 = new ui::Panel(this, QStringLiteral("本句注释"), true);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setTitleHeight(26);
+    Picture3->resize(kNoteBox);
+    Label12[0] = look::MakeLabel(Picture3, QStringLiteral("本句注释"), QPoint(10, 5), 10, Qt::white, true);
+    Text1 = MakeBox(Picture3, QStringLiteral("Text1"), QRect(10, 34, kNoteBox.width() - 20, 150), 10.5);
+    Command5 = look::MakeButton(Picture3, QStringLiteral("Command5"), QStringLiteral("保存"),
+                                QRect(kNoteBox.width() - 90, kNoteBox.height() - 38, 80, 28), look::Face::Primary);
+    connect(Command5, &ImageButton::clicked, this, [this] { Command5_Click(); });
+    Picture3->hide();
+
+    // The close buttons of the note box and the settings panel belong to
+    // the title buttons' array.
+    const struct { int index; ui::Panel *panel; } closers[] = {{2, Picture3}, {3, Picture5}};
+    for (const auto &c : closers) {
+        ImageButton *b = Command7.load(c.index);
+        b->setParent(c.panel);
+        b->setGeometry(c.panel->width() - 30, 2, 26, 22);
+        b->show();
+        const int i = c.index;
+        connect(b, &ImageButton::clicked, this, [this, i] { titleButtonClicked(i, {}); });
+    }
+}
+
+void Form2::buildOffWindowControls()
+{
+    // Above the window's top edge: controls that work unseen. The combo
+    // box holds the keyboard so that the arrow keys scroll; Tab, Tab from
+    // there reaches the word-data check.
+    Frame2 = new QWidget(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(Twips(15375), Twips(-2007), 80, 60);
+    Combo1 = new QComboBox(Frame2);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(0, 0, 40, 20);
+    Combo1->setFocusPolicy(Qt::StrongFocus);
+    Command10 = new QPushButton(QStringLiteral("Command10"), Frame2);
+    Command10->setObjectName(QStringLiteral("Command10"));
+    Command10->setGeometry(0, 24, 40, 20);
+    Command10->setFocusPolicy(Qt::TabFocus);
+    Command8 = lookup::AddWordDataButton(Frame2, QStringLiteral("Command8"), QRectF(390, 270, 765, 585), [this] {
+        QStringList captions;
+        for (int i = 1; i <= Layout.words.ubound(); ++i)
+            if (Layout.words.exists(i)) captions << Layout.words[i].caption;
+        lookup::CheckWordData(*Picture4, captions);
+    });
+    setTabOrder(Combo1, Command10);
+    setTabOrder(Command10, Command8);
+    Command6 = new ImageButton(Frame2, QStringLiteral("A-B"));
+    Command6->setObjectName(QStringLiteral("Command6"));
+    Command6->setGeometry(44, 0, 30, 20);
+    Command6->setFocusPolicy(Qt::NoFocus);
+    Command6->setEnabled(false);
+    connect(Command6, &ImageButton::clicked, this, [this] { Command6_Click(); });
+}
+
+// ---- Opening and closing -------------------------------------------------------------
+
+void Form2::formLoad()
+{
+    Form6 &f6 = main();
+
+    // Fonts from the settings, before the scaling: they are 96-dpi sizes.
+    m_english = core::StoredFont(f6.Label10(8), f6.Label10(9), DefaultEnglish());
+    m_chinese = core::StoredFont(f6.Label10(10), f6.Label10(11), DefaultChinese());
+    Label8->setFont(m_english);
+    setScaleFactor(platform::ScaleForDpi(this, false));
+    m_english.setPointSizeF(m_english.pointSizeF() * scaleFactor());
+    m_chinese.setPointSizeF(m_chinese.pointSizeF() * scaleFactor());
+    Picture1->setScale(scaleFactor());
+
+    // Maximised over the screen, or over the main window.
+    setGeometry(reading::Maximised() ? reading::MaximisedGeometry() : f6.geometry());
+    placeFrame();
+
+    Label12[6]->setText((f6.Label2 ? f6.Label2->text() : QString()) + QStringLiteral(" - ")
+                        + (f6.Label1 ? f6.Label1->text() : QString()));
+    Label12[6]->adjustSize();
+    readSettings();
+    Label17->setText(QStringLiteral("点击句子显示中文"));
+    Label10[0]->setText(reading::ModeTabCaption(kModeNames[0], DisplayMode == 1));
+    Label10[1]->setText(reading::ModeTabCaption(kModeNames[1], DisplayMode != 1));
+    RichTextBox1 = f6.kewen;
+    {
+        // The English words of the title, before its Chinese.
+        const QString title = f6.Label1 ? f6.Label1->text() : QString();
+        const qsizetype blank = title.lastIndexOf(u' ');
+        Label8->setText(blank >= 0 ? title.left(blank) : title);
+    }
+    CtrlHeld = false;
+
+    ownRepeatTimer(Timer6);
+    LayoutLesson();
+    if (Forms::find<Form2>() != this) return; // moved on to another lesson
+
+    Forms::get<Form18>()->OpenWrite->setText(QStringLiteral("打开拼写框"));
+    startKeyPreview();
+    serveMenus();
+    f6.hide();
+    focusHolder();
+    Timer2->setEnabled(true);
+}
+
+void Form2::readSettings()
+{
+    Form6 &f6 = main();
+    Form18 *menus = Forms::get<Form18>();
+    if (const std::optional<int> mode = core::WholeNumber(f6.Label10(0)); mode && *mode >= -32768 && *mode <= 32767)
+        DisplayMode = *mode;
+    if (const std::optional<bool> numbers = core::TruthValue(f6.Label10(12))) menus->ShowNum->setChecked(*numbers);
+
+    Repeat->load(f6.Label10(1), f6.Label10(2));
+    // A pause longer than the buttons give is taken as their longest.
+    if (Repeat->interval() > playback::RepeatControl::MaxInterval) Repeat->setInterval(playback::RepeatControl::MaxInterval);
+
+    // A value the box cannot take leaves it at 0.
+    Check2 = 0;
+    if (const std::optional<int> c = core::WholeNumber(f6.Label10(3)); c && *c >= 0 && *c <= 2) Check2 = *c;
+    if (Check2 == 0 || Check2 == 1) {
+        showChineseLine(Check2 == 1);
+        setChineseGlyph(Check2 == 1);
+    }
+
+    if (const std::optional<bool> on = core::TruthValue(f6.Label10(4))) ContinuousPlay = *on;
+    Check1->setChecked(ContinuousPlay);
+
+    int shown = 0;
+    if (const std::optional<int> c = core::WholeNumber(f6.Label10(5)); c && *c >= 0 && *c <= 2) shown = *c;
+    Check3->setTristate(shown == 2);
+    Check3->setCheckState(shown == 0 ? Qt::Unchecked : shown == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    if (shown == 0) setSwatch(lesson::HiddenNewWordColour, false);
+    else setSwatch(core::StoredColor(f6.Label10(6)), true);
+}
+
+void Form2::LayoutLesson()
+{
+    Form6 &f6 = main();
+    lesson::LayoutRequest q;
+    q.window = &lesson::FullTextWindow();
+    q.mode = DisplayMode;
+    q.text = RichTextBox1;
+    q.book = f6.CurrentBook;
+    q.lesson = f6.CurrentLesson;
+    q.englishFont = m_english;
+    q.chineseFont = m_chinese;
+    q.panelWidth = ToTwips(Picture1->width()) - s(420);
+    q.viewportHeight = ToTwips(Picture1->height());
+    q.showNumbers = Forms::get<Form18>()->ShowNum->isChecked();
+    q.newWordColour = m_newWordColour;
+    q.scale = scaleFactor();
+    Layout = lesson::LayOutLesson(q);
+    Picture6->showLayout(&Layout);
+    Picture1->setPanelTop(0);
+    Picture1->setBarShown(Layout.scrolls);
+
+    // The bottom bar shows the Chinese line in the running text, the title
+    // over it in the sentence list; without the focus holder (the modes
+    // that hide a language) the arrow keys do not scroll.
+    if (DisplayMode == 1) Picture9->hide();
+    else Picture9->show();
+    Frame2->setVisible(DisplayMode != 3 && DisplayMode != 4);
+    Label8->hide();
+    CurrentTailIndex = 0;
+    Repeat->applyInterval();
+    Picture3->hide();
+    emit laidOut();
+
+    if (!Layout.complete)
+        platform::MsgBox(lesson::LayoutProblem(Layout), platform::vbExclamation, QStringLiteral("提示"));
+    if (DisplayMode < 3 && ContinuousPlay && Layout.sentenceCount() > 0) NextSentence();
+}
+
+void Form2::placeFrame()
+{
+    const double w = ToTwips(width()), h = ToTwips(height());
+    const double viewWidth = w - ToTwips(Picture1->x()) - s(100);
+    const double viewHeight = h - ToTwips(Picture1->y()) - s(860);
+    Picture1->resize(std::max(1, Twips(viewWidth)), std::max(1, Twips(viewHeight)));
+    Picture6->resize(std::max(1, Twips(viewWidth - s(420))), Picture6->height());
+
+    Command7[0]->move(width() - 40, 7);
+    Command7[1]->move(width() - 74, 7);
+    Image15->move(width() - 34, 44);
+    Command13->move(width() - 62, 44);
+
+    // The lesson buttons and the bottom bar.
+    Command15->move(Twips(w - ToTwips(Command15->width()) - s(450)), Twips(h - s(660)));
+    Command14->move(Twips(ToTwips(Command15->x()) - ToTwips(Command14->width()) - s(330)), Command15->y());
+    Picture9->setGeometry(Picture9->x(), Twips(h - s(570)) - 6, std::max(1, Command14->x() - Picture9->x() - 8),
+                          Picture9->height());
+    const int chineseTop = Picture1->y() + Picture1->height() + Twips(s(330));
+    Label17->setGeometry(Label17->x(), chineseTop, std::max(1, Command14->x() - Label17->x()), Label17->height());
+    Image4->move(Image4->x(), chineseTop - Twips(s(15)) + 1);
+    tla->move(tla->x(), Image4->y() - 1);
+    Label12[9]->setGeometry(Label17->geometry());
+    Image4->raise();
+    tla->raise();
+    Label17->raise();
+    // In the sentence list the title panel lies over the bar.
+    Picture9->raise();
+
+    // The spelling box along the bottom of the text.
+    const int spellWidth = std::max(1, Twips(ToTwips(Picture1->width()) - ToTwips(Picture7->x()) - s(260)));
+    const int spellHeight = Twips(s(kSpellingHeight));
+    Picture7->setGeometry(Picture7->x(), Twips(h - s(kSpellingHeight) - s(1260)), spellWidth, spellHeight);
+    Text4->setGeometry(2, 2, std::max(1, spellWidth - Twips(s(60))), std::max(1, spellHeight - Twips(s(60))));
+    update();
+}
+
+void Form2::resizeEvent(QResizeEvent *e)
+{
+    PracticeWindow::resizeEvent(e);
+    placeFrame();
+}
+
+void Form2::formUnload(bool &cancel)
+{
+    PracticeWindow::formUnload(cancel);
+    Timer6->setEnabled(false);
+    Timer1->setEnabled(false);
+    Timer2->setEnabled(false);
+    // The learner's new words and notes go back into the lesson text; a
+    // layout that is not the whole lesson leaves it as it was.
+    if (Form6 *f6 = Forms::find<Form6>()) {
+        if (lesson::RebuildLessonText(Layout, RichTextBox1)) f6->kewen = RichTextBox1;
+    }
+    Picture6->showLayout(nullptr);
+}
+
+void Form2::exitWindow()
+{
+    StoreFullTextSettings(DisplayMode);
+    PracticeWindow::exitWindow();
+}
+
+void Form2::ExitAll()
+{
+    exitWindow();
+}
+
+void Form2::restartWindow()
+{
+    // The window opens again where its opening places it, with the fonts
+    // just stored.
+    ExitAll();
+    Forms::Show<Form2>();
+    BecomeOwner(traits());
+}
+
+void Form2::titleButtonClicked(int index, Qt::KeyboardModifiers mods)
+{
+    switch (index) {
+    case 0:
+        if (mods & Qt::ControlModifier) return;
+        StoreFullTextSettings(DisplayMode);
+        closeToMain();
+        break;
+    case 2:
+        StoreSentenceNote();
+        break;
+    case 3:
+        Command3_Click();
+        break;
+    default:
+        PracticeWindow::titleButtonClicked(index, mods);
+        break;
+    }
+}
+
+void Form2::closeEvent(QCloseEvent *e)
+{
+    // Closed by the window system: as the close button.
+    if (!isUnloaded()) StoreFullTextSettings(DisplayMode);
+    PracticeWindow::closeEvent(e);
+}
+
+void Form2::StoreFullTextSettings(int mode)
+{
+    Form6 *f6 = Forms::find<Form6>();
+    if (!f6) return;
+    f6->Label10(0) = QString::number(mode);
+    f6->Label10(1) = Repeat->countText();
+    f6->Label10(2) = Repeat->intervalText();
+    f6->Label10(3) = QString::number(Check2);
+    f6->Label10(4) = vb::BoolText(ContinuousPlay);
+    const Qt::CheckState shown = Check3->checkState();
+    f6->Label10(5) = QString::number(shown == Qt::Checked ? 1 : shown == Qt::PartiallyChecked ? 2 : 0);
+}
+
+// ---- Display modes and the frame --------------------------------------------------------
+
+void Form2::Label10_MouseUp(int index)
+{
+    Label10[0]->setText(reading::ModeTabCaption(kModeNames[0], index == 0));
+    Label10[1]->setText(reading::ModeTabCaption(kModeNames[1], index != 0));
+    SwitchDisplayMode(index + 1);
+}
+
+void Form2::SwitchDisplayMode(int mode)
+{
+    reading::SwitchDisplayMode<Form2>(DisplayMode, mode, [this, mode] { StoreFullTextSettings(mode); });
+}
+
+void Form2::ToggleMaximised()
+{
+    reading::FlipMaximised();
+    ExitAll();
+    Forms::Show<Form2>();
+}
+
+double Form2::viewportTop() const
+{
+    return ToTwips(Picture1->y());
+}
+
+void Form2::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    look::PaintWindow(p, rect(), kBand, QString());
+    // The line round the viewport, 15 twips outside it.
+    const QRect frame = Picture1->geometry().adjusted(-1, -1, 0, 0);
+    p.setPen(QPen(look::PaperEdge(), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(frame);
+}
+
+void Form2::focusHolder()
+{
+    // Without the holder on view the keyboard stays where it is.
+    if (Combo1->isVisibleTo(this)) Combo1->setFocus();
+}
+
+void Form2::Timer2_Timer()
+{
+    Timer2->setEnabled(false);
+    focusHolder();
+}
+
+void Form2::refreshPanel()
+{
+    Picture6->refresh();
+}
+
+// ---- Sentences and playback ---------------------------------------------------------------
+
+void Form2::showChineseLine(bool shown)
+{
+    Label17->setVisible(shown);
+    Label12[9]->setVisible(!shown);
+}
+
+void Form2::setChineseGlyph(bool on)
+{
+    m_chineseGlyph = on ? QStringLiteral("\\bitmap\\Allcheck_1.bmp") : QStringLiteral("\\bitmap\\Allcheck_0.bmp");
+    QPixmap pic = ui::LoadPicture(m_chineseGlyph);
+    if (pic.isNull()) pic = ui::CheckPicture(on);
+    Image4->setPixmap(pic.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void Form2::showSentence(int tail)
+{
+    const lesson::SentenceFields f = lesson::FieldsAt(Layout, tail);
+    Label17->setText(f.chinese);
+    Label17->setToolTip(f.chinese);
+    Label12[9]->setText(exercise::ChineseMask(f.chinese));
+    Label12[9]->setGeometry(Label17->geometry());
+    showChineseLine(Check2 == 1);
+    Timer6->setEnabled(false);
+    playback::Playback &pb = playback::Playback::instance();
+    const playback::Segment segment = pb.SegmentOf(f.times());
+    CurrentStart = segment.start;
+    CurrentEnd = segment.end;
+    pb.setSegment(segment);
+}
+
+void Form2::NextSentence()
+{
+    const LabelArray &words = Layout.words;
+    const int last = words.ubound();
+    if (CurrentTailIndex >= last) {
+        lesson::HideUnderlines(Layout);
+        refreshPanel();
+        // The end of the lesson; the next one when the main window asks for
+        // it (a lesson without sentences has no end to reach).
+        if (playback::Playback::instance().autoNextLesson() && Layout.sentenceCount() > 0) fulltext::AllNextLesson();
+        return;
+    }
+    const int tail = lesson::UnderlineSentence(Layout, CurrentTailIndex + 1);
+    if (tail == 0) return;
+    showSentence(tail);
+    Picture1->scrollToShow(words[tail].top);
+    playback::Playback &pb = playback::Playback::instance();
+    if (Repeat->count() != 0) {
+        Command6->setEnabled(true);
+        Label16->clear();
+        pb.PlaySegment();
+    }
+    CurrentTailIndex = tail;
+    pb.PlayNum = 0;
+    pb.rPlayNum = 0;
+    refreshPanel();
+}
+
+void Form2::SelectSentence(int index)
+{
+    Label16->clear();
+    // A sentence chosen ends an A-B loop, and the pause between repeats
+    // is back.
+    Repeat->abLoopReset();
+    Command6->setEnabled(false);
+    // In the mode that hides the English the sentence's words are hidden
+    // again.
+    const int tail = lesson::UnderlineSentence(Layout, index,
+                                               DisplayMode == 4 ? std::optional<bool>(false) : std::nullopt);
+    refreshPanel();
+    if (tail == 0) return;
+    CurrentTailIndex = tail;
+    showSentence(tail);
+    playback::Playback &pb = playback::Playback::instance();
+    if (Repeat->count() != 0 && DisplayMode < 4) {
+        Command6->setEnabled(true);
+        Label16->clear();
+        pb.PlaySegment();
+    }
+    pb.PlayNum = 0;
+    pb.rPlayNum = 0;
+}
+
+void Form2::Image8_MouseDown(int index, Qt::MouseButton button)
+{
+    if (button == Qt::RightButton) {
+        m_buttonShifted = false;
+        Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
+        return;
+    }
+    LabelItem &b = Layout.playButtons[index];
+    b.left += s(15);
+    b.top += s(15);
+    Layout.playButtons.touch();
+    m_buttonShifted = true;
+    refreshPanel();
+    platform::InterfaceSound::play(platform::AppPath(QStringLiteral("\\soundeffect\\moudown.wav")));
+}
+
+void Form2::Image8_MouseUp(int index)
+{
+    // The release of a press that opened the speed menu plays nothing.
+    if (!m_buttonShifted) return;
+    m_buttonShifted = false;
+    LabelItem &b = Layout.playButtons[index];
+    b.left -= s(15);
+    b.top -= s(15);
+    Layout.playButtons.touch();
+    refreshPanel();
+    // A repeat still pending for the sentence before, and an A-B loop,
+    // would act on this one.
+    Timer6->setEnabled(false);
+    if (Repeat->abLoopState() != playback::RepeatControl::LoopState::Off) {
+        Repeat->abLoopReset();
+        Label16->clear();
+    }
+    const int tail = lesson::SentenceAt(Layout, index).tail;
+    if (tail == 0) return;
+    CurrentTailIndex = tail;
+    const lesson::SentenceFields f = lesson::FieldsAt(Layout, tail);
+    Label17->setText(f.chinese);
+    Label17->setToolTip(f.chinese);
+    playback::Playback &pb = playback::Playback::instance();
+    const playback::Segment segment = pb.SegmentOf(f.times());
+    CurrentStart = segment.start;
+    CurrentEnd = segment.end;
+    pb.setSegment(segment);
+    pb.PlaySegment();
+    pb.PlayNum = 0;
+    pb.rPlayNum = 0;
+}
+
+void Form2::Timer6_Timer()
+{
+    const bool replayed = Repeat->replayOrFinished();
+    if (!replayed && playback::Playback::instance().playCount() == Repeat->count() && ContinuousPlay) NextSentence();
+}
+
+void Form2::Picture6_Click()
+{
+    Picture4->hide();
+    playback::Playback::instance().StopPlayback();
+    // A repeat waiting in the pause would start the sound again.
+    Repeat->cancelPendingRepeat();
+    lesson::HideUnderlines(Layout);
+    refreshPanel();
+    focusHolder();
+}
+
+// ---- Repeat count, interval, A-B and keys -------------------------------------------------
+
+void Form2::Label9_MouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton) Repeat->increaseCount();
+    else if (button == Qt::RightButton) Repeat->decreaseCount();
+}
+
+void Form2::Label13_MouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton) Repeat->increaseInterval();
+    else if (button == Qt::RightButton) Repeat->decreaseInterval();
+    Repeat->applyInterval();
+}
+
+bool Form2::abEnabled() const
+{
+    return Command6->isEnabled();
+}
+
+void Form2::Command6_Click()
+{
+    Repeat->abLoopPress({CurrentStart, CurrentEnd});
+    showABState();
+}
+
+void Form2::showABState()
+{
+    switch (Repeat->abLoopState()) {
+    case playback::RepeatControl::LoopState::StartSet: Label16->setText(QStringLiteral("A-")); break;
+    case playback::RepeatControl::LoopState::Looping: Label16->setText(QStringLiteral("A-B")); break;
+    case playback::RepeatControl::LoopState::Off: Label16->clear(); break;
+    }
+}
+
+void Form2::Timer1_Timer()
+{
+    Repeat->abLoopTick();
+}
+
+void Form2::Form_KeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+        CtrlHeld = true;
+        break;
+    case Qt::Key_Escape:
+        setWindowTitle(QString());
+        showMinimized();
+        break;
+    case Qt::Key_F11:
+        if (Command6->isEnabled()) Command6_Click();
+        break;
+    case Qt::Key_F12:
+        if (CurrentStart > 0 && CurrentEnd > CurrentStart) {
+            Label16->clear();
+            Command6->setEnabled(true);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Form2::Combo1_KeyDown(int key)
+{
+    Picture1->scrollKey(key);
+}
+
+bool Form2::controlKeyPress(QWidget *control, QKeyEvent *event)
+{
+    if (control != Combo1) return false;
+    Combo1_KeyDown(event->key());
+    // The arrows scroll the text, not the box.
+    return event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+}
+
+bool Form2::eventFilter(QObject *watched, QEvent *event)
+{
+    // Any key's release ends the Ctrl of a word click.
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()
+        && (watched == this || isAncestorOf(static_cast<QWidget *>(watched))))
+        CtrlHeld = false;
+    if (watched == Picture5 && event->type() == QEvent::MouseMove) {
+        // The pointer over the bare panel: the tip goes back below.
+        Picture8->hide();
+        Picture8->move(Picture8->x(), Twips(1100 * scaleFactor()));
+    }
+    return PracticeWindow::eventFilter(watched, event);
+}
+
+// ---- Words, reveal, the Chinese line --------------------------------------------------------
+
+void Form2::Label1_MouseDown(int)
+{
+    Picture4->wordPressed();
+}
+
+void Form2::Label1_MouseUp(int index, Qt::MouseButton button)
+{
+    if (m_afterDoubleClick) {
+        // The release of a double click: its note box is open, the sound
+        // stays stopped.
+        m_afterDoubleClick = false;
+    } else if (button == Qt::LeftButton && !CtrlHeld) {
+        SelectSentence(index);
+    } else if (button == Qt::LeftButton) {
+        if (Layout.kind(LayoutArray::Words, index) == lesson::ItemKind::Word) {
+            lesson::SetNewWord(Layout, index, !Layout.words[index].newWord);
+            main().Label18(4) = QStringLiteral("1");
+            refreshPanel();
+        }
+    } else if (button == Qt::RightButton && Layout.kind(LayoutArray::Words, index) == lesson::ItemKind::Word) {
+        Picture4->lookUp(lookup::ClickOn(Layout.words, index));
+    }
+    lookup::PlacePopupAtPointer(*Picture4, scaleFactor());
+}
+
+void Form2::Label1_DblClick(int)
+{
+    playback::Playback::instance().StopPlayback();
+    Command6->setEnabled(false);
+    ShowNoteBox();
+    m_afterDoubleClick = true;
+}
+
+void Form2::Label2_Click(int index)
+{
+    if (DisplayMode == 3 && Layout.chinese.exists(index)) {
+        const LabelItem &t = Layout.chinese.templ();
+        LabelItem &line = Layout.chinese[index];
+        line.fore = line.fore == t.back ? t.fore : t.back;
+        Layout.chinese.touch();
+        refreshPanel();
+    }
+    Picture4->hide();
+}
+
+void Form2::Label7_MouseDown(int index)
+{
+    // The covered sentence shows; words shown before in other sentences
+    // stay so.
+    const int tail = lesson::UnderlineSentence(Layout, index,
+                                               DisplayMode == 4 ? std::optional<bool>(true) : std::nullopt);
+    if (tail) CurrentTailIndex = tail;
+    refreshPanel();
+}
+
+void Form2::Label7_DblClick(int)
+{
+    ShowNoteBox();
+}
+
+void Form2::Label12_Click(int index)
+{
+    if (index != 9) return;
+    Label12[9]->hide();
+    Label17->show();
+}
+
+void Form2::tla_Click()
+{
+    Check2 = Check2 == 1 ? 0 : 1;
+    setChineseGlyph(Check2 == 1);
+    showChineseLine(Check2 == 1);
+}
+
+void Form2::Image4_Click()
+{
+    Picture5->show();
+    Picture5->raise();
+}
+
+void Form2::Command3_Click()
+{
+    Picture5->hide();
+    Picture8->hide();
+    focusHolder();
+}
+
+// ---- New words, notes, numbers, spelling box ---------------------------------------------
+
+void Form2::setSwatch(const QColor &colour, bool shown)
+{
+    m_newWordColour = colour;
+    SetTextColour(Labelcol, colour);
+    Labelcol->setVisible(shown);
+}
+
+void Form2::Check3_MouseUp()
+{
+    Check3->setTristate(false);
+    if (Check3->checkState() != Qt::Unchecked) {
+        const QColor colour = core::StoredColor(main().Label10(6));
+        lesson::SetNewWordColour(Layout, colour);
+        setSwatch(colour, true);
+    } else {
+        lesson::SetNewWordColour(Layout, lesson::HiddenNewWordColour);
+        setSwatch(lesson::HiddenNewWordColour, false);
+    }
+    refreshPanel();
+}
+
+void Form2::Labelcol_Click()
+{
+    QColor colour = m_newWordColour;
+    // A cancelled dialog keeps the colours.
+    if (!platform::ChooseColor(colour, this)) return;
+    lesson::SetNewWordColour(Layout, colour);
+    setSwatch(colour, true);
+    main().Label10(6) = core::ColorText(colour);
+    refreshPanel();
+}
+
+void Form2::Image3_Click(int index)
+{
+    playback::Playback::instance().StopPlayback();
+    Command6->setEnabled(false);
+    CurrentTailIndex = index;
+    ShowNoteBox();
+}
+
+void Form2::ShowNoteBox()
+{
+    if (CurrentTailIndex != 0) {
+        const int k = CurrentTailIndex;
+        NoteTailIndex = k;
+        const LabelItem &tail = Layout.words[k];
+        Text1->setPlainText(lesson::FieldsAt(Layout, k).noteShown());
+        const double y = viewportTop() + Picture1->panelTop() + tail.top;
+        const double boxWidth = ToTwips(Picture3->width()), boxHeight = ToTwips(Picture3->height());
+        double top = 0;
+        if (DisplayMode == 2) top = y - s(30);
+        else if (main().CurrentBook == 1) top = y + s(60);
+        else top = y + tail.height - s(30);
+        double left = tail.left + s(450);
+        if (left + boxWidth > ToTwips(width())) left = ToTwips(width()) - boxWidth - s(90);
+        if (top + boxHeight > ToTwips(height())) top = y - boxHeight - s(399);
+        Picture3->move(Twips(left), Twips(top));
+        Picture3->show();
+        Picture3->raise();
+    }
+    if (Picture3->y() < 0) Picture3->move(Picture3->x(), 0);
+}
+
+void Form2::Command5_Click()
+{
+    StoreSentenceNote();
+}
+
+void Form2::StoreSentenceNote()
+{
+    bool replaced = false;
+    if (lesson::SetSentenceNote(Layout, NoteTailIndex, Text1->toPlainText(), &replaced)
+        && DisplayMode == 2 && Layout.noteMarkers.exists(NoteTailIndex)) {
+        // " " is how an empty note is stored.
+        Layout.noteMarkers[NoteTailIndex].visible = lesson::FieldsAt(Layout, NoteTailIndex).note != QLatin1String(" ");
+        Layout.noteMarkers.touch();
+    }
+    Picture3->hide();
+    refreshPanel();
+    focusHolder();
+    if (replaced)
+        platform::MsgBox(QStringLiteral("“#”、“*”和“|”是课文的分隔符，已替换为全角的“＃”、“＊”和“｜”；"
+                                        "“☆”是生词标记，不能写在注释里，已去掉。"),
+                         platform::vbInformation, QStringLiteral("提示"));
+}
+
+void Form2::Command12_Click()
+{
+    QAction *item = Forms::get<Form18>()->ShowNum;
+    const bool numbers = !item->isChecked();
+    item->setChecked(numbers);
+    for (int k = 1; k <= Layout.playButtons.ubound(); ++k)
+        if (Layout.playButtons.exists(k)) Layout.playButtons[k].visible = !numbers;
+    for (int k = 1; k <= Layout.numbers.ubound(); ++k)
+        if (Layout.numbers.exists(k)) Layout.numbers[k].visible = numbers;
+    Layout.playButtons.touch();
+    Layout.numbers.touch();
+    refreshPanel();
+    main().Label10(12) = vb::BoolText(numbers);
+}
+
+void Form2::OpenWrite_Click()
+{
+    QAction *item = Forms::get<Form18>()->OpenWrite;
+    if (Picture7->isVisible()) {
+        item->setText(QStringLiteral("打开拼写框"));
+        Picture7->hide();
+    } else {
+        item->setText(QStringLiteral("关闭拼写框"));
+        Picture7->show();
+        Picture7->raise();
+        Text4->setFocus();
+    }
+}
+
+// ---- The settings menu -----------------------------------------------------------------------
+
+void Form2::serveMenus()
+{
+    Form18 *menus = Forms::get<Form18>();
+    Form6 &f6 = main();
+    serveMenuItem(menus->AllPlaySet, [this] { Image4_Click(); });
+    serveMenuItem(menus->EnglishFont, [this, &f6] { chooseFont(f6.Label10(8), f6.Label10(9), m_english); });
+    serveMenuItem(menus->ChineseFont, [this, &f6] { chooseFont(f6.Label10(10), f6.Label10(11), m_chinese); });
+    serveMenuItem(menus->ResetFont, [this, &f6] {
+        resetFonts({{&f6.Label10(8), QStringLiteral("14.25")}, {&f6.Label10(9), QStringLiteral("Times New Roman")},
+                    {&f6.Label10(10), QStringLiteral("10.5")}, {&f6.Label10(11), QStringLiteral("新宋体")}});
+    });
+    // The two ticked items: their own toggle is undone, the window's step
+    // sets the tick.
+    serveMenuItem(menus->ShowNum, [this, menus] {
+        menus->ShowNum->setChecked(!menus->ShowNum->isChecked());
+        Command12_Click();
+    });
+    serveMenuItem(menus->OpenWrite, [this] { OpenWrite_Click(); });
+    serveMenuItem(menus->WinMax, [this, menus] {
+        menus->WinMax->setChecked(!menus->WinMax->isChecked());
+        ToggleMaximised();
+    });
+    serveMenuItem(menus->AllHelp, [this] { showTips(); });
+}

@@ -1,0 +1,197 @@
+#pragma once
+#include "lessons/LessonLayout.h"
+#include "platform/ControlArray.h"
+#include "windows/practicebase/PracticeWindow.h"
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class ImageButton;
+class VbTimer;
+
+namespace lookup { class WordPopup; }
+namespace playback { class RepeatControl; }
+namespace ui {
+class ClickLabel;
+class LessonPanel;
+class Panel;
+class TextViewport;
+}
+
+// "全文模式": the whole lesson at once in a scrolling text panel, as
+// running text (book 1 with its speakers and pictures) or as a list of
+// sentences with their Chinese lines, the Chinese or the English hidden
+// until clicked. A sentence plays from its play button or a click on its
+// words; with continuous play the window goes on sentence by sentence, each
+// heard a set number of times with a pause, to the end of the lesson and on
+// to the next. The learner marks new words, keeps a note per sentence and
+// looks words up. The window hides the main window while it is open; the
+// lesson text is written back from the laid-out labels at every closing.
+class Form2 : public PracticeWindow {
+    Q_OBJECT
+public:
+    explicit Form2(QWidget *parent = nullptr);
+    ~Form2() override;
+
+    // Owner of the sound under code 3 and of tips page 1; its place is kept
+    // in AllLastLeft/Top for the lesson changes.
+    static Traits traits();
+
+    // ---- Public variables: they keep their values while the window is not
+    // loaded.
+    static double AllLastLeft;    // twips, stored by ExitAll
+    static double AllLastTop;
+    // The display mode and the continuous-play switch stay as they were
+    // when a stored value does not read.
+    static int DisplayMode;       // 1 running text, 2 bilingual, 3 Chinese hidden, 4 English hidden
+    static bool ContinuousPlay;   // Check1 "句子连续播放"
+
+    // ---- Public procedures
+    void ExitAll();               // close, keeping the window's place
+    // The exit steps, the window's settings stored first.
+    void exitWindow() override;
+    void Command12_Click();       // sentence numbers in place of the play buttons, or back
+    void NextSentence();          // the sentence after the current one, shown and played
+    // Writes the window's settings ([全文模式] 学习模式 … 显示生词) with `mode`.
+    void StoreFullTextSettings(int mode);
+    void SwitchDisplayMode(int mode);
+    void ToggleMaximised();
+    void ShowNoteBox();
+    void StoreSentenceNote();
+
+    // ---- Event procedures (public: the shared menus and tests call them)
+    void formLoad() override;
+    void formUnload(bool &cancel) override;
+
+    void Image8_MouseDown(int index, Qt::MouseButton button);
+    void Image8_MouseUp(int index);
+    void Label1_MouseDown(int index);
+    void Label1_MouseUp(int index, Qt::MouseButton button);
+    void Label1_DblClick(int index);
+    void Label2_Click(int index);
+    void Label7_MouseDown(int index);
+    void Label7_DblClick(int index);
+    void Image3_Click(int index);
+    void Picture6_Click();        // the bare text panel: the sound stops
+    void Label9_MouseDown(Qt::MouseButton button);
+    void Label13_MouseDown(Qt::MouseButton button);
+    void Label10_MouseUp(int index);
+    void Label12_Click(int index);
+    void tla_Click();
+    void Image4_Click();
+    void Command3_Click();        // the play-settings panel closes
+    void Check3_MouseUp();
+    void Labelcol_Click();
+    void Command5_Click();        // the note box's save button
+    void Command6_Click();        // A-B (F11)
+    void OpenWrite_Click();
+    void Timer6_Timer();          // RepeatTimer
+    void Timer1_Timer();          // A-B loop
+    void Timer2_Timer();          // the focus holder takes the keyboard
+    void Form_KeyDown(int key);
+    void Combo1_KeyDown(int key);
+
+    // ---- State
+    lesson::LessonLayout Layout;  // Label1 and the other laid-out arrays
+    QString RichTextBox1;         // the lesson text as opened
+    int CurrentTailIndex = 0;     // record tail of the current sentence, 0: none
+    int NoteTailIndex = 0;        // record tail of the sentence whose note box is open
+    double CurrentStart = 0, CurrentEnd = 0; // seconds, the voice in use
+    bool CtrlHeld = false;
+    int Check2 = 0;               // the Chinese of the current sentence shown (1) or masked
+    playback::RepeatControl *Repeat = nullptr; // RepeatCount (Label9), IntervalSeconds (Label13), A-B
+    // The A-B key acts (Command6 enabled).
+    bool abEnabled() const;
+    // The new-word colour as the swatch shows it (the near-black of hidden
+    // new words while they are not shown).
+    QColor newWordColour() const { return m_newWordColour; }
+    // The picture of the show-Chinese glyph, as stored.
+    QString chineseGlyph() const { return m_chineseGlyph; }
+    double viewportTop() const;   // Picture1's Top, twips
+
+    // ---- Controls
+    ui::TextViewport *Picture1 = nullptr;  // the viewport with its scroll bar
+    ui::LessonPanel *Picture6 = nullptr;   // the text panel
+    lookup::WordPopup *Picture4 = nullptr; // the look-up popup
+    std::array<QLabel *, 15> Label12{};    // 1 title, 6 course and lesson, 9 mask of the Chinese line, 14 tip
+    std::array<ui::ClickLabel *, 2> Label10{}; // the mode tabs: 0 running text, 1 bilingual
+    QLabel *Label8 = nullptr;     // the lesson's English title (never shown)
+    QLabel *Label16 = nullptr;    // A-B: "A-", "A-B" or nothing
+    QLabel *Label17 = nullptr;    // the Chinese of the current sentence
+    ui::ClickLabel *Label9 = nullptr;  // RepeatCount
+    ui::ClickLabel *Label13 = nullptr; // IntervalSeconds
+    ui::ClickLabel *Labelcol = nullptr; // new-word colour swatch "A"
+    ui::ClickLabel *Image4 = nullptr;  // show-Chinese glyph
+    ui::ClickLabel *tla = nullptr;     // "   中文："
+    ui::ClickLabel *Image15 = nullptr; // the settings menu
+    QCheckBox *Check1 = nullptr;  // "句子连续播放"
+    QCheckBox *Check3 = nullptr;  // "显示生词"
+    ControlArray<ImageButton> Command7; // 0 close, 1 minimise, 2 note box close, 3 settings panel close
+    ImageButton *Command3 = nullptr;   // settings panel: "确定"
+    ImageButton *Command5 = nullptr;   // note box: "保存"
+    ImageButton *Command13 = nullptr;  // usage tips
+    ImageButton *Command14 = nullptr;  // "上一课"
+    ImageButton *Command15 = nullptr;  // "下一课"
+    ImageButton *Command6 = nullptr;   // A-B, never on view
+    ui::Panel *Picture3 = nullptr;     // note box
+    ui::Panel *Picture5 = nullptr;     // play-settings panel
+    ui::Panel *Picture7 = nullptr;     // spelling box
+    QWidget *Picture8 = nullptr;       // tip "鼠标左右键调节"
+    QWidget *Picture9 = nullptr;       // bottom bar's title panel
+    QWidget *Frame2 = nullptr;         // holder above the window's top edge
+    QComboBox *Combo1 = nullptr;       // keeps the keyboard for the arrow keys
+    QPushButton *Command10 = nullptr;  // a tab stop without action
+    QPushButton *Command8 = nullptr;   // the word-data check
+    QPlainTextEdit *Text1 = nullptr;   // the note
+    QPlainTextEdit *Text4 = nullptr;   // free spelling
+    VbTimer *Timer6 = nullptr, *Timer1 = nullptr, *Timer2 = nullptr;
+
+signals:
+    // The laid-out lesson was shown (tests, the benchmark).
+    void laidOut();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void closeEvent(QCloseEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyDown(int key, Qt::KeyboardModifiers) override { Form_KeyDown(key); }
+    bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
+    void titleButtonClicked(int index, Qt::KeyboardModifiers mods) override;
+    void restartWindow() override;
+    // The window's body and its title strip.
+    void bodyDoubleClicked() override { ToggleMaximised(); }
+
+private:
+    void buildControls();
+    void buildSettingsPanel();
+    void buildNoteBox();
+    void buildOffWindowControls();
+    void connectPanel();
+    void placeFrame();
+    void readSettings();
+    void LayoutLesson();
+    void SelectSentence(int index);
+    void showSentence(int tail);
+    void showChineseLine(bool shown);
+    void setChineseGlyph(bool on);
+    void setSwatch(const QColor &colour, bool shown);
+    void focusHolder();
+    void refreshPanel();
+    void serveMenus();
+    void showABState();
+    double s(double twips) const { return twips * scaleFactor(); }
+
+    QFont m_english;              // Label1(0), fitted to the screen
+    QFont m_chinese;              // Label2(0)
+    QColor m_newWordColour;
+    QString m_chineseGlyph;
+    bool m_buttonShifted = false; // a play button moved by its press
+    bool m_afterDoubleClick = false;
+};

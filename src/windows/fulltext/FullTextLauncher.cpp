@@ -1,0 +1,21 @@
+#include "windows/fulltext/FullTextLauncher.h"
+#include "windows/fulltext/Form2.h"
+
+namespace fulltext {
+
+Form2 *OpenFullTextWindow()
+{
+    return PracticeWindow::Open<Form2>();
+}
+
+void AllNextLesson()
+{
+    PracticeWindow::StepLesson<Form2>(lessons::LessonStep::Next);
+}
+
+void AllLastLesson()
+{
+    PracticeWindow::StepLesson<Form2>(lessons::LessonStep::Previous);
+}
+
+} // namespace fulltext

@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/Forms.h"
+#include "playback/Playback.h"
+#include <QRect>
+#include <QString>
+#include <functional>
+
+// What the two reading windows, the full-text and the translation window,
+// do the same way: their display-mode tabs and switch, and the one
+// maximise flag they share.
+namespace reading {
+
+// A display-mode tab's caption: "[name]" for the mode shown, " name " for
+// the others, so that both take the same room.
+QString ModeTabCaption(const QString &name, bool chosen);
+
+// The height in pixels of a taskbar at the bottom of the screen: what lies
+// between the bottom of the work area and the bottom of the screen (0 when
+// the taskbar stands at the top or a side).
+int TaskbarHeight();
+// The maximised frame: the screen's top left corner, its whole width, its
+// height less a bottom taskbar (pixels).
+QRect MaximisedGeometry();
+
+// The maximise flag of both windows ("窗口最大化" of either settings menu,
+// the two ticks always the same) flipped and stored ([全文模式] 窗口最大化,
+// True or False); returns the new state. The window then closes and opens
+// again, and its opening reads the flag.
+bool FlipMaximised();
+// The flag as the windows' openings read it.
+bool Maximised();
+
+// The window W unloaded (which writes its lesson back) and shown again,
+// laid out anew from its settings; the window that asked is gone
+// afterwards. The lesson sound stops first.
+template <class W> W *Reload()
+{
+    playback::Playback::instance().StopPlayback();
+    if (W *w = Forms::find<W>()) Forms::Unload(w);
+    return Forms::Show<W>();
+}
+
+// The switch to display mode `mode` of the window W showing `shown`:
+// nothing when it is the mode shown (the sound goes on); otherwise `store`
+// keeps the new mode where the window's opening reads it, the lesson sound
+// stops, and the window is unloaded (which writes its lesson back) and
+// shown again, laid out in the new mode. The window that asked is gone
+// afterwards.
+template <class W> bool SwitchDisplayMode(int shown, int mode, const std::function<void()> &store)
+{
+    if (shown == mode) return false;
+    if (store) store();
+    Reload<W>();
+    return true;
+}
+
+} // namespace reading

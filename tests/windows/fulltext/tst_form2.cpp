@@ -1,0 +1,542 @@
+#include "FullTextFolder.h"
+#include "app/Form6.h"
+#include "core/StoredValues.h"
+#include "lessons/LayoutTables.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Screen.h"
+#include "platform/Units.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "playback/RepeatControl.h"
+#include "ui/Form18.h"
+#include "ui/LessonPanel.h"
+#include "ui/TextViewport.h"
+#include "ui/Widgets.h"
+#include "windows/fulltext/Form2.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace fulltexttest;
+using lesson::LayoutArray;
+using lesson::LayoutStyle;
+using platform::DialogScript;
+using platform::ToTwips;
+
+// The full-text window as it opens from its settings on a book-1 lesson
+// (speakers, pictures) and a later book in each display mode, its mode
+// switch, its frame (maximised or over the main window, the lesson buttons)
+// and its closing, which hands the lesson back with the learner's marks.
+class TestForm2 : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogScript::enable(); DialogScript::clear(); }
+
+    void opensInEachMode_data();
+    void opensInEachMode();
+    void settingsAsStored_data();
+    void settingsAsStored();
+    void switchKeepsTheSettings();
+    void revealAndMask();
+    void coversRevealTheirSentence();
+    void maximiseAndRestore();
+    void closingHandsTheLessonBack_data();
+    void closingHandsTheLessonBack();
+    void previousAndNextLesson_data();
+    void previousAndNextLesson();
+    void scrolling();
+    void aLessonThatIsNotWhole();
+};
+
+void TestForm2::opensInEachMode_data()
+{
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("tabs");
+    for (int book : {1, 2}) {
+        const QByteArray b = QByteArray::number(book);
+        QTest::newRow("book " + b + ", running text") << book << 1
+            << int(book == 1 ? LayoutStyle::SpeakerText : LayoutStyle::RunningText) << "[原文模式]| 对照模式 ";
+        QTest::newRow("book " + b + ", bilingual") << book << 2 << int(LayoutStyle::SentenceList) << " 原文模式 |[对照模式]";
+        QTest::newRow("book " + b + ", Chinese hidden") << book << 3 << int(LayoutStyle::SentenceList) << " 原文模式 |[对照模式]";
+        QTest::newRow("book " + b + ", English hidden") << book << 4 << int(LayoutStyle::SentenceList) << " 原文模式 |[对照模式]";
+    }
+}
+
+void TestForm2::opensInEachMode()
+{
+    QFETCH(int, book);
+    QFETCH(int, mode);
+    QFETCH(int, style);
+    QFETCH(QString, tabs);
+    Folder folder(book);
+    folder.setFullTextKey("学习模式", QString::number(mode));
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(!main->isVisible());
+    QCOMPARE(main->HelpIndex, qint16(1));
+    QCOMPARE(playback::Playback::instance().SoundIndex, 3);
+    QCOMPARE(f->geometry(), main->geometry());
+
+    const lesson::LessonLayout &l = f->Layout;
+    QVERIFY2(l.complete, qPrintable(l.missing));
+    QCOMPARE(int(l.style), style);
+    QCOMPARE(f->Label10[0]->text() + "|" + f->Label10[1]->text(), tabs);
+    QCOMPARE(l.sentenceCount(), book == 1 ? 4 : 3);
+    QCOMPARE(f->CurrentTailIndex, 0);
+    QCOMPARE(f->Label17->text(), QString("点击句子显示中文"));
+    QCOMPARE(f->Label12[6]->text(), main->Label2->text() + " - " + main->Label1->text());
+
+    // Book 1's running text has its speakers and both pictures; nothing
+    // else does.
+    const bool bookOneText = book == 1 && mode == 1;
+    QCOMPARE(l.speakers.ubound(), bookOneText ? 4 : 0);
+    QCOMPARE(l.pictures.ubound() > 0, bookOneText);
+    if (bookOneText) {
+        QCOMPARE(l.speakers[2].caption, QString("Ann:"));
+        // The text starts below the picture above it.
+        QVERIFY(l.words[1].top >= l.pictures[1].top + l.pictures[1].height);
+    }
+    // Play buttons beside the sentences (none in book 1's running text).
+    const int firstOfSecond = Tails(f)[0] + 1;
+    QCOMPARE(l.playButtons.exists(firstOfSecond) && l.playButtons[firstOfSecond].visible, !bookOneText);
+    // The Chinese lines: shown in the list, in the panel's colour where
+    // hidden; the English under covers where it is hidden.
+    const int tail = Tails(f)[0];
+    QCOMPARE(l.chinese[tail].visible, mode >= 2);
+    QCOMPARE(l.chinese[tail].fore == QColor(Qt::white), mode == 3);
+    QCOMPARE(l.covers.ubound() > 0, mode == 4);
+    QCOMPARE(l.words[tail - 1].visible, mode != 4);
+    // New words in the swatch's red.
+    const int meet = WordIndex(f, book == 1 ? "meet" : "busy");
+    QVERIFY(l.words[meet].newWord);
+    QCOMPARE(l.words[meet].fore, QColor(255, 0, 0));
+
+    // The bottom bar: the Chinese line in the running text, the titles
+    // over it in the list; the focus holder where the keys may scroll.
+    QCOMPARE(f->Picture9->isVisible(), mode != 1);
+    QCOMPARE(f->Frame2->isVisibleTo(f), mode <= 2);
+    QCOMPARE(f->Picture6->height(), platform::Twips(l.panelHeight));
+    QCOMPARE(f->Picture1->thumbShown(), l.scrolls);
+    QCOMPARE(f->Timer6->interval(), 10);
+    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(!f->Picture5->isVisible());
+    QCOMPARE(Forms::get<Form18>()->OpenWrite->text(), QString("打开拼写框"));
+}
+
+void TestForm2::settingsAsStored_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("repeat count as stored") << "朗读次数" << "4" << "count 4";
+    QTest::newRow("a pause above 60 is 60") << "间隔时间" << "75" << "pause 60, timer 60010";
+    QTest::newRow("pause") << "间隔时间" << "3" << "pause 3, timer 3010";
+    QTest::newRow("Chinese masked") << "中文" << "0" << "mask, Allcheck_0";
+    QTest::newRow("Chinese shown") << "中文" << "1" << "line, Allcheck_1";
+    QTest::newRow("Chinese 2 changes nothing") << "中文" << "2" << "line, Allcheck_0";
+    QTest::newRow("Chinese not a number") << "中文" << "True" << "mask, Allcheck_0";
+    QTest::newRow("continuous True") << "自动播放" << "True" << "continuous";
+    QTest::newRow("continuous 1") << "自动播放" << "1" << "continuous";
+    QTest::newRow("continuous empty keeps") << "自动播放" << "" << "continuous kept";
+    QTest::newRow("new words hidden") << "显示生词" << "0" << "swatch hidden 65536";
+    QTest::newRow("numbers") << "显示句子序号" << "True" << "numbers";
+    QTest::newRow("mode empty keeps") << "学习模式" << "" << "mode kept";
+}
+
+void TestForm2::settingsAsStored()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    Folder folder(2);
+    folder.setFullTextKey(key, value);
+    Form2::ContinuousPlay = true; // as a previous opening left it
+    Form2::DisplayMode = 2;
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    QString got;
+    if (key == "朗读次数") {
+        got = "count " + f->Label9->text();
+    } else if (key == "间隔时间") {
+        got = QString("pause %1, timer %2").arg(f->Label13->text()).arg(f->Timer6->interval());
+    } else if (key == "中文") {
+        got = QString(f->Label17->isVisible() ? "line" : f->Label12[9]->isVisible() ? "mask" : "?") + ", "
+            + QFileInfo(f->chineseGlyph().replace('\\', '/')).baseName();
+    } else if (key == "自动播放") {
+        got = value.isEmpty() ? (Form2::ContinuousPlay && f->Check1->isChecked() ? "continuous kept" : "?")
+                              : (Form2::ContinuousPlay && f->Check1->isChecked() ? "continuous" : "not");
+        // Continuous play started the first sentence at the opening.
+        QCOMPARE(f->CurrentTailIndex, Tails(f)[0]);
+    } else if (key == "显示生词") {
+        got = QString("swatch %1 %2").arg(f->Labelcol->isVisible() ? "shown" : "hidden",
+                                          core::ColorText(f->newWordColour()));
+        // The new words look black and stay marked.
+        QCOMPARE(f->Layout.words[WordIndex(f, "busy")].fore, lesson::HiddenNewWordColour);
+    } else if (key == "显示句子序号") {
+        QVERIFY(Forms::get<Form18>()->ShowNum->isChecked());
+        const int first = Tails(f)[0] + 1;
+        got = f->Layout.numbers[first].visible && !f->Layout.playButtons[first].visible ? "numbers" : "buttons";
+    } else if (key == "学习模式") {
+        got = Form2::DisplayMode == 2 && f->Layout.style == LayoutStyle::SentenceList ? "mode kept" : "?";
+    }
+    QCOMPARE(got, expected);
+    Form2::ContinuousPlay = false;
+}
+
+void TestForm2::switchKeepsTheSettings()
+{
+    Folder folder(2);
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    f->Picture5->show();
+    QTest::mouseClick(f->Label9, Qt::LeftButton);   // 2 plays
+    QTest::mouseClick(f->Label13, Qt::LeftButton);  // 1 second
+    QTest::mouseClick(f->Label13, Qt::LeftButton);  // 2 seconds
+    f->tla_Click();                                 // Chinese masked
+    f->Check1->setChecked(true);
+    Click(f, LayoutArray::Words, WordIndex(f, "market")); // the sound plays
+    QVERIFY(playback::Playback::instance().mediaPlayerWatch()->enabled());
+
+    // The tab of the mode shown: no reload, the sound goes on.
+    QTest::mouseClick(f->Label10[0], Qt::LeftButton);
+    QCOMPARE(Current(), f);
+    QVERIFY(playback::Playback::instance().mediaPlayerWatch()->enabled());
+    QCOMPARE(f->Label10[0]->text(), QString("[原文模式]"));
+
+    // The other tab: the settings stored, a new window, where continuous
+    // play starts again from the first sentence.
+    HoldCtrl(f);
+    Click(f, LayoutArray::Words, WordIndex(f, "market")); // a mark survives the reload
+    ReleaseCtrl(f);
+    QTest::mouseClick(f->Label10[1], Qt::RightButton);
+    Form2 *g = Current();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
+    QCOMPARE(playback::Playback::instance().kv1, 0.2);
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(main->Label10(0), QString("2"));
+    QCOMPARE(main->Label10(1), QString("2"));
+    QCOMPARE(main->Label10(2), QString("2"));
+    QCOMPARE(main->Label10(3), QString("0"));
+    QCOMPARE(main->Label10(4), QString("True"));
+    QCOMPARE(main->Label10(5), QString("1"));
+    QCOMPARE(Form2::DisplayMode, 2);
+    QCOMPARE(g->Label10[1]->text(), QString("[对照模式]"));
+    QCOMPARE(g->Label9->text(), QString("2"));
+    QCOMPARE(g->Label13->text(), QString("2"));
+    QCOMPARE(g->Timer6->interval(), 2010);
+    QVERIFY(g->Check1->isChecked());
+    QVERIFY(g->Label12[9]->isVisible());
+    QVERIFY(g->Layout.words[WordIndex(g, "market")].newWord);
+    QVERIFY(main->kewen.contains(QString("market☆")));
+    QVERIFY(!main->isVisible());
+    QCOMPARE(main->HelpIndex, qint16(1));
+}
+
+void TestForm2::revealAndMask()
+{
+    Folder folder(2);
+    folder.setFullTextKey("学习模式", "3");
+    folder.setFullTextKey("中文", "0");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    const int tail = Tails(f)[1];
+    // Mode 3: a click shows a Chinese line, another hides it again.
+    Click(f, LayoutArray::Chinese, tail);
+    QCOMPARE(f->Layout.chinese[tail].fore, QColor(Qt::black));
+    Click(f, LayoutArray::Chinese, tail);
+    QCOMPARE(f->Layout.chinese[tail].fore, QColor(Qt::white));
+
+    // The masked Chinese of the current sentence: one "■" per character,
+    // the full stop kept; a click on the mask shows the line until the
+    // next sentence.
+    Click(f, LayoutArray::Words, WordIndex(f, "market"));
+    QCOMPARE(f->Label17->text(), QString("我们很早就去了市场。"));
+    QCOMPARE(f->Label12[9]->text(), QString("■■■■■■■■■。"));
+    QVERIFY(f->Label12[9]->isVisible());
+    QTest::mouseClick(f->Label12[9], Qt::LeftButton);
+    QVERIFY(f->Label17->isVisible());
+    Click(f, LayoutArray::Words, WordIndex(f, "busy"));
+    QVERIFY(f->Label12[9]->isVisible());
+    QVERIFY(!f->Label17->isVisible());
+    // "中文：" switches the rule.
+    QTest::mouseClick(f->tla, Qt::LeftButton);
+    QVERIFY(f->Label17->isVisible());
+    QCOMPARE(f->chineseGlyph(), QString("\\bitmap\\Allcheck_1.bmp"));
+
+}
+
+void TestForm2::coversRevealTheirSentence()
+{
+    Folder folder(2);
+    folder.setFullTextKey("学习模式", "4");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    // A press of any button on a cover shows and underlines its sentence;
+    // the others stay covered, and nothing plays.
+    const int went = WordIndex(f, "went");
+    QTest::mousePress(f->Picture6, Qt::RightButton, Qt::NoModifier, Centre(f->Layout.covers[went]));
+    QTest::mouseRelease(f->Picture6, Qt::RightButton, Qt::NoModifier, Centre(f->Layout.covers[went]));
+    QCOMPARE(Underlined(f), (QStringList{"We", " ", "went", " ", "to", " ", "the", " ", "market", " ", "early", "."}));
+    QVERIFY(f->Layout.words[went].visible);
+    QVERIFY(f->Layout.words[WordIndex(f, "early")].visible);
+    QVERIFY(!f->Layout.words[WordIndex(f, "busy")].visible);
+    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
+    QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
+    // The first sentence's walk back ends at the first label.
+    Click(f, LayoutArray::Covers, WordIndex(f, "busy"));
+    QCOMPARE(Underlined(f).first(), QString("It"));
+}
+
+void TestForm2::maximiseAndRestore()
+{
+    Folder folder(1);
+    folder.setFullTextKey("窗口最大化", "True");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form18 *menus = Forms::get<Form18>();
+    QVERIFY(menus->WinMax->isChecked());
+    const QSize screen = platform::ScreenSize();
+    QCOMPARE(f->geometry(), QRect(0, 0, screen.width(), screen.height() - (screen.height() - platform::WorkArea().bottom() - 1)));
+    auto checkFrame = [](Form2 *w) {
+        // The viewport ends 100 twips left of the right edge and 860 above
+        // the bottom; the lesson buttons stand 660 above the bottom, 450
+        // from the right edge and 330 apart; the text panel leaves 420 for
+        // the scroll bar.
+        const double width = ToTwips(w->width()), height = ToTwips(w->height());
+        QVERIFY(qAbs(ToTwips(w->Picture1->x() + w->Picture1->width()) - (width - 100)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->Picture1->y() + w->Picture1->height()) - (height - 860)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->Command15->x() + w->Command15->width()) - (width - 450)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->Command15->x() - w->Command14->x() - w->Command14->width()) - 330) <= 15);
+        QVERIFY(qAbs(ToTwips(w->Command15->y()) - (height - 660)) <= 15);
+        QVERIFY(qAbs(w->Layout.panelWidth - (ToTwips(w->Picture1->width()) - 420)) <= 15);
+        QCOMPARE(w->Picture9->x() + w->Picture9->width() + 8, w->Command14->x());
+    };
+    checkFrame(f);
+
+    // A press on the body moves the window only once the mouse moves.
+    QTest::mousePress(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
+    QVERIFY(!platform::IsDragging());
+    QMouseEvent moved(QEvent::MouseMove, QPointF(320, 30), f->mapToGlobal(QPointF(320, 30)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &moved);
+    QVERIFY(platform::IsDragging());
+    QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(320, 30));
+    QVERIFY(!platform::IsDragging());
+
+    // A double click on the window's body: back over the main window, the
+    // flag of both windows cleared and stored, the lesson laid out anew.
+    Click(f, LayoutArray::Words, WordIndex(f, "Ann"));
+    QTest::mouseDClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
+    QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
+    Form2 *g = Current();
+    QVERIFY(g && g != f);
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(g->geometry(), main->geometry());
+    QVERIFY(!menus->WinMax->isChecked());
+    QVERIFY(!menus->ClickMax->isChecked());
+    QCOMPARE(main->Label10(7), QString("False"));
+    QCOMPARE(g->CurrentTailIndex, 0);
+    QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
+    checkFrame(g);
+
+    // The menu item does the same the other way.
+    menus->WinMax->trigger();
+    Form2 *h = Current();
+    QVERIFY(h && h != g);
+    QVERIFY(menus->WinMax->isChecked());
+    QVERIFY(menus->ClickMax->isChecked());
+    QCOMPARE(main->Label10(7), QString("True"));
+    QCOMPARE(h->width(), screen.width());
+
+    // Minimising goes on playing.
+    Click(h, LayoutArray::Words, WordIndex(h, "Ann"));
+    emit h->Command7[1]->clicked();
+    QVERIFY(playback::Playback::instance().mediaPlayerWatch()->enabled());
+}
+
+void TestForm2::closingHandsTheLessonBack_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("running text") << 1;
+    QTest::newRow("bilingual") << 2;
+    QTest::newRow("Chinese hidden") << 3;
+}
+
+void TestForm2::closingHandsTheLessonBack()
+{
+    QFETCH(int, mode);
+    Folder folder(1);
+    folder.setFullTextKey("学习模式", QString::number(mode));
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const int ann = WordIndex(f, "Ann"), meet = WordIndex(f, "meet");
+    // Ctrl + click marks "Ann", unmarks "meet"; the new-word window starts
+    // again from its first word.
+    main->Label18(4) = "3";
+    HoldCtrl(f);
+    QVERIFY(f->CtrlHeld);
+    Click(f, LayoutArray::Words, ann);
+    Click(f, LayoutArray::Words, meet);
+    Click(f, LayoutArray::Words, ann + 1); // "." is no word
+    QCOMPARE(main->Label18(4), QString("1"));
+    ReleaseCtrl(f);
+    QVERIFY(!f->CtrlHeld);
+    QVERIFY(f->Layout.words[ann].newWord);
+    QCOMPARE(f->Layout.words[ann].fore, QColor(255, 0, 0));
+    QVERIFY(!f->Layout.words[meet].newWord);
+    QCOMPARE(main->kewen, kBookOne); // not before the window closes
+
+    // The close button: settings stored, the main window back, the lesson
+    // rebuilt with the marks.
+    f->Picture5->show();
+    QTest::mouseClick(f->Label9, Qt::RightButton); // 0 plays
+    emit f->Command7[0]->clicked();
+    QVERIFY(Current() == nullptr);
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->Label10(1), QString("0"));
+    QString expected = kBookOne;
+    expected.replace("Ann.", "Ann☆.").replace("meet☆", "meet");
+    QCOMPARE(main->kewen, expected);
+}
+
+void TestForm2::previousAndNextLesson_data()
+{
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("other");
+    QTest::newRow("book 1") << 1 << 3;
+    QTest::newRow("book 2") << 2 << 2;
+}
+
+void TestForm2::previousAndNextLesson()
+{
+    QFETCH(int, book);
+    QFETCH(int, other);
+    Folder folder(book);
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    f->move(40, 30);
+    const int word = WordIndex(f, book == 1 ? "Hello" : "market");
+    HoldCtrl(f);
+    Click(f, LayoutArray::Words, word);
+    ReleaseCtrl(f);
+
+    // The next lesson: the lesson left is saved with its mark, the window
+    // opens again where it stood, owner of the sound and the tips.
+    main->HelpIndex = 5;
+    QTest::mouseClick(f->Command15, Qt::LeftButton);
+    Form2 *g = Current();
+    QVERIFY(g && g != f);
+    QCOMPARE(main->CurrentLesson, other);
+    QCOMPARE(g->pos(), QPoint(40, 30));
+    QCOMPARE(main->HelpIndex, qint16(1));
+    QVERIFY(folder.storedLesson(1).contains(book == 1 ? "Hello☆" : "market☆"));
+    QVERIFY(!main->isVisible());
+    QCOMPARE(g->Layout.sentenceCount(), 2);
+
+    // Past the last title, the first.
+    QTest::mouseClick(g->Command15, Qt::LeftButton);
+    Form2 *h = Current();
+    QCOMPARE(main->CurrentLesson, 1);
+    QVERIFY(DialogScript::messages().isEmpty());
+
+    // Before the first, the first again, and the learner is told.
+    QTest::mouseClick(h->Command14, Qt::LeftButton);
+    Form2 *i = Current();
+    QVERIFY(i && i != h);
+    QCOMPARE(main->CurrentLesson, 1);
+    QCOMPARE(DialogScript::messages(), QStringList{"当前已经是第1课"});
+    QCOMPARE(DialogScript::last().title, QString("提示"));
+    QCOMPARE(i->pos(), QPoint(40, 30));
+}
+
+void TestForm2::scrolling()
+{
+    Folder folder(2);
+    QStringList records;
+    for (int i = 1; i <= 40; ++i) records << QString("Sentence number %1 is here.#第%1句。#000# #0.1#0.2#0.1#0.2").arg(i);
+    folder.setBookLesson(1, "*" + records.join('*') + "*");
+    folder.setFullTextKey("学习模式", "2");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    ui::TextViewport *v = f->Picture1;
+    QVERIFY(v->thumbShown());
+    const double view = ToTwips(v->height()), panel = ToTwips(f->Picture6->height());
+    QVERIFY(panel > view + 2000);
+
+    // The buttons: 500 a step, snapping at the ends; the thumb follows in
+    // whole percents; the keyboard goes back to the holder.
+    QTest::mouseClick(v->Command33, Qt::LeftButton);
+    QCOMPARE(v->panelTop(), -500.0);
+    QCOMPARE(f->Picture6->y(), -33);
+    QVERIFY(f->Combo1->hasFocus());
+    const double track = ToTwips(v->Command33->y()) - 555 - 255;
+    QCOMPARE(v->thumbTop(), std::floor(500 / (panel - view) * 100) * track / 100 + 255);
+    QTest::mouseClick(v->Command32, Qt::LeftButton);
+    QCOMPARE(v->panelTop(), 0.0);
+    QTest::mouseClick(v->Command32, Qt::LeftButton);
+    QCOMPARE(v->panelTop(), 0.0);
+
+    // The arrow keys in the holder; another key only places the thumb.
+    Key(f, Qt::Key_Down);
+    Key(f, Qt::Key_Down);
+    QCOMPARE(v->panelTop(), -1000.0);
+    Key(f, Qt::Key_Up);
+    QCOMPARE(v->panelTop(), -500.0);
+    Key(f, Qt::Key_A);
+    QCOMPARE(v->panelTop(), -500.0);
+    for (int i = 0; i < 100; ++i) Key(f, Qt::Key_Down);
+    QCOMPARE(v->panelTop(), view - panel);
+    QCOMPARE(v->thumbTop(), track + 255);
+
+    // The thumb dragged with the left button; the right button does nothing.
+    QTest::mousePress(v->Image33, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QMouseEvent up(QEvent::MouseMove, QPointF(5, -2000), QPointF(5, -2000), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->Image33, &up);
+    QCOMPARE(v->thumbTop(), 255.0);
+    QCOMPARE(v->panelTop(), 0.0);
+    QMouseEvent right(QEvent::MouseMove, QPointF(5, 60), QPointF(5, 60), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(v->Image33, &right);
+    QCOMPARE(v->panelTop(), 0.0);
+
+    // Where the holder is out of reach (the modes that hide a language) the
+    // arrows do not scroll.
+    Form6 *main = Forms::find<Form6>();
+    f->SwitchDisplayMode(3);
+    Form2 *g = Current();
+    QCOMPARE(main->Label10(0), QString("3"));
+    QVERIFY(!g->Frame2->isVisibleTo(g));
+    Key(g, Qt::Key_Down);
+    QCOMPARE(g->Picture1->panelTop(), 0.0);
+}
+
+void TestForm2::aLessonThatIsNotWhole()
+{
+    // Text after the last "*": shown as far as it goes, the learner told,
+    // and the lesson left as it was at the closing.
+    Folder folder(2);
+    const QString damaged = kBookTwo + "half a sentence#半句";
+    folder.setBookLesson(1, damaged);
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    QVERIFY(!f->Layout.complete);
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains("不会保存"));
+    HoldCtrl(f);
+    Click(f, LayoutArray::Words, WordIndex(f, "market"));
+    ReleaseCtrl(f);
+    f->ExitAll();
+    QCOMPARE(Forms::find<Form6>()->kewen, damaged);
+}
+
+QTEST_MAIN(TestForm2)
+#include "tst_form2.moc"

@@ -1,0 +1,343 @@
+#include "FullTextFolder.h"
+#include "app/Form6.h"
+#include "core/StoredValues.h"
+#include "dictionary/WordSounds.h"
+#include "lookup/WordPopup.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Units.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "ui/Form10.h"
+#include "ui/Form18.h"
+#include "ui/LessonPanel.h"
+#include "ui/TextViewport.h"
+#include "ui/Widgets.h"
+#include "windows/fulltext/Form2.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace fulltexttest;
+using lesson::LayoutArray;
+using platform::DialogScript;
+using platform::ToTwips;
+
+// What the learner changes in the full-text window: new words and their
+// colour, notes per sentence, sentence numbers, the spelling box, the
+// settings menu with its fonts; the word-data check; the move of the text
+// with the sentence being played.
+class TestFullTextEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogScript::enable(); DialogScript::clear(); }
+
+    void newWordsShownHiddenAndRecoloured();
+    void notesGoIntoTheirRecords();
+    void noteBoxPlace_data();
+    void noteBoxPlace();
+    void numbersInPlaceOfPlayButtons();
+    void spellingBoxAndMenus();
+    void fontItems();
+    void wordDataCheck();
+    void theTextFollowsThePlay();
+};
+
+void TestFullTextEdit::newWordsShownHiddenAndRecoloured()
+{
+    Folder folder(1);
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const int meet = WordIndex(f, "meet"), desk = WordIndex(f, "desk"), ann = WordIndex(f, "Ann");
+    f->Image4_Click();
+
+    // Off: the new words look black and stay marked; the swatch goes.
+    f->Check3->click();
+    QCOMPARE(f->Layout.words[meet].fore, lesson::HiddenNewWordColour);
+    QCOMPARE(f->Layout.words[desk].fore, lesson::HiddenNewWordColour);
+    QCOMPARE(f->Layout.words[ann].fore, QColor(Qt::black));
+    QVERIFY(!f->Labelcol->isVisible());
+    // On again: the stored colour.
+    f->Check3->click();
+    QCOMPARE(f->Layout.words[meet].fore, QColor(255, 0, 0));
+    QVERIFY(f->Labelcol->isVisible());
+
+    // Another colour for the new words only, stored as its decimal value;
+    // a cancelled dialog keeps it.
+    DialogScript::pushColor(QColor(0, 128, 0));
+    QTest::mouseClick(f->Labelcol, Qt::LeftButton);
+    QCOMPARE(f->Layout.words[meet].fore, QColor(0, 128, 0));
+    QCOMPARE(f->Layout.words[ann].fore, QColor(Qt::black));
+    QCOMPARE(main->Label10(6), QString("32768"));
+    DialogScript::pushColor(QColor(0, 0, 255), false);
+    QTest::mouseClick(f->Labelcol, Qt::LeftButton);
+    QCOMPARE(f->Layout.words[meet].fore, QColor(0, 128, 0));
+    QCOMPARE(main->Label10(6), QString("32768"));
+
+    // Hidden at the closing: the marks are written all the same, with the
+    // box's state.
+    f->Check3->click();
+    f->ExitAll();
+    QCOMPARE(main->kewen, kBookOne);
+    QCOMPARE(main->Label10(5), QString("0"));
+}
+
+void TestFullTextEdit::notesGoIntoTheirRecords()
+{
+    Folder folder(1);
+    folder.setFullTextKey("学习模式", "2");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const QList<int> tails = Tails(f);
+    QVERIFY(f->Layout.noteMarkers[tails[1]].visible);
+    QVERIFY(!f->Layout.noteMarkers[tails[2]].visible);
+
+    // The marker opens the sentence's note, trimmed; the A-B key is off.
+    Click(f, LayoutArray::Words, WordIndex(f, "Ann"));
+    Click(f, LayoutArray::NoteMarkers, tails[1]);
+    QVERIFY(f->Picture3->isVisible());
+    QCOMPARE(f->Text1->toPlainText(), QString("a note"));
+    QVERIFY(!f->abEnabled());
+    QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
+    // The separators of the lesson and the new-word mark cannot enter it.
+    f->Text1->setPlainText("see #1 | ☆x*");
+    QTest::mouseClick(f->Command5, Qt::LeftButton);
+    QVERIFY(!f->Picture3->isVisible());
+    QCOMPARE(lesson::FieldsAt(f->Layout, tails[1]).note, QString(" see ＃1 ｜ x＊"));
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains("☆"));
+
+    // A sentence without a note: the double click on a word opens an empty
+    // box; its close button saves as the save button does and the marker
+    // comes.
+    DoubleClick(f, LayoutArray::Words, WordIndex(f, "desk"));
+    QCOMPARE(f->NoteTailIndex, tails[2]);
+    QCOMPARE(f->Text1->toPlainText(), QString());
+    f->Text1->setPlainText("a desk");
+    emit f->Command7[2]->clicked();
+    QVERIFY(f->Layout.noteMarkers[tails[2]].visible);
+    // An emptied note is " " and its marker goes.
+    Click(f, LayoutArray::NoteMarkers, tails[1]);
+    QVERIFY(f->Picture3->isVisible());
+    QCOMPARE(f->Text1->toPlainText(), QString("see ＃1 ｜ x＊"));
+    f->Text1->clear();
+    QTest::mouseClick(f->Command5, Qt::LeftButton);
+    QCOMPARE(lesson::FieldsAt(f->Layout, tails[1]).note, QString(" "));
+    QVERIFY(!f->Layout.noteMarkers[tails[1]].visible);
+
+    f->ExitAll();
+    QString expected = kBookOne;
+    expected.replace("#000# a note#", "#000# #").replace("desk☆?#这是你的新书桌吗？#000# #", "desk☆?#这是你的新书桌吗？#000# a desk#");
+    QCOMPARE(main->kewen, expected);
+    QCOMPARE(lesson::SentenceCount(main->kewen), 4);
+}
+
+void TestFullTextEdit::noteBoxPlace_data()
+{
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("bilingual") << 2 << 2 << "above";
+    QTest::newRow("book 1 running text") << 1 << 1 << "below top";
+    QTest::newRow("book 2 running text") << 2 << 1 << "below bottom";
+    QTest::newRow("book 2 Chinese hidden") << 2 << 3 << "below bottom";
+}
+
+void TestFullTextEdit::noteBoxPlace()
+{
+    QFETCH(int, book);
+    QFETCH(int, mode);
+    QFETCH(QString, rule);
+    Folder folder(book);
+    folder.setFullTextKey("学习模式", QString::number(mode));
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    // Without a current sentence nothing opens.
+    f->ShowNoteBox();
+    QVERIFY(!f->Picture3->isVisible());
+
+    const int tail = Tails(f)[0];
+    Click(f, LayoutArray::Words, 2);
+    f->Picture6_Click();
+    // The box opens on the current sentence though the click stopped it.
+    f->ShowNoteBox();
+    QVERIFY(f->Picture3->isVisible());
+    const LabelItem &t = f->Layout.words[tail];
+    const double y = f->viewportTop() + f->Picture1->panelTop() + t.top;
+    const double top = rule == "above" ? y - 30 : rule == "below top" ? y + 60 : y + t.height - 30;
+    QVERIFY2(qAbs(ToTwips(f->Picture3->y()) - std::max(top, 0.0)) <= 15, qPrintable(rule));
+    QVERIFY(qAbs(ToTwips(f->Picture3->x()) - (t.left + 450)) <= 15);
+}
+
+void TestFullTextEdit::numbersInPlaceOfPlayButtons()
+{
+    Folder folder(2);
+    folder.setFullTextKey("学习模式", "2");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    QAction *item = Forms::get<Form18>()->ShowNum;
+    const int second = Tails(f)[0] + 1;
+    auto shows = [&](int first) {
+        return QString(f->Layout.numbers[first].visible ? "number " : "") + (f->Layout.playButtons[first].visible ? "button" : "");
+    };
+    QCOMPARE(shows(1), QString("button"));
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QCOMPARE(shows(1), QString("number "));
+    QCOMPARE(shows(second), QString("number "));
+    QCOMPARE(f->Layout.numbers[second].caption, QString("2."));
+    QCOMPARE(main->Label10(12), QString("True"));
+    f->Command12_Click();
+    QVERIFY(!item->isChecked());
+    QCOMPARE(shows(second), QString("button"));
+    QCOMPARE(main->Label10(12), QString("False"));
+    // The next opening lays the numbers out as the mark says.
+    item->trigger();
+    f->SwitchDisplayMode(1);
+    Form2 *g = Current();
+    QVERIFY(g->Layout.numbers[Tails(g)[0] + 1].visible);
+}
+
+void TestFullTextEdit::spellingBoxAndMenus()
+{
+    Folder folder(2);
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form18 *menus = Forms::get<Form18>();
+    menus->OpenWrite->trigger();
+    QVERIFY(f->Picture7->isVisible());
+    QCOMPARE(menus->OpenWrite->text(), QString("关闭拼写框"));
+    QVERIFY(f->Text4->hasFocus());
+    // The box lies along the bottom of the text, inside the viewport.
+    QVERIFY(f->Picture7->geometry().right() < f->Picture1->geometry().right());
+    QVERIFY(f->Picture7->geometry().bottom() <= f->Picture1->geometry().bottom());
+    menus->OpenWrite->trigger();
+    QVERIFY(!f->Picture7->isVisible());
+    QCOMPARE(menus->OpenWrite->text(), QString("打开拼写框"));
+
+    menus->AllPlaySet->trigger();
+    QVERIFY(f->Picture5->isVisible());
+    emit f->Command7[3]->clicked();
+    QVERIFY(!f->Picture5->isVisible());
+    menus->AllHelp->trigger();
+    QVERIFY(Forms::find<Form10>() && Forms::find<Form10>()->isVisible());
+    Forms::Unload<Form10>();
+    QTest::mouseClick(f->Command13, Qt::LeftButton);
+    QVERIFY(Forms::find<Form10>());
+    Forms::Unload<Form10>();
+
+    // Closed, the window serves no item.
+    f->ExitAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    menus->AllPlaySet->trigger();
+    menus->OpenWrite->trigger();
+    QVERIFY(!Forms::find<Form2>());
+}
+
+void TestFullTextEdit::fontItems()
+{
+    Folder folder(2);
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    Form18 *menus = Forms::get<Form18>();
+    // A cancelled dialog changes nothing.
+    menus->EnglishFont->trigger();
+    QCOMPARE(Current(), f);
+    QCOMPARE(main->Label10(8), QString("14.25"));
+
+    DialogScript::pushFont(QFont("DejaVu Serif", 12));
+    menus->EnglishFont->trigger();
+    Form2 *g = Current();
+    QVERIFY(g && g != f);
+    QCOMPARE(main->Label10(8), QString("12"));
+    QCOMPARE(main->Label10(9), QString("DejaVu Serif"));
+    QCOMPARE(g->Layout.words.templ().font.family(), QString("DejaVu Serif"));
+    QCOMPARE(main->HelpIndex, qint16(1));
+    QCOMPARE(playback::Playback::instance().SoundIndex, 3);
+
+    QFont sans("DejaVu Sans");
+    sans.setPointSizeF(10.5);
+    DialogScript::pushFont(sans);
+    menus->ChineseFont->trigger();
+    QCOMPARE(main->Label10(10), QString("10.5"));
+    QCOMPARE(main->Label10(11), QString("DejaVu Sans"));
+
+    menus->ResetFont->trigger();
+    Form2 *h = Current();
+    QCOMPARE(QStringList({main->Label10(8), main->Label10(9), main->Label10(10), main->Label10(11)}),
+             (QStringList{"14.25", "Times New Roman", "10.5", "新宋体"}));
+    QCOMPARE(h->Layout.words.templ().font.pointSizeF(), 14.25);
+}
+
+void TestFullTextEdit::wordDataCheck()
+{
+    Folder folder(2);
+    folder.setBookLesson(1, "*A busy day, Bob.#忙碌的一天。#000# #0.2#0.9#0.3#1.0*");
+    folder.dir.writeText936("\\dkl.ocb", "$a[ə]art. 一$busy[ˈbɪzi]adj. 忙碌的$day[]n. 天$");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    for (const QString w : {"a", "busy"}) {
+        const QString path = dictionary::KeyedWordSoundPath("\\words\\", w, ".mp3");
+        QVERIFY(!path.isEmpty());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QVERIFY(writeFileBytes(path, "x"));
+    }
+    // Reached from the focus holder by Tab, Tab, then Space.
+    QVERIFY(f->Combo1->hasFocus());
+    Key(f, Qt::Key_Tab);
+    Key(f, Qt::Key_Tab);
+    QVERIFY(f->Command8->hasFocus());
+    Key(f, Qt::Key_Space);
+    QCOMPARE(DialogScript::messages(),
+             (QStringList{"没有音标！", "没有语音！", "没有音标！", "没有解释！", "没有语音！"}));
+    QCOMPARE(DialogScript::last().title, QGuiApplication::applicationDisplayName());
+    // The popup shows the last word; no look-up was made.
+    QVERIFY(f->Picture4->isVisible());
+    QCOMPARE(f->Picture4->headwordLabel->text(), QString("Bob"));
+    QCOMPARE(f->Picture4->lastLookupWord(), QString());
+}
+
+void TestFullTextEdit::theTextFollowsThePlay()
+{
+    Folder folder(2);
+    QStringList records;
+    for (int i = 1; i <= 30; ++i) records << QString("Line %1 of the lesson.#第%1行。#000# #0.1#0.2#0.1#0.2").arg(i);
+    folder.setBookLesson(1, "*" + records.join('*') + "*");
+    folder.setFullTextKey("学习模式", "2");
+    folder.setFullTextKey("自动播放", "True");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    ui::TextViewport *v = f->Picture1;
+    const double view = ToTwips(v->height()), panel = ToTwips(f->Picture6->height());
+    double before = 0;
+    // Sentence after sentence: the text never moves down, and moves up by
+    // half a viewport (or to its end) once a sentence would pass the
+    // viewport's bottom.
+    for (int s = 0; s < 29; ++s) {
+        before = v->panelTop();
+        EndOfPlay();
+        QVERIFY(f->Timer6->tick());
+        const LabelItem &tail = f->Layout.words[f->CurrentTailIndex];
+        const double shown = before + tail.top + 315;
+        if (shown <= view) {
+            QCOMPARE(v->panelTop(), before);
+        } else {
+            const double half = std::llround(view) / 2;
+            const double expected = panel - view + before >= half ? before - half : view - panel;
+            QCOMPARE(v->panelTop(), expected);
+        }
+        QVERIFY(v->panelTop() + tail.top < view);
+    }
+    QCOMPARE(v->panelTop(), view - panel);
+}
+
+QTEST_MAIN(TestFullTextEdit)
+#include "tst_fulltextedit.moc"

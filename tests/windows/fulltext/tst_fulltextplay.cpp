@@ -1,0 +1,446 @@
+#include "FullTextFolder.h"
+#include "app/Form6.h"
+#include "lookup/WordPopup.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Units.h"
+#include "platform/VbTimer.h"
+#include "playback/Playback.h"
+#include "playback/RepeatControl.h"
+#include "ui/Form18.h"
+#include "ui/LessonPanel.h"
+#include "ui/TextViewport.h"
+#include "ui/Widgets.h"
+#include "windows/fulltext/Form2.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace fulltexttest;
+using lesson::LayoutArray;
+using platform::DialogScript;
+using playback::Playback;
+
+// Playing the lesson in the full-text window: play buttons, word clicks,
+// continuous play sentence by sentence to the end of the lesson and on, the
+// repeat count and pause, the A-B loop on every engine, and the keys.
+class TestFullTextPlay : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogScript::enable(); DialogScript::clear(); }
+
+    void playButtons_data();
+    void playButtons();
+    void continuousPlayIntoTheNextLesson_data();
+    void continuousPlayIntoTheNextLesson();
+    void repeatCountAndPause_data();
+    void repeatCountAndPause();
+    void wordClicks();
+    void bareTextStopsTheSoundAndThePendingRepeat();
+    void abLoop_data();
+    void abLoop();
+    void abEndsWithAWordClick();
+    void keys();
+};
+
+void TestFullTextPlay::playButtons_data()
+{
+    QTest::addColumn<QString>("voice");
+    QTest::addColumn<QString>("repeat");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::newRow("British") << "1" << "1" << 1.0 << 1.9;
+    QTest::newRow("American") << "2" << "1" << 1.1 << 2.0;
+    QTest::newRow("repeat count 0 plays once") << "1" << "0" << 1.0 << 1.9;
+}
+
+void TestFullTextPlay::playButtons()
+{
+    QFETCH(QString, voice);
+    QFETCH(QString, repeat);
+    QFETCH(double, start);
+    QFETCH(double, end);
+    Folder folder(2);
+    folder.setKey("发音方式", "语音", voice);
+    folder.setFullTextKey("学习模式", "2");
+    folder.setFullTextKey("朗读次数", repeat);
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Playback &pb = Playback::instance();
+    const int first = Tails(f)[0] + 1;
+    const LabelItem before = f->Layout.playButtons[first];
+
+    // A right press opens the speed menu and plays nothing.
+    QTest::mousePress(f->Picture6, Qt::RightButton, Qt::NoModifier, Centre(before));
+    QVERIFY(Forms::get<Form18>()->RightMenu->isVisible());
+    Forms::get<Form18>()->RightMenu->hide();
+    QCOMPARE(f->Layout.playButtons[first].left, before.left);
+    QTest::mouseRelease(f->Picture6, Qt::RightButton, Qt::NoModifier, Centre(before));
+    QVERIFY(!pb.mediaPlayerWatch()->enabled());
+    QCOMPARE(f->CurrentTailIndex, 0);
+
+    // The left button: the button goes down 15 twips and comes back; its
+    // sentence plays in the voice in use, whatever the repeat count.
+    QTest::mousePress(f->Picture6, Qt::LeftButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->Layout.playButtons[first].left, before.left + 15);
+    QCOMPARE(f->Layout.playButtons[first].top, before.top + 15);
+    QTest::mouseRelease(f->Picture6, Qt::LeftButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->Layout.playButtons[first].left, before.left);
+    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
+    QCOMPARE(f->Label17->text(), QString("我们很早就去了市场。"));
+    QCOMPARE(f->CurrentStart, start);
+    QCOMPARE(f->CurrentEnd, end);
+    QCOMPARE(pb.kv1, start);
+    QCOMPARE(pb.rv2, end);
+    QVERIFY(qAbs(pb.LessonPosition() - start) < 0.05);
+    // Nothing else of the window changes: no underline, no A-B.
+    QVERIFY(Underlined(f).isEmpty());
+    QVERIFY(!f->abEnabled());
+
+    EndOfPlay();
+    QVERIFY(qAbs(pb.LessonPosition() - end) < 0.05);
+    QVERIFY(f->Timer6->tick());
+    // Heard once: the window rests on the sentence.
+    QVERIFY(!pb.mediaPlayerWatch()->enabled());
+    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
+}
+
+void TestFullTextPlay::continuousPlayIntoTheNextLesson_data()
+{
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<double>("nextStart");
+    QTest::newRow("book 1, running text") << 1 << 1 << 3 << 0.2;
+    QTest::newRow("book 2, bilingual") << 2 << 2 << 2 << 0.2;
+}
+
+void TestFullTextPlay::continuousPlayIntoTheNextLesson()
+{
+    QFETCH(int, book);
+    QFETCH(int, mode);
+    QFETCH(int, next);
+    QFETCH(double, nextStart);
+    Folder folder(book);
+    folder.setFullTextKey("学习模式", QString::number(mode));
+    folder.setFullTextKey("自动播放", "True");
+    folder.setFullTextKey("朗读次数", "2");
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Playback &pb = Playback::instance();
+    const QList<int> tails = Tails(f);
+
+    // Every sentence twice, in order, each underlined while it plays.
+    QList<double> heard;
+    for (int s = 0; s < tails.size(); ++s) {
+        QCOMPARE(f->CurrentTailIndex, tails[s]);
+        QVERIFY(!Underlined(f).isEmpty());
+        for (int play = 1; play <= 2; ++play) {
+            heard << pb.kv1;
+            QVERIFY(qAbs(pb.LessonPosition() - pb.kv1) < 0.05);
+            EndOfPlay();
+            QCOMPARE(pb.PlayNum, play);
+            QVERIFY(f->Timer6->enabled());
+            QVERIFY(f->Timer6->tick());
+            if (s == tails.size() - 1 && play == 2) break;
+        }
+    }
+    QCOMPARE(heard.size(), tails.size() * 2);
+    for (int s = 0; s < tails.size(); ++s) {
+        QCOMPARE(heard[2 * s], lesson::FieldsAt(f->Layout, tails[s]).times()[0]);
+        QCOMPARE(heard[2 * s + 1], heard[2 * s]);
+    }
+
+    // After the last sentence, the next lesson in the same window, its
+    // first sentence playing.
+    Form2 *g = Current();
+    QVERIFY(g && g != f);
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(main->CurrentLesson, next);
+    QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
+    QCOMPARE(pb.kv1, nextStart);
+    QVERIFY(pb.mediaPlayerWatch()->enabled());
+    QCOMPARE(pb.SoundIndex, 3);
+    QVERIFY(!main->isVisible());
+}
+
+void TestFullTextPlay::repeatCountAndPause_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("count 0, right") << "Label9" << "0" << int(Qt::RightButton) << "0" << 10;
+    QTest::newRow("count 0, left") << "Label9" << "0" << int(Qt::LeftButton) << "1" << 10;
+    QTest::newRow("count 99, left") << "Label9" << "99" << int(Qt::LeftButton) << "100" << 10;
+    QTest::newRow("count 3, middle") << "Label9" << "3" << int(Qt::MiddleButton) << "3" << 10;
+    QTest::newRow("pause 60, left") << "Label13" << "60" << int(Qt::LeftButton) << "60" << 60010;
+    QTest::newRow("pause 0, right") << "Label13" << "0" << int(Qt::RightButton) << "0" << 10;
+    QTest::newRow("pause 5, middle") << "Label13" << "5" << int(Qt::MiddleButton) << "5" << 5010;
+    QTest::newRow("pause 5, left") << "Label13" << "5" << int(Qt::LeftButton) << "6" << 6010;
+}
+
+void TestFullTextPlay::repeatCountAndPause()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, stored);
+    QFETCH(int, button);
+    QFETCH(QString, shown);
+    QFETCH(int, interval);
+    Folder folder(2);
+    folder.setFullTextKey(label == "Label9" ? "朗读次数" : "间隔时间", stored);
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    f->Image4_Click();
+    QVERIFY(f->Picture5->isVisible());
+    QLabel *number = label == "Label9" ? static_cast<QLabel *>(f->Label9) : static_cast<QLabel *>(f->Label13);
+    f->Timer6->setInterval(1); // the press sets it again from the pause
+    QTest::mouseClick(number, Qt::MouseButton(button));
+    QCOMPARE(number->text(), shown);
+    if (label == "Label13" || button != int(Qt::MiddleButton)) {
+        if (label == "Label9") f->Timer6->setInterval(10);
+        QCOMPARE(f->Timer6->interval(), interval);
+    }
+
+    // The tip: above the count, where it stands over the pause, gone over
+    // the bare panel.
+    QTest::mouseMove(f->Label9, QPoint(3, 3));
+    QVERIFY(f->Picture8->isVisible());
+    QCOMPARE(f->Picture8->y(), platform::Twips(270));
+    QTest::mouseMove(f->Picture5, QPoint(185, 40));
+    QVERIFY(!f->Picture8->isVisible());
+    QCOMPARE(f->Picture8->y(), platform::Twips(1100));
+    QTest::mouseMove(f->Label13, QPoint(3, 3));
+    QVERIFY(f->Picture8->isVisible());
+    QCOMPARE(f->Picture8->y(), platform::Twips(1100));
+    // The panel's close button.
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    QVERIFY(!f->Picture5->isVisible());
+}
+
+void TestFullTextPlay::wordClicks()
+{
+    Folder folder(2);
+    folder.dir.writeText936("\\dkl.ocb", "$busy[ˈbɪzi]adj. 忙碌的$market[ˈmɑːkɪt]n. 市场$");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Playback &pb = Playback::instance();
+    // A left click on any label of a sentence, a blank too, chooses it:
+    // underlined, its Chinese shown, played.
+    Click(f, LayoutArray::Words, WordIndex(f, "market") + 1);
+    QCOMPARE(Underlined(f), (QStringList{"We", " ", "went", " ", "to", " ", "the", " ", "market", " ", "early", "."}));
+    QCOMPARE(f->Label17->text(), QString("我们很早就去了市场。"));
+    QCOMPARE(f->Label17->toolTip(), QString("我们很早就去了市场。"));
+    QVERIFY(pb.mediaPlayerWatch()->enabled());
+    QCOMPARE(pb.kv1, 1.0);
+    QVERIFY(f->abEnabled());
+
+    // A right click on a word looks it up; on anything else, or with the
+    // middle button, nothing opens.
+    lookup::WordPopup *popup = f->Picture4;
+    Click(f, LayoutArray::Words, WordIndex(f, "busy"), Qt::RightButton);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->headwordLabel->text(), QString("busy"));
+    QCOMPARE(popup->meaning(), QString("adj. 忙碌的"));
+    // A press on a word hides it.
+    QTest::mousePress(f->Picture6, Qt::MiddleButton, Qt::NoModifier, Centre(f->Layout.words[WordIndex(f, "day")]));
+    QVERIFY(!popup->isVisible());
+    QTest::mouseRelease(f->Picture6, Qt::MiddleButton, Qt::NoModifier, Centre(f->Layout.words[WordIndex(f, "day")]));
+    QVERIFY(!popup->isVisible());
+    Click(f, LayoutArray::Words, WordIndex(f, "busy") + 1, Qt::RightButton);
+    QVERIFY(!popup->isVisible());
+    // Ctrl held, then another key up: the click chooses its sentence again.
+    HoldCtrl(f);
+    Key(f, Qt::Key_A);
+    QVERIFY(!f->CtrlHeld);
+    Click(f, LayoutArray::Words, WordIndex(f, "busy"));
+    QVERIFY(f->Layout.words[WordIndex(f, "busy")].newWord);
+    QCOMPARE(f->CurrentTailIndex, Tails(f)[0]);
+
+    // With repeat count 0 a click chooses the sentence and plays nothing.
+    f->Picture5->show();
+    QTest::mouseClick(f->Label9, Qt::RightButton);
+    pb.StopPlayback();
+    Click(f, LayoutArray::Words, WordIndex(f, "Everyone"));
+    QCOMPARE(f->CurrentTailIndex, Tails(f)[2]);
+    QCOMPARE(pb.kv1, 2.0);
+    QVERIFY(!pb.mediaPlayerWatch()->enabled());
+    QVERIFY(!f->abEnabled());
+
+    // A double click on a word: the sound its first click started stops,
+    // the note box opens on that sentence, and its release plays nothing.
+    QTest::mouseClick(f->Label9, Qt::LeftButton);
+    DoubleClick(f, LayoutArray::Words, WordIndex(f, "went"));
+    QVERIFY(f->Picture3->isVisible());
+    QCOMPARE(f->NoteTailIndex, Tails(f)[1]);
+    QVERIFY(!pb.mediaPlayerWatch()->enabled());
+}
+
+void TestFullTextPlay::bareTextStopsTheSoundAndThePendingRepeat()
+{
+    Folder folder(2);
+    folder.setFullTextKey("朗读次数", "3");
+    folder.setFullTextKey("间隔时间", "2");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Playback &pb = Playback::instance();
+    Click(f, LayoutArray::Words, WordIndex(f, "market"));
+    EndOfPlay();
+    QVERIFY(f->Timer6->enabled()); // the pause before the second play
+    // A click where no label is: the sound and the repeat waiting in the
+    // pause stop, the underline goes; the sentence stays the current one.
+    QTest::mouseClick(f->Picture6, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(f->Picture6->width() - 5, platform::Twips(f->Layout.words[1].top) + 3));
+    QVERIFY(!f->Timer6->enabled());
+    QVERIFY(!pb.mediaPlayerWatch()->enabled());
+    QVERIFY(Underlined(f).isEmpty());
+    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
+    QVERIFY(f->Combo1->hasFocus());
+    // The same below a short text, on the viewport.
+    Click(f, LayoutArray::Words, WordIndex(f, "market"));
+    QTest::mouseClick(f->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(20, f->Picture1->height() - 3));
+    QVERIFY(!pb.mediaPlayerWatch()->enabled());
+}
+
+void TestFullTextPlay::abLoop_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("betweenPasses"); // the last press comes after a pass ended
+    for (const char *e : {"1", "2", "3"}) {
+        QTest::newRow(QByteArray("engine ") + e + ", during a pass") << QString(e) << false;
+        QTest::newRow(QByteArray("engine ") + e + ", between passes") << QString(e) << true;
+    }
+}
+
+void TestFullTextPlay::abLoop()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, betweenPasses);
+    Folder folder(2);
+    folder.setKey("发音方式", "播放器", engine);
+    if (engine == "2") folder.dir.writeText936(Playback::SecondEngineComponent(), "[engine]\r\n");
+    folder.setFullTextKey("间隔时间", "1");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Playback &pb = Playback::instance();
+    QCOMPARE(pb.engine() == playback::Engine::Second, engine == "2");
+
+    // Before any sentence sounds the key does nothing.
+    Key(f, Qt::Key_F11);
+    QVERIFY(f->Label16->text().isEmpty());
+
+    Click(f, LayoutArray::Words, WordIndex(f, "market")); // 1.0 .. 1.9
+    Advance(200);
+    Key(f, Qt::Key_F11);
+    QCOMPARE(f->Label16->text(), QString("A-"));
+    QCOMPARE(f->Timer6->interval(), 0);
+    const double a = f->Repeat->abLoopStart();
+    QVERIFY2(a > 1.1 && a < 1.3, qPrintable(QString::number(a)));
+    Advance(300);
+    Key(f, Qt::Key_F11);
+    QCOMPARE(f->Label16->text(), QString("A-B"));
+    const double b = f->Repeat->abLoopEnd();
+    QVERIFY2(b > a + 0.2 && b < 1.7, qPrintable(QString::number(b)));
+    QVERIFY(f->Timer1->enabled());
+    QVERIFY2(qAbs(pb.LessonPosition() - a) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
+
+    // Each pass ends at B and the loop starts it again from A; no repeat
+    // and no move on meanwhile.
+    for (int pass = 0; pass < 3; ++pass) {
+        EndOfPlay();
+        QVERIFY(pb.LessonPosition() < b + 0.1);
+        QVERIFY(!f->Timer6->tick());
+        f->Timer1->tick();
+        QVERIFY2(qAbs(pb.LessonPosition() - a) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
+    }
+    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
+
+    // The third press: the sound goes on from B to the sentence's end, the
+    // pause is back, the sentence counts as heard once.
+    if (betweenPasses) EndOfPlay();
+    else Advance(100);
+    Key(f, Qt::Key_F11);
+    if (betweenPasses) QVERIFY2(qAbs(pb.LessonPosition() - b) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
+    QVERIFY(f->Label16->text().isEmpty());
+    QVERIFY(!f->Timer1->enabled());
+    QCOMPARE(f->Timer6->interval(), 1010);
+    QCOMPARE(pb.kv1, 1.0);
+    QCOMPARE(pb.rv2, 1.9);
+    Advance(300);
+    QVERIFY2(pb.LessonPosition() > b, qPrintable(QString::number(pb.LessonPosition())));
+    EndOfPlay();
+    QCOMPARE(pb.playCount(), 1);
+    QVERIFY(f->Timer6->enabled());
+}
+
+void TestFullTextPlay::abEndsWithAWordClick()
+{
+    Folder folder(2);
+    folder.setFullTextKey("间隔时间", "2");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Click(f, LayoutArray::Words, WordIndex(f, "market"));
+    Advance(200);
+    Key(f, Qt::Key_F11);
+    Advance(200);
+    Key(f, Qt::Key_F11);
+    QCOMPARE(f->Label16->text(), QString("A-B"));
+    // F12 empties the indicator; the loop goes on.
+    Key(f, Qt::Key_F12);
+    QVERIFY(f->Label16->text().isEmpty());
+    QVERIFY(f->Timer1->enabled());
+    // A word click ends the loop and brings the pause back: the new
+    // sentence is repeated after it again.
+    Click(f, LayoutArray::Words, WordIndex(f, "busy"));
+    QVERIFY(!f->Timer1->enabled());
+    QCOMPARE(f->Timer6->interval(), 2010);
+    QCOMPARE(f->Repeat->abLoopState(), playback::RepeatControl::LoopState::Off);
+    EndOfPlay();
+    QVERIFY(f->Timer6->enabled());
+    QCOMPARE(f->Timer6->interval(), 2010);
+    // The next F11 starts a loop afresh.
+    Key(f, Qt::Key_F11);
+    QCOMPARE(f->Label16->text(), QString("A-"));
+    // So does the first after the window opens again, whatever the last
+    // opening left.
+    f->SwitchDisplayMode(2);
+    Form2 *g = Current();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->Repeat->abLoopState(), playback::RepeatControl::LoopState::Off);
+    QCOMPARE(g->Timer6->interval(), 2010);
+    Click(g, LayoutArray::Words, WordIndex(g, "busy"));
+    Key(g, Qt::Key_F11);
+    QCOMPARE(g->Label16->text(), QString("A-"));
+}
+
+void TestFullTextPlay::keys()
+{
+    Folder folder(2);
+    folder.setBookLesson(1, "*Zero start.#零。#000# #0#0.5#0#0.5*Later.#后来。#000# #1.0#1.5#1.0#1.5*");
+    folder.setFullTextKey("朗读次数", "0");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    // F12 gives the A-B key back only for a sentence with a positive start.
+    Key(f, Qt::Key_F12);
+    QVERIFY(!f->abEnabled());
+    Click(f, LayoutArray::Words, WordIndex(f, "Zero"));
+    Key(f, Qt::Key_F12);
+    QVERIFY(!f->abEnabled());
+    Click(f, LayoutArray::Words, WordIndex(f, "Later"));
+    QVERIFY(!f->abEnabled());
+    f->Label16->setText("A-B");
+    Key(f, Qt::Key_F12);
+    QVERIFY(f->abEnabled());
+    QVERIFY(f->Label16->text().isEmpty());
+    // Esc: the caption empties and the window is minimised.
+    Key(f, Qt::Key_Escape);
+    QVERIFY(f->windowTitle().isEmpty());
+    QVERIFY(f->isMinimized());
+}
+
+QTEST_MAIN(TestFullTextPlay)
+#include "tst_fulltextplay.moc"
