@@ -6,6 +6,7 @@
 #include "lookup/MeaningEdit.h"
 #include "lookup/MeaningLayout.h"
 #include "lookup/PopupLinks.h"
+#include "ui/Look.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/LabelCanvas.h"
@@ -53,13 +54,7 @@ std::function<void(const QString &)> &soundPlayer()
     return p;
 }
 
-QFont PointFont(const QString &family, double points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
+using look::PointFont;
 
 QFont MeaningFont() { return PointFont(QStringLiteral("新宋体"), 9); }
 

@@ -183,6 +183,14 @@ ImageButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     return b;
 }
 
+QFont PointFont(const QString &family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 void SetTextColor(QWidget *control, const QColor &color)
 {
     QPalette pal = control->palette();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -39,6 +40,9 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &geometry, d
                   const QColor &color, bool bold = false);
 QLabel *MakeLabel(QWidget *parent, const QString &text, const QPoint &at, double pointSize,
                   const QColor &color, bool bold = false);
+
+// A font of `family` at `points`, bold or not.
+QFont PointFont(const QString &family, double points, bool bold = false);
 
 // Gives a button its painted face and caption colour.
 void StyleButton(ImageButton *button, Face face);

@@ -51,13 +51,7 @@ constexpr double kSpellingHeight = 1260; // twips
 
 const QString kModeNames[2] = {QStringLiteral("原文模式"), QStringLiteral("对照模式")};
 
-QFont PointFont(const QString &family, double points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
+using look::PointFont;
 
 QFont DefaultEnglish() { return PointFont(QStringLiteral("Times New Roman"), 14.25); }
 QFont DefaultChinese() { return PointFont(QStringLiteral("新宋体"), 10.5); }
