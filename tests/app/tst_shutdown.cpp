@@ -1,5 +1,6 @@
 #include "AppFolder.h"
 #include "TestSupport.h"
+#include "support/ProgramProcess.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
 #include "app/Hub.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QtTest>
 
 using appfolder::Options;
@@ -151,8 +151,7 @@ void TstShutdown::terminationSignal()
 {
     // The program itself, ended by the system (logout, kill): it leaves the
     // way its close button does.
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/judou");
-    if (!QFileInfo(program).isExecutable()) QSKIP("the program is not built");
+    if (testsupport::ProgramExecutable().isEmpty()) QSKIP("the program is not built");
     TempProgramFolder folder;
     Options o;
     o.flag = QStringLiteral("1"); // signs in by itself
@@ -161,20 +160,13 @@ void TstShutdown::terminationSignal()
     folder.writeText936(kIni, QStringLiteral("[课程]\r\n书本=2\r\n课文=15\r\n名称=Title\r\n"));
     const QByteArray lesson = folder.readBytes(kLesson);
 
-    QProcess judou;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("JUDOU_HOME"), folder.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    judou.setProcessEnvironment(env);
-    judou.start(program, {});
-    QVERIFY(judou.waitForStarted());
     // The index is written once the main window has started.
-    QTRY_VERIFY_WITH_TIMEOUT(folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")).startsWith("{\\rtf"),
-                             20000);
-    judou.terminate();
-    QVERIFY(judou.waitForFinished(20000));
-    QCOMPARE(judou.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(judou.exitCode(), 0);
+    QString why;
+    QVERIFY2(testsupport::RunProgramUntilTerminated(
+                 folder.path(),
+                 [&] { return folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")).startsWith("{\\rtf"); }, 20000,
+                 &why),
+             qPrintable(why));
 
     QCOMPARE(missingKey(folder.readBytes(kIni)), QString());
     QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("名称")), QStringLiteral("Title"));
