@@ -1,0 +1,98 @@
+// A learner's whole day on the demo course, through the real launchers and
+// windows, with the lesson sound on the sound device: a new user signs in,
+// uses every practice window in turn (two sentences heard, the window's own
+// work done, a setting changed, on to the next lesson, closed), leaves each
+// at a place of its own and ends the program by its close button. Then
+// every file must be right; the program started again must read it all back
+// unchanged and open each window where it was left.
+#include "Sitting.h"
+#include "app/Form6.h"
+#include "platform/ImageButton.h"
+#include "support/ProgramProcess.h"
+#include "support/SoundServer.h"
+#include "windows/practicebase/PracticeWindow.h"
+#include <QApplication>
+#include <QFile>
+#include <QtTest>
+
+using namespace e2e;
+
+class TestSitting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    // The steps build on each other: each needs the one before it.
+    void sittingEndedByTheCloseButton();
+    void programStartedAgainKeepsTheFiles();
+    void windowsOpenWhereTheyWereLeft();
+
+private:
+    void needTheSitting();
+    std::unique_ptr<Sitting> m_sitting;
+    bool m_sat = false;
+};
+
+void TestSitting::initTestCase()
+{
+    m_sitting = std::make_unique<Sitting>();
+    QVERIFY2(m_sitting->unavailable().isEmpty(), qPrintable(m_sitting->unavailable()));
+    if (!m_sitting->noSound().isEmpty()) QSKIP(qPrintable(m_sitting->noSound()));
+}
+
+void TestSitting::needTheSitting()
+{
+    if (!m_sat) QFAIL("the sitting before did not end well");
+}
+
+void TestSitting::sittingEndedByTheCloseButton()
+{
+    Sitting &s = *m_sitting;
+    E2E_STEP(s.run(Ending::CloseButton));
+    s.stop();
+    E2E_STEP(s.checkFiles());
+    m_sat = true;
+}
+
+void TestSitting::programStartedAgainKeepsTheFiles()
+{
+    E2E_STEP(needTheSitting());
+    Sitting &s = *m_sitting;
+    if (testsupport::ProgramExecutable().isEmpty()) QSKIP("the program is not built");
+    // The program signs the learner in by itself and writes the index of
+    // the last user once its main window has started; it then ends by the
+    // system's signal and writes everything back.
+    const QString index = s.path(QStringLiteral("\\user\\UserIndex.sim"));
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+    {
+        QFile f(index);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QString why;
+    QVERIFY2(testsupport::RunProgramUntilTerminated(
+                 s.root(), [&] { return QFileInfo(index).lastModified() > old; }, 20000, &why),
+             qPrintable(why));
+    s.checkFiles();
+}
+
+void TestSitting::windowsOpenWhereTheyWereLeft()
+{
+    E2E_STEP(needTheSitting());
+    Sitting &s = *m_sitting;
+    Form6 *main = s.start();
+    QVERIFY2(main, "the learner was not signed in by itself");
+    for (const Visit &v : Visits()) {
+        E2E_STEP(s.open(v));
+        QVERIFY2(v.place() == s.places.value(v.caption),
+                 qPrintable(QStringLiteral("\"%1\" opens on %2, left on %3").arg(v.caption).arg(v.place()).arg(s.places.value(v.caption))));
+        E2E_STEP(v.close(s));
+        E2E_STEP(s.verifyClosed(v));
+    }
+    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    QCOMPARE(s.ended(), 1);
+    s.stop();
+    s.checkFiles();
+}
+
+E2E_MAIN(TestSitting)
+#include "tst_sitting.moc"
