@@ -89,6 +89,9 @@ struct Visit {
     // Goes on past the last sentence (or word): the window's next-lesson
     // step closes it and opens it again on the next lesson.
     std::function<void(Sitting &)> walkPastLast;
+    // The window's previous-lesson step, where it has one: it closes and
+    // opens again on the lesson before.
+    std::function<void(Sitting &)> previousLesson;
     std::function<void(Sitting &)> moveOn;        // one sentence (or word) on, by hand
     std::function<void(Sitting &)> close;         // the window's own close
     // Where the window stands: its sentence (or word) number, and the
@@ -147,6 +150,10 @@ public:
     PracticeWindow *open(const Visit &v);
     // The main window shown again, the window gone.
     void verifyClosed(const Visit &v);
+    // A lesson step of the window (`what`: "the next lesson"): afterwards
+    // lesson `to` is open, and the window open again on its first place.
+    void stepLesson(const Visit &v, const std::function<void(Sitting &)> &step, const LessonId &to,
+                    const QString &what);
 
     // ---- the lesson sound on the device ----
     // Waits until `plays` more plays of a sentence have reached their end,

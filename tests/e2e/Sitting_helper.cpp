@@ -210,7 +210,8 @@ void Sitting::run(Ending ending)
     expected.autoSignIn = QStringLiteral("1");
     QTest::mouseClick(m->Command20, Qt::LeftButton);
 
-    // Every window in turn: used, then on to the next lesson, then closed.
+    // Every window in turn: used, then on to the next lesson (and back,
+    // where the window has a step back), then closed.
     const QList<Visit> visits = Visits();
     for (const Visit &v : visits) {
         const LessonId was = currentLesson();
@@ -218,19 +219,12 @@ void Sitting::run(Ending ending)
         E2E_STEP(v.changeSetting(*this));
         E2E_STEP(v.playTwo(*this));
         E2E_STEP(v.mainAction(*this));
-        PracticeWindow *before = v.window();
-        E2E_STEP(v.walkPastLast(*this));
+        E2E_STEP(stepLesson(v, v.walkPastLast, nextLesson(was), QStringLiteral("the next lesson")));
         expected.studiedLesson(was);
-        const QString where = QStringLiteral("the next lesson from \"%1\"").arg(v.caption);
-        QVERIFY2(currentLesson() == nextLesson(was),
-                 qPrintable(where + QStringLiteral(" %1/%2 is %3/%4, not %5/%6")
-                                        .arg(was.book).arg(was.lesson).arg(currentLesson().book).arg(currentLesson().lesson)
-                                        .arg(nextLesson(was).book).arg(nextLesson(was).lesson)));
-        PracticeWindow *after = v.window();
-        QVERIFY2(after && after != before && after->isVisible(), qPrintable(where + QStringLiteral(": the window is not open again")));
-        QVERIFY2(!main()->isVisible(), qPrintable(where + QStringLiteral(": the main window is shown")));
-        const int first = v.firstPlace ? v.firstPlace(*this) : 1;
-        QVERIFY2(v.place() == first, qPrintable(where + QStringLiteral(": on sentence %1, not %2").arg(v.place()).arg(first)));
+        if (v.previousLesson) {
+            E2E_STEP(stepLesson(v, v.previousLesson, was, QStringLiteral("the previous lesson")));
+            expected.studiedLesson(nextLesson(was));
+        }
         E2E_STEP(v.close(*this));
         E2E_STEP(verifyClosed(v));
     }
@@ -267,6 +261,21 @@ void Sitting::run(Ending ending)
     // What is still loaded goes as at the end of the program's event loop.
     m_session->unloadAll();
     QCOMPARE(m_ended, 1);
+}
+
+void Sitting::stepLesson(const Visit &v, const std::function<void(Sitting &)> &step, const LessonId &to,
+                         const QString &what)
+{
+    const QString where = QStringLiteral("%1 from \"%2\"").arg(what, v.caption);
+    PracticeWindow *before = v.window();
+    E2E_STEP(step(*this));
+    const LessonId now = currentLesson();
+    QVERIFY2(now == to, qPrintable(where + QStringLiteral(" is lesson %1 of book %2, not %3").arg(now.lesson).arg(now.book).arg(to.lesson)));
+    PracticeWindow *after = v.window();
+    QVERIFY2(after && after != before && after->isVisible(), qPrintable(where + QStringLiteral(": the window is not open again")));
+    QVERIFY2(!main()->isVisible(), qPrintable(where + QStringLiteral(": the main window is shown")));
+    const int first = v.firstPlace ? v.firstPlace(*this) : 1;
+    QVERIFY2(v.place() == first, qPrintable(where + QStringLiteral(": on sentence %1, not %2").arg(v.place()).arg(first)));
 }
 
 // ---- sound ----------------------------------------------------------------------------

@@ -20,6 +20,7 @@ using namespace e2e;
 class TestSitting : public QObject {
     Q_OBJECT
 private slots:
+    void everyLauncherIsInTheSitting();
     void initTestCase();
     // The steps build on each other: each needs the one before it.
     void sittingEndedByTheCloseButton();
@@ -31,6 +32,24 @@ private:
     std::unique_ptr<Sitting> m_sitting;
     bool m_sat = false;
 };
+
+void TestSitting::everyLauncherIsInTheSitting()
+{
+    // The sitting clicks every launcher it uses and needs a window from it.
+    const QList<Visit> visits = Visits();
+    const QList<QPair<ImageButton *Form6::*, QString>> launchers = {
+        {&Form6::Command1, QStringLiteral("句子")},  {&Form6::Command12, QStringLiteral("生词")},
+        {&Form6::Command5, QStringLiteral("全文")},  {&Form6::Command14, QStringLiteral("互译")},
+        {&Form6::Command4, QStringLiteral("填空")},  {&Form6::Command13, QStringLiteral("听写")},
+        {&Form6::Command8, QStringLiteral("迷你")},
+    };
+    for (const auto &[launcher, caption] : launchers) {
+        const bool used = std::any_of(visits.cbegin(), visits.cend(), [&](const Visit &v) { return v.launcher == launcher; });
+        if (caption == QStringLiteral("全文") || caption == QStringLiteral("互译"))
+            QEXPECT_FAIL("", "the full-text and translation windows are still being built", Continue);
+        QVERIFY2(used, qPrintable(QStringLiteral("the sitting does not use \"%1\"").arg(caption)));
+    }
+}
 
 void TestSitting::initTestCase()
 {
