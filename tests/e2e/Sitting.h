@@ -1,7 +1,6 @@
 #pragma once
 #include "lessons/LessonText.h"
 #include "support/ProgramSession.h"
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -15,8 +14,9 @@ class ImageButton;
 class PracticeWindow;
 namespace testsupport { class SoundServer; }
 
-// The main of a test program of the sitting: the test sound server for its
-// run (started when none answers), then the tests.
+// The main of a test program of the sitting (it includes <QApplication>,
+// <QtTest> and support/SoundServer.h): the test sound server for its run
+// (started when none answers), then the tests.
 #define E2E_MAIN(TestObject)                                  \
     int main(int argc, char **argv)                           \
     {                                                         \
@@ -139,8 +139,9 @@ public:
     void stop();
 
     // The whole sitting, from the sign-in to the end. Every window is used
-    // in turn and stepped to the next lesson; then every window is left at
-    // a place of its own (`places`), and the program ends.
+    // in turn and stepped to the next lesson (and back, where it can); then
+    // every window is left at a place of its own (`places`), and the
+    // program ends.
     void run(Ending ending);
     // The place each window was left at, by launcher caption.
     QMap<QString, int> places;
@@ -159,13 +160,12 @@ public:
     // Waits until `plays` more plays of a sentence have reached their end,
     // each heard up to the end of its segment.
     void waitForPlays(int plays);
-    // Sentences heard to their end so far.
-    int playsHeard() const { return int(m_plays.size()); }
 
     // ---- what the sitting did ----
     Expected expected;
     LessonId currentLesson() const;
-    // The lesson after `l` in the book's title list (the first after the last).
+    // The lesson after `l` among its book's lessons (the first after the
+    // last), as the lesson steps go.
     LessonId nextLesson(const LessonId &l) const;
 
     // ---- the files afterwards ----

@@ -8,7 +8,6 @@
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
-#include "platform/audio/AudioOutput.h"
 #include "playback/Playback.h"
 #include "support/DemoFolder.h"
 #include "support/SoundServer.h"

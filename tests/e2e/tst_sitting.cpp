@@ -6,12 +6,14 @@
 // every file must be right; the program started again must read it all back
 // unchanged and open each window where it was left.
 #include "Sitting.h"
+#include "app/Form4.h"
 #include "app/Form6.h"
 #include "platform/ImageButton.h"
 #include "support/ProgramProcess.h"
 #include "support/SoundServer.h"
 #include "windows/practicebase/PracticeWindow.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QtTest>
 
@@ -79,18 +81,21 @@ void TestSitting::programStartedAgainKeepsTheFiles()
     if (testsupport::ProgramExecutable().isEmpty()) QSKIP("the program is not built");
     // The program signs the learner in by itself and writes the index of
     // the last user once its main window has started; it then ends by the
-    // system's signal and writes everything back.
-    const QString index = s.path(QStringLiteral("\\user\\UserIndex.sim"));
+    // system's signal and writes the learner's files back: each is written
+    // again, holding what it held.
+    const QStringList written = {s.path(QStringLiteral("\\user\\UserIndex.sim")), s.userFile(QStringLiteral("set.ini")),
+                                 s.userFile(QStringLiteral("review.sim"))};
     const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
-    {
-        QFile f(index);
+    for (const QString &file : written) {
+        QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
     }
     QString why;
     QVERIFY2(testsupport::RunProgramUntilTerminated(
-                 s.root(), [&] { return QFileInfo(index).lastModified() > old; }, 20000, &why),
+                 s.root(), [&] { return QFileInfo(written[0]).lastModified() > old; }, 20000, &why),
              qPrintable(why));
+    for (const QString &file : written) QVERIFY2(QFileInfo(file).lastModified() > old, qPrintable(file + " was not written"));
     s.checkFiles();
 }
 
@@ -99,7 +104,8 @@ void TestSitting::windowsOpenWhereTheyWereLeft()
     E2E_STEP(needTheSitting());
     Sitting &s = *m_sitting;
     Form6 *main = s.start();
-    QVERIFY2(main, "the learner was not signed in by itself");
+    QVERIFY2(main, "nobody was signed in");
+    QCOMPARE(Forms::find<Form4>()->Combo1->currentText(), Sitting::User);
     for (const Visit &v : Visits()) {
         E2E_STEP(s.open(v));
         QVERIFY2(v.place() == s.places.value(v.caption),
