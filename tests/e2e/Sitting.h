@@ -94,8 +94,10 @@ struct Visit {
     std::function<void(Sitting &)> previousLesson;
     std::function<void(Sitting &)> moveOn;        // one sentence (or word) on, by hand
     std::function<void(Sitting &)> close;         // the window's own close
-    // Where the window stands: its sentence (or word) number, and the
-    // settings key ([section] key) that keeps it for the next opening.
+    // Where the window stands: its sentence (or word) number (none for a
+    // window without one; then moveOn is not needed either), and the
+    // settings key ([section] key) that keeps it for the next opening
+    // (none for a window that keeps no place).
     std::function<int()> place;
     QPair<QString, QString> placeKey;
     // Where it stands when opened on a lesson for the first time; 1 when
@@ -155,6 +157,9 @@ public:
     // lesson `to` is open, and the window open again on its first place.
     void stepLesson(const Visit &v, const std::function<void(Sitting &)> &step, const LessonId &to,
                     const QString &what);
+    // Where the window stands when opened on the open lesson for the first
+    // time.
+    int firstPlace(const Visit &v);
 
     // ---- the lesson sound on the device ----
     // Waits until `plays` more plays of a sentence have reached their end,

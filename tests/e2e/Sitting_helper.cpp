@@ -239,9 +239,13 @@ void Sitting::run(Ending ending)
     for (qsizetype i = 0; i < visits.size(); ++i) {
         const Visit &v = visits[i];
         E2E_STEP(open(v));
-        for (qsizetype n = 0; n <= i % 3; ++n) E2E_STEP(v.moveOn(*this));
-        places[v.caption] = v.place();
-        expected.setting(v.placeKey.first, v.placeKey.second, QString::number(v.place()));
+        if (v.place) {
+            for (qsizetype n = 0; n <= i % 3; ++n) E2E_STEP(v.moveOn(*this));
+            // A window that keeps no place opens on its first one again.
+            const bool kept = !v.placeKey.first.isEmpty();
+            places[v.caption] = kept ? v.place() : firstPlace(v);
+            if (kept) expected.setting(v.placeKey.first, v.placeKey.second, QString::number(v.place()));
+        }
         if (ending == Ending::TerminationSignal && i == visits.size() - 1) {
             // The system ends the program while the window is open.
             app::ExitOnTerminationSignals();
@@ -273,8 +277,14 @@ void Sitting::stepLesson(const Visit &v, const std::function<void(Sitting &)> &s
     PracticeWindow *after = v.window();
     QVERIFY2(after && after != before && after->isVisible(), qPrintable(where + QStringLiteral(": the window is not open again")));
     QVERIFY2(!main()->isVisible(), qPrintable(where + QStringLiteral(": the main window is shown")));
-    const int first = v.firstPlace ? v.firstPlace(*this) : 1;
-    QVERIFY2(v.place() == first, qPrintable(where + QStringLiteral(": on sentence %1, not %2").arg(v.place()).arg(first)));
+    if (v.place)
+        QVERIFY2(v.place() == firstPlace(v),
+                 qPrintable(where + QStringLiteral(": on sentence %1, not %2").arg(v.place()).arg(firstPlace(v))));
+}
+
+int Sitting::firstPlace(const Visit &v)
+{
+    return v.firstPlace ? v.firstPlace(*this) : 1;
 }
 
 // ---- sound ----------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 // The practice windows of the sitting: what the learner does in each. A
-// window is added with one more function here and its entry in Visits().
+// window is added with one function here that fills its Visit (launcher,
+// the two sentences heard, its main action and a setting, each noting in
+// s.expected what it stores; its lesson steps, close and place) and its
+// entry in Visits(); tst_sitting's launcher check then expects it.
 #include "Sitting.h"
 #include "app/Form6.h"
 #include "lessons/ExerciseScore.h"

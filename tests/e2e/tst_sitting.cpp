@@ -108,8 +108,10 @@ void TestSitting::windowsOpenWhereTheyWereLeft()
     QCOMPARE(Forms::find<Form4>()->Combo1->currentText(), Sitting::User);
     for (const Visit &v : Visits()) {
         E2E_STEP(s.open(v));
-        QVERIFY2(v.place() == s.places.value(v.caption),
-                 qPrintable(QStringLiteral("\"%1\" opens on %2, left on %3").arg(v.caption).arg(v.place()).arg(s.places.value(v.caption))));
+        if (v.place)
+            QVERIFY2(v.place() == s.places.value(v.caption),
+                     qPrintable(QStringLiteral("\"%1\" opens on %2, left on %3")
+                                    .arg(v.caption).arg(v.place()).arg(s.places.value(v.caption))));
         E2E_STEP(v.close(s));
         E2E_STEP(s.verifyClosed(v));
     }
