@@ -9,10 +9,13 @@
 #include "lookup/WordPopup.h"
 #include "platform/ImageButton.h"
 #include "platform/LabelCanvas.h"
+#include "platform/Units.h"
+#include "ui/LessonPanel.h"
 #include "playback/RepeatControl.h"
 #include "support/WindowDriving.h"
 #include "windows/exercise/Form13.h"
 #include "windows/exercise/Form8.h"
+#include "windows/fulltext/Form2.h"
 #include "windows/mini/Form3.h"
 #include "windows/mini/Form9.h"
 #include "windows/newwords/Form12.h"
@@ -20,6 +23,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -32,6 +36,7 @@ const QString kNewWords = QStringLiteral("生词浏览");
 const QString kFillIn = QStringLiteral("听写练习");
 const QString kDictation = QStringLiteral("听写测试");
 const QString kMini = QStringLiteral("小窗口");
+const QString kFullText = QStringLiteral("全文模式");
 const QString kCount = QStringLiteral("朗读次数");
 const QString kPause = QStringLiteral("间隔时间");
 
@@ -138,6 +143,109 @@ Visit SentenceWindow()
     v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form1>()->Command7[0], Qt::LeftButton); };
     v.place = [] { return Forms::find<Form1>()->Label7->text().toInt(); };
     v.placeKey = {kSentence, QStringLiteral("句子")};
+    return v;
+}
+
+// ---- "全文" ----------------------------------------------------------------------------
+
+// The laid-out word labels of sentence k (from 1) of the full-text window:
+// those between the record tail before it and its own.
+QList<int> SentenceWords(const Form2 *w, int k)
+{
+    QList<int> words;
+    int sentence = 1;
+    for (int i = 1; i <= w->Layout.words.ubound(); ++i) {
+        const LabelItem &it = w->Layout.words[i];
+        if (it.recordTail) {
+            if (++sentence > k) break;
+        } else if (sentence == k && lesson::IsWordToken(it.caption)) {
+            words << i;
+        }
+    }
+    return words;
+}
+
+void ClickSentence(Form2 *w, int k)
+{
+    const QList<int> words = SentenceWords(w, k);
+    QVERIFY2(!words.isEmpty(), qPrintable(QStringLiteral("sentence %1 has no words laid out").arg(k)));
+    testsupport::ClickItem(w->Picture6, w->Layout.words, words.first());
+}
+
+Visit FullTextWindow()
+{
+    Visit v;
+    v.caption = QStringLiteral("全文");
+    v.launcher = &Form6::Command5;
+    v.window = [] { return Forms::find<Form2>(); };
+    // From the settings panel: one play, no pause; then the bilingual list
+    // (the window opens again in it).
+    v.changeSetting = [](Sitting &s) {
+        Form2 *w = Forms::find<Form2>();
+        QTest::mouseClick(w->Image4, Qt::LeftButton);
+        QVERIFY2(w->Picture5->isVisible(), "no settings panel");
+        E2E_STEP(OnePlayNoPause(s, w->Repeat, [w] { QTest::mouseClick(w->Label9, Qt::RightButton); },
+                                [w] { QTest::mouseClick(w->Label13, Qt::RightButton); }, kFullText));
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QTest::mouseClick(w->Label10[1], Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Form2 *again = Forms::find<Form2>();
+        QVERIFY2(again && again != w && again->isVisible(), "the window did not open again in the bilingual list");
+        QCOMPARE(Form2::DisplayMode, 2);
+        QCOMPARE(again->Repeat->count(), 1);
+        s.expected.setting(kFullText, QStringLiteral("学习模式"), QStringLiteral("2"));
+    };
+    // A click on a sentence's words plays it.
+    v.playTwo = [](Sitting &s) {
+        E2E_STEP(ClickSentence(Forms::find<Form2>(), 1));
+        E2E_STEP(s.waitForPlays(1));
+        E2E_STEP(ClickSentence(Forms::find<Form2>(), 2));
+        s.waitForPlays(1);
+    };
+    // A word of sentence 2 looked up (a right click) and marked as a new
+    // word (Ctrl held and a click); a note written for the sentence.
+    v.mainAction = [](Sitting &s) {
+        Form2 *w = Forms::find<Form2>();
+        lesson::SentenceFields &record = ExpectedRecord(s, 2);
+        const QStringList tokens = lesson::WordTokens(record.english);
+        int label = -1;
+        for (int i : SentenceWords(w, 2)) {
+            const LabelItem &it = w->Layout.words[i];
+            if (label < 0 && !it.newWord && it.caption.size() > 2 && tokens.count(it.caption) == 1) label = i;
+        }
+        QVERIFY2(label > 0, qPrintable("no word to mark in \"" + record.english + "\""));
+        const QString word = w->Layout.words[label].caption;
+        testsupport::ClickItem(w->Picture6, w->Layout.words, label, Qt::RightButton);
+        QTRY_VERIFY(w->Picture4->isVisible());
+        QCOMPARE(w->Picture4->headwordLabel->text().toLower(), word.toLower());
+        QVERIFY2(!w->Picture4->meaning().isEmpty() && w->Picture4->meaning() != QString::fromUtf16(lookup::NotFoundText),
+                 qPrintable(w->Picture4->meaning()));
+
+        testsupport::Activate(w);
+        testsupport::HoldKey(w, Qt::Key_Control);
+        testsupport::ClickItem(w->Picture6, w->Layout.words, label);
+        testsupport::ReleaseKey(w, Qt::Key_Control);
+        QVERIFY2(w->Layout.words[label].newWord, "Ctrl and a click did not mark the word");
+        QStringList marked = tokens;
+        marked[marked.indexOf(word)] += lesson::NewWordMark;
+        record.english = marked.join(QString());
+
+        // A double click on a word opens the sentence's note box.
+        const QPoint at(platform::Twips(w->Layout.words[label].left + w->Layout.words[label].width / 2),
+                        platform::Twips(w->Layout.words[label].top + w->Layout.words[label].height / 2));
+        QTest::mouseClick(w->Picture6, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(w->Picture6, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(w->Picture6, Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY2(w->Picture3->isVisible(), "a double click did not open the note box");
+        w->Text1->setFocus();
+        testsupport::Type(w, QStringLiteral("heard twice"));
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        QVERIFY(!w->Picture3->isVisible());
+        record.note = QStringLiteral(" heard twice");
+    };
+    v.walkPastLast = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->Command15, Qt::LeftButton); };
+    v.previousLesson = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->Command14, Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->Command7[0], Qt::LeftButton); };
     return v;
 }
 
@@ -309,7 +417,7 @@ Visit MiniWindow()
 QList<Visit> Visits()
 {
     // As a learner goes through a lesson: reading, exercises, new words.
-    return {SentenceWindow(), FillInWindow(), DictationWindow(), NewWordWindow(), MiniWindow()};
+    return {SentenceWindow(), FullTextWindow(), FillInWindow(), DictationWindow(), NewWordWindow(), MiniWindow()};
 }
 
 } // namespace e2e

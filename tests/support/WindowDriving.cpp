@@ -26,6 +26,16 @@ void Activate(QWidget *window)
     window->activateWindow();
 }
 
+void HoldKey(QWidget *window, Qt::Key key)
+{
+    QTest::keyPress(keyTarget(window), key);
+}
+
+void ReleaseKey(QWidget *window, Qt::Key key)
+{
+    QTest::keyRelease(keyTarget(window), key);
+}
+
 void Key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text)
 {
     QWidget *target = keyTarget(window);

@@ -17,6 +17,10 @@ void Activate(QWidget *window);
 // A key as the learner types it: to the focused control of `window`, or the
 // window itself. With `text` the key carries that text.
 void Key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString());
+// A key held down (Ctrl, Shift) and let go, as the learner does around a
+// click: to the focused control of `window`, or the window itself.
+void HoldKey(QWidget *window, Qt::Key key);
+void ReleaseKey(QWidget *window, Qt::Key key);
 // Types text into the focused control of `window`, key by key.
 void Type(QWidget *window, const QString &text);
 // A click on item `index` of `labels`, which `canvas` paints, pressed and

@@ -5,7 +5,6 @@
 #include "platform/Units.h"
 #include "ui/LessonPanel.h"
 #include "windows/fulltext/Form2.h"
-#include <QApplication>
 #include <QTest>
 
 using lesson::LayoutArray;
@@ -37,12 +36,6 @@ const QByteArray kGif = QByteArray::fromHex(
 QString LessonStored(int book, int lesson)
 {
     return testsupport::UserStored(kUser, QStringLiteral("book\\%1\\%2.knt").arg(book).arg(lesson));
-}
-
-QWidget *KeyTarget(Form2 *f)
-{
-    QWidget *focus = QApplication::focusWidget();
-    return focus && f->isAncestorOf(focus) ? focus : f;
 }
 
 } // namespace
@@ -137,12 +130,12 @@ void DoubleClick(Form2 *f, LayoutArray array, int index)
 
 void HoldCtrl(Form2 *f)
 {
-    QTest::keyPress(KeyTarget(f), Qt::Key_Control);
+    testsupport::HoldKey(f, Qt::Key_Control);
 }
 
 void ReleaseCtrl(Form2 *f)
 {
-    QTest::keyRelease(KeyTarget(f), Qt::Key_Control);
+    testsupport::ReleaseKey(f, Qt::Key_Control);
 }
 
 void Key(Form2 *f, Qt::Key key)
