@@ -83,6 +83,7 @@ stop_program() {
 # window (pixels) and the picture's name.
 launchers=(
   "句子 62 104 sentence.png"
+  "全文 62 191 full-text.png"
   "填空 62 299 fill-in.png"
   "听写 62 342 dictation.png"
   "生词 62 147 new-words.png"
@@ -93,7 +94,8 @@ launchers=(
 use_window() {
   case "$1" in
     sentence.png) xdotool mousemove --window "$2" 225 93 click 3 ;;   # "Parker" looked up
-    fill-in.png) xdotool type --delay 80 "meet " ;;                   # the new word filled in
+    full-text.png) xdotool mousemove --window "$2" 200 429 click 1 ;; # the third sentence heard, its Chinese shown
+    fill-in.png) xdotool type --delay 80 "me" ;;                      # a blank being filled in
     dictation.png) xdotool type --delay 80 "Hello I " ;;              # the first words written
   esac
   sleep 1
