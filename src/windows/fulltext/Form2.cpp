@@ -66,24 +66,6 @@ QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &g, do
     return t;
 }
 
-// The look-up popup of this window: at the mouse pointer after every
-// release, the word's sound after the phrase search, shown whatever the
-// word's colour, dragged by its surface, "readmoudown.wav" on a press.
-lookup::PopupPolicy FullTextPopupPolicy()
-{
-    lookup::PopupPolicy policy;
-    policy.names.panel = QStringLiteral("Picture4");
-    policy.names.headword = QStringLiteral("Label11");
-    policy.names.meaning = QStringLiteral("Label3");
-    policy.names.editor = QStringLiteral("Text5");
-    policy.besideWord = false;
-    policy.soundAfterPhrase = true;
-    policy.onlyPlainWords = false;
-    policy.draggable = true;
-    policy.pressSound = QStringLiteral("\\soundeffect\\readmoudown.wav");
-    return policy;
-}
-
 QPixmap SettingsIcon()
 {
     QPixmap pm(20, 20);
@@ -102,32 +84,6 @@ QPixmap SettingsIcon()
 }
 
 void SetTextColour(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
-
-// The play button beside each sentence (945 × 270 twips).
-QPixmap PlayButtonPicture()
-{
-    QPixmap pm(63 * 2, 18 * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, 18);
-    g.setColorAt(0, look::Accent().lighter(115));
-    g.setColorAt(1, look::AccentDark());
-    p.setPen(QPen(look::AccentDark(), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(0.5, 0.5, 62, 17), 8.5, 8.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawPolygon(QPolygonF({QPointF(8, 4.5), QPointF(15, 9), QPointF(8, 13.5)}));
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(18, 0, 42, 18), Qt::AlignCenter, QStringLiteral("朗读"));
-    return pm;
-}
 
 } // namespace
 
@@ -194,7 +150,7 @@ void Form2::buildControls()
     Picture6 = new ui::LessonPanel;
     Picture6->setObjectName(QStringLiteral("Picture6"));
     Picture1->setPanel(Picture6);
-    Picture6->setItemPicture(LayoutArray::PlayButtons, PlayButtonPicture());
+    Picture6->setItemPicture(LayoutArray::PlayButtons, ui::ReadButtonPicture());
     Label8 = new QLabel(Picture6);
     Label8->setObjectName(QStringLiteral("Label8"));
     Label8->hide();
@@ -265,7 +221,7 @@ void Form2::buildControls()
     Picture7->hide();
 
     // The word look-up popup; a press on a word hides it.
-    Picture4 = new lookup::WordPopup(this, FullTextPopupPolicy());
+    Picture4 = new lookup::WordPopup(this, lookup::ReadingPopupPolicy(QStringLiteral("\\soundeffect\\readmoudown.wav")));
 
     buildOffWindowControls();
 
@@ -765,18 +721,16 @@ void Form2::setChineseGlyph(bool on)
 
 void Form2::showSentence(int tail)
 {
-    const lesson::SentenceFields f = lesson::FieldsAt(Layout, tail);
+    Timer6->setEnabled(false);
+    playback::Segment segment;
+    const lesson::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
     Label12[9]->setText(exercise::ChineseMask(f.chinese));
     Label12[9]->setGeometry(Label17->geometry());
     showChineseLine(Check2 == 1);
-    Timer6->setEnabled(false);
-    playback::Playback &pb = playback::Playback::instance();
-    const playback::Segment segment = pb.SegmentOf(f.times());
     CurrentStart = segment.start;
     CurrentEnd = segment.end;
-    pb.setSegment(segment);
 }
 
 void Form2::NextSentence()
@@ -834,29 +788,13 @@ void Form2::SelectSentence(int index)
 
 void Form2::Image8_MouseDown(int index, Qt::MouseButton button)
 {
-    if (button == Qt::RightButton) {
-        m_buttonShifted = false;
-        Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
-        return;
-    }
-    LabelItem &b = Layout.playButtons[index];
-    b.left += s(15);
-    b.top += s(15);
-    Layout.playButtons.touch();
-    m_buttonShifted = true;
+    m_playButton.press(Layout, index, button, scaleFactor());
     refreshPanel();
-    platform::InterfaceSound::play(platform::AppPath(QStringLiteral("\\soundeffect\\moudown.wav")));
 }
 
 void Form2::Image8_MouseUp(int index)
 {
-    // The release of a press that opened the speed menu plays nothing.
-    if (!m_buttonShifted) return;
-    m_buttonShifted = false;
-    LabelItem &b = Layout.playButtons[index];
-    b.left -= s(15);
-    b.top -= s(15);
-    Layout.playButtons.touch();
+    if (!m_playButton.release(Layout, index, scaleFactor())) return;
     refreshPanel();
     // A repeat still pending for the sentence before, and an A-B loop,
     // would act on this one.
@@ -868,14 +806,13 @@ void Form2::Image8_MouseUp(int index)
     const int tail = lesson::SentenceAt(Layout, index).tail;
     if (tail == 0) return;
     CurrentTailIndex = tail;
-    const lesson::SentenceFields f = lesson::FieldsAt(Layout, tail);
+    playback::Segment segment;
+    const lesson::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
-    playback::Playback &pb = playback::Playback::instance();
-    const playback::Segment segment = pb.SegmentOf(f.times());
     CurrentStart = segment.start;
     CurrentEnd = segment.end;
-    pb.setSegment(segment);
+    playback::Playback &pb = playback::Playback::instance();
     pb.PlaySegment();
     pb.PlayNum = 0;
     pb.rPlayNum = 0;
@@ -1005,11 +942,7 @@ void Form2::Label1_MouseUp(int index, Qt::MouseButton button)
     } else if (button == Qt::LeftButton && !CtrlHeld) {
         SelectSentence(index);
     } else if (button == Qt::LeftButton) {
-        if (Layout.kind(LayoutArray::Words, index) == lesson::ItemKind::Word) {
-            lesson::SetNewWord(Layout, index, !Layout.words[index].newWord);
-            main().Label18(4) = QStringLiteral("1");
-            refreshPanel();
-        }
+        if (reading::ToggleNewWord(Layout, index)) refreshPanel();
     } else if (button == Qt::RightButton && Layout.kind(LayoutArray::Words, index) == lesson::ItemKind::Word) {
         Picture4->lookUp(lookup::ClickOn(Layout.words, index));
     }
@@ -1026,11 +959,8 @@ void Form2::Label1_DblClick(int)
 
 void Form2::Label2_Click(int index)
 {
-    if (DisplayMode == 3 && Layout.chinese.exists(index)) {
-        const LabelItem &t = Layout.chinese.templ();
-        LabelItem &line = Layout.chinese[index];
-        line.fore = line.fore == t.back ? t.fore : t.back;
-        Layout.chinese.touch();
+    if (DisplayMode == 3) {
+        lesson::ToggleChineseLine(Layout, index, false);
         refreshPanel();
     }
     Picture4->hide();

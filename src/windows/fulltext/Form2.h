@@ -2,6 +2,7 @@
 #include "lessons/LessonLayout.h"
 #include "platform/ControlArray.h"
 #include "windows/practicebase/PracticeWindow.h"
+#include "windows/practicebase/ReadingWindow.h"
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -192,6 +193,6 @@ private:
     QFont m_chinese;              // Label2(0)
     QColor m_newWordColour;
     QString m_chineseGlyph;
-    bool m_buttonShifted = false; // a play button moved by its press
+    reading::PlayButtonPress m_playButton;
     bool m_afterDoubleClick = false;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "lessons/LessonLayout.h"
 #include "platform/Forms.h"
 #include "playback/Playback.h"
 #include <QRect>
@@ -13,6 +14,30 @@ namespace reading {
 // A display-mode tab's caption: "[name]" for the mode shown, " name " for
 // the others, so that both take the same room.
 QString ModeTabCaption(const QString &name, bool chosen);
+
+// The play button beside a sentence, pressed and released: a press with
+// any button but the right one moves it 15 × scale twips right and down,
+// with the click sound; a right press pops the speed menu up and moves
+// nothing. Only the release of a button its press moved moves it back and
+// answers true: the window then plays the button's sentence.
+class PlayButtonPress {
+public:
+    void press(lesson::LessonLayout &layout, int index, Qt::MouseButton button, double scale);
+    bool release(lesson::LessonLayout &layout, int index, double scale);
+private:
+    bool m_shifted = false;
+};
+
+// A Ctrl+click on a word label: the word is marked as a new word, or
+// unmarked, and the new-word window starts again from the lesson's first
+// new word. False, and nothing changes, for a label that is no word.
+bool ToggleNewWord(lesson::LessonLayout &layout, int index);
+
+// The sentence closed by `tail` becomes the engines' segment, in the voice
+// in use, both play counts 0; its fields are returned, and its segment in
+// `segment` when given.
+lesson::SentenceFields SetSentenceSegment(const lesson::LessonLayout &layout, int tail,
+                                          playback::Segment *segment = nullptr);
 
 // The height in pixels of a taskbar at the bottom of the screen: what lies
 // between the bottom of the work area and the bottom of the screen (0 when
