@@ -1,5 +1,6 @@
 #include "AppFolder.h"
 #include "TestSupport.h"
+#include "support/ProgramProcess.h"
 #include "app/Form4.h"
 #include "app/Form6.h"
 #include "app/Hub.h"
@@ -262,8 +263,7 @@ void TstShutdown::terminationSignal()
 {
     // The program itself, ended by the system (logout, kill): it leaves the
     // way its close button does.
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/judou");
-    if (!QFileInfo(program).isExecutable()) QSKIP("the program is not built");
+    if (testsupport::ProgramExecutable().isEmpty()) QSKIP("the program is not built");
     TempProgramFolder folder;
     Options o;
     o.flag = QStringLiteral("1"); // signs in by itself
@@ -272,20 +272,13 @@ void TstShutdown::terminationSignal()
     folder.writeText936(kIni, QStringLiteral("[课程]\r\n书本=2\r\n课文=15\r\n名称=Title\r\n"));
     const QByteArray lesson = folder.readBytes(kLesson);
 
-    QProcess judou;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("JUDOU_HOME"), folder.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    judou.setProcessEnvironment(env);
-    judou.start(program, {});
-    QVERIFY(judou.waitForStarted());
     // The index is written once the main window has started.
-    QTRY_VERIFY_WITH_TIMEOUT(folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")).startsWith("{\\rtf"),
-                             20000);
-    judou.terminate();
-    QVERIFY(judou.waitForFinished(20000));
-    QCOMPARE(judou.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(judou.exitCode(), 0);
+    QString why;
+    QVERIFY2(testsupport::RunProgramUntilTerminated(
+                 folder.path(),
+                 [&] { return folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")).startsWith("{\\rtf"); }, 20000,
+                 &why),
+             qPrintable(why));
 
     QCOMPARE(missingKey(folder.readBytes(kIni)), QString());
     QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("名称")), QStringLiteral("Title"));
@@ -333,10 +326,20 @@ void TstShutdown::terminationSignalWithPracticeWindowOpen()
     QStringList shown;
     QTRY_VERIFY_WITH_TIMEOUT((shown = x.windows(QStringLiteral("句读"))).size() == 1, 20000);
     const QString mainWindow = shown.first();
-    // "句子", in the main window's column of launchers.
-    QVERIFY(x.click(mainWindow, 62, 104));
-    QTRY_VERIFY_WITH_TIMEOUT((shown = x.windows(QStringLiteral("句读"))).size() == 1 && shown.first() != mainWindow,
-                             20000);
+    // "句子", in the main window's column of launchers. A busy machine can
+    // map the window before it takes input, so the click is made again until
+    // the sentence window shows.
+    bool opened = false;
+    for (int attempt = 0; attempt < 8 && !opened; ++attempt) {
+        QVERIFY(x.click(mainWindow, 62, 104));
+        QDeadlineTimer wait(3000);
+        while (!opened && !wait.hasExpired()) {
+            shown = x.windows(QStringLiteral("句读"));
+            opened = shown.size() == 1 && shown.first() != mainWindow;
+            if (!opened) QTest::qWait(100);
+        }
+    }
+    QVERIFY2(opened, "the sentence window did not open");
     const QString sentenceWindow = shown.first();
     QVERIFY(x.click(sentenceWindow, 730, 410)); // repeat count +
     for (int n = 0; n < 2; ++n) QVERIFY(x.click(sentenceWindow, 698, 501)); // "下一句"

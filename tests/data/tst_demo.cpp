@@ -1,6 +1,7 @@
-// The demo course: builds the program folder once with data/build-demo.sh and
-// checks that every window can work on it: lessons with recordings in both
-// voices and sentence times that match the speech, every lesson word in the
+// The demo course: the program folder that data/build-demo.sh makes (built
+// once for the tests that use it, tests/support/DemoFolder.h). Checks that
+// every window can work on it: lessons with recordings in both voices and
+// sentence times that match the speech, every lesson word in the
 // dictionary, a sound for every headword, complete settings, and the files
 // the windows load by name. Damaged copies of the folder show that each
 // check notices the fault it is there for.
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "support/DemoFolder.h"
 #include "core/SettingsStore.h"
 #include "dictionary/DictSearch.h"
 #include "dictionary/Dictionary.h"
@@ -411,7 +413,8 @@ private slots:
 private:
     QString path(const QString &stored) const { return m_demo->path(stored); }
 
-    QTemporaryDir m_tmp;
+    // Damaged copies, beside the built folder: their files are hard links.
+    std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_root;
     std::unique_ptr<DemoFolder> m_demo;
     int m_copies = 0;
@@ -419,19 +422,11 @@ private:
 
 void TestDemo::initTestCase()
 {
-    QVERIFY(m_tmp.isValid());
-    m_root = m_tmp.path() + QStringLiteral("/demo");
-
-    QProcess build;
-    build.setProcessChannelMode(QProcess::MergedChannels);
-    build.start(QStringLiteral("bash"),
-                {QStringLiteral(JUDOU_SOURCE_DIR "/data/build-demo.sh"), m_root});
-    QVERIFY2(build.waitForStarted(), "bash did not start");
-    const bool finished = build.waitForFinished(9 * 60 * 1000);
-    const QByteArray output = build.readAll();
-    QVERIFY2(finished && build.exitStatus() == QProcess::NormalExit && build.exitCode() == 0,
-             output.right(3000).constData());
-    QVERIFY2(QFileInfo::exists(m_root + QStringLiteral("/.complete")), "no .complete after the build");
+    QString why;
+    m_root = testsupport::DemoFolder(&why);
+    QVERIFY2(!m_root.isEmpty(), qPrintable(why));
+    m_tmp = std::make_unique<QTemporaryDir>(QFileInfo(m_root).absolutePath() + QStringLiteral("/demo-copies-XXXXXX"));
+    QVERIFY(m_tmp->isValid());
 
     platform::SetProgramFolderForTests(m_root);
     m_demo = std::make_unique<DemoFolder>(m_root);
@@ -531,7 +526,7 @@ void TestDemo::faultsAreFound()
     QFETCH(QString, expected);
 
     // A copy of the built folder whose files are links to the built ones.
-    const QString copy = m_tmp.path() + QStringLiteral("/damaged-%1").arg(++m_copies);
+    const QString copy = m_tmp->path() + QStringLiteral("/damaged-%1").arg(++m_copies);
     QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-al"), m_root, copy}), 0);
     QVERIFY2(damage(DemoFolder(copy)), "the damage could not be done");
 

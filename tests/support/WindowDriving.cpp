@@ -1,4 +1,7 @@
 #include "support/WindowDriving.h"
+#include "platform/LabelArray.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Units.h"
 #include "platform/VbTimer.h"
 #include "platform/audio/ManualAudio.h"
 #include "playback/Playback.h"
@@ -39,6 +42,14 @@ void Key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods, const QString
 void Type(QWidget *window, const QString &text)
 {
     QTest::keyClicks(keyTarget(window), text);
+}
+
+void ClickItem(LabelCanvas *canvas, const LabelArray &labels, int index, Qt::MouseButton button,
+               Qt::KeyboardModifiers mods)
+{
+    const LabelItem &it = labels[index];
+    QTest::mouseClick(canvas, button, mods,
+                      QPoint(platform::Twips(it.left + it.width / 2), platform::Twips(it.top + it.height / 2)));
 }
 
 void Advance(platform::ManualAudioClock &clock, int ms)

@@ -2,6 +2,8 @@
 #include <QString>
 #include <Qt>
 
+class LabelArray;
+class LabelCanvas;
 class QWidget;
 namespace platform { class ManualAudioClock; }
 
@@ -17,6 +19,10 @@ void Activate(QWidget *window);
 void Key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString());
 // Types text into the focused control of `window`, key by key.
 void Type(QWidget *window, const QString &text);
+// A click on item `index` of `labels`, which `canvas` paints, pressed and
+// released with the button and modifiers given.
+void ClickItem(LabelCanvas *canvas, const LabelArray &labels, int index, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Lets the sound play for `ms` on the manual clock, ticking the lesson
 // engines' end watches every 10 ms as their timers would.
 void Advance(platform::ManualAudioClock &clock, int ms);

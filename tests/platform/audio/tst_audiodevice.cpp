@@ -3,6 +3,7 @@
 // finds no server, it starts one with that script for its own run; the
 // tests skip only when none can be started.
 #include "TestSupport.h"
+#include "support/SoundServer.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/DeviceAudio.h"
@@ -10,7 +11,6 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QProcess>
@@ -26,67 +26,11 @@ namespace {
 
 const char *ExitChildVariable = "JUDOU_AUDIO_EXIT_CHILD";
 
-// Why there is no sound server, when none could be started.
-QString g_noServer;
-
-QString soundServerScript()
-{
-    return QDir(fixturePath(QString())).absoluteFilePath(QStringLiteral("../../scripts/sound-server.sh"));
-}
-
-bool serverReachable()
-{
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit
-        && pactl.exitCode() == 0;
-}
-
-// Starts the test sound server when no server answers, before anything
-// talks to the sound system. Returns whether this run started it.
-bool startOwnServer()
-{
-    if (serverReachable()) return false;
-    QProcess script;
-    script.start(QStringLiteral("bash"), {soundServerScript(), QStringLiteral("start")});
-    if (!script.waitForFinished(30000)) {
-        script.kill();
-        script.waitForFinished();
-    }
-    // On success the script prints the line that points a shell at the
-    // server; on failure a line that says why.
-    const QString out = QString::fromLocal8Bit(script.readAllStandardOutput()).trimmed();
-    const QString prefix = QStringLiteral("export XDG_RUNTIME_DIR='");
-    if (out.startsWith(prefix) && out.endsWith(QLatin1Char('\''))) {
-        qputenv("XDG_RUNTIME_DIR", out.mid(prefix.size(), out.size() - prefix.size() - 1).toLocal8Bit());
-        if (serverReachable()) return true;
-        g_noServer = QStringLiteral("the sound server started but does not answer");
-        return true;
-    }
-    // "echo 'why' >&2": the text between the quotes.
-    const qsizetype from = out.indexOf(QLatin1Char('\'')), to = out.lastIndexOf(QLatin1Char('\''));
-    g_noServer = from >= 0 && to > from ? out.mid(from + 1, to - from - 1)
-               : out.isEmpty()         ? QStringLiteral("scripts/sound-server.sh gave no answer")
-                                       : out;
-    return false;
-}
-
-void stopOwnServer()
-{
-    QProcess script;
-    script.start(QStringLiteral("bash"), {soundServerScript(), QStringLiteral("stop")});
-    script.waitForFinished(30000);
-}
-
-QString noDevice(const char *what)
-{
-    const QString device = QStringLiteral("no sound %1 device").arg(QLatin1String(what));
-    return g_noServer.isEmpty() ? device + QStringLiteral(" on the running sound server")
-                                : device + QStringLiteral(", and no sound server could be started: ") + g_noServer;
-}
+// The test sound server, started by main() when none answers.
+testsupport::SoundServer *g_server = nullptr;
 
 #define SKIP_WITHOUT(device, what)                                                               \
-    if (device.isNull()) QSKIP(qPrintable(noDevice(what)))
+    if (device.isNull()) QSKIP(qPrintable(g_server->noDevice(what)))
 #define SKIP_WITHOUT_OUTPUT() SKIP_WITHOUT(QMediaDevices::defaultAudioOutput(), "output")
 
 // Runs the event loop until `done` or `limitMs`, checking every 10 ms.
@@ -369,17 +313,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet(ExitChildVariable)) return exitChild(argc, argv);
     QCoreApplication app(argc, argv);
-    const bool ownServer = startOwnServer();
-    int result = 0;
-    {
-        TestAudioDevice t;
-        result = QTest::qExec(&t, argc, argv);
-    }
-    if (ownServer) {
-        DeviceAudioOutput::stopAll();
-        stopOwnServer();
-    }
-    return result;
+    testsupport::SoundServer server;
+    g_server = &server;
+    TestAudioDevice t;
+    return QTest::qExec(&t, argc, argv);
 }
 
 #include "tst_audiodevice.moc"

@@ -1,0 +1,315 @@
+// The practice windows of the sitting: what the learner does in each. A
+// window is added with one function here that fills its Visit (launcher,
+// the two sentences heard, its main action and a setting, each noting in
+// s.expected what it stores; its lesson steps, close and place) and its
+// entry in Visits(); tst_sitting's launcher check then expects it.
+#include "Sitting.h"
+#include "app/Form6.h"
+#include "lessons/ExerciseScore.h"
+#include "lookup/WordPopup.h"
+#include "platform/ImageButton.h"
+#include "platform/LabelCanvas.h"
+#include "playback/RepeatControl.h"
+#include "support/WindowDriving.h"
+#include "windows/exercise/Form13.h"
+#include "windows/exercise/Form8.h"
+#include "windows/mini/Form3.h"
+#include "windows/mini/Form9.h"
+#include "windows/newwords/Form12.h"
+#include "windows/sentence/Form1.h"
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace e2e {
+
+namespace {
+
+const QString kSentence = QStringLiteral("课文浏览");
+const QString kNewWords = QStringLiteral("生词浏览");
+const QString kFillIn = QStringLiteral("听写练习");
+const QString kDictation = QStringLiteral("听写测试");
+const QString kMini = QStringLiteral("小窗口");
+const QString kCount = QStringLiteral("朗读次数");
+const QString kPause = QStringLiteral("间隔时间");
+
+// Presses a button (or key) until `done`, at most `limit` times; fails the
+// test when it is never done.
+void Until(const std::function<bool()> &done, const std::function<void()> &press, int limit, const char *what)
+{
+    for (int i = 0; i < limit && !done(); ++i) press();
+    QVERIFY2(done(), what);
+}
+
+// The counters of a window's repeat control brought down to one play and
+// no pause with its minus buttons; the stored values noted.
+void OnePlayNoPause(Sitting &s, playback::RepeatControl *repeat, const std::function<void()> &countDown,
+                    const std::function<void()> &pauseDown, const QString &section,
+                    const QString &countKey = kCount, const QString &pauseKey = kPause)
+{
+    E2E_STEP(Until([repeat] { return repeat->count() == 1; }, countDown, 10, "the play count does not come down to 1"));
+    E2E_STEP(Until([repeat] { return repeat->interval() == 0; }, pauseDown, 70, "the pause does not come down to 0"));
+    s.expected.setting(section, countKey, QStringLiteral("1"));
+    s.expected.setting(section, pauseKey, QStringLiteral("0"));
+}
+
+// Walks on with `step` until the window has closed and opened again (its
+// next-lesson step); at most `limit` steps.
+template <class W> void WalkToNextLesson(const std::function<void(W *)> &step, int limit)
+{
+    W *w = Forms::find<W>();
+    QVERIFY(w);
+    E2E_STEP(Until([w] { return Forms::find<W>() != w; }, [step] { if (W *now = Forms::find<W>()) step(now); }, limit,
+                   "the walk past the last sentence did not change the lesson"));
+}
+
+template <class W> void Key(Qt::Key key)
+{
+    W *w = Forms::find<W>();
+    QVERIFY(w);
+    testsupport::Activate(w);
+    testsupport::Key(w, key);
+}
+
+// Sentence number k (from 1) of the open lesson in Expected.
+lesson::SentenceFields &ExpectedRecord(Sitting &s, int k)
+{
+    return s.expected.record(s.currentLesson(), k);
+}
+
+// ---- "句子" ----------------------------------------------------------------------------
+
+Visit SentenceWindow()
+{
+    Visit v;
+    v.caption = QStringLiteral("句子");
+    v.launcher = &Form6::Command1;
+    v.window = [] { return Forms::find<Form1>(); };
+    // One play, no pause, and no going on by itself.
+    v.changeSetting = [](Sitting &s) {
+        Form1 *w = Forms::find<Form1>();
+        E2E_STEP(OnePlayNoPause(s, w->Repeat, [w] { QTest::mouseClick(w->Command8, Qt::LeftButton); },
+                                [w] { QTest::mouseClick(w->Command9, Qt::LeftButton); }, kSentence));
+        QVERIFY(w->Option4);
+        QTest::mouseClick(static_cast<QWidget *>(w->Image[4]), Qt::LeftButton);
+        QVERIFY(!w->Option4);
+        s.expected.setting(kSentence, QStringLiteral("自动播放"), QStringLiteral("False"));
+    };
+    v.playTwo = [](Sitting &s) {
+        E2E_STEP(s.waitForPlays(1));
+        E2E_STEP(Key<Form1>(Qt::Key_PageDown));
+        s.waitForPlays(1);
+    };
+    // A word of the sentence looked up (a right click) and marked as a new
+    // word (Ctrl and a click).
+    v.mainAction = [](Sitting &s) {
+        Form1 *w = Forms::find<Form1>();
+        const int k = w->Cursor.number();
+        const QString english = w->CurrentEnglish;
+        const QStringList tokens = lesson::WordTokens(english);
+        int label = -1;
+        QString word;
+        for (int i = 1; i <= w->Label1.ubound() && label < 0; ++i) {
+            const LabelItem &it = w->Label1[i];
+            if (lesson::IsWordToken(it.caption) && !it.newWord && it.caption.size() > 2 && tokens.count(it.caption) == 1) {
+                label = i;
+                word = it.caption;
+            }
+        }
+        QVERIFY2(label > 0, qPrintable("no word to mark in \"" + english + "\""));
+        testsupport::ClickItem(w->WordCanvas, w->Label1, label, Qt::RightButton);
+        auto *popup = qobject_cast<lookup::WordPopup *>(w->Picture1);
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(popup->headwordLabel->text().toLower(), word.toLower());
+        QVERIFY2(!popup->meaning().isEmpty() && popup->meaning() != QString::fromUtf16(lookup::NotFoundText),
+                 qPrintable(popup->meaning()));
+
+        testsupport::ClickItem(w->WordCanvas, w->Label1, label, Qt::LeftButton, Qt::ControlModifier);
+        QStringList marked = tokens;
+        marked[marked.indexOf(word)] += lesson::NewWordMark;
+        QCOMPARE(w->CurrentEnglish, marked.join(QString()));
+        ExpectedRecord(s, k).english = marked.join(QString());
+    };
+    v.walkPastLast = [](Sitting &) { WalkToNextLesson<Form1>([](Form1 *) { Key<Form1>(Qt::Key_PageDown); }, 30); };
+    v.moveOn = [](Sitting &) { Key<Form1>(Qt::Key_PageDown); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form1>()->Command7[0], Qt::LeftButton); };
+    v.place = [] { return Forms::find<Form1>()->Label7->text().toInt(); };
+    v.placeKey = {kSentence, QStringLiteral("句子")};
+    return v;
+}
+
+// ---- "生词" ----------------------------------------------------------------------------
+
+Visit NewWordWindow()
+{
+    Visit v;
+    v.caption = QStringLiteral("生词");
+    v.launcher = &Form6::Command12;
+    v.window = [] { return Forms::find<Form12>(); };
+    // Each word read once, no pauses (a right click on a counter takes
+    // one off).
+    v.changeSetting = [](Sitting &s) {
+        Form12 *w = Forms::find<Form12>();
+        E2E_STEP(OnePlayNoPause(s, w->WordRepeat, [w] { QTest::mouseClick(w->Counter[6], Qt::RightButton); },
+                                [w] { QTest::mouseClick(w->Counter[7], Qt::RightButton); }, kNewWords,
+                                QStringLiteral("单词朗读次数"), QStringLiteral("单词间隔时间")));
+        E2E_STEP(Until([w] { return w->SentenceRepeat->interval() == 0; },
+                       [w] { QTest::mouseClick(w->Counter[9], Qt::RightButton); }, 70,
+                       "the sentence pause does not come down to 0"));
+        s.expected.setting(kNewWords, QStringLiteral("句子间隔时间"), QStringLiteral("0"));
+    };
+    // In the automatic mode each word is read, then its sentence, then the
+    // next word comes.
+    v.playTwo = [](Sitting &s) { s.waitForPlays(2); };
+    // The new words are the lesson's marks, those of the other windows too;
+    // the word spelled right and Space: the next word.
+    v.mainAction = [](Sitting &s) {
+        Form12 *w = Forms::find<Form12>();
+        QList<lesson::SentenceFields> &records = s.expected.lessons[s.currentLesson()];
+        int marks = 0;
+        for (const lesson::SentenceFields &r : records) marks += int(r.english.count(lesson::NewWordMark));
+        QCOMPARE(w->Label11->text().toInt(), marks);
+        const int before = w->Label12->text().toInt();
+        QVERIFY2(before < marks, "on the last word: Space would change the lesson");
+        testsupport::Activate(w);
+        w->Text3->setFocus();
+        testsupport::Type(w, w->Label1->text());
+        QVERIFY2(w->Picture7->isVisible(), "the word spelled right is not told so");
+        testsupport::Key(w, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCOMPARE(Forms::find<Form12>(), w);
+        QVERIFY2(w->Label12->text().toInt() > before, "Space did not go on to the next word");
+    };
+    v.walkPastLast = [](Sitting &) {
+        WalkToNextLesson<Form12>([](Form12 *w) { QTest::mouseClick(w->Command1, Qt::LeftButton); }, 40);
+    };
+    v.moveOn = [](Sitting &) { QTest::mouseClick(Forms::find<Form12>()->Command1, Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form12>()->Command7[0], Qt::LeftButton); };
+    v.place = [] { return Forms::find<Form12>()->Label12->text().toInt(); };
+    v.placeKey = {kNewWords, QStringLiteral("单词位置")};
+    return v;
+}
+
+// ---- "填空" and "听写" ----------------------------------------------------------------
+
+int BlanksLeft(const exercise::ExerciseWindow *w)
+{
+    int n = 0;
+    for (int k = 1; k <= w->Ex.tokenCount(); ++k) n += w->Ex.token(k).blank ? 1 : 0;
+    return n;
+}
+
+// The word of the current blank typed, and a blank: judged right.
+void FillCurrentBlank(exercise::ExerciseWindow *w)
+{
+    const int before = BlanksLeft(w);
+    QVERIFY2(before > 0, "no blank to fill in");
+    testsupport::Activate(w);
+    w->Text1->setFocus();
+    testsupport::Type(w, w->Label1[w->Ex.CurrentBlank()].caption + QLatin1Char(' '));
+    QVERIFY2(BlanksLeft(w) == before - 1, "the word typed right is still a blank");
+}
+
+template <class W> Visit ExerciseWindowVisit(const QString &section)
+{
+    Visit v;
+    v.window = [] { return Forms::find<W>(); };
+    v.changeSetting = [section](Sitting &s) {
+        W *w = Forms::find<W>();
+        OnePlayNoPause(s, w->Repeat, [w] { QTest::mouseClick(w->Command8, Qt::LeftButton); },
+                       [w] { QTest::mouseClick(w->Command9, Qt::LeftButton); }, section);
+    };
+    // The sentence is read when it is shown; the next one by PageDown.
+    v.playTwo = [](Sitting &s) {
+        E2E_STEP(s.waitForPlays(1));
+        E2E_STEP(Key<W>(Qt::Key_PageDown));
+        s.waitForPlays(1);
+    };
+    v.walkPastLast = [](Sitting &) { WalkToNextLesson<W>([](W *) { Key<W>(Qt::Key_PageDown); }, 30); };
+    v.moveOn = [](Sitting &) { Key<W>(Qt::Key_PageDown); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<W>()->Command7[0], Qt::LeftButton); };
+    v.place = [] { return Forms::find<W>()->Label7->text().toInt(); };
+    v.placeKey = {section, QStringLiteral("句子")};
+    return v;
+}
+
+Visit FillInWindow()
+{
+    Visit v = ExerciseWindowVisit<Form8>(kFillIn);
+    v.caption = QStringLiteral("填空");
+    v.launcher = &Form6::Command4;
+    // One new word of the sentence filled in; the fill-in window stores no
+    // score.
+    v.mainAction = [](Sitting &) { FillCurrentBlank(Forms::find<Form8>()); };
+    // Only the sentences with new words are visited.
+    v.firstPlace = [](Sitting &s) {
+        const QList<lesson::SentenceFields> &records = s.expected.lessons[s.currentLesson()];
+        for (qsizetype k = 0; k < records.size(); ++k)
+            if (records[k].english.contains(lesson::NewWordMark)) return int(k + 1);
+        return 0;
+    };
+    return v;
+}
+
+Visit DictationWindow()
+{
+    Visit v = ExerciseWindowVisit<Form13>(kDictation);
+    v.caption = QStringLiteral("听写");
+    v.launcher = &Form6::Command13;
+    // Every word of the sentence written: the sentence scores 100, and the
+    // score goes into its record's history.
+    v.mainAction = [](Sitting &s) {
+        Form13 *w = Forms::find<Form13>();
+        const int k = w->Cursor.number();
+        while (BlanksLeft(w) > 0) E2E_STEP(FillCurrentBlank(w));
+        QCOMPARE(w->Label9->text(), QStringLiteral("100"));
+        ExpectedRecord(s, k).scores += exercise::ScoreGroup(100);
+    };
+    return v;
+}
+
+// ---- "迷你" ----------------------------------------------------------------------------
+
+Visit MiniWindow()
+{
+    Visit v;
+    v.caption = QStringLiteral("迷你");
+    v.launcher = &Form6::Command8;
+    v.window = [] { return Forms::find<Form3>(); };
+    // "播放设置" from the bar's menu: read once, no pause.
+    v.changeSetting = [](Sitting &s) {
+        Forms::find<Form3>()->AR4->trigger();
+        Form9 *dialog = Forms::find<Form9>();
+        QVERIFY2(dialog && dialog->isVisible(), "no playback settings dialog");
+        dialog->HScroll1->setValue(1);
+        dialog->HScroll2->setValue(0);
+        QTest::mouseClick(dialog->Command2, Qt::LeftButton);
+        QVERIFY(!Forms::find<Form9>());
+        QCOMPARE(Forms::find<Form3>()->mcr(), QStringLiteral("1"));
+        QCOMPARE(Forms::find<Form3>()->mco(), QStringLiteral("0"));
+        s.expected.setting(kMini, kCount, QStringLiteral("1"));
+        s.expected.setting(kMini, kPause, QStringLiteral("0"));
+    };
+    v.playTwo = [](Sitting &s) { s.waitForPlays(2); };
+    // The loop: after its plays each sentence gives way to the next by
+    // itself; two have been heard since the bar opened on the first.
+    v.mainAction = [](Sitting &) { QTRY_COMPARE(Forms::find<Form3>()->Label2->text(), QStringLiteral("3")); };
+    v.walkPastLast = [](Sitting &) { WalkToNextLesson<Form3>([](Form3 *w) { w->AR3->trigger(); }, 30); };
+    v.moveOn = [](Sitting &) { Forms::find<Form3>()->AR3->trigger(); };
+    v.close = [](Sitting &) { Forms::find<Form3>()->AR5->trigger(); };
+    v.place = [] { return Forms::find<Form3>()->Label2->text().toInt(); };
+    v.placeKey = {kMini, QStringLiteral("句子")};
+    return v;
+}
+
+} // namespace
+
+QList<Visit> Visits()
+{
+    // As a learner goes through a lesson: reading, exercises, new words.
+    return {SentenceWindow(), FillInWindow(), DictationWindow(), NewWordWindow(), MiniWindow()};
+}
+
+} // namespace e2e
