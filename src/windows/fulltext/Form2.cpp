@@ -41,7 +41,6 @@ using platform::Twips;
 namespace {
 
 constexpr int kWidth = 780, kHeight = 555; // the main window's size, which the window takes
-constexpr int kBand = 38;
 // Design places, pixels of a 96-dpi screen.
 const QPoint kViewport(8, 66);           // Picture1
 const QRect kSettingsPanel(12, 330, 196, 158);
@@ -53,7 +52,6 @@ const QString kModeNames[2] = {QStringLiteral("原文模式"), QStringLiteral("�
 
 using look::PointFont;
 
-QFont DefaultEnglish() { return PointFont(QStringLiteral("Times New Roman"), 14.25); }
 QFont DefaultChinese() { return PointFont(QStringLiteral("新宋体"), 10.5); }
 
 QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &g, double points)
@@ -272,17 +270,7 @@ void Form2::connectPanel()
         if (LayoutArray(array) == LayoutArray::Words) Label1_DblClick(index);
         else if (LayoutArray(array) == LayoutArray::Covers) Label7_DblClick(index);
     });
-    connect(Picture6, &LabelCanvas::backgroundPressed, this,
-            [](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                if (button == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
-            });
-    connect(Picture6, &LabelCanvas::backgroundReleased, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                if (button == Qt::LeftButton) Picture6_Click();
-            });
-    // The viewport below a short text, and the strip of the scroll bar.
-    connect(Picture1, &ui::TextViewport::clicked, this, [this] { Picture6_Click(); });
-    connect(Picture1, &ui::TextViewport::scrollButtonClicked, this, [this] { focusHolder(); });
+    reading::ConnectTextArea(Picture6, Picture1, this, [this] { Picture6_Click(); }, [this] { focusHolder(); });
 }
 
 void Form2::buildSettingsPanel()
@@ -423,13 +411,9 @@ void Form2::formLoad()
     Form6 &f6 = main();
 
     // Fonts from the settings, before the scaling: they are 96-dpi sizes.
-    m_english = core::StoredFont(f6.Label10(8), f6.Label10(9), DefaultEnglish());
-    m_chinese = core::StoredFont(f6.Label10(10), f6.Label10(11), DefaultChinese());
-    Label8->setFont(m_english);
-    setScaleFactor(platform::ScaleForDpi(this, false));
-    m_english.setPointSizeF(m_english.pointSizeF() * scaleFactor());
-    m_chinese.setPointSizeF(m_chinese.pointSizeF() * scaleFactor());
-    Picture1->setScale(scaleFactor());
+    m_fonts = reading::StoredReadingFonts();
+    Label8->setFont(m_fonts.english);
+    reading::ScaleReadingWindow(this, Picture1, m_fonts);
 
     // Maximised over the screen, or over the main window.
     setGeometry(reading::Maximised() ? reading::MaximisedGeometry() : f6.geometry());
@@ -496,20 +480,10 @@ void Form2::readSettings()
 
 void Form2::LayoutLesson()
 {
-    Form6 &f6 = main();
-    lesson::LayoutRequest q;
-    q.window = &lesson::FullTextWindow();
-    q.mode = DisplayMode;
-    q.text = RichTextBox1;
-    q.book = f6.CurrentBook;
-    q.lesson = f6.CurrentLesson;
-    q.englishFont = m_english;
-    q.chineseFont = m_chinese;
-    q.panelWidth = ToTwips(Picture1->width()) - s(420);
-    q.viewportHeight = ToTwips(Picture1->height());
+    lesson::LayoutRequest q =
+        reading::LayoutRequestFor(lesson::FullTextWindow(), DisplayMode, RichTextBox1, m_fonts, Picture1, scaleFactor());
     q.showNumbers = Forms::get<Form18>()->ShowNum->isChecked();
     q.newWordColour = m_newWordColour;
-    q.scale = scaleFactor();
     Layout = lesson::LayOutLesson(q);
     Picture6->showLayout(&Layout);
     Picture1->setPanelTop(0);
@@ -677,13 +651,7 @@ double Form2::viewportTop() const
 
 void Form2::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    look::PaintWindow(p, rect(), kBand, QString());
-    // The line round the viewport, 15 twips outside it.
-    const QRect frame = Picture1->geometry().adjusted(-1, -1, 0, 0);
-    p.setPen(QPen(look::PaperEdge(), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(frame);
+    reading::PaintReadingWindow(this, Picture1->geometry());
 }
 
 void Form2::focusHolder()
@@ -812,10 +780,7 @@ void Form2::Image8_MouseUp(int index)
     Label17->setToolTip(f.chinese);
     CurrentStart = segment.start;
     CurrentEnd = segment.end;
-    playback::Playback &pb = playback::Playback::instance();
-    pb.PlaySegment();
-    pb.PlayNum = 0;
-    pb.rPlayNum = 0;
+    reading::PlaySentence();
 }
 
 void Form2::Timer6_Timer()
@@ -901,15 +866,12 @@ void Form2::Form_KeyDown(int key)
 
 void Form2::Combo1_KeyDown(int key)
 {
-    Picture1->scrollKey(key);
+    reading::ScrollKey(Picture1, key);
 }
 
 bool Form2::controlKeyPress(QWidget *control, QKeyEvent *event)
 {
-    if (control != Combo1) return false;
-    Combo1_KeyDown(event->key());
-    // The arrows scroll the text, not the box.
-    return event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    return control == Combo1 && reading::ScrollKey(Picture1, event->key());
 }
 
 bool Form2::eventFilter(QObject *watched, QEvent *event)
@@ -1132,8 +1094,8 @@ void Form2::serveMenus()
     Form18 *menus = Forms::get<Form18>();
     Form6 &f6 = main();
     serveMenuItem(menus->AllPlaySet, [this] { Image4_Click(); });
-    serveMenuItem(menus->EnglishFont, [this, &f6] { chooseFont(f6.Label10(8), f6.Label10(9), m_english); });
-    serveMenuItem(menus->ChineseFont, [this, &f6] { chooseFont(f6.Label10(10), f6.Label10(11), m_chinese); });
+    serveMenuItem(menus->EnglishFont, [this, &f6] { chooseFont(f6.Label10(8), f6.Label10(9), m_fonts.english); });
+    serveMenuItem(menus->ChineseFont, [this, &f6] { chooseFont(f6.Label10(10), f6.Label10(11), m_fonts.chinese); });
     serveMenuItem(menus->ResetFont, [this, &f6] {
         resetFonts({{&f6.Label10(8), QStringLiteral("14.25")}, {&f6.Label10(9), QStringLiteral("Times New Roman")},
                     {&f6.Label10(10), QStringLiteral("10.5")}, {&f6.Label10(11), QStringLiteral("新宋体")}});

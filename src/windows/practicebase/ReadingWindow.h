@@ -2,9 +2,15 @@
 #include "lessons/LessonLayout.h"
 #include "platform/Forms.h"
 #include "playback/Playback.h"
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <functional>
+
+class LabelCanvas;
+class QObject;
+class QWidget;
+namespace ui { class TextViewport; }
 
 // What the two reading windows, the full-text and the translation window,
 // do the same way: their display-mode tabs and switch, and the one
@@ -38,6 +44,38 @@ bool ToggleNewWord(lesson::LessonLayout &layout, int index);
 // `segment` when given.
 lesson::SentenceFields SetSentenceSegment(const lesson::LessonLayout &layout, int tail,
                                           playback::Segment *segment = nullptr);
+
+// The sentence just made the segment plays from its start, both play
+// counts 0 after the start.
+void PlaySentence();
+
+// The window's fonts from the shared settings ([全文模式] 英文字号, 英文字体,
+// 中文字号, 中文字体; a value that does not read keeps the design font):
+// 96-dpi sizes, before the window is scaled.
+struct ReadingFonts {
+    QFont english, chinese;
+};
+ReadingFonts StoredReadingFonts();
+// The window scaled to the screen's dpi, the fonts and the viewport with it.
+void ScaleReadingWindow(VbForm *window, ui::TextViewport *viewport, ReadingFonts &fonts);
+// What every layout of a reading window asks for: its fonts, the text
+// panel 420 × scale twips narrower than the viewport for the scroll bar,
+// the window's scale.
+lesson::LayoutRequest LayoutRequestFor(const lesson::WindowLayout &window, int mode, const QString &text,
+                                       const ReadingFonts &fonts, const ui::TextViewport *viewport,
+                                       double scale);
+// The text area's clicks beside the labels: a right press on the panel
+// pops the speed menu up; a left release on the bare panel or on the
+// viewport below a short text runs `stop`; a click on the scroll bar
+// `refocus`.
+void ConnectTextArea(LabelCanvas *panel, ui::TextViewport *viewport, QObject *context,
+                     const std::function<void()> &stop, const std::function<void()> &refocus);
+// A key at the focus holder: the viewport scrolls by it; true for the
+// arrows, which the holder must not take itself.
+bool ScrollKey(ui::TextViewport *viewport, int key);
+// The window's chrome, with the line round the viewport, 15 twips outside
+// it.
+void PaintReadingWindow(QWidget *window, const QRect &viewport);
 
 // The height in pixels of a taskbar at the bottom of the screen: what lies
 // between the bottom of the work area and the bottom of the screen (0 when

@@ -34,7 +34,6 @@ using platform::Twips;
 
 namespace {
 
-constexpr int kBand = 38;
 // Design places, pixels of a 96-dpi screen (the main window's size, which
 // the normal frame takes, is 780 × 555).
 const QRect kViewport(8, 56, 761, 442);  // Picture1: 120, 840, 11410 × 6630 twips
@@ -46,9 +45,6 @@ constexpr int kSpellingBand = 20;         // the spelling box's caption band
 
 const QString kModeNames[5] = {QStringLiteral("原文模式"), QStringLiteral("对照模式"), QStringLiteral("点出中文"),
                                QStringLiteral("点出英文"), QStringLiteral("点出全部")};
-
-QFont DefaultEnglish() { return PointFont(QStringLiteral("Times New Roman"), 14.25); }
-QFont DefaultChinese() { return PointFont(QStringLiteral("新宋体"), 10.5); }
 
 void PlayClick(const char *file)
 {
@@ -256,17 +252,7 @@ void Form15::connectPanel()
     connect(Picture7, &LabelCanvas::labelDoubleClicked, this, [this](int array, int index) {
         if (LayoutArray(array) == LayoutArray::Words) Label1_DblClick(index);
     });
-    connect(Picture7, &LabelCanvas::backgroundPressed, this,
-            [](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                if (button == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
-            });
-    connect(Picture7, &LabelCanvas::backgroundReleased, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                if (button == Qt::LeftButton) Picture7_Click();
-            });
-    // The viewport below a short text, and the strip of the scroll bar.
-    connect(Picture1, &ui::TextViewport::clicked, this, [this] { Picture7_Click(); });
-    connect(Picture1, &ui::TextViewport::scrollButtonClicked, this, [this] { focusHolder(); });
+    reading::ConnectTextArea(Picture7, Picture1, this, [this] { Picture7_Click(); }, [this] { focusHolder(); });
 }
 
 // ---- Opening and closing -------------------------------------------------------------
@@ -276,12 +262,8 @@ void Form15::formLoad()
     Form6 &f6 = main();
 
     // Fonts from the settings, before the scaling: they are 96-dpi sizes.
-    m_english = core::StoredFont(f6.Label10(8), f6.Label10(9), DefaultEnglish());
-    m_chinese = core::StoredFont(f6.Label10(10), f6.Label10(11), DefaultChinese());
-    setScaleFactor(platform::ScaleForDpi(this, false));
-    m_english.setPointSizeF(m_english.pointSizeF() * scaleFactor());
-    m_chinese.setPointSizeF(m_chinese.pointSizeF() * scaleFactor());
-    Picture1->setScale(scaleFactor());
+    m_fonts = reading::StoredReadingFonts();
+    reading::ScaleReadingWindow(this, Picture1, m_fonts);
 
     // Maximised over the screen, or over the main window.
     const bool maximised = reading::Maximised();
@@ -303,7 +285,7 @@ void Form15::formLoad()
     const QString title = f6.Label1 ? f6.Label1->text() : QString();
     // The English words of the title, before its Chinese.
     if (const qsizetype blank = title.lastIndexOf(u' '); blank >= 0) Label8->setText(title.left(blank));
-    Label8->setFont(PointFont(m_english.family(), m_english.pointSizeF(), true));
+    Label8->setFont(PointFont(m_fonts.english.family(), m_fonts.english.pointSizeF(), true));
     Label8->adjustSize();
 
     LayoutLesson();
@@ -330,19 +312,9 @@ void Form15::readSettings()
 
 void Form15::LayoutLesson()
 {
-    Form6 &f6 = main();
-    lesson::LayoutRequest q;
-    q.window = &lesson::TranslationWindow();
-    q.mode = DisplayMode;
-    q.text = RichTextBox1;
-    q.book = f6.CurrentBook;
-    q.lesson = f6.CurrentLesson;
-    q.englishFont = m_english;
-    q.chineseFont = m_chinese;
-    q.panelWidth = ToTwips(Picture1->width()) - s(420);
-    q.viewportHeight = ToTwips(Picture1->height());
+    lesson::LayoutRequest q = reading::LayoutRequestFor(lesson::TranslationWindow(), DisplayMode, RichTextBox1, m_fonts,
+                                                        Picture1, scaleFactor());
     q.newWordColour = m_newWordColour;
-    q.scale = scaleFactor();
     Layout = lesson::LayOutLesson(q);
     Picture7->showLayout(&Layout);
     Picture1->setPanelTop(0);
@@ -465,13 +437,7 @@ void Form15::MaximiseToggle()
 
 void Form15::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    look::PaintWindow(p, rect(), kBand, QString());
-    // The line round the viewport, 15 twips outside it.
-    const QRect frame = Picture1->geometry().adjusted(-1, -1, 0, 0);
-    p.setPen(QPen(look::PaperEdge(), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(frame);
+    reading::PaintReadingWindow(this, Picture1->geometry());
 }
 
 void Form15::focusHolder()
@@ -518,10 +484,7 @@ void Form15::Image8_MouseUp(int index)
     if (tail == 0) return;
     CurrentRecordLabel = tail;
     reading::SetSentenceSegment(Layout, tail);
-    playback::Playback &pb = playback::Playback::instance();
-    pb.PlaySegment();
-    pb.PlayNum = 0;
-    pb.rPlayNum = 0;
+    reading::PlaySentence();
 }
 
 void Form15::Picture7_Click()
@@ -716,15 +679,12 @@ void Form15::keyDown(int key, Qt::KeyboardModifiers)
 
 void Form15::Combo1_KeyDown(int key)
 {
-    Picture1->scrollKey(key);
+    reading::ScrollKey(Picture1, key);
 }
 
 bool Form15::controlKeyPress(QWidget *control, QKeyEvent *event)
 {
-    if (control != Combo1) return false;
-    Combo1_KeyDown(event->key());
-    // The arrows scroll the text, not the box.
-    return event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    return control == Combo1 && reading::ScrollKey(Picture1, event->key());
 }
 
 bool Form15::eventFilter(QObject *watched, QEvent *event)

@@ -148,8 +148,7 @@ private:
     void serveMenus();
     double s(double twips) const { return twips * scaleFactor(); }
 
-    QFont m_english;              // Label1(0), fitted to the screen
-    QFont m_chinese;              // Label2(0)
+    reading::ReadingFonts m_fonts; // Label1(0) and Label2(0), fitted to the screen
     QColor m_newWordColour;
     reading::PlayButtonPress m_playButton;
 };
