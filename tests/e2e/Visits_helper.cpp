@@ -9,6 +9,7 @@
 #include "lookup/WordPopup.h"
 #include "platform/ImageButton.h"
 #include "platform/LabelCanvas.h"
+#include "lessons/LessonLayout.h"
 #include "playback/RepeatControl.h"
 #include "support/WindowDriving.h"
 #include "windows/exercise/Form13.h"
@@ -17,6 +18,8 @@
 #include "windows/mini/Form9.h"
 #include "windows/newwords/Form12.h"
 #include "windows/sentence/Form1.h"
+#include "ui/LessonPanel.h"
+#include "windows/translation/Form15.h"
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,6 +273,74 @@ Visit DictationWindow()
     return v;
 }
 
+// ---- "互译" ----------------------------------------------------------------------------
+
+// The sentence of play button `button` (0: the first) played from it.
+void PlayButton(Form15 *w, int button)
+{
+    testsupport::ClickItem(w->Picture7, w->Layout.playButtons, button);
+}
+
+Visit TranslationWindow()
+{
+    Visit v;
+    v.caption = QStringLiteral("互译");
+    v.launcher = &Form6::Command14;
+    v.window = [] { return Forms::find<Form15>(); };
+    // "点出全部": the window opens again in that mode, and keeps it.
+    v.changeSetting = [](Sitting &s) {
+        Form15 *w = Forms::find<Form15>();
+        QTest::mouseClick(w->Label10[4], Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(Forms::find<Form15>() && Form15::DisplayMode == 5, "the mode tab did not switch");
+        s.expected.setting(QStringLiteral("英汉互译"), QStringLiteral("学习方式"), QStringLiteral("5"));
+    };
+    // The first two sentences from their play buttons, once each.
+    v.playTwo = [](Sitting &s) {
+        Form15 *w = Forms::find<Form15>();
+        PlayButton(w, 0);
+        E2E_STEP(s.waitForPlays(1));
+        const QList<int> tails = testsupport::RecordTails(w->Layout);
+        QVERIFY2(tails.size() >= 2, "a lesson of one sentence");
+        PlayButton(w, tails[0] + 1);
+        s.waitForPlays(1);
+    };
+    // A hidden sentence uncovered, and a word of it marked as a new word
+    // (Ctrl and a click).
+    v.mainAction = [](Sitting &s) {
+        Form15 *w = Forms::find<Form15>();
+        const QList<int> tails = testsupport::RecordTails(w->Layout);
+        const int k = 2, first = tails[0] + 1;
+        const lesson::SentenceFields &record = ExpectedRecord(s, k);
+        const QStringList tokens = lesson::WordTokens(record.english);
+        int label = -1;
+        QString word;
+        for (int i = first; i < tails[1] && label < 0; ++i) {
+            const LabelItem &it = w->Layout.words[i];
+            if (lesson::IsWordToken(it.caption) && !it.newWord && it.caption.size() > 2 && tokens.count(it.caption) == 1) {
+                label = i;
+                word = it.caption;
+            }
+        }
+        QVERIFY2(label > 0, qPrintable("no word to mark in \"" + record.english + "\""));
+        testsupport::ClickItem(w->Picture7, w->Layout.words, label);
+        QVERIFY2(!w->Layout.words[label].covered, "the click did not uncover the sentence");
+        testsupport::ClickItem(w->Picture7, w->Layout.words, label, Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(w->Layout.words[label].newWord);
+        QStringList marked = tokens;
+        marked[marked.indexOf(word)] += lesson::NewWordMark;
+        ExpectedRecord(s, k).english = marked.join(QString());
+    };
+    v.walkPastLast = [](Sitting &) {
+        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->Command15, Qt::LeftButton); }, 1);
+    };
+    v.previousLesson = [](Sitting &) {
+        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->Command14, Qt::LeftButton); }, 1);
+    };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form15>()->Command7[0], Qt::LeftButton); };
+    return v;
+}
+
 // ---- "迷你" ----------------------------------------------------------------------------
 
 Visit MiniWindow()
@@ -308,8 +379,9 @@ Visit MiniWindow()
 
 QList<Visit> Visits()
 {
-    // As a learner goes through a lesson: reading, exercises, new words.
-    return {SentenceWindow(), FillInWindow(), DictationWindow(), NewWordWindow(), MiniWindow()};
+    // As a learner goes through a lesson: reading, exercises, translation,
+    // new words.
+    return {SentenceWindow(), FillInWindow(), DictationWindow(), TranslationWindow(), NewWordWindow(), MiniWindow()};
 }
 
 } // namespace e2e

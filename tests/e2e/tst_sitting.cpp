@@ -47,8 +47,8 @@ void TestSitting::everyLauncherIsInTheSitting()
     };
     for (const auto &[launcher, caption] : launchers) {
         const bool used = std::any_of(visits.cbegin(), visits.cend(), [&](const Visit &v) { return v.launcher == launcher; });
-        if (caption == QStringLiteral("全文") || caption == QStringLiteral("互译"))
-            QEXPECT_FAIL("", "the full-text and translation windows are still being built", Continue);
+        if (caption == QStringLiteral("全文"))
+            QEXPECT_FAIL("", "the full-text window is not in the sitting yet", Continue);
         QVERIFY2(used, qPrintable(QStringLiteral("the sitting does not use \"%1\"").arg(caption)));
     }
 }
