@@ -86,6 +86,7 @@ launchers=(
   "填空 62 299 fill-in.png"
   "听写 62 342 dictation.png"
   "生词 62 147 new-words.png"
+  "互译 62 234 translation.png"
   "迷你 62 385 mini.png"
 )
 
@@ -95,6 +96,7 @@ use_window() {
     sentence.png) xdotool mousemove --window "$2" 225 93 click 3 ;;   # "Parker" looked up
     fill-in.png) xdotool type --delay 80 "meet " ;;                   # the new word filled in
     dictation.png) xdotool type --delay 80 "Hello I " ;;              # the first words written
+    translation.png) xdotool mousemove --window "$2" 170 109 click 1 ;; # the first Chinese line uncovered
   esac
   sleep 1
 }
