@@ -87,6 +87,7 @@ launchers=(
   "填空 62 299 fill-in.png"
   "听写 62 342 dictation.png"
   "生词 62 147 new-words.png"
+  "互译 62 234 translation.png"
   "迷你 62 385 mini.png"
 )
 
@@ -97,6 +98,7 @@ use_window() {
     full-text.png) xdotool mousemove --window "$2" 200 429 click 1 ;; # the third sentence heard, its Chinese shown
     fill-in.png) xdotool type --delay 80 "me" ;;                      # a blank being filled in
     dictation.png) xdotool type --delay 80 "Hello I " ;;              # the first words written
+    translation.png) xdotool mousemove --window "$2" 170 109 click 1 ;; # the first Chinese line uncovered
   esac
   sleep 1
 }

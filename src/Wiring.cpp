@@ -10,6 +10,7 @@
 #include "windows/exercise/ExerciseLaunchers.h"
 #include "windows/review/Form11.h"
 #include "windows/sentence/SentenceLauncher.h"
+#include "windows/translation/TranslationLauncher.h"
 #include <QCoreApplication>
 
 namespace wiring {
@@ -41,7 +42,7 @@ void openPractice(app::PracticeMode mode)
     case app::PracticeMode::NewWords: newwords::OpenNewWordWindow(); break;
     case app::PracticeMode::FillIn: exercise::OpenFillInWindow(); break;
     case app::PracticeMode::Dictation: exercise::OpenDictationWindow(); break;
-    default: break; // the other practice windows are not there yet
+    case app::PracticeMode::Translation: translation::OpenTranslationWindow(); break;
     }
 }
 

@@ -103,7 +103,6 @@ WindowLayout MakeTranslation()
     englishHidden.first = First::Button;
     englishHidden.englishCovered = true;
     englishHidden.newWordsColoured = false;
-    englishHidden.writesBack = false;
     ModeLayout &allHidden = w.modes[5] = englishHidden;
     allHidden.englishCovered = false;
     allHidden.masked = true;

@@ -139,8 +139,8 @@ struct WindowLayout {
 // The full-text window: modes 1 (running text, book 1 with speakers and
 // pictures) to 4; every mode writes the lesson text back.
 const WindowLayout &FullTextWindow();
-// The translation window: modes 1 (flowing text) to 5; only mode 3 writes
-// the lesson text back.
+// The translation window: modes 1 (flowing text) to 5; the modes in which
+// the learner marks new words (3 to 5) write the lesson text back.
 const WindowLayout &TranslationWindow();
 
 } // namespace lesson

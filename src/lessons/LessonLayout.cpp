@@ -533,6 +533,7 @@ void Builder::mask()
         if (!T.exists(i)) continue;
         T[i].back = k.word;
         T[i].fore = k.word;
+        T[i].covered = !T[i].recordTail;
         if (T[i].recordTail) {
             last = i;
             LabelItem &c = L.chinese[i];
@@ -621,6 +622,7 @@ Builder::Outcome Builder::run()
     const auto placed = [this](int k, LabelItem &word) {
         underline(k, word, s(g.underlineOffset));
         if (!m.englishCovered) return;
+        word.covered = true;
         if (g.coverHidesWord) word.visible = false;
         else word.fore = PanelColour;
         LabelItem &c = L.covers.load(k);
@@ -789,6 +791,24 @@ SentenceFields FieldsAt(const LessonLayout &layout, int tail)
     return CutRecord(record);
 }
 
+namespace {
+
+// Calls `each` for every label of the sentence of label `index`: back to
+// the record tail before it (or the first label), on to its own record
+// tail, both tails left out. A record tail itself has no labels to walk.
+// Returns the sentence's record tail, 0 when none follows.
+int ForEachInSentence(const LabelArray &T, int index, const std::function<void(int)> &each)
+{
+    for (int k = index; k >= 1 && !T[k].recordTail; --k) each(k);
+    for (int k = index; k <= T.ubound(); ++k) {
+        if (T[k].recordTail) return k;
+        each(k);
+    }
+    return 0;
+}
+
+} // namespace
+
 void HideUnderlines(LessonLayout &layout)
 {
     LabelArray &u = layout.underlines;
@@ -805,18 +825,10 @@ int UnderlineSentence(LessonLayout &layout, int index, std::optional<bool> words
         layout.underlines[k].visible = true;
         if (wordsShown) {
             T[k].visible = *wordsShown;
-            T[index].visible = *wordsShown;
+            T[k].covered = !*wordsShown;
         }
     };
-    for (int k = index; k >= 1 && !T[k].recordTail; --k) pass(k);
-    int tail = 0;
-    for (int k = index; k <= T.ubound(); ++k) {
-        if (T[k].recordTail) {
-            tail = k;
-            break;
-        }
-        pass(k);
-    }
+    const int tail = ForEachInSentence(T, index, pass);
     T.touch();
     return tail;
 }
@@ -827,7 +839,59 @@ void SetNewWord(LessonLayout &layout, int index, bool on)
     LabelItem &it = layout.words[index];
     it.newWord = on;
     it.fore = on ? layout.newWordColour : layout.plainColour;
+    // A hidden word shows in its new colour (on its mask, if it has one).
+    it.covered = false;
     layout.words.touch();
+}
+
+bool WordCovered(const LessonLayout &layout, int index)
+{
+    return layout.words.exists(index) && layout.words[index].covered;
+}
+
+int CoverSentence(LessonLayout &layout, int index, bool covered)
+{
+    HideUnderlines(layout);
+    LabelArray &T = layout.words;
+    static const ModeLayout noMode;
+    const ModeLayout &m = layout.window ? layout.window->mode(layout.mode) : noMode;
+    const QColor mask = layout.window ? layout.window->mask.word : QColor();
+    const auto recolour = [&](int k) {
+        LabelItem &it = T[k];
+        layout.underlines[k].visible = true;
+        it.covered = covered;
+        if (m.masked) {
+            it.fore = covered ? mask : it.newWord ? layout.newWordColour : layout.plainColour;
+            it.back = covered ? mask : PanelColour;
+        } else if (m.englishCovered) {
+            it.fore = covered ? PanelColour : it.newWord ? layout.newWordColour : layout.plainColour;
+        }
+    };
+    const int tail = ForEachInSentence(T, index, recolour);
+    T.touch();
+    layout.underlines.touch();
+    return tail;
+}
+
+void ToggleChineseLine(LessonLayout &layout, int tail, bool withBand)
+{
+    if (!layout.window || !layout.chinese.exists(tail)) return;
+    const ModeLayout &m = layout.window->mode(layout.mode);
+    const LabelItem &t = layout.chinese.templ();
+    LabelItem &line = layout.chinese[tail];
+    if (m.masked) {
+        const QColor mask = layout.window->mask.chinese;
+        const bool hidden = line.fore == mask;
+        line.fore = hidden ? t.fore : mask;
+        if (withBand) {
+            line.back = hidden ? t.back : mask;
+            if (layout.bands.exists(tail)) layout.bands[tail].back = hidden ? QColor(Qt::transparent) : mask;
+            layout.bands.touch();
+        }
+    } else if (m.chineseHidden) {
+        line.fore = line.fore == PanelColour ? t.fore : PanelColour;
+    }
+    layout.chinese.touch();
 }
 
 void SetNewWordColour(LessonLayout &layout, const QColor &colour)

@@ -157,8 +157,24 @@ void HideUnderlines(LessonLayout &layout);
 // covers). Returns the sentence's record tail, 0 when no tail follows.
 int UnderlineSentence(LessonLayout &layout, int index, std::optional<bool> wordsShown = std::nullopt);
 
+// The modes that hide the English until the learner reveals it, sentence by
+// sentence (the translation window's covers and masks).
+// Whether word label `index` is hidden.
+bool WordCovered(const LessonLayout &layout, int index);
+// Hides (or shows) the sentence of label `index`, its blanks and punctuation
+// with its words, and underlines it, every other underline hidden. Shown
+// words take the plain colour, new words their own, on the panel; hidden
+// ones the colours the layout hid them in. Returns the sentence's record
+// tail, 0 when none follows (a record tail has no labels to walk).
+int CoverSentence(LessonLayout &layout, int index, bool covered);
+// Shows the Chinese line of the sentence closed by `tail`, or hides it
+// again: its text colour in the mode that hides the Chinese; in the mode
+// that masks everything its text, and with `withBand` its background and
+// the band over it too.
+void ToggleChineseLine(LessonLayout &layout, int tail, bool withBand);
+
 // Marks or unmarks a word as new; only word labels can be new words. The
-// colour follows the flag.
+// colour follows the flag, and a hidden word shows.
 void SetNewWord(LessonLayout &layout, int index, bool on);
 // Shows the new words in another colour (the swatch's, or the near-black of
 // hidden new words): the new words showing the old colour take it; the

@@ -4,6 +4,21 @@
 
 namespace lookup {
 
+PopupPolicy ReadingPopupPolicy(const QString &pressSound)
+{
+    PopupPolicy policy;
+    policy.names.panel = QStringLiteral("Picture4");
+    policy.names.headword = QStringLiteral("Label11");
+    policy.names.meaning = QStringLiteral("Label3");
+    policy.names.editor = QStringLiteral("Text5");
+    policy.besideWord = false;
+    policy.soundAfterPhrase = true;
+    policy.onlyPlainWords = false;
+    policy.draggable = true;
+    policy.pressSound = pressSound;
+    return policy;
+}
+
 void PlacePopup(WordPopup &popup, const QPointF &pointer, const QSizeF &window, double scale)
 {
     double left = pointer.x() + 230 * scale;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointF>
 #include <QSizeF>
+#include <QString>
 
 // Where the reading windows (full text, translation) put the look-up popup
 // after every release on a word label: at the mouse pointer, not beside the
@@ -8,6 +9,13 @@
 namespace lookup {
 
 class WordPopup;
+struct PopupPolicy;
+
+// The look-up popup of the reading windows: placed at the pointer after
+// every release, the word's sound after the phrase search, shown whatever
+// the word's colour, dragged by its surface; `pressSound` plays on a press
+// on a word.
+PopupPolicy ReadingPopupPolicy(const QString &pressSound);
 
 // The popup 230 × scale twips right of and below `pointer` (twips in the
 // window of size `window`); where it would pass the window's right edge,

@@ -9,6 +9,7 @@ LabelItem &LabelArray::load(int i)
     item.visible = false;
     item.newWord = false;
     item.recordTail = false;
+    item.covered = false;
     item.tag = 0;
     item.tagText.clear();
     if (i >= m_slot.size()) m_slot.resize(i + 1, -1);

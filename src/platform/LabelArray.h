@@ -25,6 +25,7 @@ struct LabelItem {
     // layout's own.
     bool newWord = false;
     bool recordTail = false;
+    bool covered = false;            // hidden until the learner reveals it
     int tag = 0;                     // free use by the layout (sentence number...)
     QString tagText;                 // free use (hidden text, record...)
 };

@@ -306,8 +306,18 @@ bool IsDragging()
     return w && w->dragging;
 }
 
+namespace {
+std::optional<QRect> g_workAreaOverride;
+}
+
+void SetWorkAreaForTests(std::optional<QRect> area)
+{
+    g_workAreaOverride = area;
+}
+
 QRect WorkArea()
 {
+    if (g_workAreaOverride) return *g_workAreaOverride;
     const QScreen *s = QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect();
 }

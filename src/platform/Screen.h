@@ -67,6 +67,9 @@ void ensurePressTracking();
 
 // Work area of the screen (without panels/taskbar) and the cursor position.
 QRect WorkArea();
+// Tests set the work area (a taskbar of their own); std::nullopt: the
+// screen's.
+void SetWorkAreaForTests(std::optional<QRect> area);
 // The whole screen, panels included (logical pixels; empty when there is
 // no screen).
 QSize ScreenSize();

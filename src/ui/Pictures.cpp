@@ -55,4 +55,30 @@ QPixmap SettingsIcon()
     return pm;
 }
 
+// The play button beside each sentence (945 × 270 twips).
+QPixmap ReadButtonPicture()
+{
+    QPixmap pm(63 * 2, 18 * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 18);
+    g.setColorAt(0, look::Accent().lighter(115));
+    g.setColorAt(1, look::AccentDark());
+    p.setPen(QPen(look::AccentDark(), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 62, 17), 8.5, 8.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(8, 4.5), QPointF(15, 9), QPointF(8, 13.5)}));
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(18, 0, 42, 18), Qt::AlignCenter, QStringLiteral("朗读"));
+    return pm;
+}
+
 } // namespace ui

@@ -18,4 +18,8 @@ QPixmap CheckPicture(bool on);
 // The settings icon of the practice windows (a cog), 22 × 22 pixels.
 QPixmap SettingsIcon();
 
+// The play button beside each sentence of the reading windows ("朗读", 945 ×
+// 270 twips).
+QPixmap ReadButtonPicture();
+
 } // namespace ui

@@ -11,6 +11,7 @@
 #include "platform/LabelCanvas.h"
 #include "platform/Units.h"
 #include "ui/LessonPanel.h"
+#include "lessons/LessonLayout.h"
 #include "playback/RepeatControl.h"
 #include "support/WindowDriving.h"
 #include "windows/exercise/Form13.h"
@@ -20,6 +21,8 @@
 #include "windows/mini/Form9.h"
 #include "windows/newwords/Form12.h"
 #include "windows/sentence/Form1.h"
+#include "ui/LessonPanel.h"
+#include "windows/translation/Form15.h"
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +87,38 @@ lesson::SentenceFields &ExpectedRecord(Sitting &s, int k)
     return s.expected.record(s.currentLesson(), k);
 }
 
+// A word among `labels` (items `first` … `last`) to look up and mark: a
+// plain word of more than two letters that `english` holds once; 0 when
+// there is none.
+int WordToMark(const LabelArray &labels, int first, int last, const QString &english)
+{
+    const QStringList tokens = lesson::WordTokens(english);
+    for (int i = first; i <= last; ++i) {
+        const LabelItem &it = labels[i];
+        if (lesson::IsWordToken(it.caption) && !it.newWord && it.caption.size() > 2 && tokens.count(it.caption) == 1)
+            return i;
+    }
+    return 0;
+}
+
+// `english` with a new-word mark after its word `word` (which it holds
+// once).
+QString MarkedEnglish(const QString &english, const QString &word)
+{
+    QStringList tokens = lesson::WordTokens(english);
+    tokens[tokens.indexOf(word)] += lesson::NewWordMark;
+    return tokens.join(QString());
+}
+
+// The first and last word labels of sentence k (from 1) of a whole-lesson
+// layout: those between the record tail before it and its own.
+QPair<int, int> SentenceLabels(const lesson::LessonLayout &layout, int k)
+{
+    const QList<int> tails = testsupport::RecordTails(layout);
+    if (k < 1 || k > tails.size()) return {1, 0};
+    return {k == 1 ? 1 : tails[k - 2] + 1, tails[k - 1] - 1};
+}
+
 // ---- "句子" ----------------------------------------------------------------------------
 
 Visit SentenceWindow()
@@ -113,17 +148,9 @@ Visit SentenceWindow()
         Form1 *w = Forms::find<Form1>();
         const int k = w->Cursor.number();
         const QString english = w->CurrentEnglish;
-        const QStringList tokens = lesson::WordTokens(english);
-        int label = -1;
-        QString word;
-        for (int i = 1; i <= w->Label1.ubound() && label < 0; ++i) {
-            const LabelItem &it = w->Label1[i];
-            if (lesson::IsWordToken(it.caption) && !it.newWord && it.caption.size() > 2 && tokens.count(it.caption) == 1) {
-                label = i;
-                word = it.caption;
-            }
-        }
+        const int label = WordToMark(w->Label1, 1, w->Label1.ubound(), english);
         QVERIFY2(label > 0, qPrintable("no word to mark in \"" + english + "\""));
+        const QString word = w->Label1[label].caption;
         testsupport::ClickItem(w->WordCanvas, w->Label1, label, Qt::RightButton);
         auto *popup = qobject_cast<lookup::WordPopup *>(w->Picture1);
         QVERIFY(popup);
@@ -133,10 +160,8 @@ Visit SentenceWindow()
                  qPrintable(popup->meaning()));
 
         testsupport::ClickItem(w->WordCanvas, w->Label1, label, Qt::LeftButton, Qt::ControlModifier);
-        QStringList marked = tokens;
-        marked[marked.indexOf(word)] += lesson::NewWordMark;
-        QCOMPARE(w->CurrentEnglish, marked.join(QString()));
-        ExpectedRecord(s, k).english = marked.join(QString());
+        QCOMPARE(w->CurrentEnglish, MarkedEnglish(english, word));
+        ExpectedRecord(s, k).english = MarkedEnglish(english, word);
     };
     v.walkPastLast = [](Sitting &) { WalkToNextLesson<Form1>([](Form1 *) { Key<Form1>(Qt::Key_PageDown); }, 30); };
     v.moveOn = [](Sitting &) { Key<Form1>(Qt::Key_PageDown); };
@@ -148,28 +173,15 @@ Visit SentenceWindow()
 
 // ---- "全文" ----------------------------------------------------------------------------
 
-// The laid-out word labels of sentence k (from 1) of the full-text window:
-// those between the record tail before it and its own.
-QList<int> SentenceWords(const Form2 *w, int k)
-{
-    QList<int> words;
-    int sentence = 1;
-    for (int i = 1; i <= w->Layout.words.ubound(); ++i) {
-        const LabelItem &it = w->Layout.words[i];
-        if (it.recordTail) {
-            if (++sentence > k) break;
-        } else if (sentence == k && lesson::IsWordToken(it.caption)) {
-            words << i;
-        }
-    }
-    return words;
-}
-
+// A click on the first word of sentence k (from 1) of the full-text
+// window: the sentence is chosen and played.
 void ClickSentence(Form2 *w, int k)
 {
-    const QList<int> words = SentenceWords(w, k);
-    QVERIFY2(!words.isEmpty(), qPrintable(QStringLiteral("sentence %1 has no words laid out").arg(k)));
-    testsupport::ClickItem(w->Picture6, w->Layout.words, words.first());
+    const auto [first, last] = SentenceLabels(w->Layout, k);
+    int label = first;
+    while (label <= last && !lesson::IsWordToken(w->Layout.words[label].caption)) ++label;
+    QVERIFY2(label <= last, qPrintable(QStringLiteral("sentence %1 has no words laid out").arg(k)));
+    testsupport::ClickItem(w->Picture6, w->Layout.words, label);
 }
 
 Visit FullTextWindow()
@@ -207,12 +219,8 @@ Visit FullTextWindow()
     v.mainAction = [](Sitting &s) {
         Form2 *w = Forms::find<Form2>();
         lesson::SentenceFields &record = ExpectedRecord(s, 2);
-        const QStringList tokens = lesson::WordTokens(record.english);
-        int label = -1;
-        for (int i : SentenceWords(w, 2)) {
-            const LabelItem &it = w->Layout.words[i];
-            if (label < 0 && !it.newWord && it.caption.size() > 2 && tokens.count(it.caption) == 1) label = i;
-        }
+        const auto [first, last] = SentenceLabels(w->Layout, 2);
+        const int label = WordToMark(w->Layout.words, first, last, record.english);
         QVERIFY2(label > 0, qPrintable("no word to mark in \"" + record.english + "\""));
         const QString word = w->Layout.words[label].caption;
         testsupport::ClickItem(w->Picture6, w->Layout.words, label, Qt::RightButton);
@@ -226,9 +234,7 @@ Visit FullTextWindow()
         testsupport::ClickItem(w->Picture6, w->Layout.words, label);
         testsupport::ReleaseKey(w, Qt::Key_Control);
         QVERIFY2(w->Layout.words[label].newWord, "Ctrl and a click did not mark the word");
-        QStringList marked = tokens;
-        marked[marked.indexOf(word)] += lesson::NewWordMark;
-        record.english = marked.join(QString());
+        record.english = MarkedEnglish(record.english, word);
 
         // A double click on a word opens the sentence's note box.
         const QPoint at(platform::Twips(w->Layout.words[label].left + w->Layout.words[label].width / 2),
@@ -378,6 +384,64 @@ Visit DictationWindow()
     return v;
 }
 
+// ---- "互译" ----------------------------------------------------------------------------
+
+// The sentence of play button `button` (0: the first) played from it.
+void PlayButton(Form15 *w, int button)
+{
+    testsupport::ClickItem(w->Picture7, w->Layout.playButtons, button);
+}
+
+Visit TranslationWindow()
+{
+    Visit v;
+    v.caption = QStringLiteral("互译");
+    v.launcher = &Form6::Command14;
+    v.window = [] { return Forms::find<Form15>(); };
+    // "点出全部": the window opens again in that mode, and keeps it.
+    v.changeSetting = [](Sitting &s) {
+        Form15 *w = Forms::find<Form15>();
+        QTest::mouseClick(w->Label10[4], Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(Forms::find<Form15>() && Form15::DisplayMode == 5, "the mode tab did not switch");
+        s.expected.setting(QStringLiteral("英汉互译"), QStringLiteral("学习方式"), QStringLiteral("5"));
+    };
+    // The first two sentences from their play buttons, once each.
+    v.playTwo = [](Sitting &s) {
+        Form15 *w = Forms::find<Form15>();
+        PlayButton(w, 0);
+        E2E_STEP(s.waitForPlays(1));
+        const QList<int> tails = testsupport::RecordTails(w->Layout);
+        QVERIFY2(tails.size() >= 2, "a lesson of one sentence");
+        PlayButton(w, tails[0] + 1);
+        s.waitForPlays(1);
+    };
+    // A hidden sentence uncovered, and a word of it marked as a new word
+    // (Ctrl and a click).
+    v.mainAction = [](Sitting &s) {
+        Form15 *w = Forms::find<Form15>();
+        const int k = 2;
+        const lesson::SentenceFields &record = ExpectedRecord(s, k);
+        const auto [first, last] = SentenceLabels(w->Layout, k);
+        const int label = WordToMark(w->Layout.words, first, last, record.english);
+        QVERIFY2(label > 0, qPrintable("no word to mark in \"" + record.english + "\""));
+        const QString word = w->Layout.words[label].caption;
+        testsupport::ClickItem(w->Picture7, w->Layout.words, label);
+        QVERIFY2(!w->Layout.words[label].covered, "the click did not uncover the sentence");
+        testsupport::ClickItem(w->Picture7, w->Layout.words, label, Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(w->Layout.words[label].newWord);
+        ExpectedRecord(s, k).english = MarkedEnglish(record.english, word);
+    };
+    v.walkPastLast = [](Sitting &) {
+        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->Command15, Qt::LeftButton); }, 1);
+    };
+    v.previousLesson = [](Sitting &) {
+        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->Command14, Qt::LeftButton); }, 1);
+    };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form15>()->Command7[0], Qt::LeftButton); };
+    return v;
+}
+
 // ---- "迷你" ----------------------------------------------------------------------------
 
 Visit MiniWindow()
@@ -416,8 +480,10 @@ Visit MiniWindow()
 
 QList<Visit> Visits()
 {
-    // As a learner goes through a lesson: reading, exercises, new words.
-    return {SentenceWindow(), FullTextWindow(), FillInWindow(), DictationWindow(), NewWordWindow(), MiniWindow()};
+    // As a learner goes through a lesson: reading, translation, exercises,
+    // new words.
+    return {SentenceWindow(), FullTextWindow(), TranslationWindow(), FillInWindow(),
+            DictationWindow(), NewWordWindow(), MiniWindow()};
 }
 
 } // namespace e2e

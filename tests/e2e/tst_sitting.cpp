@@ -47,8 +47,6 @@ void TestSitting::everyLauncherIsInTheSitting()
     };
     for (const auto &[launcher, caption] : launchers) {
         const bool used = std::any_of(visits.cbegin(), visits.cend(), [&](const Visit &v) { return v.launcher == launcher; });
-        if (caption == QStringLiteral("互译"))
-            QEXPECT_FAIL("", "the translation window is still being built", Continue);
         QVERIFY2(used, qPrintable(QStringLiteral("the sitting does not use \"%1\"").arg(caption)));
     }
 }

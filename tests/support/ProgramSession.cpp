@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Profile.h"
+#include "platform/Screen.h"
 #include "platform/TextFile.h"
 #include "platform/VbTimer.h"
 #include "platform/audio/ManualAudio.h"
@@ -58,6 +59,7 @@ ProgramSession::~ProgramSession()
     app::Hub::destroy();
     core::SetEndProgramHandlerForTests({});
     platform::DialogScript::clear();
+    platform::SetWorkAreaForTests(std::nullopt);
 }
 
 Form6 *SignIn(const QString &user, const QString &password)

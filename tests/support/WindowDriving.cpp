@@ -1,4 +1,5 @@
 #include "support/WindowDriving.h"
+#include "lessons/LessonLayout.h"
 #include "platform/LabelArray.h"
 #include "platform/LabelCanvas.h"
 #include "platform/Units.h"
@@ -79,6 +80,29 @@ void EndOfPlay(platform::ManualAudioClock &clock)
     const int before = pb.playCount();
     for (int t = 0; t < 6000 && pb.playCount() == before; t += 10) Advance(clock, 10);
     QVERIFY2(pb.playCount() == before + 1, "the end of the segment was not seen");
+}
+
+QStringList UnderlinedWords(const lesson::LessonLayout &l)
+{
+    QStringList s;
+    for (int i = 1; i <= l.words.ubound(); ++i)
+        if (l.underlines.exists(i) && l.underlines[i].visible && !l.words[i].recordTail) s << l.words[i].caption;
+    return s;
+}
+
+QList<int> RecordTails(const lesson::LessonLayout &l)
+{
+    QList<int> t;
+    for (int i = 1; i <= l.words.ubound(); ++i)
+        if (l.words[i].recordTail) t << i;
+    return t;
+}
+
+int FirstLabel(const lesson::LessonLayout &l, const QString &caption)
+{
+    for (int i = 1; i <= l.words.ubound(); ++i)
+        if (l.words[i].caption == caption) return i;
+    return 0;
 }
 
 } // namespace testsupport

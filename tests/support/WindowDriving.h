@@ -1,8 +1,11 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class LabelArray;
+namespace lesson { struct LessonLayout; }
 class LabelCanvas;
 class QWidget;
 namespace platform { class ManualAudioClock; }
@@ -33,5 +36,12 @@ void Advance(platform::ManualAudioClock &clock, int ms);
 // Plays on until the engine's end watch sees the end of the segment: the
 // play is counted and the owner's repeat timer woken.
 void EndOfPlay(platform::ManualAudioClock &clock);
+
+// What a laid-out lesson shows: the word labels with their underline shown,
+// by caption; the record-tail indexes, in order; the first label captioned
+// `caption` (0: none).
+QStringList UnderlinedWords(const lesson::LessonLayout &layout);
+QList<int> RecordTails(const lesson::LessonLayout &layout);
+int FirstLabel(const lesson::LessonLayout &layout, const QString &caption);
 
 } // namespace testsupport

@@ -41,7 +41,6 @@ using platform::Twips;
 namespace {
 
 constexpr int kWidth = 780, kHeight = 555; // the main window's size, which the window takes
-constexpr int kBand = 38;
 // Design places, pixels of a 96-dpi screen.
 const QPoint kViewport(8, 66);           // Picture1
 const QRect kSettingsPanel(12, 330, 196, 158);
@@ -53,7 +52,6 @@ const QString kModeNames[2] = {QStringLiteral("原文模式"), QStringLiteral("�
 
 using look::PointFont;
 
-QFont DefaultEnglish() { return PointFont(QStringLiteral("Times New Roman"), 14.25); }
 QFont DefaultChinese() { return PointFont(QStringLiteral("新宋体"), 10.5); }
 
 QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &g, double points)
@@ -64,24 +62,6 @@ QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &g, do
     t->setTabChangesFocus(true);
     t->setFont(PointFont(t->font().family(), points));
     return t;
-}
-
-// The look-up popup of this window: at the mouse pointer after every
-// release, the word's sound after the phrase search, shown whatever the
-// word's colour, dragged by its surface, "readmoudown.wav" on a press.
-lookup::PopupPolicy FullTextPopupPolicy()
-{
-    lookup::PopupPolicy policy;
-    policy.names.panel = QStringLiteral("Picture4");
-    policy.names.headword = QStringLiteral("Label11");
-    policy.names.meaning = QStringLiteral("Label3");
-    policy.names.editor = QStringLiteral("Text5");
-    policy.besideWord = false;
-    policy.soundAfterPhrase = true;
-    policy.onlyPlainWords = false;
-    policy.draggable = true;
-    policy.pressSound = QStringLiteral("\\soundeffect\\readmoudown.wav");
-    return policy;
 }
 
 QPixmap SettingsIcon()
@@ -102,32 +82,6 @@ QPixmap SettingsIcon()
 }
 
 void SetTextColour(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
-
-// The play button beside each sentence (945 × 270 twips).
-QPixmap PlayButtonPicture()
-{
-    QPixmap pm(63 * 2, 18 * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, 18);
-    g.setColorAt(0, look::Accent().lighter(115));
-    g.setColorAt(1, look::AccentDark());
-    p.setPen(QPen(look::AccentDark(), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(0.5, 0.5, 62, 17), 8.5, 8.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawPolygon(QPolygonF({QPointF(8, 4.5), QPointF(15, 9), QPointF(8, 13.5)}));
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(18, 0, 42, 18), Qt::AlignCenter, QStringLiteral("朗读"));
-    return pm;
-}
 
 } // namespace
 
@@ -194,7 +148,7 @@ void Form2::buildControls()
     Picture6 = new ui::LessonPanel;
     Picture6->setObjectName(QStringLiteral("Picture6"));
     Picture1->setPanel(Picture6);
-    Picture6->setItemPicture(LayoutArray::PlayButtons, PlayButtonPicture());
+    Picture6->setItemPicture(LayoutArray::PlayButtons, ui::ReadButtonPicture());
     Label8 = new QLabel(Picture6);
     Label8->setObjectName(QStringLiteral("Label8"));
     Label8->hide();
@@ -265,7 +219,7 @@ void Form2::buildControls()
     Picture7->hide();
 
     // The word look-up popup; a press on a word hides it.
-    Picture4 = new lookup::WordPopup(this, FullTextPopupPolicy());
+    Picture4 = new lookup::WordPopup(this, lookup::ReadingPopupPolicy(QStringLiteral("\\soundeffect\\readmoudown.wav")));
 
     buildOffWindowControls();
 
@@ -316,17 +270,7 @@ void Form2::connectPanel()
         if (LayoutArray(array) == LayoutArray::Words) Label1_DblClick(index);
         else if (LayoutArray(array) == LayoutArray::Covers) Label7_DblClick(index);
     });
-    connect(Picture6, &LabelCanvas::backgroundPressed, this,
-            [](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                if (button == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
-            });
-    connect(Picture6, &LabelCanvas::backgroundReleased, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                if (button == Qt::LeftButton) Picture6_Click();
-            });
-    // The viewport below a short text, and the strip of the scroll bar.
-    connect(Picture1, &ui::TextViewport::clicked, this, [this] { Picture6_Click(); });
-    connect(Picture1, &ui::TextViewport::scrollButtonClicked, this, [this] { focusHolder(); });
+    reading::ConnectTextArea(Picture6, Picture1, this, [this] { Picture6_Click(); }, [this] { focusHolder(); });
 }
 
 void Form2::buildSettingsPanel()
@@ -467,13 +411,9 @@ void Form2::formLoad()
     Form6 &f6 = main();
 
     // Fonts from the settings, before the scaling: they are 96-dpi sizes.
-    m_english = core::StoredFont(f6.Label10(8), f6.Label10(9), DefaultEnglish());
-    m_chinese = core::StoredFont(f6.Label10(10), f6.Label10(11), DefaultChinese());
-    Label8->setFont(m_english);
-    setScaleFactor(platform::ScaleForDpi(this, false));
-    m_english.setPointSizeF(m_english.pointSizeF() * scaleFactor());
-    m_chinese.setPointSizeF(m_chinese.pointSizeF() * scaleFactor());
-    Picture1->setScale(scaleFactor());
+    m_fonts = reading::StoredReadingFonts();
+    Label8->setFont(m_fonts.english);
+    reading::ScaleReadingWindow(this, Picture1, m_fonts);
 
     // Maximised over the screen, or over the main window.
     setGeometry(reading::Maximised() ? reading::MaximisedGeometry() : f6.geometry());
@@ -540,20 +480,10 @@ void Form2::readSettings()
 
 void Form2::LayoutLesson()
 {
-    Form6 &f6 = main();
-    lesson::LayoutRequest q;
-    q.window = &lesson::FullTextWindow();
-    q.mode = DisplayMode;
-    q.text = RichTextBox1;
-    q.book = f6.CurrentBook;
-    q.lesson = f6.CurrentLesson;
-    q.englishFont = m_english;
-    q.chineseFont = m_chinese;
-    q.panelWidth = ToTwips(Picture1->width()) - s(420);
-    q.viewportHeight = ToTwips(Picture1->height());
+    lesson::LayoutRequest q =
+        reading::LayoutRequestFor(lesson::FullTextWindow(), DisplayMode, RichTextBox1, m_fonts, Picture1, scaleFactor());
     q.showNumbers = Forms::get<Form18>()->ShowNum->isChecked();
     q.newWordColour = m_newWordColour;
-    q.scale = scaleFactor();
     Layout = lesson::LayOutLesson(q);
     Picture6->showLayout(&Layout);
     Picture1->setPanelTop(0);
@@ -721,13 +651,7 @@ double Form2::viewportTop() const
 
 void Form2::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    look::PaintWindow(p, rect(), kBand, QString());
-    // The line round the viewport, 15 twips outside it.
-    const QRect frame = Picture1->geometry().adjusted(-1, -1, 0, 0);
-    p.setPen(QPen(look::PaperEdge(), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(frame);
+    reading::PaintReadingWindow(this, Picture1->geometry());
 }
 
 void Form2::focusHolder()
@@ -765,18 +689,16 @@ void Form2::setChineseGlyph(bool on)
 
 void Form2::showSentence(int tail)
 {
-    const lesson::SentenceFields f = lesson::FieldsAt(Layout, tail);
+    Timer6->setEnabled(false);
+    playback::Segment segment;
+    const lesson::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
     Label12[9]->setText(exercise::ChineseMask(f.chinese));
     Label12[9]->setGeometry(Label17->geometry());
     showChineseLine(Check2 == 1);
-    Timer6->setEnabled(false);
-    playback::Playback &pb = playback::Playback::instance();
-    const playback::Segment segment = pb.SegmentOf(f.times());
     CurrentStart = segment.start;
     CurrentEnd = segment.end;
-    pb.setSegment(segment);
 }
 
 void Form2::NextSentence()
@@ -834,29 +756,13 @@ void Form2::SelectSentence(int index)
 
 void Form2::Image8_MouseDown(int index, Qt::MouseButton button)
 {
-    if (button == Qt::RightButton) {
-        m_buttonShifted = false;
-        Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
-        return;
-    }
-    LabelItem &b = Layout.playButtons[index];
-    b.left += s(15);
-    b.top += s(15);
-    Layout.playButtons.touch();
-    m_buttonShifted = true;
+    m_playButton.press(Layout, index, button, scaleFactor());
     refreshPanel();
-    platform::InterfaceSound::play(platform::AppPath(QStringLiteral("\\soundeffect\\moudown.wav")));
 }
 
 void Form2::Image8_MouseUp(int index)
 {
-    // The release of a press that opened the speed menu plays nothing.
-    if (!m_buttonShifted) return;
-    m_buttonShifted = false;
-    LabelItem &b = Layout.playButtons[index];
-    b.left -= s(15);
-    b.top -= s(15);
-    Layout.playButtons.touch();
+    if (!m_playButton.release(Layout, index, scaleFactor())) return;
     refreshPanel();
     // A repeat still pending for the sentence before, and an A-B loop,
     // would act on this one.
@@ -868,17 +774,13 @@ void Form2::Image8_MouseUp(int index)
     const int tail = lesson::SentenceAt(Layout, index).tail;
     if (tail == 0) return;
     CurrentTailIndex = tail;
-    const lesson::SentenceFields f = lesson::FieldsAt(Layout, tail);
+    playback::Segment segment;
+    const lesson::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
-    playback::Playback &pb = playback::Playback::instance();
-    const playback::Segment segment = pb.SegmentOf(f.times());
     CurrentStart = segment.start;
     CurrentEnd = segment.end;
-    pb.setSegment(segment);
-    pb.PlaySegment();
-    pb.PlayNum = 0;
-    pb.rPlayNum = 0;
+    reading::PlaySentence();
 }
 
 void Form2::Timer6_Timer()
@@ -964,15 +866,12 @@ void Form2::Form_KeyDown(int key)
 
 void Form2::Combo1_KeyDown(int key)
 {
-    Picture1->scrollKey(key);
+    reading::ScrollKey(Picture1, key);
 }
 
 bool Form2::controlKeyPress(QWidget *control, QKeyEvent *event)
 {
-    if (control != Combo1) return false;
-    Combo1_KeyDown(event->key());
-    // The arrows scroll the text, not the box.
-    return event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    return control == Combo1 && reading::ScrollKey(Picture1, event->key());
 }
 
 bool Form2::eventFilter(QObject *watched, QEvent *event)
@@ -1005,11 +904,7 @@ void Form2::Label1_MouseUp(int index, Qt::MouseButton button)
     } else if (button == Qt::LeftButton && !CtrlHeld) {
         SelectSentence(index);
     } else if (button == Qt::LeftButton) {
-        if (Layout.kind(LayoutArray::Words, index) == lesson::ItemKind::Word) {
-            lesson::SetNewWord(Layout, index, !Layout.words[index].newWord);
-            main().Label18(4) = QStringLiteral("1");
-            refreshPanel();
-        }
+        if (reading::ToggleNewWord(Layout, index)) refreshPanel();
     } else if (button == Qt::RightButton && Layout.kind(LayoutArray::Words, index) == lesson::ItemKind::Word) {
         Picture4->lookUp(lookup::ClickOn(Layout.words, index));
     }
@@ -1026,11 +921,8 @@ void Form2::Label1_DblClick(int)
 
 void Form2::Label2_Click(int index)
 {
-    if (DisplayMode == 3 && Layout.chinese.exists(index)) {
-        const LabelItem &t = Layout.chinese.templ();
-        LabelItem &line = Layout.chinese[index];
-        line.fore = line.fore == t.back ? t.fore : t.back;
-        Layout.chinese.touch();
+    if (DisplayMode == 3) {
+        lesson::ToggleChineseLine(Layout, index, false);
         refreshPanel();
     }
     Picture4->hide();
@@ -1202,8 +1094,8 @@ void Form2::serveMenus()
     Form18 *menus = Forms::get<Form18>();
     Form6 &f6 = main();
     serveMenuItem(menus->AllPlaySet, [this] { Image4_Click(); });
-    serveMenuItem(menus->EnglishFont, [this, &f6] { chooseFont(f6.Label10(8), f6.Label10(9), m_english); });
-    serveMenuItem(menus->ChineseFont, [this, &f6] { chooseFont(f6.Label10(10), f6.Label10(11), m_chinese); });
+    serveMenuItem(menus->EnglishFont, [this, &f6] { chooseFont(f6.Label10(8), f6.Label10(9), m_fonts.english); });
+    serveMenuItem(menus->ChineseFont, [this, &f6] { chooseFont(f6.Label10(10), f6.Label10(11), m_fonts.chinese); });
     serveMenuItem(menus->ResetFont, [this, &f6] {
         resetFonts({{&f6.Label10(8), QStringLiteral("14.25")}, {&f6.Label10(9), QStringLiteral("Times New Roman")},
                     {&f6.Label10(10), QStringLiteral("10.5")}, {&f6.Label10(11), QStringLiteral("新宋体")}});

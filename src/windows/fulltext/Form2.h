@@ -2,6 +2,7 @@
 #include "lessons/LessonLayout.h"
 #include "platform/ControlArray.h"
 #include "windows/practicebase/PracticeWindow.h"
+#include "windows/practicebase/ReadingWindow.h"
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -188,10 +189,9 @@ private:
     void showABState();
     double s(double twips) const { return twips * scaleFactor(); }
 
-    QFont m_english;              // Label1(0), fitted to the screen
-    QFont m_chinese;              // Label2(0)
+    reading::ReadingFonts m_fonts; // Label1(0) and Label2(0), fitted to the screen
     QColor m_newWordColour;
     QString m_chineseGlyph;
-    bool m_buttonShifted = false; // a play button moved by its press
+    reading::PlayButtonPress m_playButton;
     bool m_afterDoubleClick = false;
 };

@@ -1,15 +1,141 @@
 #include "windows/practicebase/ReadingWindow.h"
 #include "app/Form6.h"
+#include "core/StoredValues.h"
+#include "platform/LabelCanvas.h"
+#include "platform/Units.h"
+#include "platform/Paths.h"
 #include "platform/Screen.h"
 #include "platform/VbText.h"
+#include "platform/audio/InterfaceSound.h"
 #include "ui/Form18.h"
+#include "ui/Look.h"
+#include "ui/TextViewport.h"
 #include <QAction>
+#include <QPainter>
 
 namespace reading {
 
 QString ModeTabCaption(const QString &name, bool chosen)
 {
     return chosen ? u'[' + name + u']' : u' ' + name + u' ';
+}
+
+void PlayButtonPress::press(lesson::LessonLayout &layout, int index, Qt::MouseButton button, double scale)
+{
+    if (button == Qt::RightButton) {
+        m_shifted = false;
+        Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
+        return;
+    }
+    LabelItem &b = layout.playButtons[index];
+    b.left += 15 * scale;
+    b.top += 15 * scale;
+    layout.playButtons.touch();
+    m_shifted = true;
+    platform::InterfaceSound::play(platform::AppPath(QStringLiteral("\\soundeffect\\moudown.wav")));
+}
+
+bool PlayButtonPress::release(lesson::LessonLayout &layout, int index, double scale)
+{
+    // The release of a press that opened the speed menu does nothing.
+    if (!m_shifted) return false;
+    m_shifted = false;
+    LabelItem &b = layout.playButtons[index];
+    b.left -= 15 * scale;
+    b.top -= 15 * scale;
+    layout.playButtons.touch();
+    return true;
+}
+
+bool ToggleNewWord(lesson::LessonLayout &layout, int index)
+{
+    if (layout.kind(lesson::LayoutArray::Words, index) != lesson::ItemKind::Word) return false;
+    lesson::SetNewWord(layout, index, !layout.words[index].newWord);
+    if (Form6 *main = Forms::find<Form6>()) main->Label18(4) = QStringLiteral("1");
+    return true;
+}
+
+lesson::SentenceFields SetSentenceSegment(const lesson::LessonLayout &layout, int tail, playback::Segment *segment)
+{
+    const lesson::SentenceFields f = lesson::FieldsAt(layout, tail);
+    playback::Playback &pb = playback::Playback::instance();
+    const playback::Segment s = pb.SegmentOf(f.times());
+    pb.setSegment(s);
+    if (segment) *segment = s;
+    return f;
+}
+
+void PlaySentence()
+{
+    playback::Playback &pb = playback::Playback::instance();
+    pb.PlaySegment();
+    pb.PlayNum = 0;
+    pb.rPlayNum = 0;
+}
+
+ReadingFonts StoredReadingFonts()
+{
+    Form6 &f6 = *Forms::get<Form6>();
+    return {core::StoredFont(f6.Label10(8), f6.Label10(9), look::PointFont(QStringLiteral("Times New Roman"), 14.25)),
+            core::StoredFont(f6.Label10(10), f6.Label10(11), look::PointFont(QStringLiteral("新宋体"), 10.5))};
+}
+
+void ScaleReadingWindow(VbForm *window, ui::TextViewport *viewport, ReadingFonts &fonts)
+{
+    const float scale = platform::ScaleForDpi(window, false);
+    window->setScaleFactor(scale);
+    fonts.english.setPointSizeF(fonts.english.pointSizeF() * scale);
+    fonts.chinese.setPointSizeF(fonts.chinese.pointSizeF() * scale);
+    viewport->setScale(scale);
+}
+
+lesson::LayoutRequest LayoutRequestFor(const lesson::WindowLayout &window, int mode, const QString &text,
+                                       const ReadingFonts &fonts, const ui::TextViewport *viewport,
+                                       double scale)
+{
+    const Form6 &f6 = *Forms::get<Form6>();
+    lesson::LayoutRequest q;
+    q.window = &window;
+    q.mode = mode;
+    q.text = text;
+    q.book = f6.CurrentBook;
+    q.lesson = f6.CurrentLesson;
+    q.englishFont = fonts.english;
+    q.chineseFont = fonts.chinese;
+    q.panelWidth = platform::ToTwips(viewport->width()) - 420 * scale;
+    q.viewportHeight = platform::ToTwips(viewport->height());
+    q.scale = scale;
+    return q;
+}
+
+void ConnectTextArea(LabelCanvas *panel, ui::TextViewport *viewport, QObject *context,
+                     const std::function<void()> &stop, const std::function<void()> &refocus)
+{
+    QObject::connect(panel, &LabelCanvas::backgroundPressed, context,
+                     [](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                         if (button == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
+                     });
+    QObject::connect(panel, &LabelCanvas::backgroundReleased, context,
+                     [stop](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                         if (button == Qt::LeftButton) stop();
+                     });
+    QObject::connect(viewport, &ui::TextViewport::clicked, context, [stop] { stop(); });
+    QObject::connect(viewport, &ui::TextViewport::scrollButtonClicked, context, [refocus] { refocus(); });
+}
+
+bool ScrollKey(ui::TextViewport *viewport, int key)
+{
+    viewport->scrollKey(key);
+    return key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+void PaintReadingWindow(QWidget *window, const QRect &viewport)
+{
+    QPainter p(window);
+    look::PaintWindow(p, window->rect(), 38, QString());
+    p.setPen(QPen(look::PaperEdge(), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(viewport.adjusted(-1, -1, 0, 0));
 }
 
 int TaskbarHeight()

@@ -1,9 +1,16 @@
 #pragma once
+#include "lessons/LessonLayout.h"
 #include "platform/Forms.h"
 #include "playback/Playback.h"
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <functional>
+
+class LabelCanvas;
+class QObject;
+class QWidget;
+namespace ui { class TextViewport; }
 
 // What the two reading windows, the full-text and the translation window,
 // do the same way: their display-mode tabs and switch, and the one
@@ -13,6 +20,62 @@ namespace reading {
 // A display-mode tab's caption: "[name]" for the mode shown, " name " for
 // the others, so that both take the same room.
 QString ModeTabCaption(const QString &name, bool chosen);
+
+// The play button beside a sentence, pressed and released: a press with
+// any button but the right one moves it 15 × scale twips right and down,
+// with the click sound; a right press pops the speed menu up and moves
+// nothing. Only the release of a button its press moved moves it back and
+// answers true: the window then plays the button's sentence.
+class PlayButtonPress {
+public:
+    void press(lesson::LessonLayout &layout, int index, Qt::MouseButton button, double scale);
+    bool release(lesson::LessonLayout &layout, int index, double scale);
+private:
+    bool m_shifted = false;
+};
+
+// A Ctrl+click on a word label: the word is marked as a new word, or
+// unmarked, and the new-word window starts again from the lesson's first
+// new word. False, and nothing changes, for a label that is no word.
+bool ToggleNewWord(lesson::LessonLayout &layout, int index);
+
+// The sentence closed by `tail` becomes the engines' segment, in the voice
+// in use, both play counts 0; its fields are returned, and its segment in
+// `segment` when given.
+lesson::SentenceFields SetSentenceSegment(const lesson::LessonLayout &layout, int tail,
+                                          playback::Segment *segment = nullptr);
+
+// The sentence just made the segment plays from its start, both play
+// counts 0 after the start.
+void PlaySentence();
+
+// The window's fonts from the shared settings ([全文模式] 英文字号, 英文字体,
+// 中文字号, 中文字体; a value that does not read keeps the design font):
+// 96-dpi sizes, before the window is scaled.
+struct ReadingFonts {
+    QFont english, chinese;
+};
+ReadingFonts StoredReadingFonts();
+// The window scaled to the screen's dpi, the fonts and the viewport with it.
+void ScaleReadingWindow(VbForm *window, ui::TextViewport *viewport, ReadingFonts &fonts);
+// What every layout of a reading window asks for: its fonts, the text
+// panel 420 × scale twips narrower than the viewport for the scroll bar,
+// the window's scale.
+lesson::LayoutRequest LayoutRequestFor(const lesson::WindowLayout &window, int mode, const QString &text,
+                                       const ReadingFonts &fonts, const ui::TextViewport *viewport,
+                                       double scale);
+// The text area's clicks beside the labels: a right press on the panel
+// pops the speed menu up; a left release on the bare panel or on the
+// viewport below a short text runs `stop`; a click on the scroll bar
+// `refocus`.
+void ConnectTextArea(LabelCanvas *panel, ui::TextViewport *viewport, QObject *context,
+                     const std::function<void()> &stop, const std::function<void()> &refocus);
+// A key at the focus holder: the viewport scrolls by it; true for the
+// arrows, which the holder must not take itself.
+bool ScrollKey(ui::TextViewport *viewport, int key);
+// The window's chrome, with the line round the viewport, 15 twips outside
+// it.
+void PaintReadingWindow(QWidget *window, const QRect &viewport);
 
 // The height in pixels of a taskbar at the bottom of the screen: what lies
 // between the bottom of the work area and the bottom of the screen (0 when

@@ -145,26 +145,17 @@ void Key(Form2 *f, Qt::Key key)
 
 QStringList Underlined(Form2 *f)
 {
-    QStringList s;
-    const lesson::LessonLayout &l = f->Layout;
-    for (int i = 1; i <= l.words.ubound(); ++i)
-        if (l.underlines.exists(i) && l.underlines[i].visible && !l.words[i].recordTail) s << l.words[i].caption;
-    return s;
+    return testsupport::UnderlinedWords(f->Layout);
 }
 
 QList<int> Tails(Form2 *f)
 {
-    QList<int> t;
-    for (int i = 1; i <= f->Layout.words.ubound(); ++i)
-        if (f->Layout.words[i].recordTail) t << i;
-    return t;
+    return testsupport::RecordTails(f->Layout);
 }
 
 int WordIndex(Form2 *f, const QString &caption)
 {
-    for (int i = 1; i <= f->Layout.words.ubound(); ++i)
-        if (f->Layout.words[i].caption == caption) return i;
-    return 0;
+    return testsupport::FirstLabel(f->Layout, caption);
 }
 
 void Advance(int ms)

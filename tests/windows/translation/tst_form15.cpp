@@ -1,0 +1,361 @@
+#include "TranslationFolder.h"
+#include "app/Form6.h"
+#include "lessons/LayoutTables.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Screen.h"
+#include "platform/Units.h"
+#include "playback/Playback.h"
+#include "ui/Form18.h"
+#include "ui/LessonPanel.h"
+#include "ui/TextViewport.h"
+#include "ui/Widgets.h"
+#include "windows/translation/Form15.h"
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace translationtest;
+using lesson::LayoutArray;
+using lesson::LayoutStyle;
+using platform::DialogScript;
+using platform::ToTwips;
+
+namespace {
+
+QString Tabs(Form15 *f)
+{
+    return f->Label10[2]->text() + "|" + f->Label10[3]->text() + "|" + f->Label10[4]->text();
+}
+
+} // namespace
+
+// The translation window as it opens in each display mode, its mode tabs
+// and reset, its frame (over the main window or maximised above the
+// taskbar), Esc, its closing (the lesson handed back only with the
+// learner's marks) and the lesson buttons.
+class TestForm15 : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        DialogScript::enable();
+        DialogScript::clear();
+    }
+    void cleanup()
+    {
+        platform::SetWorkAreaForTests(std::nullopt);
+        platform::SetScreenDpiForTests(0);
+    }
+
+    void opensInEachMode_data();
+    void opensInEachMode();
+    void tabsSwitchAndResetHidesAgain();
+    void maximisedFrameAbove40PixelTaskbar();
+    void escMinimisesKeepingCaptions();
+    void closingWithoutChangeKeepsTheLesson_data();
+    void closingWithoutChangeKeepsTheLesson();
+    void marksAreWrittenBack_data();
+    void marksAreWrittenBack();
+    void previousAndNextLesson();
+};
+
+void TestForm15::opensInEachMode_data()
+{
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("tabs");
+    QTest::newRow("running text") << 2 << 1 << 1 << "[点出中文]| 点出英文 | 点出全部 ";
+    QTest::newRow("book 1 never opens in the running text") << 1 << 1 << 2 << "[点出中文]| 点出英文 | 点出全部 ";
+    QTest::newRow("bilingual") << 2 << 2 << 2 << "[点出中文]| 点出英文 | 点出全部 ";
+    QTest::newRow("Chinese hidden") << 2 << 3 << 3 << "[点出中文]| 点出英文 | 点出全部 ";
+    QTest::newRow("English hidden") << 2 << 4 << 4 << " 点出中文 |[点出英文]| 点出全部 ";
+    QTest::newRow("both hidden") << 2 << 5 << 5 << " 点出中文 | 点出英文 |[点出全部]";
+}
+
+void TestForm15::opensInEachMode()
+{
+    QFETCH(int, book);
+    QFETCH(int, stored);
+    QFETCH(int, mode);
+    QFETCH(QString, tabs);
+    Folder folder(stored, book);
+    Form15 *f = Open();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    QVERIFY(!main->isVisible());
+    QCOMPARE(main->HelpIndex, qint16(7));
+    QCOMPARE(playback::Playback::instance().SoundIndex, 8);
+    QCOMPARE(f->geometry(), main->geometry());
+    QCOMPARE(Form15::DisplayMode, mode);
+    QCOMPARE(Tabs(f), tabs);
+    QCOMPARE(f->windowTitle(), QString("句读"));
+    QCOMPARE(f->Label12[6]->text(), main->Label2->text() + " - " + main->Label1->text());
+    QCOMPARE(Forms::get<Form18>()->OpenLyWrite->text(), QString("打开拼写框"));
+    QVERIFY(!f->Picture3->isVisible());
+
+    const lesson::LessonLayout &l = f->Layout;
+    QVERIFY2(l.complete, qPrintable(l.missing));
+    QCOMPARE(l.style, mode == 1 ? LayoutStyle::FlowingText : LayoutStyle::SentenceList);
+    QCOMPARE(l.sentenceCount(), 3);
+    QCOMPARE(f->CurrentRecordLabel, 0);
+    // The running text has the title's English over it; the list the
+    // course and lesson under it.
+    QCOMPARE(f->Label8->isVisibleTo(f), mode == 1);
+    QCOMPARE(f->Label8->text(), QString("Lesson 1 A busy day"));
+    QCOMPARE(f->Picture9->isVisibleTo(f), mode != 1);
+
+    // What each mode hides: the Chinese in the panel's colour (3), the
+    // English under covers (4), both greyed over (5).
+    const lesson::MaskGeometry &mask = lesson::TranslationWindow().mask;
+    const int tail = Tails(f)[0];
+    const int busy = WordIndex(f, "busy");
+    const LabelItem &day = l.words[busy + 2];
+    QCOMPARE(l.chinese.exists(tail) && l.chinese[tail].visible, mode >= 2);
+    QCOMPARE(l.chinese[tail].fore == QColor(Qt::white), mode == 3);
+    QCOMPARE(l.chinese[tail].fore == mask.chinese, mode == 5);
+    QCOMPARE(l.covers.ubound() > 0, mode == 4);
+    QCOMPARE(day.fore == QColor(Qt::white), mode == 4);
+    QCOMPARE(day.back == mask.word && day.fore == mask.word, mode == 5);
+    // Every sentence after the first has its play button, in the list.
+    QCOMPARE(l.playButtons.exists(tail + 1) && l.playButtons[tail + 1].visible, mode != 1);
+    // New words in red where the mode shows them.
+    QVERIFY(l.words[busy].newWord);
+    QCOMPARE(l.words[busy].fore == QColor(255, 0, 0), mode == 1 || mode == 3);
+
+    // Closing: the mode kept for the next opening, the main window back.
+    emit f->Command7[0]->clicked();
+    QVERIFY(Current() == nullptr);
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->pu(), QString::number(mode));
+}
+
+void TestForm15::tabsSwitchAndResetHidesAgain()
+{
+    Folder folder(3);
+    Form15 *f = Open();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+
+    // The tab of the mode shown changes nothing.
+    QTest::mouseClick(f->Label10[2], Qt::LeftButton);
+    QCOMPARE(Current(), f);
+
+    QTest::mouseClick(f->Label10[3], Qt::LeftButton);
+    Form15 *g = Current();
+    QVERIFY(g && g != f);
+    QCOMPARE(main->pim, 4);
+    QCOMPARE(Form15::DisplayMode, 4);
+    QCOMPARE(Tabs(g), QString(" 点出中文 |[点出英文]| 点出全部 "));
+    QVERIFY(!main->isVisible());
+    QCOMPARE(playback::Playback::instance().SoundIndex, 8);
+
+    // Uncovered, then "重置": everything hidden again, same mode.
+    const int went = WordIndex(g, "went");
+    Click(g, LayoutArray::Covers, went);
+    QCOMPARE(g->Layout.words[went].fore, g->Layout.plainColour);
+    g->Label19_Click();
+    Form15 *h = Current();
+    QVERIFY(h && h != g);
+    QCOMPARE(Form15::DisplayMode, 4);
+    QCOMPARE(h->Layout.words[WordIndex(h, "went")].fore, QColor(Qt::white));
+    QCOMPARE(h->CurrentRecordLabel, 0);
+    QVERIFY(Underlined(h).isEmpty());
+}
+
+void TestForm15::maximisedFrameAbove40PixelTaskbar()
+{
+    platform::SetScreenDpiForTests(96);
+    const QSize screen = platform::ScreenSize();
+    platform::SetWorkAreaForTests(QRect(0, 0, screen.width(), screen.height() - 40));
+    Folder folder(5);
+    folder.setFullTextKey("窗口最大化", "True");
+    Form15 *f = Open();
+    QVERIFY(f);
+    QCOMPARE(f->scaleFactor(), 1.0);
+    Form18 *menus = Forms::get<Form18>();
+    QVERIFY(menus->WinMax->isChecked());
+    QCOMPARE(f->geometry(), QRect(0, 0, screen.width(), screen.height() - 40));
+
+    // Twips from the window's edges, to the pixel.
+    const double width = ToTwips(f->width()), height = ToTwips(f->height());
+    const auto near = [](double got, double want) { return qAbs(got - want) <= 15; };
+    QVERIFY(near(ToTwips(f->Picture1->x() + f->Picture1->width()), width - 85));
+    QVERIFY(near(ToTwips(f->Picture1->y() + f->Picture1->height()), height - 860));
+    QVERIFY(near(f->Layout.panelWidth, ToTwips(f->Picture1->width()) - 420));
+    QVERIFY(near(ToTwips(f->Command7[0]->x()), width - 465));
+    QVERIFY(near(ToTwips(f->Command7[1]->x()), width - 1065));
+    QVERIFY(near(ToTwips(f->Command13->x()), width - 790));
+    QVERIFY(near(ToTwips(f->Label19->x()), width - 1110));
+    QVERIFY(near(ToTwips(f->Image15->x()), width - 800));
+    QVERIFY(near(ToTwips(f->Picture9->y()), height - 570));
+    QVERIFY(near(ToTwips(f->Command15->x() + f->Command15->width()), width - 450));
+    QVERIFY(near(ToTwips(f->Command15->x() - f->Command14->x() - f->Command14->width()), 330));
+    QVERIFY(near(ToTwips(f->Command15->y()), height - 660));
+    QVERIFY(near(ToTwips(f->Picture3->y() + f->Picture3->height()), height - 1260));
+    QVERIFY(near(ToTwips(f->Picture3->x() + f->Picture3->width()), ToTwips(f->Picture1->width()) - 260));
+    // The controls of the maximised frame are within it.
+    QVERIFY(f->rect().contains(f->Command13->geometry()));
+    QVERIFY(f->rect().contains(f->Label19->geometry()));
+
+    // A double click on the body: over the main window, same mode, the
+    // flag cleared and stored; the menu item maximises again.
+    QTest::mouseDClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
+    QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
+    Form15 *g = Current();
+    QVERIFY(g && g != f);
+    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(g->geometry(), main->geometry());
+    QVERIFY(!menus->WinMax->isChecked());
+    QVERIFY(!menus->ClickMax->isChecked());
+    QCOMPARE(main->Label10(7), QString("False"));
+    QCOMPARE(Form15::DisplayMode, 5);
+    QVERIFY(!g->rect().contains(g->Command13->geometry()));
+    menus->ClickMax->trigger();
+    Form15 *h = Current();
+    QVERIFY(h && h != g);
+    QVERIFY(menus->WinMax->isChecked());
+    QVERIFY(menus->ClickMax->isChecked());
+    QCOMPARE(main->Label10(7), QString("True"));
+    QCOMPARE(h->geometry(), QRect(0, 0, screen.width(), screen.height() - 40));
+}
+
+void TestForm15::escMinimisesKeepingCaptions()
+{
+    Folder folder(4);
+    Form15 *f = Open();
+    QVERIFY(f);
+    const QString tabs = Tabs(f), title = f->Label12[1]->text();
+    const int went = WordIndex(f, "went");
+    Click(f, LayoutArray::Words, went);
+    testsupport::Key(f, Qt::Key_Escape);
+    QVERIFY(f->windowState() & Qt::WindowMinimized);
+    QCOMPARE(Current(), f);
+    QCOMPARE(f->windowTitle(), QString("句读"));
+    QCOMPARE(Tabs(f), tabs);
+    QCOMPARE(f->Label12[1]->text(), title);
+    // Nothing else changes: the sentence stays shown and current.
+    QCOMPARE(f->Layout.words[went].fore, f->Layout.plainColour);
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
+}
+
+void TestForm15::closingWithoutChangeKeepsTheLesson_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("colour");
+    for (int mode = 1; mode <= 5; ++mode) {
+        const QByteArray m = "mode " + QByteArray::number(mode);
+        QTest::newRow(m + ", red") << mode << "1" << "255";
+        QTest::newRow(m + ", new words not shown") << mode << "0" << "255";
+        QTest::newRow(m + ", black") << mode << "1" << "0";
+        QTest::newRow(m + ", no colour") << mode << "1" << "";
+    }
+}
+
+void TestForm15::closingWithoutChangeKeepsTheLesson()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, shown);
+    QFETCH(QString, colour);
+    Folder folder(mode);
+    folder.setFullTextKey("显示生词", shown);
+    folder.setFullTextKey("生词颜色", colour);
+    Form15 *f = Open();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const QByteArray before = main->kewen.toUtf8();
+    // Reveals, toggles and plays are no change to the lesson.
+    Click(f, LayoutArray::Words, WordIndex(f, "went"));
+    Click(f, LayoutArray::Bands, Tails(f)[0]);
+    Click(f, LayoutArray::Chinese, Tails(f)[1]);
+    Hover(f, LayoutArray::Words, WordIndex(f, "tired"));
+    f->ClickExit();
+    QVERIFY(Current() == nullptr);
+    QCOMPARE(main->kewen.toUtf8(), before);
+}
+
+void TestForm15::marksAreWrittenBack_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("array");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("running text: no mark") << 1 << int(LayoutArray::Words) << false;
+    QTest::newRow("bilingual: no mark") << 2 << int(LayoutArray::Words) << false;
+    QTest::newRow("Chinese hidden, a word") << 3 << int(LayoutArray::Words) << true;
+    QTest::newRow("English hidden, a word") << 4 << int(LayoutArray::Words) << true;
+    QTest::newRow("English hidden, its cover") << 4 << int(LayoutArray::Covers) << true;
+    QTest::newRow("both hidden, a word") << 5 << int(LayoutArray::Words) << true;
+}
+
+void TestForm15::marksAreWrittenBack()
+{
+    QFETCH(int, mode);
+    QFETCH(int, array);
+    QFETCH(bool, kept);
+    Folder folder(mode);
+    Form15 *f = Open();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    main->Label18(4) = "3";
+    // Ctrl as the mouse event carries it: no key press reaches the window.
+    const int market = WordIndex(f, "market"), busy = WordIndex(f, "busy");
+    Click(f, LayoutArray(array), market, Qt::LeftButton, Qt::ControlModifier);
+    Click(f, LayoutArray::Words, busy, Qt::LeftButton, Qt::ControlModifier);
+    Click(f, LayoutArray::Words, market + 1, Qt::LeftButton, Qt::ControlModifier); // a blank: no word
+    QCOMPARE(f->Layout.words[market].newWord, kept);
+    QCOMPARE(f->Layout.words[busy].newWord, !kept);
+    QCOMPARE(main->Label18(4), QString(kept ? "1" : "3"));
+    if (kept) QCOMPARE(f->Layout.words[market].fore, QColor(255, 0, 0));
+    // A Ctrl+click reveals nothing.
+    if (mode >= 4) QVERIFY(Underlined(f).isEmpty());
+    QCOMPARE(main->kewen, kLessonOne); // not before the window closes
+
+    emit f->Command7[0]->clicked();
+    QString expected = kLessonOne;
+    if (kept) expected.replace("market early", "market☆ early").replace("busy☆", "busy");
+    QCOMPARE(main->kewen, expected);
+}
+
+void TestForm15::previousAndNextLesson()
+{
+    Folder folder(4);
+    Form15 *f = Open();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    Click(f, LayoutArray::Words, WordIndex(f, "market"), Qt::LeftButton, Qt::ControlModifier);
+
+    // The next lesson: the lesson left is saved with its mark, the window
+    // opens again over the main window, in the same mode, owner of the
+    // sound and of the tips.
+    main->HelpIndex = 5;
+    QTest::mouseClick(f->Command15, Qt::LeftButton);
+    Form15 *g = Current();
+    QVERIFY(g && g != f);
+    QCOMPARE(main->CurrentLesson, 2);
+    QCOMPARE(main->HelpIndex, qint16(7));
+    QCOMPARE(Form15::DisplayMode, 4);
+    QCOMPARE(g->geometry(), main->geometry());
+    QVERIFY(folder.storedLesson(1).contains("market☆"));
+    QVERIFY(!main->isVisible());
+    QCOMPARE(g->Layout.sentenceCount(), 2);
+
+    // Past the last title, the first.
+    QTest::mouseClick(g->Command15, Qt::LeftButton);
+    Form15 *h = Current();
+    QCOMPARE(main->CurrentLesson, 1);
+    QVERIFY(DialogScript::messages().isEmpty());
+
+    // Before the first, the first again, and the learner is told.
+    QTest::mouseClick(h->Command14, Qt::LeftButton);
+    Form15 *i = Current();
+    QVERIFY(i && i != h);
+    QCOMPARE(main->CurrentLesson, 1);
+    QCOMPARE(DialogScript::messages(), QStringList{"当前已经是第1课"});
+    QCOMPARE(i->Layout.sentenceCount(), 3);
+}
+
+QTEST_MAIN(TestForm15)
+#include "tst_form15.moc"

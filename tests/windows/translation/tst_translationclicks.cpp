@@ -1,0 +1,364 @@
+#include "TranslationFolder.h"
+#include "app/Form6.h"
+#include "lessons/LayoutTables.h"
+#include "platform/Dialogs.h"
+#include "platform/Units.h"
+#include "playback/Playback.h"
+#include "ui/Form18.h"
+#include "ui/LessonPanel.h"
+#include "ui/TextViewport.h"
+#include "ui/Widgets.h"
+#include "windows/translation/Form15.h"
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace translationtest;
+using lesson::LayoutArray;
+using platform::DialogScript;
+using platform::ToTwips;
+using playback::Playback;
+
+namespace {
+
+// A lesson long enough to scroll: 30 sentences.
+QString LongLesson()
+{
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("*Sentence number %1 is here.#第%1句。#000# #%2#%3#%2#%3").arg(i + 1).arg(i * 0.1).arg(i * 0.1 + 0.1);
+    return text + u'*';
+}
+
+} // namespace
+
+// What the learner's clicks do in the translation window: the reveal of a
+// sentence by a click on its words or covers, the Chinese line and band
+// toggles, the pointer over a hidden sentence in the mode that hides both
+// languages, the play buttons, the note box and the scrolling.
+class TestTranslationClicks : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        DialogScript::enable();
+        DialogScript::clear();
+    }
+
+    void coverAndWordClicksReveal_data();
+    void coverAndWordClicksReveal();
+    void chineseLineAndBandToggles_data();
+    void chineseLineAndBandToggles();
+    void hoverRevealsAndPlays_data();
+    void hoverRevealsAndPlays();
+    void playButtons();
+    void noteBoxPlace();
+    void spellingBoxFromTheMenu();
+    void scrolling();
+};
+
+void TestTranslationClicks::coverAndWordClicksReveal_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("array");
+    QTest::newRow("English hidden, a cover") << 4 << int(LayoutArray::Covers);
+    QTest::newRow("both hidden, a word") << 5 << int(LayoutArray::Words);
+}
+
+void TestTranslationClicks::coverAndWordClicksReveal()
+{
+    QFETCH(int, mode);
+    QFETCH(int, array);
+    Folder folder(mode);
+    Form15 *f = Open();
+    QVERIFY(f);
+    lesson::LessonLayout &l = f->Layout;
+    const QColor mask = lesson::TranslationWindow().mask.word;
+    const QColor hidden = mode == 4 ? QColor(Qt::white) : mask;
+    const int went = WordIndex(f, "went"), early = WordIndex(f, "early"), busy = WordIndex(f, "busy");
+    const int tail = Tails(f)[1];
+
+    // The whole sentence shows, words, blanks and the full stop; the one
+    // before stays hidden.
+    Click(f, LayoutArray(array), early);
+    for (int k = went; k < tail; ++k) {
+        QCOMPARE(l.words[k].fore, l.plainColour);
+        if (mode == 5) QCOMPARE(l.words[k].back, QColor(Qt::white));
+    }
+    QCOMPARE(l.words[busy].fore, hidden);
+    QCOMPARE(Underlined(f), QString("We| |went| |to| |the| |market| |early|.").split('|'));
+    QCOMPARE(f->CurrentRecordLabel, tail);
+    // A word click hands the sentence to the engines (the British voice),
+    // a cover click does not; neither plays. (The covers lie over the words
+    // of their mode.)
+    Playback &pb = Playback::instance();
+    if (LayoutArray(array) == LayoutArray::Words) {
+        QCOMPARE(pb.kv1, 1.0);
+        QCOMPARE(pb.kv2, 1.9);
+        QCOMPARE(f->Label17, QString("我们很早就去了市场。"));
+    }
+    QVERIFY(!Playing());
+
+    // A second click on any of its labels hides it again, underlined.
+    Click(f, LayoutArray(array), went);
+    QCOMPARE(l.words[early].fore, hidden);
+    QCOMPARE(l.words[went + 1].fore, hidden);
+    QCOMPARE(Underlined(f).size(), 12);
+
+    // The first sentence's walk back ends at the first label.
+    Click(f, LayoutArray(array), busy);
+    QCOMPARE(Underlined(f).first(), QString("It"));
+    QCOMPARE(l.words[1].fore, l.plainColour);
+    // A new word counts as shown: a click on it hides its sentence.
+    QCOMPARE(l.words[busy].newWord, true);
+    Click(f, LayoutArray::Words, busy, Qt::LeftButton, Qt::ControlModifier);
+    Click(f, LayoutArray::Words, busy, Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(l.words[busy].fore, QColor(255, 0, 0));
+    Click(f, LayoutArray(array), busy);
+    QCOMPARE(l.words[1].fore, hidden);
+}
+
+void TestTranslationClicks::chineseLineAndBandToggles_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("array");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Chinese hidden, band") << 3 << int(LayoutArray::Bands) << "text";
+    QTest::newRow("Chinese hidden, line") << 3 << int(LayoutArray::Chinese) << "text";
+    QTest::newRow("both hidden, band") << 5 << int(LayoutArray::Bands) << "text, back, band";
+    // The band lies over the line: only a click beside it reaches the line.
+    QTest::newRow("both hidden, line") << 5 << int(LayoutArray::Chinese) << "text";
+    QTest::newRow("bilingual, line") << 2 << int(LayoutArray::Chinese) << "";
+    QTest::newRow("English hidden, line") << 4 << int(LayoutArray::Chinese) << "";
+}
+
+void TestTranslationClicks::chineseLineAndBandToggles()
+{
+    QFETCH(int, mode);
+    QFETCH(int, array);
+    QFETCH(QString, after);
+    Folder folder(mode);
+    Form15 *f = Open();
+    QVERIFY(f);
+    lesson::LessonLayout &l = f->Layout;
+    const int tail = Tails(f)[1];
+    if (!l.array(LayoutArray(array)).exists(tail) || !l.array(LayoutArray(array))[tail].visible)
+        QSKIP("nothing to click in this mode");
+    const LabelItem line = l.chinese[tail];
+    const LabelItem band = l.bands.exists(tail) ? l.bands[tail] : LabelItem();
+    const auto changes = [&] {
+        QStringList s;
+        if (l.chinese[tail].fore != line.fore) s << "text";
+        if (l.chinese[tail].back != line.back) s << "back";
+        if (l.bands.exists(tail) && l.bands[tail].back != band.back) s << "band";
+        return s.join(", ");
+    };
+
+    const auto click = [&] {
+        if (mode == 5 && LayoutArray(array) == LayoutArray::Chinese) f->Label2_Click(tail);
+        else Click(f, LayoutArray(array), tail);
+    };
+    click();
+    QCOMPARE(changes(), after);
+    if (!after.isEmpty()) QCOMPARE(l.chinese[tail].fore, l.chinese.templ().fore);
+    // The other sentences' lines stay as they were.
+    QCOMPARE(l.chinese[Tails(f)[0]].fore, line.fore);
+    // A second click hides it again.
+    click();
+    QCOMPARE(changes(), QString());
+}
+
+void TestTranslationClicks::hoverRevealsAndPlays_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("repeat");
+    QTest::addColumn<bool>("underlined");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("both hidden, repeat 1") << 5 << "1" << true << true;
+    QTest::newRow("both hidden, repeat 0") << 5 << "0" << true << false;
+    QTest::newRow("both hidden, repeat 0.0") << 5 << "0.0" << true << false;
+    QTest::newRow("both hidden, repeat not a number") << 5 << "" << true << true;
+    QTest::newRow("English hidden") << 4 << "1" << false << false;
+    QTest::newRow("Chinese hidden") << 3 << "1" << false << false;
+}
+
+void TestTranslationClicks::hoverRevealsAndPlays()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, repeat);
+    QFETCH(bool, underlined);
+    QFETCH(bool, plays);
+    Folder folder(mode);
+    folder.setFullTextKey("朗读次数", repeat);
+    Form15 *f = Open();
+    QVERIFY(f);
+    Playback &pb = Playback::instance();
+    pb.PlayNum = 5;
+
+    Hover(f, LayoutArray::Words, WordIndex(f, "market"));
+    QCOMPARE(!Underlined(f).isEmpty(), underlined);
+    QCOMPARE(Playing(), plays);
+    if (!underlined) return;
+    // The sentence is current, its bounds handed over, the counts reset,
+    // whether it plays or not; the underline reaches the panel's edge.
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
+    QCOMPARE(pb.kv1, 1.0);
+    QCOMPARE(pb.kv2, 1.9);
+    QCOMPARE(pb.PlayNum, 0);
+    const LabelItem &u = f->Layout.underlines[WordIndex(f, "early")];
+    QVERIFY(qAbs(u.left + u.width - f->Layout.panelWidth) < 1);
+    if (plays) QVERIFY(qAbs(pb.LessonPosition() - 1.0) < 0.05);
+
+    // Over another word of the same sentence: nothing starts again.
+    pb.StopPlayback();
+    Hover(f, LayoutArray::Words, WordIndex(f, "went"));
+    QVERIFY(!Playing());
+    // Over a sentence uncovered by a click: nothing.
+    Click(f, LayoutArray::Words, WordIndex(f, "tired"));
+    Hover(f, LayoutArray::Words, WordIndex(f, "evening"));
+    QVERIFY(!Playing());
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[2]);
+    // Onto a hidden word of another sentence: that one at once.
+    Hover(f, LayoutArray::Words, WordIndex(f, "busy"));
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+    QCOMPARE(Underlined(f).first(), QString("It"));
+    QCOMPARE(pb.kv1, 0.2);
+    QCOMPARE(Playing(), plays);
+}
+
+void TestTranslationClicks::playButtons()
+{
+    Folder folder(3);
+    folder.setKey("发音方式", "语音", "0"); // the American voice
+    Form15 *f = Open();
+    QVERIFY(f);
+    Playback &pb = Playback::instance();
+    const int first = Tails(f)[0] + 1;
+    const LabelItem before = f->Layout.playButtons[first];
+    Form18 *menus = Forms::get<Form18>();
+
+    // A right press pops the speed menu up; its release neither moves the
+    // button nor plays.
+    QTest::mousePress(f->Picture7, Qt::RightButton, Qt::NoModifier, Centre(before));
+    QVERIFY(menus->RightMenu->isVisible());
+    menus->RightMenu->hide();
+    QTest::mouseRelease(f->Picture7, Qt::RightButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->Layout.playButtons[first].left, before.left);
+    QCOMPARE(f->Layout.playButtons[first].top, before.top);
+    QVERIFY(!Playing());
+    QCOMPARE(f->CurrentRecordLabel, 0);
+
+    // The left button: down 15 twips and back; the sentence plays once in
+    // the voice in use, and nothing is underlined.
+    QTest::mousePress(f->Picture7, Qt::LeftButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->Layout.playButtons[first].left, before.left + 15);
+    QCOMPARE(f->Layout.playButtons[first].top, before.top + 15);
+    QTest::mouseRelease(f->Picture7, Qt::LeftButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->Layout.playButtons[first].left, before.left);
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
+    QCOMPARE(pb.kv1, 1.1);
+    QCOMPARE(pb.kv2, 2.0);
+    QVERIFY(Playing());
+    QVERIFY(qAbs(pb.LessonPosition() - 1.1) < 0.05);
+    QVERIFY(Underlined(f).isEmpty());
+    folder.endOfPlay();
+    QVERIFY(!Playing());
+    QCOMPARE(pb.PlayNum, 1);
+    // Nothing plays again: the window has no repeat.
+    folder.advance(2000);
+    QVERIFY(!Playing());
+
+    // The first sentence's button, and a click on the bare text stops.
+    Click(f, LayoutArray::PlayButtons, 0);
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+    QVERIFY(Playing());
+    QTest::mouseClick(f->Picture7, Qt::LeftButton, Qt::NoModifier, QPoint(f->Picture7->width() - 5, 2));
+    QVERIFY(!Playing());
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+}
+
+void TestTranslationClicks::noteBoxPlace()
+{
+    Folder folder(3);
+    Form15 *f = Open();
+    QVERIFY(f);
+    // Without a current sentence nothing opens.
+    DoubleClick(f, LayoutArray::Words, WordIndex(f, "went"));
+    QVERIFY(!f->Picture3->isVisible());
+
+    // The current sentence's note, below its record label as it stands in
+    // the viewport; a double click on another sentence's word changes
+    // nothing of that.
+    Click(f, LayoutArray::PlayButtons, Tails(f)[0] + 1);
+    const int tail = Tails(f)[1];
+    DoubleClick(f, LayoutArray::Words, WordIndex(f, "busy"));
+    QVERIFY(f->Picture3->isVisible());
+    QCOMPARE(f->Text1->toPlainText(), QString("take a bag"));
+    QCOMPARE(Forms::get<Form18>()->OpenLyWrite->text(), QString("关闭拼写框"));
+    const LabelItem &t = f->Layout.words[tail];
+    const double y = ToTwips(f->Picture1->y()) + f->Picture1->panelTop() + t.top;
+    QVERIFY(qAbs(ToTwips(f->Picture3->y()) - (y + t.height)) <= 15);
+    QVERIFY(qAbs(ToTwips(f->Picture3->x()) - 2580) <= 15);
+
+    // Where it would pass the window's bottom: above the sentence.
+    f->resize(f->width(), ToTwips(0) + platform::Twips(y + t.height) + f->Picture3->height() / 2);
+    f->Command5_Click();
+    QVERIFY(!f->Picture3->isVisible());
+    DoubleClick(f, LayoutArray::Words, WordIndex(f, "went"));
+    QVERIFY(qAbs(ToTwips(f->Picture3->y()) - (y - ToTwips(f->Picture3->height()) - 271)) <= 15);
+    // Nothing of the box goes into the lesson.
+    f->Text1->setPlainText("something else");
+    f->ClickExit();
+    QCOMPARE(Forms::find<Form6>()->kewen, kLessonOne);
+}
+
+void TestTranslationClicks::spellingBoxFromTheMenu()
+{
+    Folder folder(4);
+    Form15 *f = Open();
+    QVERIFY(f);
+    Form18 *menus = Forms::get<Form18>();
+    QVERIFY(!menus->LyLine->isVisible());
+    menus->OpenLyWrite->trigger();
+    QVERIFY(f->Picture3->isVisible());
+    QCOMPARE(menus->OpenLyWrite->text(), QString("关闭拼写框"));
+    testsupport::Type(f, "free");
+    QCOMPARE(f->Text1->toPlainText(), QString("free"));
+    menus->OpenLyWrite->trigger();
+    QVERIFY(!f->Picture3->isVisible());
+    QCOMPARE(menus->OpenLyWrite->text(), QString("打开拼写框"));
+    // Reopened, it keeps what was typed.
+    menus->OpenLyWrite->trigger();
+    QCOMPARE(f->Text1->toPlainText(), QString("free"));
+    // The tips of this window.
+    menus->LyHelp->trigger();
+    QCOMPARE(Forms::find<Form6>()->HelpIndex, qint16(7));
+}
+
+void TestTranslationClicks::scrolling()
+{
+    Folder folder(2);
+    folder.setBookLesson(1, LongLesson());
+    Form15 *f = Open();
+    QVERIFY(f);
+    QVERIFY(f->Layout.scrolls);
+    ui::TextViewport *v = f->Picture1;
+    QCOMPARE(v->panelTop(), 0.0);
+    // The arrow keys, at the focus holder, move the text 500 twips; Up
+    // stops at the top, Down at the end of the text.
+    testsupport::Key(f, Qt::Key_Down);
+    QCOMPARE(v->panelTop(), -500.0);
+    testsupport::Key(f, Qt::Key_Down);
+    QCOMPARE(v->panelTop(), -1000.0);
+    testsupport::Key(f, Qt::Key_Up);
+    testsupport::Key(f, Qt::Key_Up);
+    testsupport::Key(f, Qt::Key_Up);
+    QCOMPARE(v->panelTop(), 0.0);
+    for (int i = 0; i < 200; ++i) testsupport::Key(f, Qt::Key_Down);
+    const double end = ToTwips(v->height()) - ToTwips(f->Picture7->height());
+    QVERIFY(qAbs(v->panelTop() - end) <= 15);
+}
+
+QTEST_MAIN(TestTranslationClicks)
+#include "tst_translationclicks.moc"
