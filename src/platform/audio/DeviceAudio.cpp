@@ -7,6 +7,8 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace platform {
@@ -305,6 +307,12 @@ void DeviceAudioInput::stop()
     m_io = nullptr;
     m_capture = {};
     if (m_source) m_source->stop();
+}
+
+void EndProcess(int code)
+{
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 } // namespace platform

@@ -79,4 +79,11 @@ private:
     Capture m_capture;
 };
 
+// Ends the process with `code` once the application object is gone: the
+// output flushed, the libraries' clean-up at exit skipped. Qt 6.4's
+// PulseAudio engine tears its server connection down at exit while its own
+// thread still runs that connection, and now and then aborts the program
+// after everything of ours has been written.
+[[noreturn]] void EndProcess(int code);
+
 } // namespace platform

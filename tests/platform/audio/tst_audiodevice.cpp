@@ -107,26 +107,32 @@ private:
 };
 
 // The program's end with sound still running: a leaked player and a
-// recorder, and a player and an effect-sound device destroyed only with the
-// static objects. Qt 6.4's PulseAudio backend aborts when a stream is still
-// open then.
+// recorder, and a player and an effect-sound device held by static objects,
+// when the application object goes. Qt 6.4's PulseAudio backend aborts when
+// a stream is still open then; and its own clean-up at exit races with its
+// thread, which the program's end skips.
 int exitChild(int argc, char **argv)
 {
     static std::unique_ptr<AudioPlayer> lateStatic;
     static playback::Mmedia effects;
-    QCoreApplication app(argc, argv);
-    auto *leaked = new AudioPlayer;
-    leaked->open(fixturePath("audio/segment.mp3"));
-    leaked->play();
-    lateStatic = std::make_unique<AudioPlayer>();
-    lateStatic->open(fixturePath("audio/segment.mp3"));
-    lateStatic->play();
-    auto *rec = new AudioRecorder;
-    rec->record();
-    effects.mmOpen(fixturePath("audio/beep.wav"));
-    effects.mmPlay();
-    QTimer::singleShot(400, &app, &QCoreApplication::quit);
-    return app.exec();
+    int rc = 0;
+    {
+        QCoreApplication app(argc, argv);
+        auto *leaked = new AudioPlayer;
+        leaked->open(fixturePath("audio/segment.mp3"));
+        leaked->play();
+        lateStatic = std::make_unique<AudioPlayer>();
+        lateStatic->open(fixturePath("audio/segment.mp3"));
+        lateStatic->play();
+        auto *rec = new AudioRecorder;
+        rec->record();
+        effects.mmOpen(fixturePath("audio/beep.wav"));
+        effects.mmPlay();
+        QTimer::singleShot(400, &app, &QCoreApplication::quit);
+        rc = app.exec();
+    }
+    // As the program ends.
+    platform::EndProcess(rc);
 }
 
 } // namespace
