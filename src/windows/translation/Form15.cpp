@@ -36,7 +36,9 @@ namespace {
 
 // Design places, pixels of a 96-dpi screen (the main window's size, which
 // the normal frame takes, is 780 × 555).
-const QRect kViewport(8, 56, 761, 442);  // Picture1: 120, 840, 11410 × 6630 twips
+// Picture1: 120, 900, 11410 × 6570 twips, low enough for the mode tabs to
+// fit between it and the title strip.
+const QRect kViewport(8, 60, 761, 438);
 const QRect kSpellingBox(43, 402, 660, 84); // Picture3: 645, 6030, 9900 × 1260
 const QPoint kSettingsButton(1012, 131);  // Command13, outside the normal frame
 const QPoint kResetLabel(1005, 295);      // Label19, outside the normal frame
@@ -108,7 +110,7 @@ void Form15::buildControls()
     Image15->setPixmap(ui::SettingsIcon());
     Image15->setCursor(Qt::PointingHandCursor);
     Image15->setToolTip(QStringLiteral("互译设置"));
-    Image15->setGeometry(0, 33, 22, 22);
+    Image15->setGeometry(0, 38, 20, 20);
     connect(Image15, &ui::ClickLabel::clicked, this, [] { Form18::PopupMenu(Forms::get<Form18>()->LySetMenu); });
     Command13 = look::MakeButton(this, QStringLiteral("Command13"), QStringLiteral("⚙"),
                                  QRect(kSettingsButton, QSize(17, 17)), look::Face::Quiet, 8);
