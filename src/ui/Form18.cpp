@@ -1,4 +1,5 @@
 #include "ui/Form18.h"
+#include "platform/Forms.h"
 #include "playback/Playback.h"
 #include <QAction>
 #include <QCursor>
@@ -146,6 +147,11 @@ void Form18::buildOtherMenus()
 void Form18::PopupMenu(QMenu *menu)
 {
     if (menu) menu->popup(QCursor::pos());
+}
+
+void Form18::PopupSpeedMenu()
+{
+    PopupMenu(Forms::get<Form18>()->RightMenu);
 }
 
 void Form18::syncSpeedTicks()

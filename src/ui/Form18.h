@@ -37,6 +37,8 @@ public:
 
     // Pops a menu up at the mouse position without waiting for a choice.
     static void PopupMenu(QMenu *menu);
+    // The speed menu, as a right press on a read button pops it up.
+    static void PopupSpeedMenu();
 
     // Speed ticks as the playback layer has them.
     void syncSpeedTicks();

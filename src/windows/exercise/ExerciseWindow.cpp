@@ -311,18 +311,13 @@ void ExerciseWindow::buildControls()
         Hold.release();
     });
     connect(Command4, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-        if (b == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
-    });
-    connect(Command1, &ImageButton::mouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) {
-        if (Command1->caption() == QStringLiteral("下一课")) {
-            SenTipPicture->show();
-            SenTipPicture->raise();
-        }
+        if (b == Qt::RightButton) Form18::PopupSpeedMenu();
     });
 
     // The tip at the last sentence, with its link back to the first.
     auto *tip = new practice::LastSentenceTip(this);
     SenTipPicture = tip;
+    practice::ShowTipOverNextLesson(Command1, tip);
     ThisLabel = tip->ThisLabel;
     connect(ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
     placeAroundText();

@@ -23,6 +23,7 @@
 #include "ui/Widgets.h"
 #include "windows/newwords/NewWordLauncher.h"
 #include "windows/newwords/WordSpelling.h"
+#include "windows/practicebase/PracticeControls.h"
 #include <QAction>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -295,13 +296,7 @@ void Form12::buildControls()
     connect(Command2, &ImageButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &ImageButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-        if (b == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
-    });
-    connect(Command1, &ImageButton::mouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) {
-        if (Command1->caption() == QStringLiteral("下一课")) {
-            SenTipPicture->show();
-            SenTipPicture->raise();
-        }
+        if (b == Qt::RightButton) Form18::PopupSpeedMenu();
     });
 
     // Tip at the last word.
@@ -318,6 +313,7 @@ void Form12::buildControls()
     connect(ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
     placeLastWordTip();
     SenTipPicture->hide();
+    practice::ShowTipOverNextLesson(Command1, SenTipPicture);
 
     // Timers.
     Timer1 = new VbTimer(this, QStringLiteral("Timer1"));

@@ -6,6 +6,16 @@
 
 namespace practice {
 
+void ShowTipOverNextLesson(ImageButton *next, QWidget *tip, const std::function<void()> &shown)
+{
+    QObject::connect(next, &ImageButton::mouseMove, tip, [next, tip, shown](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) {
+        if (next->caption() != QStringLiteral("下一课")) return;
+        tip->show();
+        tip->raise();
+        if (shown) shown();
+    });
+}
+
 namespace {
 const QString kTipText = QStringLiteral("当前为最后一句，点    返回首句");
 }

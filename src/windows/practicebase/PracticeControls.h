@@ -2,6 +2,7 @@
 #include "ui/Widgets.h"
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 class ImageButton;
 class QLabel;
@@ -23,6 +24,10 @@ public:
     // fonts are fitted to the screen; its right edge stays at `right`.
     void fit(int right, int top);
 };
+
+// Shows `tip` in front while the pointer moves over the next button `next`
+// captioned "下一课" (the last sentence or word); `shown` runs afterwards.
+void ShowTipOverNextLesson(ImageButton *next, QWidget *tip, const std::function<void()> &shown = {});
 
 // The counters of plays per sentence and of the pause between them: each a
 // caption, its number, its unit and the "+" and "-" buttons, the pause's row

@@ -24,7 +24,7 @@ void PlayButtonPress::press(lesson::LessonLayout &layout, int index, Qt::MouseBu
 {
     if (button == Qt::RightButton) {
         m_shifted = false;
-        Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
+        Form18::PopupSpeedMenu();
         return;
     }
     LabelItem &b = layout.playButtons[index];
@@ -113,7 +113,7 @@ void ConnectTextArea(LabelCanvas *panel, ui::TextViewport *viewport, QObject *co
 {
     QObject::connect(panel, &LabelCanvas::backgroundPressed, context,
                      [](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                         if (button == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
+                         if (button == Qt::RightButton) Form18::PopupSpeedMenu();
                      });
     QObject::connect(panel, &LabelCanvas::backgroundReleased, context,
                      [stop](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {

@@ -357,17 +357,11 @@ void Form1::buildControls()
     connect(Command2, &ImageButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &ImageButton::clicked, this, [this] { Command4_Click(); });
     connect(Command4, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-        if (b == Qt::RightButton) Form18::PopupMenu(Forms::get<Form18>()->RightMenu);
+        if (b == Qt::RightButton) Form18::PopupSpeedMenu();
     });
-    connect(Command1, &ImageButton::mouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) {
-        // One prompt at a time: the A-B prompt shares the band under the
-        // buttons with the tip.
-        Picture9->hide();
-        if (Command1->caption() == QStringLiteral("下一课")) {
-            SenTipPicture->show();
-            QToolTip::hideText();
-        }
-    });
+    // One prompt at a time: the A-B prompt shares the band under the
+    // buttons with the last-sentence tip.
+    connect(Command1, &ImageButton::mouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) { Picture9->hide(); });
     // The tip says what the button does; the button's tooltip would pop up
     // over it.
     Command1->installEventFilter(this);
@@ -375,6 +369,7 @@ void Form1::buildControls()
     // Tip at the last sentence.
     auto *tip = new practice::LastSentenceTip(this);
     SenTipPicture = tip;
+    practice::ShowTipOverNextLesson(Command1, tip, [] { QToolTip::hideText(); });
     SenTipLabel = tip->SenTipLabel;
     ThisLabel = tip->ThisLabel;
     connect(tip->ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
