@@ -53,7 +53,6 @@ const QColor kCounterFill(245, 250, 255);
 const QColor kCounterInk(39, 39, 39);
 const QColor kMeaning(255, 255, 255);
 const QColor kMask(218, 218, 218);
-const QColor kLink(0, 0, 192);
 
 // Layout constants, twips of a 96-dpi screen.
 constexpr double TokenLeft = 375, TokenTop = 4350;
@@ -300,19 +299,12 @@ void Form12::buildControls()
     });
 
     // Tip at the last word.
-    SenTipPicture = new ui::Area(this, QColor(255, 255, 255), kPanelEdge);
-    SenTipPicture->setObjectName(QStringLiteral("SenTipPicture"));
-    SenTipLabel = look::MakeLabel(SenTipPicture, QStringLiteral("当前为最后一词，点"), QPoint(6, 4), 9, ink);
-    SenTipRest = look::MakeLabel(SenTipPicture, QStringLiteral("返回首词"), QPoint(6, 4), 9, ink);
-    ThisLabel = new ui::ClickLabel(SenTipPicture, QStringLiteral("这里"));
-    ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
-    ThisLabel->setFont(pointFont(SenTipLabel->font().family(), 9));
-    look::SetTextColor(ThisLabel, kLink);
-    ThisLabel->setCursor(Qt::PointingHandCursor);
-    platform::AutoSize(ThisLabel);
+    auto *lastWordTip = new practice::LastSentenceTip(this, QStringLiteral("词"));
+    SenTipPicture = lastWordTip;
+    SenTipLabel = lastWordTip->SenTipLabel;
+    ThisLabel = lastWordTip->ThisLabel;
     connect(ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
     placeLastWordTip();
-    SenTipPicture->hide();
     practice::ShowTipOverNextLesson(Command1, SenTipPicture);
 
     // Timers.
@@ -342,15 +334,7 @@ void Form12::buildControls()
 
 void Form12::placeLastWordTip()
 {
-    // "当前为最后一词，点" "这里" "返回首词" in a row: the link stands where
-    // the tip's text leaves a gap for it.
-    SenTipLabel->adjustSize();
-    ThisLabel->adjustSize();
-    SenTipRest->adjustSize();
-    ThisLabel->move(SenTipLabel->x() + SenTipLabel->width() + 2, SenTipLabel->y());
-    SenTipRest->move(ThisLabel->x() + ThisLabel->width() + 2, SenTipLabel->y());
-    const int width = SenTipRest->x() + SenTipRest->width() + 6;
-    SenTipPicture->setGeometry(kWidth - 14 - width, 485, width, 23);
+    static_cast<practice::LastSentenceTip *>(SenTipPicture)->fit(kWidth - 14, 485);
 }
 
 void Form12::showCounter(int label)

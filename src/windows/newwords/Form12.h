@@ -116,7 +116,6 @@ public:
     ControlArray<ImageButton> Command7; // (0) close, (4) minimise
     QWidget *SenTipPicture = nullptr; // last-word tip
     QLabel *SenTipLabel = nullptr;    // the tip's text, around the link
-    QLabel *SenTipRest = nullptr;
     ui::ClickLabel *ThisLabel = nullptr; // "这里": back to the first word
     VbTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr;
 

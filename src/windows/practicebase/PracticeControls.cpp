@@ -16,15 +16,12 @@ void ShowTipOverNextLesson(ImageButton *next, QWidget *tip, const std::function<
     });
 }
 
-namespace {
-const QString kTipText = QStringLiteral("当前为最后一句，点    返回首句");
-}
-
-LastSentenceTip::LastSentenceTip(QWidget *window)
-    : ui::Area(window, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86))
+LastSentenceTip::LastSentenceTip(QWidget *window, const QString &unit)
+    : ui::Area(window, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86)),
+      m_before(QStringLiteral("当前为最后一") + unit + QStringLiteral("，点")), m_after(QStringLiteral("返回首") + unit)
 {
     setObjectName(QStringLiteral("SenTipPicture"));
-    SenTipLabel = look::MakeLabel(this, kTipText, QPoint(6, 4), 9, look::Ink());
+    SenTipLabel = look::MakeLabel(this, m_before + QStringLiteral("    ") + m_after, QPoint(6, 4), 9, look::Ink());
     ThisLabel = new ui::ClickLabel(this, QStringLiteral("这里"));
     ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
     QPalette pal = ThisLabel->palette();
@@ -44,7 +41,7 @@ void LastSentenceTip::fit(int right, int top)
     // The link "这里" stands in the blank gap of the tip's text: the gap is
     // made as wide as the link needs, whatever width the font gives a blank.
     const QFontMetrics fm(SenTipLabel->font());
-    const QString before = QStringLiteral("当前为最后一句，点"), after = QStringLiteral("返回首句");
+    const QString &before = m_before, &after = m_after;
     const int blank = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
     const int blanks = std::max(4, (ThisLabel->width() + 3 * blank - 1) / blank);
     const QString gap(blanks, QLatin1Char(' '));

@@ -11,18 +11,22 @@ class QLabel;
 namespace practice {
 
 // The tip over the next button at the last sentence: "当前为最后一句，点 这里
-// 返回首句", the link "这里" standing in the gap of the text. Hidden; the
-// window places it, shows it while the pointer is over its next button
-// captioned "下一课", and goes back to the first sentence on the link.
+// 返回首句", the link "这里" standing in the gap of the text (with `unit`
+// "词": at the last word, back to the first word). Hidden; the window places
+// it, shows it while the pointer is over its next button captioned "下一课",
+// and goes back to the first sentence (or word) on the link.
 class LastSentenceTip : public ui::Area {
     Q_OBJECT
 public:
-    explicit LastSentenceTip(QWidget *window);
+    explicit LastSentenceTip(QWidget *window, const QString &unit = QStringLiteral("句"));
     QLabel *SenTipLabel = nullptr;
     ui::ClickLabel *ThisLabel = nullptr;
     // The link in the text's gap and the panel around the text, once the
     // fonts are fitted to the screen; its right edge stays at `right`.
     void fit(int right, int top);
+
+private:
+    const QString m_before, m_after; // the text on either side of the link
 };
 
 // Shows `tip` in front while the pointer moves over the next button `next`
