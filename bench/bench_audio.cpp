@@ -518,17 +518,46 @@ struct PlayHeard {
     double length = -1, early = 0, late = 0, hole = 0, reportedLate = 0;
 };
 
-// One play on the monitor between `from` and `to` (wall clock): the loud
-// segment, the quiet tone heard before it (an early start) and after it
-// (a late end), and the longest silence between the first and the last
-// sound.
-PlayHeard analysePlay(const Monitor &mon, double from, double to, double reported)
+qint64 monitorIndex(const Monitor &mon, double ms)
+{
+    return std::clamp<qint64>(qint64((ms - mon.origin) * MonitorRate / 1000.0), 0, qint64(mon.samples.size()));
+}
+
+// Where each play begins on the monitor, and where the last one's sound is
+// over. The monitor's mapping to the wall clock is good to some
+// milliseconds only; a play begins where the sound comes back after the
+// silence between two plays, the one nearest to where play() was called.
+std::vector<qint64> playCuts(const Monitor &mon, const std::vector<double> &starts)
+{
+    const qint64 reach = MonitorRate * 40 / 1000, minSilence = MonitorRate * 2 / 1000;
+    std::vector<qint64> cuts;
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+        const qint64 at = monitorIndex(mon, starts[k]);
+        qint64 best = at, run = 0;
+        bool found = false;
+        for (qint64 i = std::max<qint64>(0, at - reach); i < std::min<qint64>(qint64(mon.samples.size()), at + reach); ++i) {
+            if (std::abs(int(mon.samples[size_t(i)])) < 3000) {
+                ++run;
+                continue;
+            }
+            if (run >= minSilence && (!found || std::abs(i - at) < std::abs(best - at))) {
+                best = i;
+                found = true;
+            }
+            run = 0;
+        }
+        cuts.push_back(best);
+    }
+    cuts.push_back(monitorIndex(mon, starts.back() + 40));
+    return cuts;
+}
+
+// One play on the monitor, samples [a, b): the loud segment, the quiet
+// tone heard before it (an early start) and after it (a late end), and the
+// longest silence between the first and the last sound.
+PlayHeard analysePlay(const Monitor &mon, qint64 a, qint64 b, double reported)
 {
     PlayHeard h;
-    const auto index = [&](double ms) {
-        return std::clamp<qint64>(qint64((ms - mon.origin) * MonitorRate / 1000.0), 0, qint64(mon.samples.size()));
-    };
-    const qint64 a = index(from), b = index(to);
     qint64 soundFirst = -1, soundLast = -1, loudFirst = -1, loudLast = -1;
     for (qint64 i = a; i < b; ++i) {
         const int v = std::abs(int(mon.samples[size_t(i)]));
@@ -547,12 +576,15 @@ PlayHeard analysePlay(const Monitor &mon, double from, double to, double reporte
     h.early = ms(loudFirst - soundFirst);
     h.late = ms(soundLast - loudLast);
     h.reportedLate = reported - (mon.origin + ms(loudLast));
-    qint64 run = 0, worst = 0;
+    qint64 run = 0, worst = 0, worstAt = 0;
     for (qint64 i = soundFirst; i <= soundLast; ++i) {
         run = std::abs(int(mon.samples[size_t(i)])) < 3000 ? run + 1 : 0;
+        if (run > worst) worstAt = i;
         worst = std::max(worst, run);
     }
     h.hole = ms(worst);
+    if (qEnvironmentVariableIsSet("BENCH_DEBUG") && h.hole > 10)
+        std::printf("  hole %.1f ms ending %.1f ms after the first sound\n", h.hole, ms(worstAt - soundFirst));
     return h;
 }
 
@@ -635,9 +667,10 @@ int benchBusy(bool build, bool hold)
         pb.StopPlayback();
         spin([] { return false; }, 400);
         playback::Playback::destroy();
+        const std::vector<qint64> cuts = playCuts(mon, starts);
         std::vector<PlayHeard> heard;
         for (int i = 0; i < plays; ++i)
-            heard.push_back(analysePlay(mon, starts[size_t(i)] - 5, starts[size_t(i) + 1] - 5, reports[size_t(i)]));
+            heard.push_back(analysePlay(mon, cuts[size_t(i)], cuts[size_t(i) + 1], reports[size_t(i)]));
         double worstHole = 0, early = 0, late = 0, minLen = 1e9, maxLen = 0, reportedLate = 0;
         int missing = 0;
         for (const PlayHeard &h : heard) {
@@ -672,6 +705,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     g_clock.start();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
     if (args.contains("busy"))
         return benchBusy(!args.contains("--no-build"), !args.contains("--no-hold"));

@@ -31,8 +31,10 @@ public:
     qint64 heardFrames() const override;
 
     // The device buffer asked for at every start: what is queued ahead of
-    // the listener.
-    static constexpr int BufferMs = 100;
+    // the listener. Enough to ride out the sound thread waiting its turn
+    // for a core on a busy machine; a stop drops it at once, and a segment
+    // ends by its player's stop frame, so nothing is heard late for it.
+    static constexpr int BufferMs = 400;
     // The buffer the server granted for the running stream, in frames; 0
     // when not active.
     qint64 bufferFrames() const;
