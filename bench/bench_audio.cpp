@@ -694,6 +694,7 @@ int benchBusy(bool build, bool hold)
         if (missing || worstHole > 10 || late > 15) result = 2;
     }
     mon.stop();
+    if (build) std::printf("the build beside %s\n", beside.running() ? "ran all along; ended now" : "had ended before the last play");
     beside.stop();
     platform::SetProgramFolderForTests(QString());
     return result;
