@@ -22,7 +22,8 @@
 // project builds on every core beside it (left out with --no-build) and the
 // window thread itself is held up for 150 ms at random moments (left out
 // with --no-hold): the worst hole inside a play, how long plays 1 and 30
-// are heard, and the start and end errors.
+// are heard, and the start and end errors. --holes also says where in its
+// play each hole over 10 ms was.
 // Run with a sound server: eval "$(scripts/sound-server.sh start)".
 #include "core/SettingsStore.h"
 #include "platform/Paths.h"
@@ -62,6 +63,7 @@ const int MonitorRate = 22050;
 const QString Segment = QStringLiteral(JUDOU_SOURCE_DIR "/tests/fixtures/audio/segment.mp3");
 
 QElapsedTimer g_clock;
+bool g_showHoles = false;
 double nowMs() { return g_clock.nsecsElapsed() / 1e6; }
 
 // CPU time of this thread: less disturbed than the wall clock when the
@@ -583,7 +585,7 @@ PlayHeard analysePlay(const Monitor &mon, qint64 a, qint64 b, double reported)
         worst = std::max(worst, run);
     }
     h.hole = ms(worst);
-    if (qEnvironmentVariableIsSet("BENCH_DEBUG") && h.hole > 10)
+    if (g_showHoles && h.hole > 10)
         std::printf("  hole %.1f ms ending %.1f ms after the first sound\n", h.hole, ms(worstAt - soundFirst));
     return h;
 }
@@ -708,6 +710,7 @@ int main(int argc, char **argv)
     g_clock.start();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
+    g_showHoles = args.contains("--holes");
     if (args.contains("busy"))
         return benchBusy(!args.contains("--no-build"), !args.contains("--no-hold"));
     benchDecode();

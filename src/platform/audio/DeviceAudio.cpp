@@ -36,9 +36,8 @@ std::set<DeviceAudioInput *> &liveInputs()
 // its event loop.
 bool g_quitting = false;
 
-// The one thread that feeds every sink and reads every source. It is never
-// stopped: a player held by a static object still stops its stream through
-// it after the application object has gone.
+// The one thread that feeds every sink and reads every source. It ends with
+// the application object, after every stream has been stopped.
 QThread *soundThread()
 {
     static QThread *thread = [] {
@@ -60,11 +59,12 @@ QObject *soundContext()
     return context;
 }
 
-// Runs `f` in the sound thread and waits for it.
+// Runs `f` in the sound thread and waits for it; once that thread has
+// ended (the program is ending, every stream stopped), here.
 template <class F>
 void inSoundThread(F f)
 {
-    if (QThread::currentThread() == soundThread()) {
+    if (QThread::currentThread() == soundThread() || !soundThread()->isRunning()) {
         f();
         return;
     }
@@ -75,6 +75,8 @@ void stopEverything()
 {
     g_quitting = true;
     DeviceAudioOutput::stopAll();
+    soundThread()->quit();
+    soundThread()->wait(2000);
 }
 
 void watchApplicationEnd()
