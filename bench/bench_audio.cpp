@@ -16,6 +16,14 @@
 //     end of the segment, heard on the sink's monitor (the recording plays
 //     on past that end, at a level of its own), and how late the end is
 //     reported.
+//
+// "bench_audio busy" measures instead the sound on a busy machine: one
+// segment played 30 times on each lesson engine while a clean clone of the
+// project builds on every core beside it (left out with --no-build) and the
+// window thread itself is held up for 150 ms at random moments (left out
+// with --no-hold): the worst hole inside a play, how long plays 1 and 30
+// are heard, and the start and end errors. --holes also says where in its
+// play each hole over 10 ms was.
 // Run with a sound server: eval "$(scripts/sound-server.sh start)".
 #include "core/SettingsStore.h"
 #include "platform/Paths.h"
@@ -34,6 +42,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -41,6 +50,9 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <random>
+#include <csignal>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -51,6 +63,7 @@ const int MonitorRate = 22050;
 const QString Segment = QStringLiteral(JUDOU_SOURCE_DIR "/tests/fixtures/audio/segment.mp3");
 
 QElapsedTimer g_clock;
+bool g_showHoles = false;
 double nowMs() { return g_clock.nsecsElapsed() / 1e6; }
 
 // CPU time of this thread: less disturbed than the wall clock when the
@@ -346,13 +359,15 @@ void benchSeekWhilePlaying()
 // segment 2.000-3.500 s as a loud tone, then a quiet tone to 5 s: whatever
 // is heard at the quiet level was played past the segment's end. And the
 // second engine's component.
-bool makeEngineFolder(const QString &folder)
+// With `quietBefore` the quiet tone comes before the segment too, so that
+// a start too early is heard as well.
+bool makeEngineFolder(const QString &folder, bool quietBefore = false)
 {
     const QString wav = folder + "/lesson.wav", mp3 = platform::AppPath(playback::BritishSoundStoredPath(1, 1));
     QDir().mkpath(QFileInfo(mp3).absolutePath());
-    if (!run("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "2", "sine", "440", "vol", "0",
-                     ":", "synth", "1.5", "sine", "440", "vol", "0.8", ":", "synth", "1.5", "sine", "440", "vol",
-                     "0.25"})
+    if (!run("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "2", "sine", "440", "vol",
+                     quietBefore ? "0.25" : "0", ":", "synth", "1.5", "sine", "440", "vol", "0.8", ":", "synth",
+                     "1.5", "sine", "440", "vol", "0.25"})
         || !run("lame", {"--quiet", "-m", "m", "-b", "64", wav, mp3}))
         return false;
     QFile component(platform::AppPath(playback::Playback::SecondEngineComponent()));
@@ -431,12 +446,273 @@ void benchEngines()
     platform::SetProgramFolderForTests(QString());
 }
 
+
+// ---- Busy machine ------------------------------------------------------------------
+
+// A clean clone of the project built on every core, in a process group of
+// its own so that the whole build is ended after the run.
+class BesideBuild {
+public:
+    bool start(QString *why)
+    {
+        if (!m_dir.isValid()) return fail(why, "no temporary folder");
+        const QString src = m_dir.filePath("src"), build = m_dir.filePath("build");
+        if (!run("git", {"clone", "-q", "--no-hardlinks", QStringLiteral(JUDOU_SOURCE_DIR), src}))
+            return fail(why, "git clone failed");
+        if (!run("cmake", {"-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo"}))
+            return fail(why, "cmake configure failed");
+        m_proc.setChildProcessModifier([] { ::setsid(); });
+        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_proc.setStandardOutputFile(QProcess::nullDevice());
+        m_proc.start("cmake", {"--build", build, "-j", QString::number(QThread::idealThreadCount())});
+        if (!m_proc.waitForStarted(5000)) return fail(why, "cmake --build does not start");
+        return true;
+    }
+    bool running() const { return m_proc.state() == QProcess::Running; }
+    void stop()
+    {
+        if (m_proc.state() == QProcess::NotRunning) return;
+        ::kill(-pid_t(m_proc.processId()), SIGKILL);
+        m_proc.waitForFinished(10000);
+    }
+    ~BesideBuild() { stop(); }
+
+private:
+    static bool fail(QString *why, const char *text)
+    {
+        *why = QString::fromUtf8(text);
+        return false;
+    }
+    QTemporaryDir m_dir;
+    QProcess m_proc;
+};
+
+// Holds the window thread up for 150 ms at random moments, 100 to 600 ms
+// apart: a stand-in for a long layout or repaint.
+class WindowThreadHolder {
+public:
+    explicit WindowThreadHolder(bool on) : m_on(on)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 150) {}
+            ++m_holds;
+            arm();
+        });
+        arm();
+    }
+    int holds() const { return m_holds; }
+
+private:
+    void arm()
+    {
+        if (m_on) m_timer.start(std::uniform_int_distribution<int>(100, 600)(m_random));
+    }
+    bool m_on;
+    QTimer m_timer;
+    std::mt19937 m_random{20261213};
+    int m_holds = 0;
+};
+
+struct PlayHeard {
+    double length = -1, early = 0, late = 0, hole = 0, reportedLate = 0;
+};
+
+qint64 monitorIndex(const Monitor &mon, double ms)
+{
+    return std::clamp<qint64>(qint64((ms - mon.origin) * MonitorRate / 1000.0), 0, qint64(mon.samples.size()));
+}
+
+// Where each play begins on the monitor, and where the last one's sound is
+// over. The monitor's mapping to the wall clock is good to some
+// milliseconds only; a play begins where the sound comes back after the
+// silence between two plays, the one nearest to where play() was called.
+std::vector<qint64> playCuts(const Monitor &mon, const std::vector<double> &starts)
+{
+    const qint64 reach = MonitorRate * 40 / 1000, minSilence = MonitorRate * 2 / 1000;
+    std::vector<qint64> cuts;
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+        const qint64 at = monitorIndex(mon, starts[k]);
+        qint64 best = at, run = 0;
+        bool found = false;
+        for (qint64 i = std::max<qint64>(0, at - reach); i < std::min<qint64>(qint64(mon.samples.size()), at + reach); ++i) {
+            if (std::abs(int(mon.samples[size_t(i)])) < 3000) {
+                ++run;
+                continue;
+            }
+            if (run >= minSilence && (!found || std::abs(i - at) < std::abs(best - at))) {
+                best = i;
+                found = true;
+            }
+            run = 0;
+        }
+        cuts.push_back(best);
+    }
+    cuts.push_back(monitorIndex(mon, starts.back() + 40));
+    return cuts;
+}
+
+// One play on the monitor, samples [a, b): the loud segment, the quiet
+// tone heard before it (an early start) and after it (a late end), and the
+// longest silence between the first and the last sound.
+PlayHeard analysePlay(const Monitor &mon, qint64 a, qint64 b, double reported)
+{
+    PlayHeard h;
+    qint64 soundFirst = -1, soundLast = -1, loudFirst = -1, loudLast = -1;
+    for (qint64 i = a; i < b; ++i) {
+        const int v = std::abs(int(mon.samples[size_t(i)]));
+        if (v >= 3000) {
+            if (soundFirst < 0) soundFirst = i;
+            soundLast = i;
+        }
+        if (v >= 16000) {
+            if (loudFirst < 0) loudFirst = i;
+            loudLast = i;
+        }
+    }
+    if (loudFirst < 0) return h;
+    const auto ms = [](qint64 frames) { return double(frames) * 1000.0 / MonitorRate; };
+    h.length = ms(loudLast - loudFirst);
+    h.early = ms(loudFirst - soundFirst);
+    h.late = ms(soundLast - loudLast);
+    h.reportedLate = reported - (mon.origin + ms(loudLast));
+    qint64 run = 0, worst = 0, worstAt = 0;
+    for (qint64 i = soundFirst; i <= soundLast; ++i) {
+        run = std::abs(int(mon.samples[size_t(i)])) < 3000 ? run + 1 : 0;
+        if (run > worst) worstAt = i;
+        worst = std::max(worst, run);
+    }
+    h.hole = ms(worst);
+    if (g_showHoles && h.hole > 10)
+        std::printf("  hole %.1f ms ending %.1f ms after the first sound\n", h.hole, ms(worstAt - soundFirst));
+    return h;
+}
+
+int benchBusy(bool build, bool hold)
+{
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        std::printf("busy: skipped (no sound server; eval \"$(scripts/sound-server.sh start)\")\n");
+        return 1;
+    }
+    if (QStandardPaths::findExecutable("sox").isEmpty() || QStandardPaths::findExecutable("lame").isEmpty()) {
+        std::printf("busy: skipped (sox or lame missing)\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    platform::SetProgramFolderForTests(dir.path());
+    if (!makeEngineFolder(dir.path(), true)) {
+        std::printf("busy: skipped (could not make the recording)\n");
+        return 1;
+    }
+    BesideBuild beside;
+    if (build) {
+        QString why;
+        if (!beside.start(&why)) {
+            std::printf("busy: the build beside could not start (%s)\n", qPrintable(why));
+            return 1;
+        }
+        // Let the build spread over every core first.
+        spin([] { return false; }, 8000);
+    }
+    Monitor mon;
+    if (!mon.start()) {
+        std::printf("busy: skipped (parec on the sink's monitor unavailable)\n");
+        return 1;
+    }
+    std::printf("busy machine: %s%s%s; one segment 2.000-3.500 s (1500 ms) played 30 times in a row per engine\n",
+                build ? "a clean clone building on every core beside" : "",
+                build && hold ? " and " : "", hold ? "the window thread held up 150 ms at random moments" : "");
+    const struct { const char *code, *name; } engines[] = {
+        {"1", "默认 (media player)"}, {"3", "备选1 (multimedia control)"}, {"2", "备选2 (second engine)"}};
+    const int plays = 30;
+    int result = 0;
+    for (const auto &e : engines) {
+        SettingsStore settings;
+        settings.soption() = QString::fromLatin1(e.code);
+        settings.ppr() = "1";
+        settings.wpl() = "1";
+        settings.ctl() = "1";
+        playback::Playback::destroy();
+        playback::Playback &pb = playback::Playback::instance();
+        pb.setSettings(&settings);
+        pb.currentBook = [] { return 1; };
+        pb.currentLesson = [] { return 1; };
+        pb.StartEngine();
+        bool ended = false;
+        double endedAt = 0;
+        QObject::connect(&pb, &playback::Playback::segmentEnded, [&] {
+            ended = true;
+            endedAt = nowMs();
+        });
+        // A first play wakes the server up; it is not counted.
+        pb.SetBounds(2.0, 3.5);
+        pb.PlaySegment();
+        spin([&] { return ended; }, 5000);
+        spin([] { return false; }, 300);
+        std::vector<double> starts, reports;
+        int holds = 0;
+        {
+            WindowThreadHolder holder(hold);
+            for (int i = 0; i < plays; ++i) {
+                ended = false;
+                pb.SetBounds(2.0, 3.5);
+                starts.push_back(nowMs());
+                pb.PlaySegment();
+                spin([&] { return ended; }, 8000);
+                reports.push_back(ended ? endedAt : -1);
+            }
+            holds = holder.holds();
+        }
+        starts.push_back(nowMs());
+        pb.StopPlayback();
+        spin([] { return false; }, 400);
+        playback::Playback::destroy();
+        const std::vector<qint64> cuts = playCuts(mon, starts);
+        std::vector<PlayHeard> heard;
+        for (int i = 0; i < plays; ++i)
+            heard.push_back(analysePlay(mon, cuts[size_t(i)], cuts[size_t(i) + 1], reports[size_t(i)]));
+        double worstHole = 0, early = 0, late = 0, minLen = 1e9, maxLen = 0, reportedLate = 0;
+        int missing = 0;
+        for (const PlayHeard &h : heard) {
+            if (h.length < 0) {
+                ++missing;
+                continue;
+            }
+            worstHole = std::max(worstHole, h.hole);
+            early = std::max(early, h.early);
+            late = std::max(late, h.late);
+            minLen = std::min(minLen, h.length);
+            maxLen = std::max(maxLen, h.length);
+            reportedLate = std::max(reportedLate, h.reportedLate);
+        }
+        std::printf("engine %s: worst hole inside a play %.1f ms (goal <= 10 ms); heard play 1 %.1f ms, play 30"
+                    " %.1f ms (all %.1f .. %.1f ms; goal 1500 within a device period); sound before the segment"
+                    " at most %.1f ms, past its end at most %.1f ms (goal <= 15 ms); end reported at most %.1f ms"
+                    " after its last sample; %d plays without sound; window thread held %d times\n",
+                    e.name, worstHole, heard.front().length, heard.back().length, minLen, maxLen, early, late,
+                    reportedLate, missing, holds);
+        if (missing || worstHole > 10 || late > 15) result = 2;
+    }
+    mon.stop();
+    if (build) std::printf("the build beside %s\n", beside.running() ? "ran all along; ended now" : "had ended before the last play");
+    beside.stop();
+    platform::SetProgramFolderForTests(QString());
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     g_clock.start();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList args = app.arguments();
+    g_showHoles = args.contains("--holes");
+    if (args.contains("busy"))
+        return benchBusy(!args.contains("--no-build"), !args.contains("--no-hold"));
     benchDecode();
     benchDevice();
     benchSeekWhilePlaying();

@@ -4,6 +4,7 @@
 #include "platform/audio/MultimediaControl.h"
 #include "platform/audio/SecondEngineControl.h"
 #include <algorithm>
+#include <cmath>
 
 namespace playback {
 
@@ -17,6 +18,17 @@ namespace {
 qint64 clampedMs(const AudioPlayer &player, qint64 ms)
 {
     return std::clamp<qint64>(ms, 0, std::max<qint64>(0, player.lengthMs() - 1));
+}
+
+void stopPlayerAfter(AudioPlayer &player, double seconds)
+{
+    if (!player.isOpen() || !std::isfinite(seconds) || seconds < 0 || seconds > 1e7) {
+        player.setStopFrame(-1);
+        return;
+    }
+    const double ms = std::floor(seconds * 1000.0) + 1.0;
+    const auto frame = qint64(std::ceil(ms * player.clip().sampleRate() / 1000.0));
+    player.setStopFrame(frame < player.lengthFrames() ? frame : -1);
 }
 
 bool finishedAtEnd(const AudioPlayer &player)
@@ -65,6 +77,8 @@ void MediaPlayerHost::setCurrentPosition(double seconds)
     m_p->lesson.setCurrentPosition(std::clamp(seconds, 0.0, last));
 }
 
+void MediaPlayerHost::stopAfter(double seconds) { stopPlayerAfter(m_p->lesson.player(), seconds); }
+
 bool MediaPlayerHost::isOpen() const { return m_p->lesson.isOpen(); }
 bool MediaPlayerHost::finished() const { return finishedAtEnd(m_p->lesson.player()); }
 void MediaPlayerHost::playSecond(const QString &path) { m_p->second.setUrl(path); }
@@ -106,6 +120,8 @@ void SecondEngineHost::setPositionMs(long ms)
     if (m_p->lesson.isOpen()) m_p->lesson.setPosition(clampedMs(m_p->lesson.player(), ms));
 }
 
+void SecondEngineHost::stopAfter(double seconds) { stopPlayerAfter(m_p->lesson.player(), seconds); }
+
 bool SecondEngineHost::isOpen() const { return m_p->lesson.isOpen(); }
 bool SecondEngineHost::finished() const { return finishedAtEnd(m_p->lesson.player()); }
 
@@ -132,6 +148,8 @@ void MciHost::setFrom(long ms)
 {
     m_p->lesson.setFrom(clampedMs(m_p->lesson.device().player(), ms));
 }
+
+void MciHost::stopAfter(double seconds) { stopPlayerAfter(m_p->lesson.device().player(), seconds); }
 
 long MciHost::positionMs() const { return long(m_p->lesson.position()); }
 bool MciHost::isOpen() const { return m_p->lesson.isOpen(); }

@@ -28,6 +28,11 @@ public:
     void play();
     double currentPosition() const;      // seconds
     void setCurrentPosition(double seconds);
+    // The lesson sound falls silent by itself at the first whole
+    // millisecond past `seconds`, where the end watch sees the position
+    // past the segment's end: the segment ends on time even while the
+    // window thread is held up. The player plays on (silence) until paused.
+    void stopAfter(double seconds);
     bool isOpen() const;
     // The lesson sound has played to its end and stopped there.
     bool finished() const;
@@ -54,6 +59,11 @@ public:
     void stop();
     long positionMs() const;
     void setPositionMs(long ms);
+    // The lesson sound falls silent by itself at the first whole
+    // millisecond past `seconds`, where the end watch sees the position
+    // past the segment's end: the segment ends on time even while the
+    // window thread is held up. The player plays on (silence) until paused.
+    void stopAfter(double seconds);
     bool isOpen() const;
     // The lesson sound has played to its end and stopped there.
     bool finished() const;
@@ -79,6 +89,11 @@ public:
     void setFileName(const QString &path);
     void setFrom(long ms);
     long positionMs() const;
+    // The lesson sound falls silent by itself at the first whole
+    // millisecond past `seconds`, where the end watch sees the position
+    // past the segment's end: the segment ends on time even while the
+    // window thread is held up. The player plays on (silence) until paused.
+    void stopAfter(double seconds);
     bool isOpen() const;
     // The lesson sound has played to its end and stopped there.
     bool finished() const;

@@ -81,6 +81,7 @@ public:
         if (wmp) {
             pb.armSeek(wmp->currentPosition(), pb.kv1);
             wmp->setCurrentPosition(pb.kv1);
+            wmp->stopAfter(pb.kv2);
             wmp->play();
         }
         pb.m_timer1->setEnabled(true);
@@ -113,6 +114,7 @@ public:
         pb.m_timer7->setEnabled(false);
         pb.armSeek(mci.positionMs() / 1000.0, wholeMs(pb.kv1) / 1000.0);
         mci.setFrom(wholeMs(pb.kv1));
+        mci.stopAfter(pb.kv2);
         mci.command(QStringLiteral("play"));
         pb.m_timer7->setEnabled(true);
     }
@@ -143,6 +145,7 @@ public:
         // and moved at once would have sent the device a buffer of the
         // wrong sound already.
         pb.m_real->setPositionMs(wholeMs(pb.rv1));
+        pb.m_real->stopAfter(pb.rv2);
         pb.m_real->play();
         pb.m_secondWatch->setEnabled(true);
     }
@@ -364,6 +367,8 @@ void Playback::mediaPlayerEndWatch()
 {
     MediaPlayerHost *wmp = loadMediaPlayerHost();
     if (!wmp) return;
+    // The end may have moved while playing (A-B, back to the sentence).
+    wmp->stopAfter(kv2);
     const double position = wmp->currentPosition();
     const bool ended = wmp->finished();
     if (!ended && !seekLanded(position)) return;
@@ -378,6 +383,7 @@ void Playback::mediaPlayerEndWatch()
 
 void Playback::mciEndWatch()
 {
+    m_mci->host.stopAfter(kv2);
     const long position = m_mci->host.positionMs();
     const bool ended = m_mci->host.finished();
     if (!ended && !seekLanded(position / 1000.0)) return;
@@ -393,6 +399,7 @@ void Playback::mciEndWatch()
 void Playback::secondEngineEndWatch()
 {
     if (!m_real) return;
+    m_real->stopAfter(rv2);
     const long position = m_real->positionMs();
     const bool ended = m_real->finished();
     if (!ended && !seekLanded(position / 1000.0)) return;

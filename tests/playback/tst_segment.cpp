@@ -35,6 +35,8 @@ private slots:
     void endIsCountedAndWakesOwner();
     void soundStopsAtTheSegmentEnd_data() { engineRows(); }
     void soundStopsAtTheSegmentEnd();
+    void soundStopsAtTheEndWhileTheWatchWaits_data() { engineRows(); }
+    void soundStopsAtTheEndWhileTheWatchWaits();
     void repeatTimerReplaysUpToCount_data() { engineRows(); }
     void repeatTimerReplaysUpToCount();
     void ownersWithoutNotice_data() { engineRows(); }
@@ -148,6 +150,35 @@ void TstSegment::soundStopsAtTheSegmentEnd()
         heardMs = std::max(heardMs, frames * 1000 / out->sampleRate());
     }
     QVERIFY2(heardMs >= 1000 && heardMs <= 1015, qPrintable(QString::number(heardMs)));
+}
+
+void TstSegment::soundStopsAtTheEndWhileTheWatchWaits()
+{
+    // The GUI thread held up (a long layout) while the segment ends: the end
+    // watch looks only afterwards, but the listener hears nothing past the
+    // end.
+    QFETCH(QString, code);
+    Folder folder;
+    folder.start(code);
+    Playback &pb = Playback::instance();
+    pb.SetSentenceBounds(Record()); // 1.5 .. 2.5 s
+    pb.PlaySegment();
+    folder.advance(500);
+    // The sound goes on; the watches' timers don't fire.
+    folder.clock.advance(800);
+    qint64 lastSoundMs = -1;
+    for (platform::ManualAudioOutput *out : folder.clock.outputs()) {
+        if (out->sampleRate() <= 0) continue;
+        const std::vector<qint16> &heard = out->heard();
+        for (size_t i = heard.size(); i-- > 0;) {
+            if (heard[i] == 0) continue;
+            lastSoundMs = std::max(lastSoundMs, qint64(i) / out->channels() * 1000 / out->sampleRate());
+            break;
+        }
+    }
+    QVERIFY2(lastSoundMs >= 990 && lastSoundMs <= 1015, qPrintable(QString::number(lastSoundMs)));
+    folder.advance(10);
+    QCOMPARE(pb.playCount(), 1);
 }
 
 void TstSegment::repeatTimerReplaysUpToCount()

@@ -14,7 +14,8 @@ class AudioOutput : public QObject {
     Q_OBJECT
 public:
     // Fills `dst` with up to `frames` frames and returns how many it gave;
-    // fewer than asked means the sound ends there.
+    // fewer than asked means the sound ends there. The device output calls
+    // it in a thread of its own, from start() until stop() returns.
     using Render = std::function<qint64(qint16 *dst, qint64 frames)>;
 
     explicit AudioOutput(QObject *parent = nullptr) : QObject(parent) {}

@@ -90,6 +90,7 @@ void AudioPlayer::setClip(const AudioClip &clip)
     m_clip = clip;
     m_pos = 0;
     m_lastPosition = 0;
+    m_stopFrame = -1;
     m_stretch.reset();
     setError(AudioError::None);
     setState(Stopped);
@@ -209,7 +210,10 @@ qint64 AudioPlayer::positionFrames() const
     if (m_state != Playing) return m_pos;
     const qint64 heard = m_output->heardFrames();
     const qint64 moved = m_rate == 1.0 ? heard : qint64(double(heard) * m_rate);
-    return std::min(m_startFrame + moved, m_clip.frames());
+    qint64 last = m_clip.frames();
+    // What is heard past the stop frame is silence.
+    if (const qint64 stopAt = m_stopFrame; stopAt >= 0) last = std::min(last, std::max(stopAt, m_startFrame));
+    return std::min(m_startFrame + moved, last);
 }
 
 double AudioPlayer::position() const
@@ -249,10 +253,19 @@ void AudioPlayer::setVolume(double volume)
     m_volume = std::clamp(volume, 0.0, 1.0);
 }
 
+void AudioPlayer::setStopFrame(qint64 frame)
+{
+    m_stopFrame = frame < 0 ? -1 : frame;
+}
+
 qint64 AudioPlayer::render(qint16 *dst, qint64 frames)
 {
     const int channels = m_clip.channels();
-    const qint64 end = m_clip.frames();
+    const qint64 stopAt = m_stopFrame;
+    const bool bounded = stopAt >= 0 && stopAt < m_clip.frames();
+    // A stop frame ends the sound there but not the stream: silence follows
+    // until the player is paused.
+    const qint64 end = bounded ? std::max(stopAt, m_startFrame) : m_clip.frames();
     const qint16 *src = m_clip.samples();
     qint64 produced = 0;
 
@@ -288,9 +301,13 @@ qint64 AudioPlayer::render(qint16 *dst, qint64 frames)
         }
     }
 
-    if (m_volume < 1.0) {
-        const float v = float(m_volume);
+    if (const double volume = m_volume; volume < 1.0) {
+        const float v = float(volume);
         for (qint64 i = 0; i < produced * channels; ++i) dst[i] = qint16(std::lrint(dst[i] * v));
+    }
+    if (bounded && produced < frames) {
+        std::fill(dst + produced * channels, dst + frames * channels, qint16(0));
+        produced = frames;
     }
     return produced;
 }

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <QObject>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,10 @@ namespace platform {
 // position is the frame the listener is hearing now (the device's latency
 // accounted for), always in the clip's own time, also at another rate.
 // Seeks take effect at once: position() returns the new place right after
-// seek(), whether playing or not. Everything runs on the GUI thread.
+// seek(), whether playing or not. The player is used from the GUI thread;
+// the device output may render its sound in a thread of its own, between
+// the output's start() and stop(), which is why every change to what is
+// rendered halts the output first.
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +76,14 @@ public:
     void setVolume(double volume);
     double volume() const { return m_volume; }
 
+    // Where the sound falls silent by itself, exact to the frame even when
+    // the GUI thread is held up: past it the output plays silence and the
+    // position stays there, the player Playing until it is paused or
+    // stopped (as the lesson engines' end watch does). -1, the default:
+    // the end of the clip. Kept across seeks and plays; a new clip clears it.
+    void setStopFrame(qint64 frame);
+    qint64 stopFrame() const { return m_stopFrame; }
+
     State state() const { return m_state; }
     bool isPlaying() const { return m_state == Playing; }
     AudioError error() const { return m_error; }
@@ -107,7 +119,8 @@ private:
     qint64 m_feedPos = 0;       // next frame to render
     qint64 m_lastPosition = 0;  // position at the last tick
     double m_rate = 1.0;
-    double m_volume = 1.0;
+    std::atomic<double> m_volume{1.0};   // read by the render
+    std::atomic<qint64> m_stopFrame{-1};
     AudioError m_error = AudioError::None;
     QString m_errorString;
 

@@ -3,19 +3,22 @@
 
 #include <QAudioFormat>
 #include <QTimer>
-#include <vector>
-
-class QAudioSink;
-class QAudioSource;
-class QIODevice;
+#include <memory>
 
 namespace platform {
 
-// The sound device's output: a QAudioSink on the default output device, fed
-// from a 10 ms timer on the GUI thread. The heard position is the sink's
-// processed time, which the PulseAudio backend takes from the server's read
-// position less the sink's latency; nothing counts as heard before the
-// server has started reading the stream.
+class SinkFeeder;
+class SourceReader;
+
+// The sound device's output: a QAudioSink on the default output device.
+// The sink lives in a thread of this file's own and is fed there every
+// 5 ms, so that a window thread held up by a layout, a repaint or a busy
+// machine is never heard; the render given to start() runs in that thread.
+// The window thread only starts and stops the stream, and a 10 ms timer
+// there reports the clock (ticked, drained). The heard position is the
+// sink's processed time, which the PulseAudio backend takes from the
+// server's read position less the sink's latency; nothing counts as heard
+// before the server has started reading the stream.
 class DeviceAudioOutput : public AudioOutput {
     Q_OBJECT
 public:
@@ -24,12 +27,14 @@ public:
 
     bool start(int sampleRate, int channels, Render render) override;
     void stop() override;
-    bool isActive() const override { return m_io != nullptr; }
+    bool isActive() const override { return m_active; }
     qint64 heardFrames() const override;
 
     // The device buffer asked for at every start: what is queued ahead of
-    // the listener.
-    static constexpr int BufferMs = 100;
+    // the listener. Enough to ride out the sound thread waiting its turn
+    // for a core on a busy machine; a stop drops it at once, and a segment
+    // ends by its player's stop frame, so nothing is heard late for it.
+    static constexpr int BufferMs = 400;
     // The buffer the server granted for the running stream, in frames; 0
     // when not active.
     qint64 bufferFrames() const;
@@ -40,24 +45,22 @@ public:
     static void stopAll();
 
 private:
-    void feed();
-    void releaseSink();
+    friend class SinkFeeder;  // onFeederFailed()
+    void tick();
+    void onFeederFailed(int stream);
 
-    QAudioSink *m_sink = nullptr;
-    QIODevice *m_io = nullptr;
-    QAudioFormat m_format;
-    Render m_render;
+    SinkFeeder *m_feeder = nullptr;   // lives in the sound thread
     QTimer m_timer;
-    std::vector<qint16> m_buffer;
-    qint64 m_written = 0;       // frames handed to the sink, silence after the end included
-    qint64 m_end = -1;          // frames of real sound, once the render has ended
+    bool m_active = false;
+    int m_sampleRate = 0;
     qint64 m_tickedMs = 0;
-    mutable bool m_serverReading = false;
     bool m_drained = false;
     int m_stream = 0;           // counts starts and stops, to notice one made by a signal's receiver
 };
 
-// The default input device, over QAudioSource, read on the GUI thread.
+// The default input device, over a QAudioSource read in the sound thread;
+// what it captured is handed to the window thread in the fragments the
+// server delivered.
 class DeviceAudioInput : public AudioInput {
     Q_OBJECT
 public:
@@ -66,16 +69,18 @@ public:
 
     bool start(int sampleRate, int channels, Capture capture) override;
     void stop() override;
-    bool isActive() const override { return m_io != nullptr; }
+    bool isActive() const override { return m_active; }
 
 private:
     friend class DeviceAudioOutput;  // stopAll()
-    void readAvailable();
-    void releaseSource();
+    friend class SourceReader;       // deliver(), onReaderFailed()
+    void deliver();
+    void onReaderFailed(int take);
 
-    QAudioSource *m_source = nullptr;
-    QIODevice *m_io = nullptr;
-    QAudioFormat m_format;
+    SourceReader *m_reader = nullptr;   // lives in the sound thread
+    bool m_active = false;
+    int m_take = 0;
+    int m_channels = 1;
     Capture m_capture;
 };
 

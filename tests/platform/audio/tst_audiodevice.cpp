@@ -15,6 +15,7 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <numeric>
@@ -99,6 +100,24 @@ public:
         }
         return first < 0 ? 0.0 : double(last - first + 1) / Rate;
     }
+    // Seconds of the longest silence between the first and the last loud
+    // sample recorded since `from`: a hole in the sound.
+    double longestHole(qint64 from) const
+    {
+        const auto *s = reinterpret_cast<const qint16 *>(m_bytes.constData());
+        qint64 first = -1, last = -1;
+        for (qint64 i = from; i < frames(); ++i) {
+            if (std::abs(s[i]) < 3000) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        qint64 run = 0, worst = 0;
+        for (qint64 i = first; first >= 0 && i <= last; ++i) {
+            run = std::abs(s[i]) < 3000 ? run + 1 : 0;
+            worst = std::max(worst, run);
+        }
+        return double(worst) / Rate;
+    }
 
 private:
     QProcess m_proc;
@@ -144,6 +163,7 @@ private slots:
     void shortClipIsHeardToItsEnd();
     void recordsFromTheDefaultInput();
     void repeatedPlaysSoundTheSame();
+    void heldUpGuiThreadIsNotHeard();
     void repeatedTakesKeepTheirLength();
     void programEndsCleanlyWithSoundRunning();
 };
@@ -227,9 +247,13 @@ void TestAudioDevice::repeatedPlaysSoundTheSame()
     auto *device = qobject_cast<DeviceAudioOutput *>(p.output());
     QVERIFY(device);
     QVERIFY(p.open(fixturePath("audio/segment.mp3")));
-    // One second of the tone: 2.500 s to its end at 3.500 s.
+    // One second of the tone: 2.500 s to its end at 3.500 s, where the
+    // sound stops by itself as the lesson engines have it.
     const double from = 2.5, to = 3.5;
-    const double bufferSeconds = DeviceAudioOutput::BufferMs / 1000.0;
+    // A period of the server's clock: the sound is cut where the stop frame
+    // is, the monitor may round the span to its fragments.
+    const double periodSeconds = 0.02;
+    p.setStopFrame(p.clip().frameAt(to));
     qint64 firstBuffer = 0;
     for (int play = 1; play <= 20; ++play) {
         QVERIFY(p.seekSeconds(from));
@@ -238,13 +262,13 @@ void TestAudioDevice::repeatedPlaysSoundTheSame()
         const qint64 buffer = device->bufferFrames();
         if (play == 1) firstBuffer = buffer;
         // The lesson engines' end watch.
-        const bool ended = waitFor([&] { return p.position() > to; }, 10000);
+        const bool ended = waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000);
         p.pause();
         // The monitor catches up with what was played.
         QTest::qWait(150);
         QVERIFY2(ended, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
         const double heard = monitor.loudSpan(mark);
-        QVERIFY2(std::abs(heard - (to - from)) <= bufferSeconds,
+        QVERIFY2(std::abs(heard - (to - from)) <= periodSeconds,
                  qPrintable(QStringLiteral("play %1 was heard for %2 s, not %3 s")
                                 .arg(play).arg(heard, 0, 'f', 3).arg(to - from, 0, 'f', 3)));
         QVERIFY2(buffer > 0 && buffer == firstBuffer,
@@ -252,6 +276,36 @@ void TestAudioDevice::repeatedPlaysSoundTheSame()
                                 .arg(play).arg(buffer * 1000.0 / p.clip().sampleRate(), 0, 'f', 1)
                                 .arg(firstBuffer * 1000.0 / p.clip().sampleRate(), 0, 'f', 1)));
     }
+}
+
+void TestAudioDevice::heldUpGuiThreadIsNotHeard()
+{
+    // A long layout or repaint holds the GUI thread up while a sentence
+    // plays: the sound goes on without a hole and still stops at its end.
+    SKIP_WITHOUT_OUTPUT();
+    SinkMonitor monitor;
+    QVERIFY2(monitor.start(), qPrintable(monitor.why()));
+    AudioPlayer p;
+    QVERIFY(p.open(fixturePath("audio/segment.mp3")));
+    const double from = 2.0, to = 3.5;
+    p.setStopFrame(p.clip().frameAt(to));
+    QVERIFY(p.seekSeconds(from));
+    const qint64 mark = monitor.frames();
+    QVERIFY2(p.play(), qPrintable(p.errorString()));
+    // Held up in the middle of the sound, and again across its end.
+    QTest::qWait(300);
+    QThread::msleep(400);
+    QTest::qWait(300);
+    QThread::msleep(700);
+    QVERIFY(waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000));
+    QCOMPARE(p.positionFrames(), p.stopFrame());
+    p.pause();
+    QTest::qWait(150);
+    const double hole = monitor.longestHole(mark);
+    QVERIFY2(hole < 0.01, qPrintable(QStringLiteral("a hole of %1 ms").arg(hole * 1000, 0, 'f', 1)));
+    const double heard = monitor.loudSpan(mark);
+    QVERIFY2(std::abs(heard - (to - from)) <= 0.02,
+             qPrintable(QStringLiteral("heard for %1 s, not %2 s").arg(heard, 0, 'f', 3).arg(to - from, 0, 'f', 3)));
 }
 
 void TestAudioDevice::repeatedTakesKeepTheirLength()

@@ -62,6 +62,8 @@ private slots:
     void segmentStartsAtExactFrame_data();
     void segmentStartsAtExactFrame();
     void segmentEndSeenWithinOneTick();
+    void stopFrameSilencesExactlyThere_data();
+    void stopFrameSilencesExactlyThere();
     void seekWhilePlayingTakesEffectAtOnce();
     void pauseKeepsPlaceStopRewinds();
     void slowRateKeepsPitchAndSourceTime();
@@ -123,6 +125,50 @@ void TestAudioPlayer::segmentEndSeenWithinOneTick()
     q.player.play();
     q.out->advance(1500);
     QCOMPARE(q.player.position(), 3.5);
+}
+
+void TestAudioPlayer::stopFrameSilencesExactlyThere_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::newRow("normal") << 1.0;
+    QTest::newRow("half speed") << 0.5;
+}
+
+void TestAudioPlayer::stopFrameSilencesExactlyThere()
+{
+    // Nobody looks at the position for a long while (the GUI thread held
+    // up): the tone falls silent at the stop frame by itself, the position
+    // waits there, and the player plays on until it is paused.
+    QFETCH(double, rate);
+    Rig r;
+    const qint64 from = 2 * Rate, stopAt = qint64(2.5 * Rate);
+    r.player.setRate(rate);
+    r.player.setStopFrame(stopAt);
+    QVERIFY(r.player.seek(from));
+    QVERIFY(r.player.play());
+    r.out->advance(qint64(500 / rate) + 800);
+    QCOMPARE(r.player.positionFrames(), stopAt);
+    QCOMPARE(r.player.state(), AudioPlayer::Playing);
+    const auto &h = r.out->heard();
+    qint64 lastSound = -1;
+    for (qint64 i = qint64(h.size()) - 1; i >= 0 && lastSound < 0; --i)
+        if (h[size_t(i)] != 0) lastSound = i;
+    if (rate == 1.0) {
+        QVERIFY(heardFrom(r, from, stopAt - from));
+        QCOMPARE(lastSound, stopAt - from - 1);
+    } else {
+        // Stretched: the tone lasts twice as long, give or take what the
+        // stretcher keeps back at its end.
+        QVERIFY2(std::abs(lastSound - 2 * (stopAt - from)) <= Rate / 100, qPrintable(QString::number(lastSound)));
+    }
+    QVERIFY(qint64(h.size()) > lastSound + Rate / 2);
+    r.player.pause();
+    QCOMPARE(r.player.positionFrames(), stopAt);
+    // Played again from before it, the sound stops there again.
+    QVERIFY(r.player.seek(from));
+    QVERIFY(r.player.play());
+    r.out->advance(qint64(500 / rate) + 100);
+    QCOMPARE(r.player.positionFrames(), stopAt);
 }
 
 void TestAudioPlayer::seekWhilePlayingTakesEffectAtOnce()
