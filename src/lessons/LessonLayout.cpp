@@ -71,16 +71,28 @@ namespace {
 
 // One record: its English and the rest of it, from the first "#" through
 // the closing "*". A record without "#" keeps all of itself in the rest, so
-// that it comes back as it was.
+// that it comes back as it was. The positions (0-based) say where both stand
+// in the lesson text, so that a change goes back to its own place.
 struct Record {
     QString english;
     QString rest;
+    qsizetype englishAt = 0;
+    qsizetype restAt = 0;
 };
 
 struct RecordWalk {
     QVector<Record> records;
-    bool trailing = false;  // characters after the last "*", or no "*" at all
+    bool trailing = false;  // text after the last "*", or no "*" at all
 };
+
+// Line breaks and blanks after the last "*" are how editors end a file,
+// not text of the lesson.
+bool OnlyBlanks(const QString &text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (!text.at(i).isSpace()) return false;
+    return true;
+}
 
 // The records from the first "*" to the last one. The walk ends at the end
 // of the text whatever it holds.
@@ -95,13 +107,13 @@ RecordWalk WalkRecords(const QString &text)
     for (;;) {
         const qsizetype next = text.indexOf(RecordMark, pos + 1);
         if (next < 0) {
-            w.trailing = pos + 1 < text.size();
+            w.trailing = !OnlyBlanks(text, pos + 1);
             break;
         }
         const QString rec = text.mid(pos + 1, next - pos);
         const qsizetype h = rec.indexOf(FieldMark);
-        if (h < 0) w.records.append({QString(), rec});
-        else w.records.append({rec.left(h), rec.mid(h)});
+        if (h < 0) w.records.append({QString(), rec, pos + 1, pos + 1});
+        else w.records.append({rec.left(h), rec.mid(h), pos + 1, pos + 1 + h});
         pos = next;
     }
     return w;
@@ -148,6 +160,7 @@ public:
         L.window = &w;
         L.mode = mode;
         L.style = style;
+        L.text = q.text;
         L.panelWidth = q.panelWidth;
     }
 
@@ -731,7 +744,53 @@ LessonLayout LayOutLesson(const LayoutRequest &request)
 
 QString LaidOutText(const LessonLayout &layout)
 {
-    return QString(RecordMark) + EnglishFromLabels(layout.words, 1, layout.words.ubound());
+    // The text laid out, with only what the learner changed on the labels
+    // put back into it: a mark set after a word, the marks after a word
+    // taken away, a record tail whose note was rewritten. Everything else
+    // (text before the first "*", doubled marks, line ends, what follows
+    // the last "*") stays byte for byte.
+    const QString &src = layout.text;
+    const LabelArray &T = layout.words;
+    QString out;
+    qsizetype copied = 0;
+    const auto copyTo = [&](qsizetype pos) {
+        out += QStringView(src).mid(copied, pos - copied);
+        copied = pos;
+    };
+    const RecordWalk walk = WalkRecords(src);
+    int k = 0;
+    for (const Record &rec : walk.records) {
+        const QStringList tokens = WordTokens(rec.english);
+        const int tail = k + int(tokens.size()) + 1;
+        if (!T.exists(tail) || !T[tail].recordTail) break; // laid out only this far
+        qsizetype pos = rec.englishAt;
+        for (int j = 0; j < tokens.size(); ++j) {
+            const QString &token = tokens.at(j);
+            pos += token.size();
+            if (!IsWordToken(token)) continue;
+            qsizetype marks = 0;
+            if (j + 1 < tokens.size()) {
+                const QString &after = tokens.at(j + 1);
+                while (marks < after.size() && after.at(marks) == NewWordMark) ++marks;
+            }
+            const bool marked = T[k + 1 + j].newWord;
+            if (marked && marks == 0) {
+                copyTo(pos);
+                out += NewWordMark;
+            } else if (!marked && marks > 0) {
+                copyTo(pos);
+                copied = pos + marks;
+            }
+        }
+        if (T[tail].caption != rec.rest) {
+            copyTo(rec.restAt);
+            out += T[tail].caption;
+            copied = rec.restAt + rec.rest.size();
+        }
+        k = tail;
+    }
+    copyTo(src.size());
+    return out;
 }
 
 bool RebuildLessonText(const LessonLayout &layout, QString &kewen)
@@ -910,7 +969,10 @@ bool SetSentenceNote(LessonLayout &layout, int tail, const QString &note, bool *
     if (layout.kind(LayoutArray::Words, tail) != ItemKind::RecordTail) return false;
     QString &caption = layout.words[tail].caption;
     qsizetype a = 0, b = 0;
-    if (!TailNote(caption, &a, &b)) return false;
+    const std::optional<QString> stored = TailNote(caption, &a, &b);
+    if (!stored) return false;
+    // The note as the box showed it stays as it is stored.
+    if (note == stored->trimmed()) return true;
     caption = caption.left(a + 1) + u' ' + SafeNoteText(note, replaced) + caption.mid(b);
     layout.words.touch();
     return true;

@@ -18,7 +18,8 @@ namespace platform { class TextMeasure; }
 // pictures. Nothing here is a widget: the items are LabelArray items in
 // twips, laid out by plain functions over a text measure, and a LessonPanel
 // paints and hit-tests them. Every handler of the two windows works on this
-// model, and the lesson text is rebuilt from it when the window closes.
+// model, and what the learner changed on it goes back into the lesson text
+// when the window closes.
 namespace lesson {
 
 // The arrays of a laid-out lesson, in the order they are painted (later ones
@@ -64,6 +65,7 @@ struct LessonLayout {
     const WindowLayout *window = nullptr;
     int mode = 0;                       // the display mode asked for
     LayoutStyle style = LayoutStyle::None; // what was laid out
+    QString text;                       // the lesson text laid out
     bool complete = false;
     // The asked mode could not be laid out: plain running text stands in.
     bool fellBack = false;
@@ -116,12 +118,14 @@ struct LayoutRequest {
 // book-1 lesson whose first picture or speaker section is missing or
 // damaged), plain running text stands in: `fellBack` and `missing` say so and
 // the layout is not complete. A text that is not a whole lesson (nothing
-// after a "*", or characters after the last "*") is laid out as far as it
-// goes and not complete either.
+// after a "*", or text other than line breaks and blanks after the last
+// "*") is laid out as far as it goes and not complete either.
 LessonLayout LayOutLesson(const LayoutRequest &request);
 
-// The lesson text the words hold: "*", then every caption in order, each
-// new word followed by "☆".
+// The lesson text laid out with the learner's changes put in, and nothing
+// else changed: a word marked new gets "☆" after it, an unmarked one loses
+// the marks after it, a rewritten note replaces the note it was. Unchanged
+// labels give the text back byte for byte.
 QString LaidOutText(const LessonLayout &layout);
 // Writes LaidOutText into `kewen`, only when the layout is complete and its
 // window writes the text back in this mode; otherwise `kewen` stays as it is
@@ -181,8 +185,10 @@ void SetNewWord(LessonLayout &layout, int index, bool on);
 // marks stay as they are.
 void SetNewWordColour(LessonLayout &layout, const QColor &colour);
 // Replaces the note of the sentence closed by `tail` with what SafeNoteText
-// leaves of `note` (`replaced` tells whether it changed anything). False
-// when the tail holds no note field.
+// leaves of `note` (`replaced` tells whether it changed anything); a note
+// equal to the stored one without its surrounding blanks (as the note box
+// shows it) leaves the record as it is. False when the tail holds no note
+// field.
 bool SetSentenceNote(LessonLayout &layout, int tail, const QString &note, bool *replaced = nullptr);
 
 } // namespace lesson

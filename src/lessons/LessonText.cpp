@@ -138,6 +138,12 @@ QString SafeNoteText(const QString &typed, bool *changed)
     return s;
 }
 
+QString ReplacedMarksMessage()
+{
+    return QStringLiteral("“#”和“*”是课文的分隔符，已替换为全角的“＃”和“＊”；"
+                          "注释里的“|”已替换为“｜”，生词标记“☆”不能写在注释里，已去掉。");
+}
+
 QString BuildRecord(const QString &english, const QString &chinese,
                     const QString &scores, const QString &noteShown,
                     const std::array<double, 4> &times, bool *changed)
@@ -145,7 +151,7 @@ QString BuildRecord(const QString &english, const QString &chinese,
     bool c1 = false, c2 = false, c3 = false, c4 = false;
     const QString sep(FieldMark);
     QString r = SafeFieldText(english, &c1) + sep + SafeFieldText(chinese, &c2) + sep
-        + SafeFieldText(scores, &c3) + sep + QLatin1Char(' ') + SafeFieldText(noteShown, &c4);
+        + SafeFieldText(scores, &c3) + sep + QLatin1Char(' ') + SafeNoteText(noteShown, &c4);
     for (double t : times) r += sep + NumberText(t);
     if (changed) *changed = c1 || c2 || c3 || c4;
     return r;

@@ -85,15 +85,20 @@ QString NumberText(double v);
 // full-width forms "＃" and "＊". `changed` tells whether any was found.
 QString SafeFieldText(const QString &typed, bool *changed = nullptr);
 
-// What a note of the reading windows may hold: besides "#" and "*" (as
+// What a note may hold, in every window: besides "#" and "*" (as
 // SafeFieldText), the bar "|" becomes its full-width form "｜" and a "☆"
 // is dropped, so that a note never splits a record, opens a paragraph or
 // counts as a new word. `changed` tells whether any was found.
 QString SafeNoteText(const QString &typed, bool *changed = nullptr);
 
+// What the learner is told when SafeFieldText or SafeNoteText changed what
+// was typed.
+QString ReplacedMarksMessage();
+
 // A record from its parts, as the sentence window writes it: the note gets
-// one leading blank, the times their decimal text. Text fields pass through
-// SafeFieldText, so the record can never be split.
+// one leading blank, the times their decimal text. The English, Chinese and
+// scores pass through SafeFieldText and the note through SafeNoteText, so
+// the record can never be split and its note never holds a new word.
 QString BuildRecord(const QString &english, const QString &chinese,
                     const QString &scores, const QString &noteShown,
                     const std::array<double, 4> &times, bool *changed = nullptr);

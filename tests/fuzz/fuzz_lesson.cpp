@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!built.contains(RecordMark) && built.count(FieldMark) == 7, built);
         const SentenceFields again = CutRecord(built);
         FUZZ_CHECK(again.complete && again.english == SafeFieldText(f.english)
-                       && again.noteShown() == SafeFieldText(f.noteShown()).trimmed(),
+                       && again.noteShown() == SafeNoteText(f.noteShown()).trimmed(),
                    built);
         for (int t = 0; t < 4; ++t)
             FUZZ_CHECK(NumberText(again.times()[t]) == NumberText(f.times()[t]), f.timeText[t]);

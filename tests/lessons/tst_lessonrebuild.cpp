@@ -5,6 +5,7 @@
 #include "DemoLessons.h"
 #include "LayoutFixture.h"
 #include "lessons/BookOneTables.h"
+#include "support/OddLessons.h"
 #include <QtTest>
 
 using namespace lesson;
@@ -47,6 +48,8 @@ private slots:
     void rebuildGivesTheTextBack_data();
     void rebuildGivesTheTextBack();
     void demoLessonsComeBack();
+    void oddLessonsChangeOnlyWhereMarked_data();
+    void oddLessonsChangeOnlyWhereMarked();
     void incompleteLayoutKeepsTheText_data();
     void incompleteLayoutKeepsTheText();
     void newWordsAreFlags_data();
@@ -73,8 +76,8 @@ void TestLessonRebuild::rebuildGivesTheTextBack_data()
     QTest::newRow("records with fewer fields") << fewer << fewer;
     const QString opening = Lesson({Rec("☆Hi"), Rec("☆Go there")});
     QTest::newRow("a mark opening a sentence is kept") << opening << opening;
-    QTest::newRow("marks after a word become one") << Lesson({Rec("a☆☆ b")}) << Lesson({Rec("a☆ b")});
-    QTest::newRow("characters before the first * are dropped") << "ab" + Lesson({Rec("x")}) << Lesson({Rec("x")});
+    QTest::newRow("doubled marks stay") << Lesson({Rec("a☆☆ b")}) << Lesson({Rec("a☆☆ b")});
+    QTest::newRow("characters before the first * stay") << "ab" + Lesson({Rec("x")}) << "ab" + Lesson({Rec("x")});
 }
 
 void TestLessonRebuild::rebuildGivesTheTextBack()
@@ -129,6 +132,61 @@ void TestLessonRebuild::demoLessonsComeBack()
         }
     }
     QCOMPARE(bookOneSpeakerLayouts, 3);
+}
+
+void TestLessonRebuild::oddLessonsChangeOnlyWhereMarked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    for (const testsupport::OddLesson &l : testsupport::OddLessons())
+        QTest::newRow(l.name) << l.text << l.word << l.from << l.to;
+}
+
+void TestLessonRebuild::oddLessonsChangeOnlyWhereMarked()
+{
+    // Whatever shape the text has around its records, it is laid out whole
+    // and comes back byte for byte; marking or unmarking one word changes
+    // the marks after that word and nothing else.
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    const auto unmarked = [](QString t) { return t.remove(NewWordMark); };
+    for (const Layout &k : AllLayouts()) {
+        LayoutRequest q = Request(*k.window, k.mode, text);
+        q.book = k.book;
+        LessonLayout l = LayOutLesson(q);
+        QVERIFY2(l.complete, qPrintable(k.name() + ": " + l.missing));
+        QVERIFY(LayoutProblem(l).isEmpty());
+        QVERIFY2(LaidOutText(l) == text, qPrintable(k.name()));
+        QString kewen = text;
+        QCOMPARE(RebuildLessonText(l, kewen), k.window->mode(k.mode).writesBack);
+        QCOMPARE(kewen, text);
+
+        const int clicked = FindWord(l, word);
+        SetNewWord(l, clicked, !l.words[clicked].newWord);
+        QString expected = text;
+        expected.replace(expected.indexOf(from), from.size(), to);
+        QVERIFY2(LaidOutText(l) == expected, qPrintable(k.name() + ": " + LaidOutText(l)));
+        SetNewWord(l, clicked, !l.words[clicked].newWord);
+        QVERIFY2(LaidOutText(l) == text, qPrintable(k.name()));
+
+        // Every word in turn: only marks change, and the text laid out
+        // again has exactly the flags the labels had.
+        for (int i = 1; i <= l.words.ubound(); ++i) {
+            if (l.kind(LayoutArray::Words, i) != ItemKind::Word) continue;
+            SetNewWord(l, i, !l.words[i].newWord);
+            const QString changed = LaidOutText(l);
+            QVERIFY2(changed != text && unmarked(changed) == unmarked(text), qPrintable(k.name() + ": " + changed));
+            const LessonLayout again = LayOutLesson(Request(*k.window, k.mode, changed));
+            for (int j = 1; j <= l.words.ubound(); ++j)
+                QVERIFY2(again.words[j].newWord == l.words[j].newWord, qPrintable(k.name() + ": " + changed));
+            SetNewWord(l, i, !l.words[i].newWord);
+        }
+        QVERIFY(LaidOutText(l) == text);
+    }
 }
 
 void TestLessonRebuild::incompleteLayoutKeepsTheText_data()
@@ -289,6 +347,16 @@ void TestLessonRebuild::notes()
     QVERIFY(RebuildLessonText(l, kewen));
     QCOMPARE(kewen, Lesson({Rec("Hi", "中文", " a＃b＊c"), Rec("Go")}));
     QCOMPARE(SentenceCount(kewen), 2);
+
+    // The note as the box shows it (no blanks round it) leaves the record
+    // as stored; text before the first "*" stays.
+    const QString bare = "title\n" + Lesson({Rec("Hi", "中文", "kept as is "), Rec("Go", "走", "")});
+    LessonLayout b = LayOutLesson(Request(FullTextWindow(), 2, bare));
+    QVERIFY(SetSentenceNote(b, 2, QStringLiteral("kept as is")));
+    QVERIFY(SetSentenceNote(b, 4, QString()));
+    QCOMPARE(LaidOutText(b), bare);
+    QVERIFY(SetSentenceNote(b, 4, QStringLiteral("new")));
+    QCOMPARE(LaidOutText(b), "title\n" + Lesson({Rec("Hi", "中文", "kept as is "), Rec("Go", "走", " new")}));
 
     QVERIFY(!SetSentenceNote(l, 1, QStringLiteral("x")));  // a word, not a tail
     LessonLayout few = LayOutLesson(Request(FullTextWindow(), 1, QStringLiteral("*Hi#中文*")));

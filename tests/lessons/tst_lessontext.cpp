@@ -164,8 +164,11 @@ void TestLessonText::safeNoteText()
     bool c = !changed;
     QCOMPARE(SafeNoteText(typed, &c), kept);
     QCOMPARE(c, changed);
-    // Nothing a note keeps can split or mark the lesson.
-    const QString lessonText = u'*' + BuildRecord("A", "甲", "000", kept, {1, 2, 3, 4}) + u'*';
+    // Nothing a note keeps can split or mark the lesson: the sentence
+    // window's records follow the same rule.
+    const QString lessonText = u'*' + BuildRecord("A", "甲", "000", typed, {1, 2, 3, 4}, &c) + u'*';
+    QCOMPARE(c, changed);
+    QCOMPARE(CutRecord(lessonText.mid(1, lessonText.size() - 2)).note, u' ' + kept);
     QCOMPARE(SentenceCount(lessonText), 1);
     QVERIFY(!HasNewWords(lessonText));
     QVERIFY(!lessonText.contains(BarMark));

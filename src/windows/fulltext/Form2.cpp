@@ -555,6 +555,8 @@ void Form2::formUnload(bool &cancel)
     Timer6->setEnabled(false);
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
+    // A note still open in its box is kept, whichever way the window goes.
+    if (!Picture3->isHidden()) lesson::SetSentenceNote(Layout, NoteTailIndex, Text1->toPlainText());
     // The learner's new words and notes go back into the lesson text; a
     // layout that is not the whole lesson leaves it as it was.
     if (Form6 *f6 = Forms::find<Form6>()) {
@@ -1053,9 +1055,7 @@ void Form2::StoreSentenceNote()
     refreshPanel();
     focusHolder();
     if (replaced)
-        platform::MsgBox(QStringLiteral("“#”、“*”和“|”是课文的分隔符，已替换为全角的“＃”、“＊”和“｜”；"
-                                        "“☆”是生词标记，不能写在注释里，已去掉。"),
-                         platform::vbInformation, QStringLiteral("提示"));
+        platform::MsgBox(lesson::ReplacedMarksMessage(), platform::vbInformation, QStringLiteral("提示"));
 }
 
 void Form2::Command12_Click()

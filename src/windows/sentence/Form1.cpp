@@ -1328,8 +1328,7 @@ void Form1::noteMarksReplaced(bool replaced)
     Label4->setText(f.chinese);
     QSignalBlocker block(Text2);
     if (Text2->toPlainText() != f.noteShown()) Text2->setPlainText(f.noteShown());
-    platform::MsgBox(QStringLiteral("“#”和“*”是课文的分隔符，已替换为全角的“＃”和“＊”。"),
-                     platform::vbInformation, QStringLiteral("提示"));
+    platform::MsgBox(lesson::ReplacedMarksMessage(), platform::vbInformation, QStringLiteral("提示"));
 }
 
 void Form1::Command14_Click()

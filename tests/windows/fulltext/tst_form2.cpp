@@ -9,6 +9,7 @@
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
+#include "support/OddLessons.h"
 #include "ui/Form18.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
@@ -50,6 +51,8 @@ private slots:
     void previousAndNextLesson();
     void scrolling();
     void aLessonThatIsNotWhole();
+    void oddLessonsComeBackAsTheyWere_data();
+    void oddLessonsComeBackAsTheyWere();
 };
 
 void TestForm2::opensInEachMode_data()
@@ -536,6 +539,54 @@ void TestForm2::aLessonThatIsNotWhole()
     ReleaseCtrl(f);
     f->ExitAll();
     QCOMPARE(Forms::find<Form6>()->kewen, damaged);
+}
+
+void TestForm2::oddLessonsComeBackAsTheyWere_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    for (const testsupport::OddLesson &l : testsupport::OddLessons())
+        for (int mode = 1; mode <= 4; ++mode)
+            QTest::addRow("%s, mode %d", l.name, mode) << mode << l.text << l.word << l.from << l.to;
+}
+
+void TestForm2::oddLessonsComeBackAsTheyWere()
+{
+    // Opened and closed, the lesson is the same to the byte; one Ctrl+click
+    // changes one mark. Nothing tells the learner the lesson is not whole.
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    Folder folder(2);
+    folder.setBookLesson(1, text);
+    folder.setFullTextKey("学习模式", QString::number(mode));
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const QString before = main->kewen;
+    QCOMPARE(before.count(from), 1);
+    emit f->Command7[0]->clicked();
+    QVERIFY(Current() == nullptr);
+    QCOMPARE(main->kewen, before);
+    QVERIFY2(DialogScript::messages().isEmpty(), qPrintable(DialogScript::messages().join(' ')));
+
+    // The words of the English-hidden mode lie under their covers.
+    if (mode == 4) return;
+    main->Command5_Click();
+    f = Current();
+    QVERIFY(f);
+    HoldCtrl(f);
+    Click(f, LayoutArray::Words, WordIndex(f, word));
+    ReleaseCtrl(f);
+    emit f->Command7[0]->clicked();
+    QString expected = before;
+    expected.replace(expected.indexOf(from), from.size(), to);
+    QCOMPARE(main->kewen, expected);
 }
 
 QTEST_MAIN(TestForm2)

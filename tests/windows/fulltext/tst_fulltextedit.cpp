@@ -38,6 +38,8 @@ private slots:
 
     void newWordsShownHiddenAndRecoloured();
     void notesGoIntoTheirRecords();
+    void anOpenNoteIsKeptOnEveryWayOut_data();
+    void anOpenNoteIsKeptOnEveryWayOut();
     void noteBoxPlace_data();
     void noteBoxPlace();
     void numbersInPlaceOfPlayButtons();
@@ -111,7 +113,7 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     QVERIFY(!f->Picture3->isVisible());
     QCOMPARE(lesson::FieldsAt(f->Layout, tails[1]).note, QString(" see ＃1 ｜ x＊"));
     QCOMPARE(DialogScript::messages().size(), 1);
-    QVERIFY(DialogScript::messages().first().contains("☆"));
+    QCOMPARE(DialogScript::messages().first(), lesson::ReplacedMarksMessage());
 
     // A sentence without a note: the double click on a word opens an empty
     // box; its close button saves as the save button does and the marker
@@ -136,6 +138,49 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     expected.replace("#000# a note#", "#000# #").replace("desk☆?#这是你的新书桌吗？#000# #", "desk☆?#这是你的新书桌吗？#000# a desk#");
     QCOMPARE(main->kewen, expected);
     QCOMPARE(lesson::SentenceCount(main->kewen), 4);
+}
+
+void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close button") << "close";
+    QTest::newRow("closed by the window system") << "system close";
+    QTest::newRow("next lesson") << "next lesson";
+    QTest::newRow("another display mode") << "mode";
+    QTest::newRow("maximise") << "maximise";
+    QTest::newRow("font reset") << "fonts";
+}
+
+void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut()
+{
+    // A note typed and not saved goes into its record whichever way the
+    // window is left, as the box's close button would store it.
+    QFETCH(QString, way);
+    Folder folder(2);
+    folder.setFullTextKey("学习模式", "2");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    DoubleClick(f, LayoutArray::Words, WordIndex(f, "market"));
+    QVERIFY(f->Picture3->isVisible());
+    f->Text1->setFocus();
+    QTest::keyClicks(f->Text1, "buy apples");
+
+    if (way == "close") {
+        emit f->Command7[0]->clicked();
+    } else if (way == "system close") {
+        f->close();
+    } else if (way == "next lesson") {
+        QTest::mouseClick(f->Command15, Qt::LeftButton);
+    } else if (way == "mode") {
+        QTest::mouseClick(f->Label10[0], Qt::LeftButton);
+    } else if (way == "maximise") {
+        Forms::get<Form18>()->WinMax->trigger();
+    } else if (way == "fonts") {
+        Forms::get<Form18>()->ResetFont->trigger();
+    }
+    const QString record = lesson::SentenceRecordAt(way == "next lesson" ? folder.storedLesson(1) : main->kewen, 2);
+    QCOMPARE(lesson::CutRecord(record).note, QString(" buy apples"));
 }
 
 void TestFullTextEdit::noteBoxPlace_data()

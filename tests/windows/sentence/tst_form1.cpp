@@ -872,13 +872,19 @@ void TestForm1::separatorsTypedAreReplaced()
     Folder folder;
     Form1 *f = OpenSentence();
     Form6 *main = Forms::find<Form6>();
+    const bool newWords = lesson::HasNewWords(main->kewen);
     f->Label18_Click();
-    Type(f, "see #3 *");
+    Type(f, "see #3 * | ");
+    // "☆" as an input method commits it.
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("☆"), Qt::NoModifier);
+    Type(f, "x");
     f->Command4->setFocus();
+    // The note rule of every window: no separator, no bar, no new-word mark.
     QCOMPARE(lesson::SentenceCount(main->kewen), 5);
-    QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# see ＃3 ＊#0.2#0.8#0.3#0.9"));
-    QCOMPARE(f->Text2->toPlainText(), QString("see ＃3 ＊"));
-    QVERIFY(DialogScript::last().text.contains("＃"));
+    QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# see ＃3 ＊ ｜ x#0.2#0.8#0.3#0.9"));
+    QCOMPARE(f->Text2->toPlainText(), QString("see ＃3 ＊ ｜ x"));
+    QCOMPARE(lesson::HasNewWords(main->kewen), newWords);
+    QCOMPARE(DialogScript::last().text, lesson::ReplacedMarksMessage());
     // In the edit panel too.
     f->Text3->setPlainText("A*B#C");
     f->Text4->setPlainText("甲#乙");

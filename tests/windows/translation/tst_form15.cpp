@@ -6,6 +6,7 @@
 #include "platform/Screen.h"
 #include "platform/Units.h"
 #include "playback/Playback.h"
+#include "support/OddLessons.h"
 #include "ui/Form18.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
@@ -59,6 +60,8 @@ private slots:
     void marksAreWrittenBack_data();
     void marksAreWrittenBack();
     void previousAndNextLesson();
+    void oddLessonsComeBackAsTheyWere_data();
+    void oddLessonsComeBackAsTheyWere();
 };
 
 void TestForm15::opensInEachMode_data()
@@ -355,6 +358,51 @@ void TestForm15::previousAndNextLesson()
     QCOMPARE(main->CurrentLesson, 1);
     QCOMPARE(DialogScript::messages(), QStringList{"当前已经是第1课"});
     QCOMPARE(i->Layout.sentenceCount(), 3);
+}
+
+void TestForm15::oddLessonsComeBackAsTheyWere_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    for (const testsupport::OddLesson &l : testsupport::OddLessons())
+        for (int mode = 1; mode <= 5; ++mode)
+            QTest::addRow("%s, mode %d", l.name, mode) << mode << l.text << l.word << l.from << l.to;
+}
+
+void TestForm15::oddLessonsComeBackAsTheyWere()
+{
+    // Opened and closed, the lesson is the same to the byte; in the modes
+    // that mark new words one Ctrl+click changes one mark. Nothing tells
+    // the learner the lesson is not whole.
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    Folder folder(mode);
+    folder.setBookLesson(1, text);
+    Form15 *f = Open();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const QString before = main->kewen;
+    QCOMPARE(before.count(from), 1);
+    emit f->Command7[0]->clicked();
+    QVERIFY(Current() == nullptr);
+    QCOMPARE(main->kewen, before);
+    QVERIFY2(DialogScript::messages().isEmpty(), qPrintable(DialogScript::messages().join(' ')));
+
+    if (mode < 3) return;
+    main->Command14_Click();
+    f = Current();
+    QVERIFY(f);
+    Click(f, LayoutArray::Words, WordIndex(f, word), Qt::LeftButton, Qt::ControlModifier);
+    emit f->Command7[0]->clicked();
+    QString expected = before;
+    expected.replace(expected.indexOf(from), from.size(), to);
+    QCOMPARE(main->kewen, expected);
 }
 
 QTEST_MAIN(TestForm15)
