@@ -1,6 +1,7 @@
 #include "app/TerminationSignals.h"
 #include "app/Form6.h"
 #include "core/Program.h"
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -30,11 +31,21 @@ void ExitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char c;
         [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
-        // The main window's exit closes the windows opened from it first, so
-        // a practice window still open hands its settings back, then writes
-        // everything.
-        if (Form6 *main = Forms::find<Form6>()) main->ExitMain();
-        else core::EndProgram();
+        // Nobody may be there to answer a box (a logout): a save that fails
+        // is reported on standard error, and the end goes on.
+        platform::SetUnattended(true);
+        // The windows must not be closed under a dialog they opened: the
+        // dialogs close first, and the end follows once their loops are left.
+        platform::CloseModalDialogs();
+        platform::RunAfterModalDialogs(
+            [] {
+                // The main window's exit closes the windows opened from it
+                // first, so a practice window still open hands its settings
+                // back, then writes everything.
+                if (Form6 *main = Forms::find<Form6>()) main->ExitMain();
+                else core::EndProgram();
+            },
+            &g_signalPipe);
     });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QQueue>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
+#include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -24,7 +27,29 @@ struct ScriptState {
     QQueue<QPair<QFont, bool>> fonts;
     QQueue<QPair<QColor, bool>> colors;
     QList<DialogCall> calls;
+    QQueue<std::function<void()>> whileOpen;
 };
+
+struct ModalState {
+    int open = 0;
+    bool unattended = false;
+    QList<std::pair<const void *, std::function<void()>>> afterClose;
+};
+
+ModalState &modal()
+{
+    static ModalState m;
+    return m;
+}
+
+void runAfterClose()
+{
+    ModalState &m = modal();
+    // Another dialog opened before the event loop got here: its close runs them.
+    if (m.open > 0) return;
+    const auto steps = std::exchange(m.afterClose, {});
+    for (const auto &step : steps) step.second();
+}
 
 ScriptState &state()
 {
@@ -45,6 +70,21 @@ bool scripted(const char *what)
         return true;
     }
     return false;
+}
+
+// A message box nobody sees, on standard error.
+void toStandardError(const QString &caption, const QString &text)
+{
+    const QByteArray line = (caption + QStringLiteral(": ") + text + u'\n').toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+// The test's action for the dialog being answered, if one is queued.
+void actWhileOpen()
+{
+    ScriptState &s = state();
+    if (!s.whileOpen.isEmpty()) s.whileOpen.dequeue()();
 }
 
 void record(const QString &kind, const QString &text, const QString &title, int buttons, int result)
@@ -69,6 +109,14 @@ QList<int> answersOf(int buttons)
     case vbRetryCancel: return {vbRetry, vbCancel};
     default: return {vbOK};
     }
+}
+
+// A box closed without a button: Cancel where it has one, else its last
+// (or only) answer.
+int closedAnswer(int buttons)
+{
+    const QList<int> a = answersOf(buttons);
+    return a.contains(vbCancel) ? vbCancel : a.last();
 }
 
 int defaultAnswer(int buttons)
@@ -119,7 +167,15 @@ int MsgBox(const QString &text, int buttons, const QString &title)
 {
     // A box without a title of its own shows the program's title.
     const QString caption = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    if (modal().unattended) {
+        toStandardError(caption, text);
+        return closedAnswer(buttons);
+    }
+    ModalScope scope;
     if (scripted("MsgBox")) {
+        // Shown on no screen and answered by no test: the text is still said.
+        if (!state().enabled) toStandardError(caption, text);
+        actWhileOpen();
         ScriptState &s = state();
         const int result = s.answers.isEmpty() ? defaultAnswer(buttons) : s.answers.dequeue();
         record(QStringLiteral("msgbox"), text, caption, buttons, result);
@@ -136,15 +192,15 @@ int MsgBox(const QString &text, int buttons, const QString &title)
     else if (answers.size() == 1) box.setEscapeButton(pushButtons[0]);
     box.exec();
     const int i = pushButtons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
-    int result;
-    if (i >= 0) result = answers[i];
-    else result = answers.contains(vbCancel) ? vbCancel : answers.last();
-    return result;
+    return i >= 0 ? answers[i] : closedAnswer(buttons);
 }
 
 bool ChooseFont(QFont &font, QWidget *parent)
 {
+    if (modal().unattended) return false;
+    ModalScope scope;
     if (scripted("ChooseFont")) {
+        actWhileOpen();
         const QString was = font.family() + u',' + QString::number(font.pointSizeF());
         ScriptState &s = state();
         bool ok = false;
@@ -164,7 +220,10 @@ bool ChooseFont(QFont &font, QWidget *parent)
 
 bool ChooseColor(QColor &color, QWidget *parent)
 {
+    if (modal().unattended) return false;
+    ModalScope scope;
     if (scripted("ChooseColor")) {
+        actWhileOpen();
         const QString was = color.name();
         ScriptState &s = state();
         bool ok = false;
@@ -227,6 +286,45 @@ bool ShellOpen(const QString &target)
     return ok;
 }
 
+int OpenModalDialogs() { return modal().open; }
+
+ModalScope::ModalScope() { ++modal().open; }
+
+ModalScope::~ModalScope()
+{
+    ModalState &m = modal();
+    if (--m.open == 0 && !m.afterClose.isEmpty())
+        QTimer::singleShot(0, qApp, [] { runAfterClose(); });
+}
+
+void RunAfterModalDialogs(const std::function<void()> &step, const void *key)
+{
+    if (!step) return;
+    ModalState &m = modal();
+    if (m.open == 0) {
+        step();
+        return;
+    }
+    if (key)
+        for (const auto &waiting : std::as_const(m.afterClose))
+            if (waiting.first == key) return;
+    m.afterClose.append({key, step});
+}
+
+void SetUnattended(bool on) { modal().unattended = on; }
+bool Unattended() { return modal().unattended; }
+
+void CloseModalDialogs()
+{
+    // The innermost first; each one's loop ends once control gets back to it.
+    for (int guard = 0; guard < 100; ++guard) {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) return;
+        w->close();
+        if (w->isVisible()) w->hide();
+    }
+}
+
 void DialogScript::enable() { state().enabled = true; }
 void DialogScript::disable() { state().enabled = false; }
 bool DialogScript::enabled() { return state().enabled; }
@@ -238,13 +336,17 @@ void DialogScript::clear()
     s.fonts.clear();
     s.colors.clear();
     s.calls.clear();
+    s.whileOpen.clear();
     s.shellResult = true;
+    modal().afterClose.clear();
+    modal().unattended = false;
 }
 
 void DialogScript::pushMsgBoxAnswer(int result) { state().answers.enqueue(result); }
 void DialogScript::pushFont(const QFont &f, bool accepted) { state().fonts.enqueue({f, accepted}); }
 void DialogScript::pushColor(const QColor &c, bool accepted) { state().colors.enqueue({c, accepted}); }
 void DialogScript::setShellOpenResult(bool ok) { state().shellResult = ok; }
+void DialogScript::whileNextDialogOpen(const std::function<void()> &action) { state().whileOpen.enqueue(action); }
 QList<DialogCall> DialogScript::calls() { return state().calls; }
 
 QStringList DialogScript::messages()

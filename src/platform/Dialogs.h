@@ -34,6 +34,34 @@ bool ChooseColor(QColor &color, QWidget *parent = nullptr);
 // message box titled "提示", and false is returned.
 bool ShellOpen(const QString &target);
 
+// Modal dialogs open now. A window's own timers go on running inside a
+// dialog's event loop; a step that would destroy the window (a lesson
+// change) must not run there, since the dialog and the code that opened it
+// still use the window.
+int OpenModalDialogs();
+// Counts one modal dialog for its lifetime (every dialog above is counted).
+class ModalScope {
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope &) = delete;
+    ModalScope &operator=(const ModalScope &) = delete;
+};
+// Runs `step` now when no modal dialog is open; else once the last one has
+// closed, from the event loop (after the code that opened it has returned).
+// A step with the `key` of one already waiting is dropped: a timer that
+// fires again asks for the same step again.
+void RunAfterModalDialogs(const std::function<void()> &step, const void *key = nullptr);
+
+// Nobody is at the screen any more (the program ends on a termination
+// signal): from now on no dialog is shown. A message box writes its title and
+// text to standard error and takes the answer of a box closed without a
+// button; the font and colour dialogs are cancelled.
+void SetUnattended(bool on);
+bool Unattended();
+// Closes the modal dialogs open now, as their close box would.
+void CloseModalDialogs();
+
 // Test hooks: when scripted, no real dialog is shown; every call is recorded.
 // On the headless "offscreen" platform nothing is ever shown either: an
 // unscripted call is answered as by the script (with a warning), so a test
@@ -60,6 +88,10 @@ public:
     // What ShellOpen returns (true); false: the desktop fails to open it,
     // and the learner's message about it is recorded like any other.
     static void setShellOpenResult(bool ok);
+    // Runs `action` while the next message box, font or colour dialog is
+    // open (inside its modal scope), before it is answered: what the
+    // program's timers may do while the learner looks at a dialog.
+    static void whileNextDialogOpen(const std::function<void()> &action);
     static QList<DialogCall> calls();
     static QStringList messages();   // texts of the message boxes shown so far
     static DialogCall last();

@@ -127,7 +127,17 @@ void Form10::placeCheckCaption()
     Image2->raise();
 }
 
-Form10::~Form10() = default;
+Form10::~Form10()
+{
+    // Deleted with its owner, without an unload step of its own.
+    if (!isUnloaded()) storeFlag();
+}
+
+void Form10::formUnload(bool &cancel)
+{
+    (void)cancel;
+    storeFlag();
+}
 
 void Form10::formLoad()
 {
@@ -239,7 +249,6 @@ void Form10::storeFlag()
 
 void Form10::Command5_Click()
 {
-    storeFlag();
     Forms::Unload(this);
 }
 

@@ -19,6 +19,10 @@ public:
     ~Form10() override;
 
     void formLoad() override;
+    // The page's flag stored: whenever the window goes away, by its own
+    // close, by the program's end, or with the practice window it belongs
+    // to (deleted with it, as its child).
+    void formUnload(bool &cancel) override;
 
     // Shows the window for a page (ui::ShowTipsWindow). The page's tips and
     // flag are loaded when the window shows another page than before.
@@ -28,8 +32,8 @@ public:
 
     void Command1_Click();  // "下一条": after the last tip the first again
     void Command2_Click();  // "上一条": stops at the first tip
-    void Label7_Click();    // "   启动时显示": toggles the box, stores nothing yet
-    void Command5_Click();  // close: the page's flag stored, the window unloaded
+    void Label7_Click();    // "   启动时显示": toggles the box, stored when the window goes
+    void Command5_Click();  // close: the window unloaded
 
     QLabel *Label1 = nullptr;        // "使用要点"
     ControlArray<QLabel> Label3;     // (0) "共", (1) "条，当前是第", (2) "条"

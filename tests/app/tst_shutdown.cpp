@@ -12,6 +12,7 @@
 #include "app/OptionsPanel.h"
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -171,6 +172,7 @@ private slots:
     void closePaths();
     void terminationSignal();
     void terminationSignalWithPracticeWindowOpen();
+    void terminationSignalWithFailingSaves();
     void writesMissingKeysBack();
     void saveAndLoadRoundTrip();
     void lessonTextWrittenAsHeld_data();
@@ -363,6 +365,42 @@ void TstShutdown::terminationSignalWithPracticeWindowOpen()
     QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("自动播放")), QStringLiteral("False"));
     QCOMPARE(appfolder::Text(folder.file(kLesson)),
              QString(lesson).replace(QStringLiteral("#第3句。#000##"), QStringLiteral("#第3句。#000# typed note#")));
+}
+
+void TstShutdown::terminationSignalWithFailingSaves()
+{
+    // Ended by the system while the settings and the lesson can't be
+    // written (a full disk): nobody is there to answer a box, so each failed
+    // save is said on standard error, and the program ends by itself; what
+    // could be written is written whole.
+    if (testsupport::ProgramExecutable().isEmpty()) QSKIP("the program is not built");
+    TempProgramFolder folder;
+    Options o;
+    o.flag = QStringLiteral("1"); // signs in by itself
+    appfolder::Build(folder, o);
+    const QString flag = QStringLiteral("\\user\\userauto.sim");
+    QString why, output;
+    QVERIFY2(testsupport::RunProgramUntilTerminated(
+                 folder.path(),
+                 [&] {
+                     if (!folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")).startsWith("{\\rtf")) return false;
+                     // Something that is not a file stands where each goes.
+                     for (const QString &stored : {kIni, kLesson}) {
+                         if (QFileInfo(folder.file(stored)).isDir()) continue;
+                         QFile::remove(folder.file(stored));
+                         QDir().mkpath(folder.file(stored));
+                     }
+                     QFile::remove(folder.file(flag));
+                     return true;
+                 },
+                 20000, &why, &output),
+             qPrintable(why));
+    QVERIFY2(output.contains(QStringLiteral("无法保存文件")), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("set.ini")), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("15.knt")), qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("without DialogScript")), qPrintable(output));
+    // The flag, written after the failures, whole.
+    QCOMPARE(appfolder::Text(folder.file(flag)), QStringLiteral("1"));
 }
 
 void TstShutdown::writesMissingKeysBack()

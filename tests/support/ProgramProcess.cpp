@@ -12,23 +12,29 @@ QString ProgramExecutable()
     return QFileInfo(program).isExecutable() ? program : QString();
 }
 
-bool RunProgramUntilTerminated(const QString &folder, const std::function<bool()> &started, int limitMs,
-                               QString *why)
+bool StartProgram(QProcess &judou, const QString &folder)
 {
-    auto fail = [why](const QString &text) {
-        if (why) *why = text;
-        return false;
-    };
     const QString program = ProgramExecutable();
-    if (program.isEmpty()) return fail(QStringLiteral("the program is not built"));
-    QProcess judou;
+    if (program.isEmpty()) return false;
     judou.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("JUDOU_HOME"), folder);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     judou.setProcessEnvironment(env);
     judou.start(program, {});
-    if (!judou.waitForStarted()) return fail(QStringLiteral("the program did not start"));
+    return judou.waitForStarted();
+}
+
+bool RunProgramUntilTerminated(const QString &folder, const std::function<bool()> &started, int limitMs,
+                               QString *why, QString *written)
+{
+    auto fail = [why](const QString &text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (ProgramExecutable().isEmpty()) return fail(QStringLiteral("the program is not built"));
+    QProcess judou;
+    if (!StartProgram(judou, folder)) return fail(QStringLiteral("the program did not start"));
     QElapsedTimer waited;
     waited.start();
     // Waiting on the process keeps its output flowing.
@@ -36,7 +42,9 @@ bool RunProgramUntilTerminated(const QString &folder, const std::function<bool()
     const bool reached = started();
     if (judou.state() != QProcess::NotRunning) judou.terminate();
     const bool ended = judou.state() == QProcess::NotRunning || judou.waitForFinished(20000);
-    const QString output = QString::fromLocal8Bit(judou.readAll()).right(3000);
+    const QString all = QString::fromLocal8Bit(judou.readAll());
+    if (written) *written = all;
+    const QString output = all.right(3000);
     if (!ended) {
         judou.kill();
         judou.waitForFinished();

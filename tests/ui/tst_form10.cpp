@@ -243,11 +243,11 @@ void TestForm10::ownerWindow()
     QCOMPARE(f->parentWidget(), owner);
     QVERIFY(f->isWindow() && f->isVisible());
     QCOMPARE(f->Label4->text(), QString("K1"));
-    // They go with their owner, storing nothing.
+    // They go with their owner, keeping the learner's choice.
     QTest::mouseClick(f->Label7, Qt::LeftButton);
     delete owner;
     QVERIFY(!Forms::find<Form10>());
-    QCOMPARE(folder.settings.Label12(2), QString("1"));
+    QCOMPARE(folder.settings.Label12(2), QString("0"));
 }
 
 QTEST_MAIN(TestForm10)

@@ -24,10 +24,11 @@ void OpenMiniWindow()
 void MiniNextLesson()
 {
     // No next lesson to open: the bar goes on from the first sentence of
-    // the lesson it left.
-    PracticeWindow::StepLesson<Form3>(lessons::LessonStep::Next,
-                                      [] { Forms::get<Form6>()->Label11(2) = QStringLiteral("1"); });
-    if (Forms::find<Form3>()) Forms::get<Form6>()->hide();
+    // the lesson it left. The bar's load leaves the main window as it is:
+    // hidden while the bar is there.
+    PracticeWindow::StepLesson<Form3>(
+        lessons::LessonStep::Next, [] { Forms::get<Form6>()->Label11(2) = QStringLiteral("1"); },
+        [] { if (Forms::find<Form3>()) Forms::get<Form6>()->hide(); });
 }
 
 void KeepStartFonts(const app::MiniFonts &fonts)

@@ -34,7 +34,8 @@ void KeyNextLesson()
         [](bool) {
             // Without new words the main window stays, on the new lesson.
             if (!refusedWithoutNewWords()) PracticeWindow::Reopen<Form12>();
-        });
+        },
+        [] { return Forms::find<Form12>() != nullptr; });
 }
 
 } // namespace newwords

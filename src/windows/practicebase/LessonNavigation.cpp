@@ -7,9 +7,24 @@
 
 namespace lessons {
 
+namespace {
+// Marks the lesson step waiting for the dialogs to close.
+const char kWaitingStep = 0;
+}
+
 bool ChangeLesson(LessonStep step, const std::function<void()> &close,
-                  const std::function<void(bool opened)> &reopen)
+                  const std::function<void(bool opened)> &reopen, const std::function<bool()> &stillOpen)
 {
+    // The window and the dialog it opened are still in use under the
+    // dialog's loop: closing the window there would delete them.
+    if (platform::OpenModalDialogs() > 0) {
+        platform::RunAfterModalDialogs(
+            [step, close, reopen, stillOpen] {
+                if (!stillOpen || stillOpen()) ChangeLesson(step, close, reopen, stillOpen);
+            },
+            &kWaitingStep);
+        return false;
+    }
     // The window closes (writing back what it changed), the lesson is saved.
     if (close) close();
     Form6 *main = Forms::get<Form6>();

@@ -17,7 +17,12 @@ enum class LessonStep { Next, Previous };
 // missing lesson file) the chooser is cancelled and the window reopens on
 // the lesson it left; so it does, with its changes kept, when that lesson
 // could not be saved.
+// Asked for while a modal dialog is open (a window's timer fires inside the
+// dialog's loop), the step waits until the dialogs have closed, and then
+// runs only when `stillOpen` (if given) says the window is still there;
+// false is returned then. One such step waits at a time.
 bool ChangeLesson(LessonStep step, const std::function<void()> &close,
-                  const std::function<void(bool opened)> &reopen);
+                  const std::function<void(bool opened)> &reopen,
+                  const std::function<bool()> &stillOpen = {});
 
 } // namespace lessons

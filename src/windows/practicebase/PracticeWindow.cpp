@@ -7,6 +7,7 @@
 #include "platform/VbText.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
+#include "ui/Form10.h"
 #include "ui/Look.h"
 #include "ui/Tips.h"
 #include <QAction>
@@ -85,6 +86,9 @@ void PracticeWindow::moveToKeptPlace()
 void PracticeWindow::formUnload(bool &cancel)
 {
     (void)cancel;
+    // The tips shown in front of the window go with it, keeping the
+    // learner's "启动时显示" choice.
+    if (Form10 *tips = Forms::find<Form10>(); tips && tips->parentWidget() == this) Forms::Unload(tips);
     qApp->removeEventFilter(this);
     m_keyPreview = false;
     for (const QMetaObject::Connection &c : std::as_const(m_served)) QObject::disconnect(c);

@@ -78,15 +78,19 @@ public:
     // The next (or previous) lesson: the window closes by its exit steps,
     // the lesson changes (lessons::ChangeLesson) and the window opens again.
     // `notOpened` runs when no lesson could be opened, before the window
-    // opens again on the lesson it left.
-    template <class W> static bool StepLesson(lessons::LessonStep step, const std::function<void()> &notOpened = {})
+    // opens again on the lesson it left; `reopened` after it has opened again.
+    template <class W>
+    static bool StepLesson(lessons::LessonStep step, const std::function<void()> &notOpened = {},
+                           const std::function<void()> &reopened = {})
     {
         return lessons::ChangeLesson(
             step, [] { if (W *w = Forms::find<W>()) w->exitWindow(); },
-            [notOpened](bool opened) {
+            [notOpened, reopened](bool opened) {
                 if (!opened && notOpened) notOpened();
                 Reopen<W>();
-            });
+                if (reopened) reopened();
+            },
+            [] { return Forms::find<W>() != nullptr; });
     }
 
     // HelpIndex and SoundIndex for a window.

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include "platform/Profile.h"
 #include <QtTest>
 
 using namespace fulltexttest;
@@ -35,6 +37,7 @@ private slots:
     void playButtons();
     void continuousPlayIntoTheNextLesson_data();
     void continuousPlayIntoTheNextLesson();
+    void lessonStepWaitsForTheColourDialog();
     void repeatCountAndPause_data();
     void repeatCountAndPause();
     void wordClicks();
@@ -440,6 +443,48 @@ void TestFullTextPlay::keys()
     Key(f, Qt::Key_Escape);
     QVERIFY(f->windowTitle().isEmpty());
     QVERIFY(f->isMinimized());
+}
+
+// Continuous play reaches the end of the lesson while the new-word colour
+// dialog is open: the window is not closed under the dialog; the next
+// lesson follows once it has closed, with the colour chosen.
+void TestFullTextPlay::lessonStepWaitsForTheColourDialog()
+{
+    Folder folder(1);
+    folder.setFullTextKey("学习模式", "1");
+    folder.setFullTextKey("自动播放", "True");
+    folder.setFullTextKey("朗读次数", "1");
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    const QList<int> tails = Tails(f);
+    for (int s = 0; s < tails.size() - 1; ++s) {
+        EndOfPlay();
+        QVERIFY(f->Timer6->tick());
+    }
+    QCOMPARE(f->CurrentTailIndex, tails.last());
+    f->Image4_Click(); // the settings panel with the colour swatch
+    QVERIFY(f->Labelcol->isVisible());
+    EndOfPlay();
+    QPointer<Form2> window(f);
+    bool stayedUnderDialog = false;
+    DialogScript::whileNextDialogOpen([&] {
+        f->Timer6->tick();
+        stayedUnderDialog = window && Current() == f && main->CurrentLesson == 1;
+    });
+    DialogScript::pushColor(QColor(0, 128, 0));
+    QTest::mouseClick(f->Labelcol, Qt::LeftButton);
+    QCOMPARE(DialogScript::last().kind, QString("color"));
+    QVERIFY(stayedUnderDialog);
+    QTRY_COMPARE(main->CurrentLesson, 3);
+    Form2 *g = Current();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
+
+    main->ExitMain();
+    const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
+    QCOMPARE(platform::GetProfileString("全文模式", "生词颜色", ini), QString("32768"));
 }
 
 QTEST_MAIN(TestFullTextPlay)

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QtTest>
 
 using namespace minitest;
@@ -63,6 +64,8 @@ private slots:
     void readAgainRestartsTheCount();
     void lastSentence_data();
     void lastSentence();
+    void lessonStepWaitsForAnOpenDialog_data();
+    void lessonStepWaitsForAnOpenDialog();
     void stepsBackAndForth();
     void emptyLessonOpensQuietly();
     void pressesDragOrPopTheMenu();
@@ -352,6 +355,59 @@ void TestForm3::lastSentence()
     QCOMPARE(pb.kv1, lesson::CutRecord(g->CurRecord).times()[0]);
     EndOfPlay();
     QVERIFY(g->Timer1->enabled());
+}
+
+void TestForm3::lessonStepWaitsForAnOpenDialog_data()
+{
+    QTest::addColumn<bool>("fontDialog");
+    QTest::newRow("word colour") << false;
+    QTest::newRow("English font") << true;
+}
+
+// The bar's repeat timer may fire at the last sentence while one of its
+// dialogs is open: the bar is not closed under the dialog; the next lesson
+// follows once the dialog has closed, with what it chose.
+void TestForm3::lessonStepWaitsForAnOpenDialog()
+{
+    QFETCH(bool, fontDialog);
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setKey("小窗口", "句子", "12");
+    folder.setKey("小窗口", "朗读次数", "1");
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    QPointer<Form3> bar(f);
+    EndOfPlay();
+    bool stayedUnderDialog = false;
+    DialogScript::whileNextDialogOpen([&] {
+        f->Timer1->tick();
+        stayedUnderDialog = bar && Forms::find<Form3>() == f && main->CurrentLesson == 1;
+    });
+    QFont big(QStringLiteral("Times New Roman"));
+    big.setPointSizeF(24);
+    if (fontDialog) {
+        DialogScript::pushFont(big);
+        f->EnglishFont->trigger();
+    } else {
+        DialogScript::pushColor(QColor(255, 0, 0));
+        f->AR12->trigger();
+    }
+    QVERIFY(stayedUnderDialog);
+    QTRY_COMPARE(main->CurrentLesson, 3);
+    Form3 *g = CurrentMini();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->Label2->text(), QString("1"));
+    QVERIFY(!main->isVisible());
+    if (fontDialog) QCOMPARE(g->Label1.templ().font.pointSizeF(), 24.0);
+    else QCOMPARE(g->wordColor(), QColor(255, 0, 0));
+
+    g->AR5->trigger();
+    main->ExitMain();
+    const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
+    if (fontDialog) QCOMPARE(platform::GetProfileString("小窗口", "英文字体", ini), QString("24"));
+    else QCOMPARE(platform::GetProfileString("小窗口", "字体颜色", ini), QString("255"));
+    QCOMPARE(platform::GetProfileString("小窗口", "句子", ini), QString("1"));
 }
 
 void TestForm3::stepsBackAndForth()

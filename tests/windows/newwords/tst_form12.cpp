@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include "platform/Profile.h"
 #include <QtTest>
 
 using namespace newwordstest;
@@ -63,6 +65,8 @@ private slots:
     void speedKey_data();
     void speedKey();
     void menusAndColour();
+    void automaticStepWaitsForAnOpenDialog_data();
+    void automaticStepWaitsForAnOpenDialog();
     void linksOfTheWordPanel();
 };
 
@@ -515,6 +519,57 @@ void TestForm12::linksOfTheWordPanel()
     QTest::mouseClick(f->Label4, Qt::LeftButton);
     QVERIFY(Forms::isLoaded<Form19>());
     QVERIFY(Forms::find<Form19>()->isVisible());
+}
+
+void TestForm12::automaticStepWaitsForAnOpenDialog_data()
+{
+    QTest::addColumn<bool>("colourDialog");
+    QTest::newRow("设置单词标注色") << true;
+    QTest::newRow("hint of 启用词义缓出") << false;
+}
+
+// Automatic mode passes the last word while one of the window's dialogs is
+// open: the window is not closed under it; the next lesson follows once it
+// has closed, and what the dialog's item set is kept.
+void TestForm12::automaticStepWaitsForAnOpenDialog()
+{
+    QFETCH(bool, colourDialog);
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setNewWordKey("播放模式", "1");
+    folder.setNewWordKey("单词位置", "7");
+    folder.setNewWordKey("单词朗读次数", "1");
+    folder.setNewWordKey("单词间隔时间", "0");
+    folder.setNewWordKey("句子朗读次数", "0");
+    folder.setNewWordKey("词义缓出", "0");
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    Form18 *menus = Forms::get<Form18>();
+    QVERIFY(f->Timer4->tick()); // the word read; its pause follows
+    QPointer<Form12> window(f);
+    bool stayedUnderDialog = false;
+    DialogScript::whileNextDialogOpen([&] {
+        f->Timer1->tick();
+        stayedUnderDialog = window && Forms::find<Form12>() == f && main->CurrentLesson == 1;
+    });
+    if (colourDialog) {
+        DialogScript::pushColor(QColor(0, 128, 0));
+        menus->SetColor->trigger();
+    } else {
+        menus->WordChineseLate->trigger();
+    }
+    QCOMPARE(DialogScript::last().kind, QString(colourDialog ? "color" : "msgbox"));
+    QVERIFY(stayedUnderDialog);
+    QTRY_COMPARE(main->CurrentLesson, 3);
+    Form12 *g = Forms::find<Form12>();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->Label1->text(), QString("morning"));
+
+    main->ExitMain();
+    const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
+    if (colourDialog) QCOMPARE(platform::GetProfileString("生词浏览", "单词标注色", ini), QString("32768"));
+    else QCOMPARE(platform::GetProfileString("生词浏览", "词义缓出", ini), QString("1"));
 }
 
 QTEST_MAIN(TestForm12)

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolTip>
+#include <QPointer>
 #include <QtTest>
 
 using namespace sentencetest;
@@ -93,6 +94,9 @@ private slots:
     void nextLessonAtTheEnd();
     void nextLessonThatCannotOpen_data();
     void nextLessonThatCannotOpen();
+    void autoPlayStepWaitsForTheColourDialog();
+    void tipsChoiceKeptWhenTheWindowGoes_data();
+    void tipsChoiceKeptWhenTheWindowGoes();
     void abSteps();
     void promptsCoverNoControl_data();
     void promptsCoverNoControl();
@@ -1170,6 +1174,85 @@ void TestForm1::menusAndTipsFromTheWindow()
     QVERIFY(f->isMinimized());
     QCOMPARE(Forms::find<Form1>(), f);
     QVERIFY(!Forms::find<Form6>()->isVisible());
+}
+
+// Automatic play reaches the end of the lesson while the learner has the
+// key-word colour dialog open: the window is not closed under the dialog;
+// the next lesson follows once it has closed, with the colour chosen.
+void TestForm1::autoPlayStepWaitsForTheColourDialog()
+{
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setKey("课文浏览", "自动播放", "1");
+    folder.setKey("课文浏览", "朗读次数", "1");
+    folder.setKey("课文浏览", "句子", "5");
+    Form1 *f = OpenSentence();
+    QVERIFY(f && f->AutoPlayFlag);
+    Form6 *main = Forms::find<Form6>();
+    QPointer<Form1> window(f);
+    EndOfPlay();
+    bool stayedUnderDialog = false;
+    DialogScript::whileNextDialogOpen([&] {
+        f->Timer1->tick();
+        stayedUnderDialog = window && Forms::find<Form1>() == f && main->CurrentLesson == 1;
+    });
+    DialogScript::pushColor(QColor(0, 128, 0));
+    QTest::mouseClick(f->Label3, Qt::LeftButton);
+    QCOMPARE(DialogScript::last().kind, QString("color"));
+    QVERIFY(stayedUnderDialog);
+    QTRY_COMPARE(main->CurrentLesson, 3);
+    Form1 *g = Forms::find<Form1>();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->Label7->text(), QString("1"));
+    QCOMPARE(main->Label8(6), QString("32768"));
+
+    main->ExitMain();
+    const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
+    QCOMPARE(platform::GetProfileString("课文浏览", "关键词颜色", ini), QString("32768"));
+}
+
+void TestForm1::tipsChoiceKeptWhenTheWindowGoes_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close button") << "close";
+    QTest::newRow("font item") << "font";
+    QTest::newRow("next lesson") << "next";
+}
+
+// The tips shown in front of the window go with it; the learner's
+// "启动时显示" choice is kept however the window goes.
+void TestForm1::tipsChoiceKeptWhenTheWindowGoes()
+{
+    QFETCH(QString, way);
+    Folder folder;
+    folder.setKey("使用要点", "要点2", "1");
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setKey("课文浏览", "句子", "5");
+    Form1 *f = OpenSentence();
+    QVERIFY(f);
+    Form6 *main = Forms::find<Form6>();
+    Form10 *tips = Forms::find<Form10>();
+    QVERIFY(tips && tips->isVisible() && tips->Check1 == 1);
+    QTest::mouseClick(tips->Label7, Qt::LeftButton);
+    QCOMPARE(tips->Check1, 0);
+    if (way == "close") {
+        QTest::mouseClick(f->Command7[0], Qt::LeftButton);
+    } else if (way == "font") {
+        QFont big(QStringLiteral("Times New Roman"));
+        big.setPointSizeF(24);
+        DialogScript::pushFont(big);
+        Forms::get<Form18>()->SenEnglishFont->trigger();
+    } else {
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(main->CurrentLesson, 3);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Forms::find<Form10>());
+    QCOMPARE(main->Label12(1), QString("0"));
+
+    main->ExitMain();
+    const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
+    QCOMPARE(platform::GetProfileString("使用要点", "要点2", ini), QString("0"));
 }
 
 QTEST_MAIN(TestForm1)
