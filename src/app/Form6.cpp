@@ -214,8 +214,7 @@ void Form6::formLoad()
     if (auto v = core::WholeNumber(Label7(1))) CurrentLesson = *v;
 
     // 9-11. Lesson text, dictionary, phrase list.
-    kewen = platform::LoadTextFile(LessonFile());
-    DeCode();
+    loadLesson(LessonFile());
     ciku.loadFile(dictionary::DictionaryFilePath());
     wws = platform::LoadTextFile(platform::AppPath(QStringLiteral("\\ab.scc")));
 
@@ -282,12 +281,20 @@ bool Form6::OpenLesson(int lesson, const QString &title)
     Label14(3) = QStringLiteral("1");
     Label18(4) = QStringLiteral("1");
 
-    kewen = platform::LoadTextFile(lessonFile);
-    DeCode();
+    loadLesson(lessonFile);
     pb.OpenLessonSound();
     show();
     LessonName();
     return true;
+}
+
+void Form6::loadLesson(const QString &path)
+{
+    // Lessons written with today's editors are UTF-8; the course's own are
+    // code page 936 or RTF.
+    kewen = platform::LoadTextFileOrUtf8(path);
+    DeCode();
+    m_lessonAsStored = kewen;
 }
 
 void Form6::KeepOpenLesson()
@@ -335,12 +342,18 @@ bool Form6::SaveLesson()
     // empty text: there is nothing to save, and it must never replace
     // anything.
     if (kewen.isEmpty()) return true;
+    // A text the learner did not change is not written at all: the file
+    // keeps its own form (plain text, UTF-8, its line ends) byte for byte.
+    if (kewen == m_lessonAsStored) return true;
     // Any other text is written exactly as held, including what stands
     // around the records (a template's closing line break): skipping it
     // would drop every note and new word of the lesson.
     const QString path = LessonFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (platform::SaveTextFile(path, kewen)) return true;
+    if (platform::SaveTextFile(path, kewen)) {
+        m_lessonAsStored = kewen;
+        return true;
+    }
     core::ReportUnwritable(path);
     return false;
 }

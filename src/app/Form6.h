@@ -67,9 +67,10 @@ public:
     QString LessonFile() const { return LessonFile(CurrentBook, CurrentLesson); }
     QString LessonFile(int book, int lesson) const;
     // Saves kewen to the lesson file of CurrentBook/CurrentLesson, as held
-    // and atomically. An empty kewen (the file was missing at the start)
-    // writes nothing; a file that cannot be written is named in a message
-    // and false returned.
+    // and atomically. An empty kewen (the file was missing at the start),
+    // or one that still holds the text as read or last saved, writes
+    // nothing; a file that cannot be written is named in a message and
+    // false returned.
     bool SaveLesson();
     // The orderly exit: the windows above this one unloaded (a practice
     // window writes its settings and its text back), the sign-in flag, the
@@ -150,8 +151,12 @@ private:
     // Unloads every window loaded after this one, before anything is saved.
     void closeWindowsAbove();
     void onQuitRequest();
+    // Reads a lesson file into kewen (UTF-8 when it is valid UTF-8, else as
+    // LoadTextFile reads it) and notes it as the stored text.
+    void loadLesson(const QString &path);
 
     QString m_iniPath;
+    QString m_lessonAsStored; // kewen as the lesson file holds it
     QPixmap m_skin; // "\Bitmap\skin_main.png" when the program folder has it
     QString m_systemFolder;
     bool m_exiting = false;       // ExitMain has run its write-back

@@ -129,7 +129,9 @@ QString GetProfileString(const QString &section, const QString &key, const QStri
         value = value.mid(1, value.size() - 2);
     }
     value.truncate(PrefixAtCharBoundary936(value, MaxValueBytes));
-    return Decode936(value);
+    // Exact, so that a value that is no valid text is written back as the
+    // same bytes rather than as replacement characters of four bytes each.
+    return Decode936Exact(value);
 }
 
 namespace {
@@ -143,7 +145,7 @@ void setKey(QList<Line> &lines, const QString &section, const QString &key, cons
     oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray encodedValue = Encode936(oneLine);
+    const QByteArray encodedValue = Encode936Exact(oneLine);
 
     const qsizetype header = findSection(lines, section);
     if (header < 0) {

@@ -166,6 +166,76 @@ QByteArray Encode936(const QString &text)
     return encoder(text);
 }
 
+namespace {
+
+constexpr char16_t FirstEscape = 0xDC80;
+
+inline bool isEscape(const QString &text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    return c >= FirstEscape && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+} // namespace
+
+QString Decode936Exact(const QByteArray &bytes)
+{
+    const char16_t *table = doubleByteTable();
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QString text;
+    text.reserve(n);
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar b = p[i];
+        if (b < 0x80) {
+            text += QChar(char16_t(b));
+            ++i;
+            continue;
+        }
+        if (isLead(b) && i + 1 < n) {
+            const uchar t = p[i + 1];
+            if (t >= FirstTrail && t <= 0xFE) {
+                if (const char16_t c = table[(b - FirstLead) * Trails + (t - FirstTrail)]) {
+                    text += QChar(c);
+                    i += 2;
+                    continue;
+                }
+            }
+            if (isDigit(t) && i + 3 < n && isLead(p[i + 2]) && isDigit(p[i + 3])) {
+                // A four-byte character, when the codec takes it as one and
+                // it encodes to the same bytes again.
+                const QByteArray four(bytes.constData() + i, 4);
+                QStringDecoder decoder("GB18030");
+                const QString c = decoder(four);
+                if (!decoder.hasError() && !c.isEmpty() && c.size() <= 2 && Encode936(c) == four) {
+                    text += c;
+                    i += 4;
+                    continue;
+                }
+            }
+        }
+        text += QChar(char16_t(FirstEscape + (b - 0x80)));
+        ++i;
+    }
+    return text;
+}
+
+QByteArray Encode936Exact(const QString &text)
+{
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isEscape(text, i))
+            continue;
+        out += Encode936(text.mid(from, i - from));
+        out += char(0x80 + (text[i].unicode() - FirstEscape));
+        from = i + 1;
+    }
+    out += Encode936(text.mid(from));
+    return out;
+}
+
 QStringDecoder DecoderForCodePage(int codePage)
 {
     static const QByteArray probe = [] {

@@ -10,6 +10,13 @@ namespace platform {
 QString Decode936(const QByteArray &bytes);
 QByteArray Encode936(const QString &text);
 
+// Code page 936 text that must come back byte for byte: a byte that starts
+// no character of the code page becomes a lone surrogate U+DC80..U+DCFF of
+// its own (no decoded text has one), and Encode936Exact turns it back into
+// that byte. Encode936Exact(Decode936Exact(b)) == b for any bytes b.
+QString Decode936Exact(const QByteArray &bytes);
+QByteArray Encode936Exact(const QString &text);
+
 // Decodes `bytes` into `out`, which must have room for bytes.size()
 // characters (code page 936 never takes fewer bytes than characters), and
 // returns the end of what was written. For building long texts in place.

@@ -184,6 +184,9 @@ private slots:
     void minimiseSavesNothing();
     void chooserButtonSavesFirst();
     void chooserButtonKeepsAnUnsavedLesson();
+    void untouchedLessonIsNotWritten_data();
+    void untouchedLessonIsNotWritten();
+    void changedUtf8LessonIsSaved();
 };
 
 void TstShutdown::closePaths_data()
@@ -444,8 +447,6 @@ void TstShutdown::lessonTextWrittenAsHeld_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kewen");
     const QString lesson = appfolder::LessonText(2, 15);
-    QTest::newRow("template ending in a line break")
-        << lesson + QStringLiteral("\r\n") << lesson + QStringLiteral("\r\n");
     QTest::newRow("new word marked in such a template")
         << lesson + QStringLiteral("\r\n")
         << QString(lesson).replace(QStringLiteral("Good morning☆"), QStringLiteral("Good☆ morning"))
@@ -471,8 +472,11 @@ void TstShutdown::lessonTextWrittenAsHeld()
     QVERIFY(folder.readBytes(kLesson).startsWith("{\\rtf"));
     QCOMPARE(appfolder::Text(folder.file(kLesson)), kewen);
 
-    // The same at the exit.
+    // The same at the exit, after the file was put back.
     folder.writeText936(kLesson, file);
+    main->kewen = file;
+    QVERIFY(main->SaveLesson());
+    main->kewen = kewen;
     main->ExitMain();
     QCOMPARE(appfolder::Text(folder.file(kLesson)), kewen);
     QVERIFY(DialogScript::messages().isEmpty());
@@ -604,6 +608,75 @@ void TstShutdown::chooserButtonKeepsAnUnsavedLesson()
     QTest::mouseClick(main->Command3, Qt::LeftButton);
     QCOMPARE(chooserShown, 1);
     QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
+}
+
+void TstShutdown::untouchedLessonIsNotWritten_data()
+{
+    // The user's copy of the lesson as stored, the text it holds, and the
+    // way the learner leaves: the close button, or "选课" first.
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("chooserFirst");
+    const QString lesson = QStringLiteral("*Excuse me!#对不起！#000##0.5#2.1#0.4#2.0*"
+                                          "Is this your handbag☆?#这是您的手提包吗？#000#注#2.4#4.0#2.2#3.9*");
+    QString crLines = lesson, lfLines = lesson;
+    crLines.replace(QStringLiteral("*Is"), QStringLiteral("*\rIs")).append(QLatin1Char('\r'));
+    lfLines.replace(QStringLiteral("*Is"), QStringLiteral("*\nIs")).append(QLatin1Char('\n'));
+    const QString foreign = QString::fromUtf8(readFileBytes(fixturePath(QStringLiteral("rtf/libreoffice-lesson.txt"))));
+    const QByteArray foreignRtf = readFileBytes(fixturePath(QStringLiteral("rtf/libreoffice-lesson.rtf")));
+    for (bool chooserFirst : {false, true}) {
+        const char *way = chooserFirst ? "选课, then close" : "close";
+        QTest::addRow("code page 936, CR LF; %s", way)
+            << platform::Encode936(lesson + QStringLiteral("\r\n")) << lesson + QStringLiteral("\r\n") << chooserFirst;
+        QTest::addRow("CR-only lines; %s", way) << platform::Encode936(crLines) << crLines << chooserFirst;
+        QTest::addRow("LF-only lines; %s", way) << platform::Encode936(lfLines) << lfLines << chooserFirst;
+        QTest::addRow("UTF-8; %s", way) << lesson.toUtf8() << lesson << chooserFirst;
+        QTest::addRow("UTF-8 with a byte-order mark, LF; %s", way)
+            << QByteArray("\xEF\xBB\xBF") + lfLines.toUtf8() << lfLines << chooserFirst;
+        QTest::addRow("RTF of another program; %s", way) << foreignRtf << foreign << chooserFirst;
+    }
+}
+
+void TstShutdown::untouchedLessonIsNotWritten()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, text);
+    QFETCH(bool, chooserFirst);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    QVERIFY(folder.writeBytes(kLesson, stored));
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QVERIFY(main);
+    // UTF-8 when the bytes are valid UTF-8, code page 936 otherwise.
+    QCOMPARE(main->kewen, text);
+    main->Label8(7) = QStringLiteral("2"); // a setting changed: the settings are written, the lesson not
+    if (chooserFirst) QTest::mouseClick(main->Command3, Qt::LeftButton);
+    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    QCOMPARE(session.ended(), 1);
+    QCOMPARE(folder.readBytes(kLesson), stored);
+    QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("句子")), QStringLiteral("2"));
+    QVERIFY(DialogScript::messages().isEmpty());
+}
+
+void TstShutdown::changedUtf8LessonIsSaved()
+{
+    // A UTF-8 lesson the learner changed is saved with its text whole, in
+    // the program's own form.
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    const QString lesson = QStringLiteral("*Excuse me!#对不起！#000##0.5#2.1#0.4#2.0*"
+                                          "Is this your handbag?#这是您的手提包吗？#000##2.4#4.0#2.2#3.9*");
+    QVERIFY(folder.writeBytes(kLesson, lesson.toUtf8()));
+    Session session;
+    Form6 *main = appfolder::StartMain();
+    QVERIFY(main);
+    main->kewen.replace(QStringLiteral("handbag?"), QStringLiteral("handbag☆?"));
+    const QString changed = main->kewen;
+    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    QVERIFY(folder.readBytes(kLesson).startsWith("{\\rtf"));
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
+    QVERIFY(changed.contains(QStringLiteral("这是您的手提包吗？")));
 }
 
 QTEST_MAIN(TstShutdown)

@@ -18,14 +18,14 @@ struct Key {
 
 // What reading a value gives back once it was written: line breaks became
 // blanks, blanks around it go, one pair of quotes goes, and it is cut to
-// 254 bytes at a character boundary.
+// 254 bytes at a character boundary; bytes that are no text stay as they are.
 QString asRead(const QString &value)
 {
     QString v = value;
     v.replace(QLatin1String("\r\n"), QLatin1String(" "));
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QByteArray b = platform::Encode936(v);
+    QByteArray b = platform::Encode936Exact(v);
     qsizetype from = 0, to = b.size();
     while (from < to && (b[from] == ' ' || b[from] == '\t'))
         ++from;
@@ -35,7 +35,7 @@ QString asRead(const QString &value)
     if (b.size() >= 2 && (b.front() == '"' || b.front() == '\'') && b.back() == b.front())
         b = b.mid(1, b.size() - 2);
     b.truncate(platform::PrefixAtCharBoundary936(b, 254));
-    return platform::Decode936(b);
+    return platform::Decode936Exact(b);
 }
 
 // A name that the file format can hold as it is.
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &line : parts[0].split('\n')) {
         const QList<QByteArray> f = line.split('\1');
         if (f.size() == 3 && keys.size() < 3)
-            keys.append({platform::Decode936(f[0]), platform::Decode936(f[1]), platform::Decode936(f[2])});
+            keys.append({platform::Decode936(f[0]), platform::Decode936(f[1]), platform::Decode936Exact(f[2])});
     }
     if (keys.isEmpty())
         keys.append({QStringLiteral("课程"), QStringLiteral("书本"), QStringLiteral("2")});
@@ -76,9 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(file) != file.size())
             fuzz::fail("fixture written", path);
     }
-    // Reading never gives more than a value can hold.
-    for (const Key &k : keys)
-        FUZZ_CHECK(platform::ByteLength936(platform::GetProfileString(k.section, k.key, one)) <= 254, k.key);
+    // Reading never gives more than a value can hold, and what was read is
+    // written back as the same bytes.
+    for (const Key &k : keys) {
+        const QString value = platform::GetProfileString(k.section, k.key, one);
+        FUZZ_CHECK(platform::Encode936Exact(value).size() <= 254, k.key);
+        if (plainName(k.section) && plainName(k.key)) {
+            const QString back = dir.filePath(QStringLiteral("back.ini"));
+            QFile::remove(back);
+            FUZZ_CHECK(platform::WriteProfileString(k.section, k.key, value, back), back);
+            const QString again = platform::GetProfileString(k.section, k.key, back);
+            FUZZ_CHECK(again == asRead(value), again + QStringLiteral("\n---\n") + asRead(value));
+        }
+    }
 
     // Many keys at once give the file that writing them one by one gives.
     QList<platform::ProfileEntry> entries;

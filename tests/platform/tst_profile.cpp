@@ -59,6 +59,9 @@ private slots:
     void writeFailure();
     void manyKeysInOneWrite_data();
     void manyKeysInOneWrite();
+    void bytesThatAreNoTextComeBack_data();
+    void bytesThatAreNoTextComeBack();
+    void exactCodecKeepsEveryByte();
 };
 
 void TestProfile::read_data()
@@ -345,3 +348,66 @@ void TestProfile::manyKeysInOneWrite()
 
 QTEST_GUILESS_MAIN(TestProfile)
 #include "tst_profile.moc"
+
+void TestProfile::bytesThatAreNoTextComeBack_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("writtenBack"); // the value as it stands after a read and a write
+
+    QTest::newRow("bytes of no character") << QByteArray("a\x80" "b\xff") << QByteArray("a\x80" "b\xff");
+    QTest::newRow("lead byte before a blank") << QByteArray("\x81 x\xfe") << QByteArray("\x81 x\xfe");
+    QTest::newRow("four bytes beyond the code page")
+        << QByteArray("\xfe\x39\xfe\x39z") << QByteArray("\xfe\x39\xfe\x39z");
+    QTest::newRow("text around a bad byte")
+        << Encode936(u("新宋体")) + "\xff" + Encode936(u("字")) << Encode936(u("新宋体")) + "\xff" + Encode936(u("字"));
+    QTest::newRow("a stored replacement character")
+        << QByteArray("\x84\x31\xa4\x37") << QByteArray("\x84\x31\xa4\x37");
+    QTest::newRow("254 bad bytes") << QByteArray(254, '\xff') << QByteArray(254, '\xff');
+    QTest::newRow("300 bad bytes cut to 254") << QByteArray(300, '\x80') << QByteArray(254, '\x80');
+    QTest::newRow("cut before an unfinished four-byte form")
+        << QByteArray(253, 'a') + "\x81\x30" << QByteArray(253, 'a');
+}
+
+void TestProfile::bytesThatAreNoTextComeBack()
+{
+    // A value that is no valid text (a damaged file, another program's
+    // encoding) is written back as the bytes it was read from, never as
+    // replacement characters, and never longer than a value can hold.
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, writtenBack);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    QVERIFY(writeFileBytes(path, "[s]\r\nk=" + stored + "\r\n[t]\r\nx=1\r\n"));
+    const QString value = GetProfileString(u("s"), u("k"), path);
+    QVERIFY(Encode936Exact(value).size() <= 254);
+    QVERIFY(WriteProfileString(u("s"), u("k"), value, path));
+    QCOMPARE(readFileBytes(path), "[s]\r\nk=" + writtenBack + "\r\n[t]\r\nx=1\r\n");
+    QCOMPARE(GetProfileString(u("s"), u("k"), path), value);
+}
+
+void TestProfile::exactCodecKeepsEveryByte()
+{
+    // Every byte and every pair of bytes, alone and between others, and
+    // four-byte forms across the code page's range.
+    QList<QByteArray> inputs;
+    for (int a = 0; a < 256; ++a) {
+        inputs << QByteArray(1, char(a));
+        for (int b = 0; b < 256; ++b)
+            inputs << QByteArray(1, char(a)) + char(b);
+    }
+    for (int a = 0x81; a <= 0xFE; a += 5)
+        for (int b = 0x30; b <= 0x39; ++b)
+            for (int c = 0x81; c <= 0xFE; c += 7)
+                inputs << QByteArray(1, char(a)) + char(b) + char(c) + char(0x30 + (a + c) % 10);
+    QByteArray joined;
+    for (const QByteArray &in : std::as_const(inputs)) {
+        const QString text = Decode936Exact(in);
+        if (Encode936Exact(text) != in)
+            QFAIL(qPrintable(u("not kept: ") + QString::fromLatin1(in.toHex())));
+        joined += in;
+    }
+    QCOMPARE(Encode936Exact(Decode936Exact(joined)), joined);
+    // Valid text reads as Decode936 reads it.
+    const QByteArray text = Encode936(u("Times New Roman 新宋体 ☆ 😀"));
+    QCOMPARE(Decode936Exact(text), Decode936(text));
+}
