@@ -11,9 +11,11 @@
 #include "platform/TextCodec.h"
 #include "windows/exercise/Form13.h"
 #include "windows/exercise/Form8.h"
+#include "windows/fulltext/Form2.h"
 #include "windows/mini/Form3.h"
 #include "windows/newwords/Form12.h"
 #include "windows/sentence/Form1.h"
+#include "windows/translation/Form15.h"
 #include <QAction>
 #include <QtTest>
 #include <functional>
@@ -47,7 +49,7 @@ QList<WindowMode> WindowModes()
     const QString mode = QStringLiteral("听写模式"), onlyNew = QStringLiteral("只听写关键词"),
                   play = QStringLiteral("播放模式"), delayed = QStringLiteral("词义缓出");
     auto miniExit = [] { Forms::find<Form3>()->AR5->trigger(); };
-    return {
+    QList<WindowMode> modes = {
         {QStringLiteral("sentence, browse"), &Form6::Command1, {{sentence, QStringLiteral("英文"), QStringLiteral("True")}}, Loaded<Form1>, CloseButton<Form1>},
         {QStringLiteral("sentence, recall"), &Form6::Command1, {{sentence, QStringLiteral("英文"), QStringLiteral("False")}}, Loaded<Form1>, CloseButton<Form1>},
         {QStringLiteral("mini bar"), &Form6::Command8, {}, Loaded<Form3>, miniExit},
@@ -58,10 +60,13 @@ QList<WindowMode> WindowModes()
         {QStringLiteral("new words, automatic"), &Form6::Command12, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},
         {QStringLiteral("new words, automatic, delayed meaning"), &Form6::Command12, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<Form12>, CloseButton<Form12>},
         {QStringLiteral("new words, manual"), &Form6::Command12, {{newWords, play, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},
-        // The full-text and translation windows rebuild the text at their
-        // close; their modes join this table once they no longer do that
-        // to an unchanged lesson.
     };
+    const QString fullText = QStringLiteral("全文模式"), translation = QStringLiteral("英汉互译");
+    for (int m = 1; m <= 4; ++m)
+        modes.append({QStringLiteral("full text, mode %1").arg(m), &Form6::Command5, {{fullText, QStringLiteral("学习模式"), QString::number(m)}}, Loaded<Form2>, CloseButton<Form2>});
+    for (int m = 1; m <= 5; ++m)
+        modes.append({QStringLiteral("translation, mode %1").arg(m), &Form6::Command14, {{translation, QStringLiteral("学习方式"), QString::number(m)}}, Loaded<Form15>, CloseButton<Form15>});
+    return modes;
 }
 
 struct LessonShape {
