@@ -287,11 +287,11 @@ void TstShutdown::terminationSignal()
 
     QCOMPARE(missingKey(folder.readBytes(kIni)), QString());
     QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("名称")), QStringLiteral("Title"));
-    // The flag and the lesson, in the program's own (rich-text) form.
+    // The flag in the program's own (rich-text) form; the lesson, untouched
+    // in this sitting, as it was.
     QVERIFY(folder.readBytes(QStringLiteral("\\user\\userauto.sim")).startsWith("{\\rtf"));
     QCOMPARE(appfolder::Text(folder.file(QStringLiteral("\\user\\userauto.sim"))), QStringLiteral("1"));
-    QVERIFY(folder.readBytes(kLesson) != lesson);
-    QCOMPARE(appfolder::Text(folder.file(kLesson)), appfolder::LessonText(2, 15));
+    QCOMPARE(folder.readBytes(kLesson), lesson);
 }
 
 void TstShutdown::terminationSignalWithPracticeWindowOpen()
@@ -387,11 +387,11 @@ void TstShutdown::terminationSignalWithFailingSaves()
                  folder.path(),
                  [&] {
                      if (!folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")).startsWith("{\\rtf")) return false;
-                     // Something that is not a file stands where each goes.
-                     for (const QString &stored : {kIni, kLesson}) {
-                         if (QFileInfo(folder.file(stored)).isDir()) continue;
-                         QFile::remove(folder.file(stored));
-                         QDir().mkpath(folder.file(stored));
+                     // Something that is not a file stands where the settings
+                     // go (the lesson, unchanged, is not written at all).
+                     if (!QFileInfo(folder.file(kIni)).isDir()) {
+                         QFile::remove(folder.file(kIni));
+                         QDir().mkpath(folder.file(kIni));
                      }
                      QFile::remove(folder.file(flag));
                      return true;
@@ -400,7 +400,6 @@ void TstShutdown::terminationSignalWithFailingSaves()
              qPrintable(why));
     QVERIFY2(output.contains(QStringLiteral("无法保存文件")), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("set.ini")), qPrintable(output));
-    QVERIFY2(output.contains(QStringLiteral("15.knt")), qPrintable(output));
     QVERIFY2(!output.contains(QStringLiteral("without DialogScript")), qPrintable(output));
     // The flag, written after the failures, whole.
     QCOMPARE(appfolder::Text(folder.file(flag)), QStringLiteral("1"));
