@@ -124,6 +124,10 @@ ExerciseWindow::ExerciseWindow(const Traits &traits, const Design &design, QWidg
     setWindowTitle(QStringLiteral("句读"));
     setMouseTracking(true);
     resize(kWidth, kHeight);
+    // The typing box keeps the keyboard through every click: a click on a
+    // caption, a counter, a word or the window's body must not take it, or
+    // the next letters typed would be lost.
+    setFocusPolicy(Qt::NoFocus);
     buildControls();
 }
 
@@ -163,6 +167,7 @@ void ExerciseWindow::buildControls()
     // Title band.
     look::MakeLabel(this, m_design.title, QPoint(46, 9), 11.5, Qt::white, true);
     makeTitleButtons(Command7, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
+    for (int i : Command7.indexes()) Command7[i]->setFocusPolicy(Qt::NoFocus);
     TitleLabel = look::MakeLabel(this, QString(), QPoint(40, 42), 11, look::Ink(), true);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     Image10 = new ui::ClickLabel(this);
@@ -851,6 +856,12 @@ void ExerciseWindow::Timer2_Timer()
 void ExerciseWindow::Timer3_Timer()
 {
     Command15_Click();
+}
+
+void ExerciseWindow::tellHintsByKeysOnly()
+{
+    platform::MsgBox(QStringLiteral("听写测试模式下请按相应按键进行提示"), platform::vbInformation,
+                     QStringLiteral("提示"));
 }
 
 void ExerciseWindow::setCheckImage(int code, bool on)

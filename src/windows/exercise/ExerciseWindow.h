@@ -148,6 +148,8 @@ protected:
     virtual void wordLabelPressed(int index, Qt::MouseButton button) { (void)index; (void)button; }
     // A click on the check image of hint `code` (3..9).
     virtual void checkImageClicked(int code) = 0;
+    // What a check image says where hints come by their keys only (a test).
+    static void tellHintsByKeysOnly();
     virtual void functionKey11() = 0;
     // Keys of the window's own beyond the shared table.
     virtual void otherKey(int key) { (void)key; }

@@ -1,4 +1,5 @@
 #include "ExerciseFolder.h"
+#include "support/WindowDriving.h"
 #include "app/Form6.h"
 #include "lessons/ExerciseLayout.h"
 #include "lessons/LessonText.h"
@@ -15,9 +16,11 @@
 #include "windows/exercise/HintRow.h"
 #include "windows/exercise/ScoreCurve.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -55,6 +58,9 @@ private slots:
     void scoresInTestModeOnly();
     void hintsAndTheirRow();
     void automaticHintsAndCheckImages();
+    void checkImagesInTestMode();
+    void typingBoxKeepsTheKeyboard_data();
+    void typingBoxKeepsTheKeyboard();
     void autoFillAndHold();
     void wordClicksAndMarker();
     void newWordsSwitch();
@@ -440,6 +446,81 @@ void TestForm8::automaticHintsAndCheckImages()
     f->SoundTimer->tick();
     QVERIFY(!f->SoundTimer->enabled());
     QCOMPARE(folder.sounds.last(), QString("open.wav"));
+}
+
+void TestForm8::checkImagesInTestMode()
+{
+    Folder folder;
+    folder.setKey("听写练习", "听写模式", "2");
+    Form8 *f = OpenFillIn();
+    QVERIFY(f);
+    Key(f, Qt::Key_F3);
+    const QString length = hint(f, 3);
+    QVERIFY(!length.isEmpty());
+    const double spent = f->Ex.HintPenalty(3);
+    // The same word as the dictation window's; the box stays as it was,
+    // its hint shown and its setting kept.
+    for (int i : {3, 6}) {
+        QTest::mouseClick(f->Image2[i], Qt::LeftButton);
+        QCOMPARE(DialogScript::last().text, QString("听写测试模式下请按相应按键进行提示"));
+        QCOMPARE(DialogScript::last().title, QString("提示"));
+        QCOMPARE(DialogScript::last().buttons, int(platform::vbInformation));
+        QVERIFY(!f->Option5[i]);
+        QCOMPARE(f->Image2[i]->property("picture").toString(), QString("\\Bitmap\\unchecked.bmp"));
+        QCOMPARE(Forms::find<Form6>()->Label9(i), QString("False"));
+    }
+    QCOMPARE(DialogScript::messages().size(), 2);
+    QCOMPARE(hint(f, 3), length);
+    QCOMPARE(hint(f, 6), QString());
+    QCOMPARE(f->Ex.HintPenalty(3), spent);
+    QCOMPARE(f->Ex.HintPenalty(6), 0.0);
+    QCOMPARE(QApplication::focusWidget(), f->Text1);
+}
+
+void TestForm8::typingBoxKeepsTheKeyboard_data()
+{
+    QTest::addColumn<QString>("target");
+    for (const char *t : {"hint caption", "check image", "Chinese mask", "plays +", "plays -", "pause +", "pause -",
+                          "word label", "counter", "title", "body", "drag", "minimise"})
+        QTest::newRow(t) << t;
+}
+
+void TestForm8::typingBoxKeepsTheKeyboard()
+{
+    QFETCH(QString, target);
+    Folder folder;
+    folder.setKey("听写练习", "只听写关键词", "1");
+    folder.setKey("听写练习", "显示中文", "0");
+    Form8 *f = OpenFillIn();
+    QVERIFY(f);
+    QCOMPARE(Blanks(f), QList<int>{LabelOf(f, "write")});
+    testsupport::Type(f, "wr");
+    const QMap<QString, QWidget *> widgets = {
+        {"hint caption", f->Label14[4]}, {"check image", f->Image2[3]}, {"Chinese mask", f->Mask},
+        {"plays +", f->Command6},        {"plays -", f->Command8},      {"pause +", f->Command10},
+        {"pause -", f->Command9},        {"counter", f->Label7},        {"title", f->TitleLabel},
+        {"minimise", f->Command7[4]}};
+    if (widgets.contains(target)) {
+        QVERIFY(widgets[target]->isVisible());
+        QTest::mouseClick(widgets[target], Qt::LeftButton);
+    } else if (target == "word label") {
+        PressLabel(f, LabelOf(f, "letters"));
+    } else if (target == "body") {
+        QTest::mouseClick(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+    } else {
+        QTest::mousePress(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+        QTest::mouseMove(f->WordCanvas, QPoint(340, 260));
+        QTest::mouseRelease(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(340, 260));
+    }
+    if (target == "minimise") {
+        f->showNormal();
+        testsupport::Activate(f);
+    }
+    testsupport::Type(f, "ite");
+    QCOMPARE(f->Text1->text(), QString("write"));
+    // The keys of the box still judge the word.
+    testsupport::Type(f, " ");
+    QVERIFY(!Blanks(f).contains(LabelOf(f, "write")));
 }
 
 void TestForm8::autoFillAndHold()
