@@ -136,6 +136,12 @@ void LabelCanvas::mousePressEvent(QMouseEvent *e)
 
 void LabelCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 {
+    // A double click is a left-button gesture: two quick clicks of another
+    // button are two clicks.
+    if (e->button() != Qt::LeftButton) {
+        mousePressEvent(e);
+        return;
+    }
     hit(e->position().toPoint(), &m_pressEntry, &m_pressIndex);
     m_captured = true;
     if (stillLoaded(m_pressEntry, m_pressIndex))

@@ -23,6 +23,19 @@ using lesson::LayoutArray;
 using platform::DialogScript;
 using playback::Playback;
 
+namespace {
+// Counts how often a widget is shown.
+struct ShowCounter : QObject {
+    explicit ShowCounter(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show) ++count;
+        return false;
+    }
+    int count = 0;
+};
+} // namespace
+
 // Playing the lesson in the full-text window: play buttons, word clicks,
 // continuous play sentence by sentence to the end of the lesson and on, the
 // repeat count and pause, the A-B loop on every engine, and the keys.
@@ -38,6 +51,7 @@ private slots:
     void repeatCountAndPause_data();
     void repeatCountAndPause();
     void wordClicks();
+    void rightDoubleClickIsTwoLookUps();
     void bareTextStopsTheSoundAndThePendingRepeat();
     void abLoop_data();
     void abLoop();
@@ -278,6 +292,25 @@ void TestFullTextPlay::wordClicks()
     QVERIFY(f->Picture3->isVisible());
     QCOMPARE(f->NoteTailIndex, Tails(f)[1]);
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
+}
+
+void TestFullTextPlay::rightDoubleClickIsTwoLookUps()
+{
+    Folder folder(2);
+    folder.dir.writeText936("\\dkl.ocb", "$busy[ˈbɪzi]adj. 忙碌的$market[ˈmɑːkɪt]n. 市场$");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Click(f, LayoutArray::Words, WordIndex(f, "market"));
+    QVERIFY(f->Command6->isEnabled());
+    // Each press on a word hides the popup and each look-up shows it.
+    ShowCounter shown(f->Picture4);
+    DoubleClick(f, LayoutArray::Words, WordIndex(f, "busy"), Qt::RightButton);
+    QCOMPARE(shown.count, 2);
+    QVERIFY(f->Picture4->isVisible());
+    QCOMPARE(f->Picture4->lastLookupWord(), QString("busy"));
+    // No note box, and the sentence's sound and A-B go on.
+    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(f->Command6->isEnabled());
 }
 
 void TestFullTextPlay::bareTextStopsTheSoundAndThePendingRepeat()
