@@ -912,9 +912,6 @@ void ExerciseWindow::Form_KeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_PageUp:
         if (Command2->isEnabled()) Command2_Click();
         break;
-    case Qt::Key_Alt:
-        playback::Playback::instance().ToggleSpeed();
-        break;
     case Qt::Key_F1:
         Command5_Click();
         break;
@@ -937,6 +934,11 @@ void ExerciseWindow::Form_KeyDown(int key, Qt::KeyboardModifiers)
     if (!self || isUnloaded()) return;
     HintCode = keyCode(key) - 111;
     if (HintCode > 2 && HintCode < 11) ShowHint();
+}
+
+void ExerciseWindow::altTapped()
+{
+    playback::Playback::instance().ToggleSpeed();
 }
 
 void ExerciseWindow::Label11_Click(int index)

@@ -177,6 +177,8 @@ protected:
 
     void keyDown(int key, Qt::KeyboardModifiers mods) override { Form_KeyDown(key, mods); }
     bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
+    // Alt alone: normal and slow speed change places.
+    void altTapped() override;
     void mouseMoveEvent(QMouseEvent *) override;
     void paintEvent(QPaintEvent *) override;
 

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -70,6 +71,8 @@ private slots:
     void settingsWrittenBackOnClose_data();
     void settingsWrittenBackOnClose();
     void keysOfTheWindow();
+    void altAloneSwitchesSpeed_data();
+    void altAloneSwitchesSpeed();
     void menusOfTheWindow();
 };
 
@@ -756,6 +759,49 @@ void TestForm8::keysOfTheWindow()
     Key(f, Qt::Key_Escape);
     QVERIFY(f->isMinimized());
     QCOMPARE(f->windowTitle(), caption);
+}
+
+void TestForm8::altAloneSwitchesSpeed_data()
+{
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("Alt alone") << "" << true;
+    QTest::newRow("Alt+Tab") << "Tab" << false;
+    QTest::newRow("Alt+F4") << "F4" << false;
+    QTest::newRow("Alt with a click") << "click" << false;
+    QTest::newRow("Alt, the window left") << "leave" << false;
+}
+
+void TestForm8::altAloneSwitchesSpeed()
+{
+    QFETCH(QString, with);
+    QFETCH(bool, slow);
+    Folder folder;
+    Form8 *f = OpenFillIn();
+    QVERIFY(f);
+    QWidget elsewhere;
+    // The other key comes while Alt is held, as the keyboard sends it: with
+    // no Alt press of its own.
+    auto keyWithAlt = [f](Qt::Key key) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::AltModifier);
+        QApplication::sendEvent(target, &release);
+    };
+    testsupport::HoldKey(f, Qt::Key_Alt);
+    if (with == "Tab") keyWithAlt(Qt::Key_Tab);
+    else if (with == "F4") keyWithAlt(Qt::Key_F4);
+    else if (with == "click") QTest::mouseClick(f, Qt::LeftButton, Qt::AltModifier, QPoint(300, 20));
+    if (with == "leave") {
+        elsewhere.show();
+        testsupport::Activate(&elsewhere);
+        testsupport::Activate(f);
+    }
+    testsupport::ReleaseKey(f, Qt::Key_Alt);
+    QCOMPARE(playback::Playback::instance().slow(), slow);
+    QCOMPARE(Forms::get<Form18>()->SlowPlay->isChecked(), slow);
+    QVERIFY(DialogScript::messages().isEmpty());
 }
 
 void TestForm8::menusOfTheWindow()
