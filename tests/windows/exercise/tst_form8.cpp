@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -55,6 +56,8 @@ private slots:
     void countersKeepTheirBounds();
     void judgesTypedWords();
     void typesAPhraseBlank();
+    void filledPhraseShowsOnOneLine_data();
+    void filledPhraseShowsOnOneLine();
     void scoresInTestModeOnly_data();
     void scoresInTestModeOnly();
     void hintsAndTheirRow();
@@ -339,6 +342,51 @@ void TestForm8::typesAPhraseBlank()
     QCOMPARE(f->Ex.WrongPenalty(), 0.0);
     // The words are counted before merging.
     QCOMPARE(f->Ex.WordValue(), 100.0 / 3);
+}
+
+void TestForm8::filledPhraseShowsOnOneLine_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("phrase");
+    for (const char *phrase : {"look at", "sit down", "hurry up", "thank you"}) {
+        for (const char *how : {"typed", "F2", "held"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(phrase, how))) << how << phrase;
+    }
+}
+
+void TestForm8::filledPhraseShowsOnOneLine()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, phrase);
+    Folder folder;
+    folder.dir.writeText936(QStringLiteral("\\ab.scc"), QStringLiteral("$look at$sit down$hurry up$thank you$"));
+    QString sentence = phrase;
+    sentence[0] = sentence[0].toUpper();
+    folder.setLesson(1, QStringLiteral("*%1, Tom☆.#汤姆。#000# #0.1#0.6#0.2#0.7*").arg(sentence));
+    folder.setKey("听写练习", "句子", "1");
+    Form8 *f = OpenFillIn();
+    QVERIFY(f);
+    QCOMPARE(Captions(f).first(), sentence);
+    if (how == "typed") {
+        Type(f, phrase + " ");
+    } else if (how == "F2") {
+        Key(f, Qt::Key_F2);
+    } else {
+        QTest::mousePress(f->Command15, Qt::LeftButton);
+        f->Timer2->tick();
+        f->Timer2->tick();
+        f->Timer3->tick();
+        QTest::mouseRelease(f->Command15, Qt::LeftButton);
+    }
+    QVERIFY(!Blanks(f).contains(1));
+    // The whole caption on its one line: ink reaches the last quarter of the
+    // label's box (a caption wrapped after its first word leaves it blank).
+    const QRect box = LabelCanvas::itemRect(f->Label1[1]);
+    const QImage drawn = f->WordCanvas->grab(box).toImage();
+    bool inkAtEnd = false;
+    for (int x = drawn.width() * 3 / 4; x < drawn.width() && !inkAtEnd; ++x)
+        for (int y = 0; y < drawn.height() && !inkAtEnd; ++y) inkAtEnd = qGray(drawn.pixel(x, y)) < 128;
+    QVERIFY2(inkAtEnd, qPrintable(QStringLiteral("%1: %2 px box for %3 twips").arg(sentence).arg(box.width()).arg(f->Label1[1].width)));
 }
 
 void TestForm8::scoresInTestModeOnly_data()
