@@ -1,6 +1,8 @@
 #include "platform/LabelCanvas.h"
 #include "platform/Screen.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -112,9 +114,14 @@ void LabelCanvas::paintEvent(QPaintEvent *e)
             if (it.underline) f.setUnderline(true);
             p.setFont(f);
             p.setPen(it.enabled ? it.fore : palette().color(QPalette::Disabled, QPalette::WindowText));
+            // The text wraps at the width the layout measured, not at the
+            // box rounded to whole pixels: a caption measured on one line
+            // stays on one line.
+            QRectF textArea(textRect);
+            textArea.setWidth(std::max(textArea.width(), it.width / 15.0 - (r.width() - textRect.width())));
             p.save();
-            p.setClipRect(r);
-            p.drawText(textRect, int(it.alignment) | Qt::TextWordWrap, it.caption);
+            p.setClipRect(r.united(textArea.toAlignedRect()));
+            p.drawText(textArea, int(it.alignment) | Qt::TextWordWrap, it.caption);
             p.restore();
         }
     }
@@ -136,6 +143,12 @@ void LabelCanvas::mousePressEvent(QMouseEvent *e)
 
 void LabelCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 {
+    // A double click is a left-button gesture: two quick clicks of another
+    // button are two clicks.
+    if (e->button() != Qt::LeftButton) {
+        mousePressEvent(e);
+        return;
+    }
     hit(e->position().toPoint(), &m_pressEntry, &m_pressIndex);
     m_captured = true;
     if (stillLoaded(m_pressEntry, m_pressIndex))

@@ -11,8 +11,9 @@
 // Mouse events follow the original's labels: the label under a press gets
 // the press, and the release and the moves while a button is held go to
 // that same label (wherever the mouse is by then); a press where no label is
-// goes to the panel (background signals). A double click reports
-// labelDoubleClicked in place of its second press. Positions are pixels in
+// goes to the panel (background signals). A double click of the left button
+// reports labelDoubleClicked in place of its second press; of another
+// button, its second press is a press. Positions are pixels in
 // the canvas; the modifiers are those of the event itself.
 class LabelCanvas : public QWidget {
     Q_OBJECT

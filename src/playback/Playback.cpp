@@ -282,6 +282,12 @@ void Playback::PlayFrom(double seconds)
     current().setBounds(segment);
 }
 
+bool Playback::segmentSounding() const
+{
+    const VbTimer *watch = m_engine == Engine::MediaPlayer ? m_timer1 : m_engine == Engine::Mci ? m_timer7 : m_secondWatch;
+    return watch && watch->enabled();
+}
+
 bool Playback::seekLanded(double positionSeconds)
 {
     if (!m_seekLanded) {

@@ -115,6 +115,9 @@ public:
     // Plays on from `seconds` to the segment's end on the engine in use, its
     // end watch armed; the segment stays as it is.
     void PlayFrom(double seconds);
+    // A play of the segment is under way: the end watch of the engine in
+    // use is armed.
+    bool segmentSounding() const;
     // Stops the lesson sound and its end watch; a RepeatTimer is left alone.
     void StopPlayback();
     // The RepeatTimer's replay: plays the segment again, as PlaySegment

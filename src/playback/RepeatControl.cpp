@@ -118,6 +118,9 @@ RepeatControl::LoopState RepeatControl::abLoopPress(const Segment &sentence)
         m_loopEnd = pb.LessonPosition();
         m_loopPlays[0] = pb.PlayNum;
         m_loopPlays[1] = pb.rPlayNum;
+        // The sentence's play has ended by itself and its pause is under
+        // way: the stretch is set after the sentence was heard.
+        m_endInPause = !pb.segmentSounding() && m_timer && m_timer->enabled();
         m_passEnded = false;
         // The end watch of the engine in use ends each pass at the end
         // point; the loop timer starts the next one.
@@ -138,10 +141,21 @@ RepeatControl::LoopState RepeatControl::abLoopPress(const Segment &sentence)
         // A repeat or move on woken by a pass must not act on the sentence.
         if (m_timer) m_timer->setEnabled(false);
         pb.restoreSegment(sentence);
+        // The passes of the stretch are no plays of the sentence.
         pb.PlayNum = m_loopPlays[0];
         pb.rPlayNum = m_loopPlays[1];
-        // A pass still sounding plays on to the sentence's end by itself.
-        if (ended) pb.PlayFrom(m_loopEnd);
+        if (m_endInPause) {
+            // The end point was taken in the pause after the sentence: it
+            // has been heard, and its pause starts now, after which it
+            // plays again or the next one comes, as after any play.
+            pb.StopPlayback();
+            if (m_timer) m_timer->setEnabled(true);
+        } else if (ended) {
+            pb.PlayFrom(m_loopEnd);
+        }
+        // Otherwise a pass still sounding plays on to the sentence's end by
+        // itself, and an empty stretch (the sound stopped by hand) stays
+        // silent.
         break;
     }
     }

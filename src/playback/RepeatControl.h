@@ -73,7 +73,9 @@ public:
     //             each time it ends (abLoopTick on the loop timer);
     //   Off       the sentence's own segment and play count come back, the
     //             sound goes on from the end point to the sentence's end and
-    //             the pause between repeats is back.
+    //             the pause between repeats is back; an end point taken in
+    //             the pause after the sentence stops the sound and starts
+    //             that pause, so that the sentence repeats or play goes on.
     enum class LoopState { Off, StartSet, Looping };
     // The loop timer (50 ms), enabled while the stretch loops.
     void setLoopTimer(VbTimer *timer) { m_loopTimer = timer; }
@@ -101,6 +103,7 @@ private:
     double m_loopStart = 0, m_loopEnd = 0;
     int m_loopPlays[2] = {0, 0};       // PlayNum, rPlayNum when the loop began
     bool m_passEnded = false;          // a pass of the stretch has ended
+    bool m_endInPause = false;         // the end point came in the sentence's pause
     QMetaObject::Connection m_passWatch;
 };
 

@@ -40,6 +40,8 @@ private slots:
     void pressReportsItem();
     void releaseGoesToPressedLabel();
     void doubleClickAndUnloadInHandler();
+    void doubleClickIsALeftGesture_data();
+    void doubleClickIsALeftGesture();
     void pointerFollowsItemUnderMouse();
     void paintsOnlyLoadedVisibleItems();
 };
@@ -290,6 +292,41 @@ void TestLabelCanvas::doubleClickAndUnloadInHandler()
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(releases, 2);
     QCOMPARE(backgroundReleases, 1);
+}
+
+void TestLabelCanvas::doubleClickIsALeftGesture_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("doubles");
+    QTest::newRow("left") << int(Qt::LeftButton) << 1 << 1;
+    QTest::newRow("right") << int(Qt::RightButton) << 2 << 0;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << 2 << 0;
+}
+
+void TestLabelCanvas::doubleClickIsALeftGesture()
+{
+    QFETCH(int, button);
+    QFETCH(int, presses);
+    QFETCH(int, doubles);
+    LabelArray words;
+    place(words, 1, 0, 0, 100, 20);
+    LabelCanvas canvas;
+    canvas.resize(300, 100);
+    canvas.addArray(&words, 3);
+    QList<int> pressed;
+    int doubled = 0, released = 0;
+    connect(&canvas, &LabelCanvas::labelPressed, this,
+            [&](int, int n, Qt::MouseButton b) { if (b == Qt::MouseButton(button)) pressed << n; });
+    connect(&canvas, &LabelCanvas::labelDoubleClicked, this, [&] { ++doubled; });
+    connect(&canvas, &LabelCanvas::labelReleased, this, [&] { ++released; });
+    const auto b = Qt::MouseButton(button);
+    QTest::mouseClick(&canvas, b, {}, QPoint(10, 10));
+    QTest::mouseDClick(&canvas, b, {}, QPoint(10, 10));
+    QTest::mouseRelease(&canvas, b, {}, QPoint(10, 10));
+    QCOMPARE(pressed, QList<int>(presses, 1));
+    QCOMPARE(doubled, doubles);
+    QCOMPARE(released, 2);
 }
 
 void TestLabelCanvas::pointerFollowsItemUnderMouse()

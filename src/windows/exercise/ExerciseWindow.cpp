@@ -124,6 +124,10 @@ ExerciseWindow::ExerciseWindow(const Traits &traits, const Design &design, QWidg
     setWindowTitle(QStringLiteral("句读"));
     setMouseTracking(true);
     resize(kWidth, kHeight);
+    // The typing box keeps the keyboard through every click: a click on a
+    // caption, a counter, a word or the window's body must not take it, or
+    // the next letters typed would be lost.
+    setFocusPolicy(Qt::NoFocus);
     buildControls();
 }
 
@@ -163,6 +167,7 @@ void ExerciseWindow::buildControls()
     // Title band.
     look::MakeLabel(this, m_design.title, QPoint(46, 9), 11.5, Qt::white, true);
     makeTitleButtons(Command7, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
+    for (int i : Command7.indexes()) Command7[i]->setFocusPolicy(Qt::NoFocus);
     TitleLabel = look::MakeLabel(this, QString(), QPoint(40, 42), 11, look::Ink(), true);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     Image10 = new ui::ClickLabel(this);
@@ -853,6 +858,12 @@ void ExerciseWindow::Timer3_Timer()
     Command15_Click();
 }
 
+void ExerciseWindow::tellHintsByKeysOnly()
+{
+    platform::MsgBox(QStringLiteral("听写测试模式下请按相应按键进行提示"), platform::vbInformation,
+                     QStringLiteral("提示"));
+}
+
 void ExerciseWindow::setCheckImage(int code, bool on)
 {
     Image2[code]->setPixmap(ui::CheckPicture(on).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -901,9 +912,6 @@ void ExerciseWindow::Form_KeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_PageUp:
         if (Command2->isEnabled()) Command2_Click();
         break;
-    case Qt::Key_Alt:
-        playback::Playback::instance().ToggleSpeed();
-        break;
     case Qt::Key_F1:
         Command5_Click();
         break;
@@ -926,6 +934,11 @@ void ExerciseWindow::Form_KeyDown(int key, Qt::KeyboardModifiers)
     if (!self || isUnloaded()) return;
     HintCode = keyCode(key) - 111;
     if (HintCode > 2 && HintCode < 11) ShowHint();
+}
+
+void ExerciseWindow::altTapped()
+{
+    playback::Playback::instance().ToggleSpeed();
 }
 
 void ExerciseWindow::Label11_Click(int index)

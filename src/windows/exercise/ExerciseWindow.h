@@ -148,6 +148,8 @@ protected:
     virtual void wordLabelPressed(int index, Qt::MouseButton button) { (void)index; (void)button; }
     // A click on the check image of hint `code` (3..9).
     virtual void checkImageClicked(int code) = 0;
+    // What a check image says where hints come by their keys only (a test).
+    static void tellHintsByKeysOnly();
     virtual void functionKey11() = 0;
     // Keys of the window's own beyond the shared table.
     virtual void otherKey(int key) { (void)key; }
@@ -175,6 +177,8 @@ protected:
 
     void keyDown(int key, Qt::KeyboardModifiers mods) override { Form_KeyDown(key, mods); }
     bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
+    // Alt alone: normal and slow speed change places.
+    void altTapped() override;
     void mouseMoveEvent(QMouseEvent *) override;
     void paintEvent(QPaintEvent *) override;
 

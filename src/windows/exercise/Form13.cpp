@@ -234,8 +234,7 @@ void Form13::bodyPressed()
 
 void Form13::checkImageClicked(int)
 {
-    platform::MsgBox(QStringLiteral("听写测试模式下请按相应按键进行提示"), platform::vbInformation,
-                     QStringLiteral("提示"));
+    tellHintsByKeysOnly();
 }
 
 void Form13::functionKey11()

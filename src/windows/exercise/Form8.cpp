@@ -280,10 +280,16 @@ void Form8::functionKey11()
 
 void Form8::Image2_MouseUp(int code)
 {
-    // In test mode no hint shows by itself: the box stays unchecked.
-    Option5[code] = !Option5[code] && !TestMode;
+    // In test mode no hint shows by itself: the box changes nothing and
+    // says so, as in the dictation window.
+    if (TestMode) {
+        tellHintsByKeysOnly();
+        Text1->setFocus();
+        return;
+    }
+    Option5[code] = !Option5[code];
     setCheckImage(code, Option5[code]);
-    if (!TestMode) main().Label9(code) = vb::BoolText(Option5[code]);
+    main().Label9(code) = vb::BoolText(Option5[code]);
     HintCode = code;
     Ex.resetLetterCount();
     if (Option5[code]) {

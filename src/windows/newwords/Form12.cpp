@@ -841,12 +841,14 @@ void Form12::Form_KeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_Pause:
         Command11_Click();
         break;
-    case Qt::Key_Alt:
-        playback::Playback::instance().ToggleSpeed();
-        break;
     default:
         break;
     }
+}
+
+void Form12::altTapped()
+{
+    playback::Playback::instance().ToggleSpeed();
 }
 
 bool Form12::controlKeyPress(QWidget *control, QKeyEvent *event)

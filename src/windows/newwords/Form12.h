@@ -124,6 +124,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *) override;
     void keyDown(int key, Qt::KeyboardModifiers mods) override { Form_KeyDown(key, mods); }
     bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
+    // Alt alone: normal and slow speed change places.
+    void altTapped() override;
 
 private:
     void buildControls();

@@ -188,20 +188,36 @@ bool PracticeWindow::IsKeyPress(const QKeyEvent *event)
 bool PracticeWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (m_keyPreview && type == QEvent::KeyPress && watched->isWidgetType()) {
-        // Key preview: the window sees the key first, where the key is
-        // delivered first (the focus widget, or the window itself).
-        auto *w = static_cast<QWidget *>(watched);
+    // Key preview: the window sees the key first, where the key is delivered
+    // first (the focus widget, or the window itself).
+    auto deliveredFirst = [this](QObject *watched) {
         QWidget *focus = QApplication::focusWidget();
-        const bool first = (focus && isAncestorOf(focus)) ? w == focus : w == this;
-        if (first) {
+        return (focus && isAncestorOf(focus)) ? watched == focus : watched == this;
+    };
+    if (m_keyPreview && type == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (deliveredFirst(w)) {
             auto *ke = static_cast<QKeyEvent *>(event);
+            if (!ke->isAutoRepeat()) m_altAlone = ke->key() == Qt::Key_Alt;
             QPointer<PracticeWindow> self(this);
             keyDown(ke->key(), ke->modifiers());
             if (!self || isUnloaded()) return true; // the key closed the window
             if (w != this && controlKeyPress(w, ke)) return true;
             if (!self) return true;
         }
+    } else if (m_keyPreview && type == QEvent::KeyRelease && watched->isWidgetType()) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Alt && !ke->isAutoRepeat() && m_altAlone && deliveredFirst(watched)) {
+            m_altAlone = false;
+            QPointer<PracticeWindow> self(this);
+            altTapped();
+            if (!self) return true;
+        }
+    } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+               || (type == QEvent::WindowDeactivate && watched == this)) {
+        // Alt with a click (a move by the window system), or Alt taking
+        // the keyboard to another window, is no Alt alone.
+        m_altAlone = false;
     } else if (type == QEvent::FocusOut && watched->isWidgetType() && watched != this
                && isAncestorOf(static_cast<QWidget *>(watched))) {
         controlFocusOut(static_cast<QWidget *>(watched));

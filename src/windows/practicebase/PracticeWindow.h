@@ -22,7 +22,7 @@ class VbTimer;
 //    minimise;
 //  - one key preview: the window sees every key before the control that has
 //    the focus (keyDown), and a control's own key press after it
-//    (controlKeyPress);
+//    (controlKeyPress); Alt pressed and released alone (altTapped);
 //  - the sound: the window owns the lesson sound under its owner code, and
 //    its repeat timer is woken at the end of every play;
 //  - the tips page of the window;
@@ -135,6 +135,9 @@ protected:
     static bool IsKeyPress(const QKeyEvent *event);
     // Focus leaving a control of the window.
     virtual void controlFocusOut(QWidget *control) { (void)control; }
+    // Alt pressed and released with no other key or click in between (Alt
+    // with another key, as Alt+Tab or Alt+F4, belongs to that key).
+    virtual void altTapped() {}
 
     // A shared menu item served by this window while it is loaded.
     void serveMenuItem(QAction *item, const std::function<void()> &handler);
@@ -165,6 +168,7 @@ private:
     QList<QMetaObject::Connection> m_served;
     bool m_ownsTimer = false;
     bool m_keyPreview = false;
+    bool m_altAlone = false;       // Alt is down, nothing else since
     bool m_dragOnMove = false;
     bool m_dragArmed = false;
     QPoint m_bodyPressAt;

@@ -1,4 +1,5 @@
 #include "ExerciseFolder.h"
+#include "support/WindowDriving.h"
 #include "app/Form6.h"
 #include "lessons/ExerciseScore.h"
 #include "lessons/LessonText.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QtTest>
 
 using namespace exercisetest;
@@ -54,6 +56,8 @@ private slots:
     void settingsWrittenBackOnClose();
     void chineseLineFromTheMenu();
     void checkImagesAndWordLookUp();
+    void typingBoxKeepsTheKeyboard_data();
+    void typingBoxKeepsTheKeyboard();
     void lessonWithoutSentences_data();
     void lessonWithoutSentences();
 };
@@ -431,6 +435,46 @@ void TestForm13::checkImagesAndWordLookUp()
     // A press on the window's body hides it.
     QTest::mouseClick(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 250));
     QVERIFY(!f->Picture6->isVisible());
+}
+
+void TestForm13::typingBoxKeepsTheKeyboard_data()
+{
+    QTest::addColumn<QString>("target");
+    for (const char *t : {"hint caption", "check image", "score caption", "Chinese mask", "plays +", "plays -",
+                          "pause +", "pause -", "word label", "body", "drag"})
+        QTest::newRow(t) << t;
+}
+
+void TestForm13::typingBoxKeepsTheKeyboard()
+{
+    QFETCH(QString, target);
+    Folder folder;
+    folder.setKey("听写测试", "显示中文", "0");
+    Form13 *f = OpenDictation();
+    QVERIFY(f);
+    QCOMPARE(f->Ex.CurrentBlank(), LabelOf(f, "Good"));
+    testsupport::Type(f, "go");
+    const QMap<QString, QWidget *> widgets = {
+        {"hint caption", f->Label14[4]}, {"check image", f->Image2[3]}, {"score caption", f->ScoreCaption},
+        {"Chinese mask", f->Mask},       {"plays +", f->Command6},      {"plays -", f->Command8},
+        {"pause +", f->Command10},       {"pause -", f->Command9}};
+    if (widgets.contains(target)) {
+        QVERIFY(widgets[target]->isVisible());
+        QTest::mouseClick(widgets[target], Qt::LeftButton);
+    } else if (target == "word label") {
+        PressLabel(f, LabelOf(f, "Anna"));
+    } else if (target == "body") {
+        QTest::mouseClick(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+    } else {
+        QTest::mousePress(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+        QTest::mouseMove(f->WordCanvas, QPoint(340, 260));
+        QTest::mouseRelease(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(340, 260));
+    }
+    testsupport::Type(f, "od");
+    QCOMPARE(f->Text1->text(), QString("good"));
+    // The keys of the box still judge the word.
+    testsupport::Type(f, " ");
+    QVERIFY(!Blanks(f).contains(LabelOf(f, "Good")));
 }
 
 void TestForm13::lessonWithoutSentences_data()

@@ -1,4 +1,5 @@
 #include "ExerciseFolder.h"
+#include "support/WindowDriving.h"
 #include "app/Form6.h"
 #include "lessons/ExerciseLayout.h"
 #include "lessons/LessonText.h"
@@ -15,9 +16,13 @@
 #include "windows/exercise/HintRow.h"
 #include "windows/exercise/ScoreCurve.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -51,10 +56,15 @@ private slots:
     void countersKeepTheirBounds();
     void judgesTypedWords();
     void typesAPhraseBlank();
+    void filledPhraseShowsOnOneLine_data();
+    void filledPhraseShowsOnOneLine();
     void scoresInTestModeOnly_data();
     void scoresInTestModeOnly();
     void hintsAndTheirRow();
     void automaticHintsAndCheckImages();
+    void checkImagesInTestMode();
+    void typingBoxKeepsTheKeyboard_data();
+    void typingBoxKeepsTheKeyboard();
     void autoFillAndHold();
     void wordClicksAndMarker();
     void newWordsSwitch();
@@ -64,6 +74,8 @@ private slots:
     void settingsWrittenBackOnClose_data();
     void settingsWrittenBackOnClose();
     void keysOfTheWindow();
+    void altAloneSwitchesSpeed_data();
+    void altAloneSwitchesSpeed();
     void menusOfTheWindow();
 };
 
@@ -332,6 +344,51 @@ void TestForm8::typesAPhraseBlank()
     QCOMPARE(f->Ex.WordValue(), 100.0 / 3);
 }
 
+void TestForm8::filledPhraseShowsOnOneLine_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("phrase");
+    for (const char *phrase : {"look at", "sit down", "hurry up", "thank you"}) {
+        for (const char *how : {"typed", "F2", "held"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(phrase, how))) << how << phrase;
+    }
+}
+
+void TestForm8::filledPhraseShowsOnOneLine()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, phrase);
+    Folder folder;
+    folder.dir.writeText936(QStringLiteral("\\ab.scc"), QStringLiteral("$look at$sit down$hurry up$thank you$"));
+    QString sentence = phrase;
+    sentence[0] = sentence[0].toUpper();
+    folder.setLesson(1, QStringLiteral("*%1, Tom☆.#汤姆。#000# #0.1#0.6#0.2#0.7*").arg(sentence));
+    folder.setKey("听写练习", "句子", "1");
+    Form8 *f = OpenFillIn();
+    QVERIFY(f);
+    QCOMPARE(Captions(f).first(), sentence);
+    if (how == "typed") {
+        Type(f, phrase + " ");
+    } else if (how == "F2") {
+        Key(f, Qt::Key_F2);
+    } else {
+        QTest::mousePress(f->Command15, Qt::LeftButton);
+        f->Timer2->tick();
+        f->Timer2->tick();
+        f->Timer3->tick();
+        QTest::mouseRelease(f->Command15, Qt::LeftButton);
+    }
+    QVERIFY(!Blanks(f).contains(1));
+    // The whole caption on its one line: ink reaches the last quarter of the
+    // label's box (a caption wrapped after its first word leaves it blank).
+    const QRect box = LabelCanvas::itemRect(f->Label1[1]);
+    const QImage drawn = f->WordCanvas->grab(box).toImage();
+    bool inkAtEnd = false;
+    for (int x = drawn.width() * 3 / 4; x < drawn.width() && !inkAtEnd; ++x)
+        for (int y = 0; y < drawn.height() && !inkAtEnd; ++y) inkAtEnd = qGray(drawn.pixel(x, y)) < 128;
+    QVERIFY2(inkAtEnd, qPrintable(QStringLiteral("%1: %2 px box for %3 twips").arg(sentence).arg(box.width()).arg(f->Label1[1].width)));
+}
+
 void TestForm8::scoresInTestModeOnly_data()
 {
     QTest::addColumn<QString>("mode");
@@ -440,6 +497,81 @@ void TestForm8::automaticHintsAndCheckImages()
     f->SoundTimer->tick();
     QVERIFY(!f->SoundTimer->enabled());
     QCOMPARE(folder.sounds.last(), QString("open.wav"));
+}
+
+void TestForm8::checkImagesInTestMode()
+{
+    Folder folder;
+    folder.setKey("听写练习", "听写模式", "2");
+    Form8 *f = OpenFillIn();
+    QVERIFY(f);
+    Key(f, Qt::Key_F3);
+    const QString length = hint(f, 3);
+    QVERIFY(!length.isEmpty());
+    const double spent = f->Ex.HintPenalty(3);
+    // The same word as the dictation window's; the box stays as it was,
+    // its hint shown and its setting kept.
+    for (int i : {3, 6}) {
+        QTest::mouseClick(f->Image2[i], Qt::LeftButton);
+        QCOMPARE(DialogScript::last().text, QString("听写测试模式下请按相应按键进行提示"));
+        QCOMPARE(DialogScript::last().title, QString("提示"));
+        QCOMPARE(DialogScript::last().buttons, int(platform::vbInformation));
+        QVERIFY(!f->Option5[i]);
+        QCOMPARE(f->Image2[i]->property("picture").toString(), QString("\\Bitmap\\unchecked.bmp"));
+        QCOMPARE(Forms::find<Form6>()->Label9(i), QString("False"));
+    }
+    QCOMPARE(DialogScript::messages().size(), 2);
+    QCOMPARE(hint(f, 3), length);
+    QCOMPARE(hint(f, 6), QString());
+    QCOMPARE(f->Ex.HintPenalty(3), spent);
+    QCOMPARE(f->Ex.HintPenalty(6), 0.0);
+    QCOMPARE(QApplication::focusWidget(), f->Text1);
+}
+
+void TestForm8::typingBoxKeepsTheKeyboard_data()
+{
+    QTest::addColumn<QString>("target");
+    for (const char *t : {"hint caption", "check image", "Chinese mask", "plays +", "plays -", "pause +", "pause -",
+                          "word label", "counter", "title", "body", "drag", "minimise"})
+        QTest::newRow(t) << t;
+}
+
+void TestForm8::typingBoxKeepsTheKeyboard()
+{
+    QFETCH(QString, target);
+    Folder folder;
+    folder.setKey("听写练习", "只听写关键词", "1");
+    folder.setKey("听写练习", "显示中文", "0");
+    Form8 *f = OpenFillIn();
+    QVERIFY(f);
+    QCOMPARE(Blanks(f), QList<int>{LabelOf(f, "write")});
+    testsupport::Type(f, "wr");
+    const QMap<QString, QWidget *> widgets = {
+        {"hint caption", f->Label14[4]}, {"check image", f->Image2[3]}, {"Chinese mask", f->Mask},
+        {"plays +", f->Command6},        {"plays -", f->Command8},      {"pause +", f->Command10},
+        {"pause -", f->Command9},        {"counter", f->Label7},        {"title", f->TitleLabel},
+        {"minimise", f->Command7[4]}};
+    if (widgets.contains(target)) {
+        QVERIFY(widgets[target]->isVisible());
+        QTest::mouseClick(widgets[target], Qt::LeftButton);
+    } else if (target == "word label") {
+        PressLabel(f, LabelOf(f, "letters"));
+    } else if (target == "body") {
+        QTest::mouseClick(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+    } else {
+        QTest::mousePress(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+        QTest::mouseMove(f->WordCanvas, QPoint(340, 260));
+        QTest::mouseRelease(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(340, 260));
+    }
+    if (target == "minimise") {
+        f->showNormal();
+        testsupport::Activate(f);
+    }
+    testsupport::Type(f, "ite");
+    QCOMPARE(f->Text1->text(), QString("write"));
+    // The keys of the box still judge the word.
+    testsupport::Type(f, " ");
+    QVERIFY(!Blanks(f).contains(LabelOf(f, "write")));
 }
 
 void TestForm8::autoFillAndHold()
@@ -675,6 +807,49 @@ void TestForm8::keysOfTheWindow()
     Key(f, Qt::Key_Escape);
     QVERIFY(f->isMinimized());
     QCOMPARE(f->windowTitle(), caption);
+}
+
+void TestForm8::altAloneSwitchesSpeed_data()
+{
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("Alt alone") << "" << true;
+    QTest::newRow("Alt+Tab") << "Tab" << false;
+    QTest::newRow("Alt+F4") << "F4" << false;
+    QTest::newRow("Alt with a click") << "click" << false;
+    QTest::newRow("Alt, the window left") << "leave" << false;
+}
+
+void TestForm8::altAloneSwitchesSpeed()
+{
+    QFETCH(QString, with);
+    QFETCH(bool, slow);
+    Folder folder;
+    Form8 *f = OpenFillIn();
+    QVERIFY(f);
+    QWidget elsewhere;
+    // The other key comes while Alt is held, as the keyboard sends it: with
+    // no Alt press of its own.
+    auto keyWithAlt = [f](Qt::Key key) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::AltModifier);
+        QApplication::sendEvent(target, &release);
+    };
+    testsupport::HoldKey(f, Qt::Key_Alt);
+    if (with == "Tab") keyWithAlt(Qt::Key_Tab);
+    else if (with == "F4") keyWithAlt(Qt::Key_F4);
+    else if (with == "click") QTest::mouseClick(f, Qt::LeftButton, Qt::AltModifier, QPoint(300, 20));
+    if (with == "leave") {
+        elsewhere.show();
+        testsupport::Activate(&elsewhere);
+        testsupport::Activate(f);
+    }
+    testsupport::ReleaseKey(f, Qt::Key_Alt);
+    QCOMPARE(playback::Playback::instance().slow(), slow);
+    QCOMPARE(Forms::get<Form18>()->SlowPlay->isChecked(), slow);
+    QVERIFY(DialogScript::messages().isEmpty());
 }
 
 void TestForm8::menusOfTheWindow()

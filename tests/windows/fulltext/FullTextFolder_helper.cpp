@@ -120,12 +120,12 @@ void Click(Form2 *f, LayoutArray array, int index, Qt::MouseButton button)
     QTest::mouseClick(f->Picture6, button, Qt::NoModifier, Centre(f->Layout.array(array)[index]));
 }
 
-void DoubleClick(Form2 *f, LayoutArray array, int index)
+void DoubleClick(Form2 *f, LayoutArray array, int index, Qt::MouseButton button)
 {
     const QPoint at = Centre(f->Layout.array(array)[index]);
-    QTest::mouseClick(f->Picture6, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(f->Picture6, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(f->Picture6, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(f->Picture6, button, Qt::NoModifier, at);
+    QTest::mouseDClick(f->Picture6, button, Qt::NoModifier, at);
+    QTest::mouseRelease(f->Picture6, button, Qt::NoModifier, at);
 }
 
 void HoldCtrl(Form2 *f)

@@ -25,6 +25,19 @@ using lesson::LayoutArray;
 using platform::DialogScript;
 using playback::Playback;
 
+namespace {
+// Counts how often a widget is shown.
+struct ShowCounter : QObject {
+    explicit ShowCounter(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show) ++count;
+        return false;
+    }
+    int count = 0;
+};
+} // namespace
+
 // Playing the lesson in the full-text window: play buttons, word clicks,
 // continuous play sentence by sentence to the end of the lesson and on, the
 // repeat count and pause, the A-B loop on every engine, and the keys.
@@ -41,10 +54,13 @@ private slots:
     void repeatCountAndPause_data();
     void repeatCountAndPause();
     void wordClicks();
+    void rightDoubleClickIsTwoLookUps();
     void bareTextStopsTheSoundAndThePendingRepeat();
     void abLoop_data();
     void abLoop();
     void abEndsWithAWordClick();
+    void playGoesOnAfterAnABCycle_data();
+    void playGoesOnAfterAnABCycle();
     void keys();
 };
 
@@ -283,6 +299,25 @@ void TestFullTextPlay::wordClicks()
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
 }
 
+void TestFullTextPlay::rightDoubleClickIsTwoLookUps()
+{
+    Folder folder(2);
+    folder.dir.writeText936("\\dkl.ocb", "$busy[ˈbɪzi]adj. 忙碌的$market[ˈmɑːkɪt]n. 市场$");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Click(f, LayoutArray::Words, WordIndex(f, "market"));
+    QVERIFY(f->Command6->isEnabled());
+    // Each press on a word hides the popup and each look-up shows it.
+    ShowCounter shown(f->Picture4);
+    DoubleClick(f, LayoutArray::Words, WordIndex(f, "busy"), Qt::RightButton);
+    QCOMPARE(shown.count, 2);
+    QVERIFY(f->Picture4->isVisible());
+    QCOMPARE(f->Picture4->lastLookupWord(), QString("busy"));
+    // No note box, and the sentence's sound and A-B go on.
+    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(f->Command6->isEnabled());
+}
+
 void TestFullTextPlay::bareTextStopsTheSoundAndThePendingRepeat()
 {
     Folder folder(2);
@@ -375,6 +410,73 @@ void TestFullTextPlay::abLoop()
     QCOMPARE(pb.rv2, 1.9);
     Advance(300);
     QVERIFY2(pb.LessonPosition() > b, qPrintable(QString::number(pb.LessonPosition())));
+    EndOfPlay();
+    QCOMPARE(pb.playCount(), 1);
+    QVERIFY(f->Timer6->enabled());
+}
+
+void TestFullTextPlay::playGoesOnAfterAnABCycle_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("plays");
+    QTest::addColumn<bool>("firstWhileSounding");
+    QTest::addColumn<bool>("thirdBetweenPasses");
+    QTest::newRow("first while it sounds, third while a pass sounds") << "1" << 1 << true << false;
+    QTest::newRow("first while it sounds, third between passes") << "1" << 1 << true << true;
+    QTest::newRow("first while it sounds, two plays") << "1" << 2 << true << false;
+    QTest::newRow("first while it sounds, second engine") << "2" << 1 << true << false;
+    QTest::newRow("all three in the pause") << "1" << 1 << false << false;
+    QTest::newRow("all three in the pause, two plays") << "1" << 2 << false << false;
+}
+
+void TestFullTextPlay::playGoesOnAfterAnABCycle()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, plays);
+    QFETCH(bool, firstWhileSounding);
+    QFETCH(bool, thirdBetweenPasses);
+    Folder folder(2);
+    folder.setKey("发音方式", "播放器", engine);
+    if (engine == "2") folder.dir.writeText936(Playback::SecondEngineComponent(), "[engine]\r\n");
+    folder.setFullTextKey("自动播放", "True");
+    folder.setFullTextKey("朗读次数", QString::number(plays));
+    folder.setFullTextKey("间隔时间", "1");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    Playback &pb = Playback::instance();
+    const QList<int> tails = Tails(f);
+    QVERIFY(tails.size() >= 3);
+    Click(f, LayoutArray::Words, WordIndex(f, "market"));
+    QCOMPARE(f->CurrentTailIndex, tails[1]);
+
+    // Around the sentence's end: its own play ends, the pause begins.
+    if (firstWhileSounding) {
+        Advance(200);
+        Key(f, Qt::Key_F11);
+    }
+    EndOfPlay();
+    if (!firstWhileSounding) Key(f, Qt::Key_F11);
+    QCOMPARE(f->Label16->text(), QString("A-"));
+    Key(f, Qt::Key_F11);
+    QCOMPARE(f->Label16->text(), QString("A-B"));
+    if (thirdBetweenPasses) EndOfPlay();
+    Key(f, Qt::Key_F11);
+    QVERIFY(f->Label16->text().isEmpty());
+
+    // The sentence has been heard once: after its pause it plays the rest
+    // of its count, then the next sentence comes, as without A-B.
+    for (int play = 2; play <= plays; ++play) {
+        QVERIFY(f->Timer6->enabled());
+        QCOMPARE(f->Timer6->interval(), 1010);
+        QVERIFY(f->Timer6->tick());
+        QCOMPARE(f->CurrentTailIndex, tails[1]);
+        EndOfPlay();
+    }
+    QVERIFY(f->Timer6->enabled());
+    QCOMPARE(f->Timer6->interval(), 1010);
+    QVERIFY(f->Timer6->tick());
+    QCOMPARE(f->CurrentTailIndex, tails[2]);
+    QCOMPARE(pb.segment().start, f->CurrentStart);
     EndOfPlay();
     QCOMPARE(pb.playCount(), 1);
     QVERIFY(f->Timer6->enabled());

@@ -1,4 +1,5 @@
 #include "NewWordsFolder.h"
+#include "support/WindowDriving.h"
 #include "app/Form6.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,8 @@
 #include "ui/Widgets.h"
 #include "windows/newwords/Form12.h"
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -64,6 +67,8 @@ private slots:
     void keys();
     void speedKey_data();
     void speedKey();
+    void altAloneSwitchesSpeed_data();
+    void altAloneSwitchesSpeed();
     void menusAndColour();
     void automaticStepWaitsForAnOpenDialog_data();
     void automaticStepWaitsForAnOpenDialog();
@@ -464,6 +469,49 @@ void TestForm12::speedKey()
         QVERIFY(menus->NormalPlay->isChecked());
         QCOMPARE(main->wpl(), QString("1"));
     }
+}
+
+void TestForm12::altAloneSwitchesSpeed_data()
+{
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("Alt alone") << "" << true;
+    QTest::newRow("Alt+Tab") << "Tab" << false;
+    QTest::newRow("Alt+F4") << "F4" << false;
+    QTest::newRow("Alt with a click") << "click" << false;
+    QTest::newRow("Alt, the window left") << "leave" << false;
+}
+
+void TestForm12::altAloneSwitchesSpeed()
+{
+    QFETCH(QString, with);
+    QFETCH(bool, slow);
+    Folder folder;
+    Form12 *f = OpenNewWords();
+    QVERIFY(f);
+    QWidget elsewhere;
+    // The other key comes while Alt is held, as the keyboard sends it: with
+    // no Alt press of its own.
+    auto keyWithAlt = [f](Qt::Key key) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::AltModifier);
+        QApplication::sendEvent(target, &release);
+    };
+    testsupport::HoldKey(f, Qt::Key_Alt);
+    if (with == "Tab") keyWithAlt(Qt::Key_Tab);
+    else if (with == "F4") keyWithAlt(Qt::Key_F4);
+    else if (with == "click") QTest::mouseClick(f, Qt::LeftButton, Qt::AltModifier, QPoint(300, 20));
+    if (with == "leave") {
+        elsewhere.show();
+        testsupport::Activate(&elsewhere);
+        testsupport::Activate(f);
+    }
+    testsupport::ReleaseKey(f, Qt::Key_Alt);
+    QCOMPARE(playback::Playback::instance().slow(), slow);
+    QCOMPARE(Forms::get<Form18>()->SlowPlay->isChecked(), slow);
+    QVERIFY(DialogScript::messages().isEmpty());
 }
 
 void TestForm12::menusAndColour()
