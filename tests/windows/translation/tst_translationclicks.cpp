@@ -22,11 +22,12 @@ using playback::Playback;
 
 namespace {
 
-// A lesson long enough to scroll: 30 sentences.
-QString LongLesson()
+// A lesson long enough to scroll: 30 sentences (more for the running
+// text).
+QString LongLesson(int sentences = 30)
 {
     QString text;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < sentences; ++i)
         text += QStringLiteral("*Sentence number %1 is here.#第%1句。#000# #%2#%3#%2#%3").arg(i + 1).arg(i * 0.1).arg(i * 0.1 + 0.1);
     return text + u'*';
 }
@@ -56,6 +57,8 @@ private slots:
     void noteBoxPlace();
     void spellingBoxFromTheMenu();
     void scrolling();
+    void scrollKeysAfterAnyClick_data();
+    void scrollKeysAfterAnyClick();
 };
 
 void TestTranslationClicks::coverAndWordClicksReveal_data()
@@ -358,6 +361,55 @@ void TestTranslationClicks::scrolling()
     for (int i = 0; i < 200; ++i) testsupport::Key(f, Qt::Key_Down);
     const double end = ToTwips(v->height()) - ToTwips(f->Picture7->height());
     QVERIFY(qAbs(v->panelTop() - end) <= 15);
+}
+
+void TestTranslationClicks::scrollKeysAfterAnyClick_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("target"); // a LayoutArray; -1 the scroll thumb, -2 the bare text panel
+    QTest::addColumn<int>("button");
+    const int left = Qt::LeftButton, right = Qt::RightButton;
+    QTest::newRow("bilingual, a word") << 2 << int(LayoutArray::Words) << left;
+    QTest::newRow("bilingual, a word, right button") << 2 << int(LayoutArray::Words) << right;
+    QTest::newRow("bilingual, a Chinese line") << 2 << int(LayoutArray::Chinese) << left;
+    QTest::newRow("bilingual, a play button") << 2 << int(LayoutArray::PlayButtons) << left;
+    QTest::newRow("Chinese hidden, a band") << 3 << int(LayoutArray::Bands) << left;
+    QTest::newRow("English hidden, a cover") << 4 << int(LayoutArray::Covers) << left;
+    QTest::newRow("English hidden, a cover, right button") << 4 << int(LayoutArray::Covers) << right;
+    QTest::newRow("both hidden, a word") << 5 << int(LayoutArray::Words) << left;
+    QTest::newRow("running text, a word") << 1 << int(LayoutArray::Words) << left;
+    QTest::newRow("the scroll thumb") << 2 << -1 << left;
+    QTest::newRow("the bare text panel") << 2 << -2 << left;
+}
+
+void TestTranslationClicks::scrollKeysAfterAnyClick()
+{
+    // Whatever the click in the text, the arrow keys scroll afterwards.
+    QFETCH(int, mode);
+    QFETCH(int, target);
+    QFETCH(int, button);
+    Folder folder(mode);
+    folder.setBookLesson(1, LongLesson(mode == 1 ? 120 : 30));
+    Form15 *f = Open();
+    QVERIFY(f);
+    ui::TextViewport *v = f->Picture1;
+    QVERIFY(v->thumbShown());
+    if (target == -1) {
+        QTest::mouseClick(v->Image33, Qt::MouseButton(button), Qt::NoModifier, QPoint(3, 3));
+    } else if (target == -2) {
+        const QPoint at = testsupport::BarePoint(f->Picture7);
+        QVERIFY(!at.isNull());
+        QTest::mouseClick(f->Picture7, Qt::MouseButton(button), Qt::NoModifier, at);
+    } else {
+        const int k = testsupport::FirstReachable(f->Picture7, f->Layout.array(LayoutArray(target)), target);
+        QVERIFY(k > 0);
+        Click(f, LayoutArray(target), k, Qt::MouseButton(button));
+    }
+    const double top = v->panelTop();
+    testsupport::Key(f, Qt::Key_Down);
+    QCOMPARE(v->panelTop(), top - 500);
+    testsupport::Key(f, Qt::Key_Up);
+    QCOMPARE(v->panelTop(), top);
 }
 
 QTEST_MAIN(TestTranslationClicks)
