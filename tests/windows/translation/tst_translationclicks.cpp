@@ -1,6 +1,7 @@
 #include "TranslationFolder.h"
 #include "app/Form6.h"
 #include "lessons/LayoutTables.h"
+#include "lookup/WordPopup.h"
 #include "platform/Dialogs.h"
 #include "platform/Units.h"
 #include "playback/Playback.h"
@@ -49,6 +50,8 @@ private slots:
 
     void coverAndWordClicksReveal_data();
     void coverAndWordClicksReveal();
+    void coverReleaseByButton_data();
+    void coverReleaseByButton();
     void chineseLineAndBandToggles_data();
     void chineseLineAndBandToggles();
     void hoverRevealsAndPlays_data();
@@ -120,6 +123,49 @@ void TestTranslationClicks::coverAndWordClicksReveal()
     QCOMPARE(l.words[busy].fore, QColor(255, 0, 0));
     Click(f, LayoutArray(array), busy);
     QCOMPARE(l.words[1].fore, hidden);
+}
+
+void TestTranslationClicks::coverReleaseByButton_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<bool>("shows");
+    QTest::addColumn<QString>("lookedUp"); // empty: no popup
+    QTest::newRow("right: the word looked up, still covered") << "went" << int(Qt::RightButton) << 0 << false << "went";
+    QTest::newRow("Ctrl+right: the word looked up") << "market" << int(Qt::RightButton)
+                                                    << int(Qt::ControlModifier) << false << "market";
+    QTest::newRow("right on a full stop: nothing") << "." << int(Qt::RightButton) << 0 << false << "";
+    QTest::newRow("left: the sentence shows") << "went" << int(Qt::LeftButton) << 0 << true << "";
+    QTest::newRow("middle: the sentence shows") << "went" << int(Qt::MiddleButton) << 0 << true << "";
+}
+
+void TestTranslationClicks::coverReleaseByButton()
+{
+    QFETCH(QString, word);
+    QFETCH(int, button);
+    QFETCH(int, mods);
+    QFETCH(bool, shows);
+    QFETCH(QString, lookedUp);
+    Folder folder(4);
+    Form15 *f = Open();
+    QVERIFY(f);
+    lesson::LessonLayout &l = f->Layout;
+    const int k = WordIndex(f, word);
+    QVERIFY(k > 0);
+    // The cover lies over its word and takes the click.
+    LayoutArray hitArray{};
+    int hitIndex = -1;
+    QVERIFY(f->Picture7->itemAt(Centre(l.covers[k]), &hitArray, &hitIndex));
+    QCOMPARE(hitArray, LayoutArray::Covers);
+    QCOMPARE(hitIndex, k);
+    Click(f, LayoutArray::Covers, k, Qt::MouseButton(button), Qt::KeyboardModifiers(mods));
+
+    QCOMPARE(l.words[k].fore, shows ? l.plainColour : QColor(Qt::white));
+    QCOMPARE(f->CurrentRecordLabel != 0, shows);
+    QCOMPARE(Underlined(f).isEmpty(), !shows);
+    QCOMPARE(f->Picture4->isVisible(), !lookedUp.isEmpty());
+    QCOMPARE(f->Picture4->lastLookupWord(), lookedUp);
 }
 
 void TestTranslationClicks::chineseLineAndBandToggles_data()
