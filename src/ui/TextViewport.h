@@ -57,8 +57,7 @@ public:
     Area *Image14 = nullptr;           // end piece while the down button is hidden
 
 signals:
-    // An up or down button was clicked (the window gives the keyboard back
-    // to its focus holder).
+    // An up or down button was clicked.
     void scrollButtonClicked();
     // A press and a left click on the bare viewport (not on the panel or
     // the bar).

@@ -63,6 +63,27 @@ void ClickItem(LabelCanvas *canvas, const LabelArray &labels, int index, Qt::Mou
                       QPoint(platform::Twips(it.left + it.width / 2), platform::Twips(it.top + it.height / 2)));
 }
 
+int FirstReachable(const LabelCanvas *canvas, const LabelArray &labels, int arrayId)
+{
+    for (int i = 1; i <= labels.ubound(); ++i) {
+        if (!labels.exists(i) || !labels[i].visible) continue;
+        const LabelItem &it = labels[i];
+        int hitArray = -1, hitIndex = -1;
+        const QPoint centre(platform::Twips(it.left + it.width / 2), platform::Twips(it.top + it.height / 2));
+        if (canvas->itemAt(centre, &hitArray, &hitIndex) && hitArray == arrayId && hitIndex == i) return i;
+    }
+    return 0;
+}
+
+QPoint BarePoint(const LabelCanvas *canvas)
+{
+    int arrayId = -1, index = -1;
+    for (int y = 2; y < canvas->height(); y += 4)
+        for (int x = canvas->width() - 2; x > 0; x -= 4)
+            if (!canvas->itemAt(QPoint(x, y), &arrayId, &index)) return QPoint(x, y);
+    return QPoint();
+}
+
 void Advance(platform::ManualAudioClock &clock, int ms)
 {
     playback::Playback &pb = playback::Playback::instance();

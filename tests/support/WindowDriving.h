@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -30,6 +31,11 @@ void Type(QWidget *window, const QString &text);
 // released with the button and modifiers given.
 void ClickItem(LabelCanvas *canvas, const LabelArray &labels, int index, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = Qt::NoModifier);
+// The first item of `labels` (painted by `canvas` under `arrayId`) that a
+// click at its centre reaches, nothing lying over it; 0 when none does.
+int FirstReachable(const LabelCanvas *canvas, const LabelArray &labels, int arrayId);
+// A point of `canvas` where no item lies (a null point when there is none).
+QPoint BarePoint(const LabelCanvas *canvas);
 // Lets the sound play for `ms` on the manual clock, ticking the lesson
 // engines' end watches every 10 ms as their timers would.
 void Advance(platform::ManualAudioClock &clock, int ms);

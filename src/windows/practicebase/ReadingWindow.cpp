@@ -11,9 +11,45 @@
 #include "ui/Look.h"
 #include "ui/TextViewport.h"
 #include <QAction>
+#include <QApplication>
 #include <QPainter>
+#include <utility>
 
 namespace reading {
+
+namespace {
+
+// Only the focus holder scrolls on Up and Down, and a press anywhere in the
+// text area would give the keyboard to the window (it takes the focus on a
+// click). So every press there hands it back to the holder before the
+// press is handled: a handler that opens a box for typing still takes it.
+class TextAreaKeyboard : public QObject {
+public:
+    TextAreaKeyboard(QWidget *area, std::function<void()> refocus)
+        : QObject(area), m_area(area), m_refocus(std::move(refocus))
+    {
+        // The labels, the bare panel, the scroll bar: the press reaches
+        // whichever of the area's widgets is hit.
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w == m_area || m_area->isAncestorOf(w)) m_refocus();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_area;
+    std::function<void()> m_refocus;
+};
+
+} // namespace
 
 QString ModeTabCaption(const QString &name, bool chosen)
 {
@@ -120,7 +156,7 @@ void ConnectTextArea(LabelCanvas *panel, ui::TextViewport *viewport, QObject *co
                          if (button == Qt::LeftButton) stop();
                      });
     QObject::connect(viewport, &ui::TextViewport::clicked, context, [stop] { stop(); });
-    QObject::connect(viewport, &ui::TextViewport::scrollButtonClicked, context, [refocus] { refocus(); });
+    new TextAreaKeyboard(viewport, refocus);
 }
 
 bool ScrollKey(ui::TextViewport *viewport, int key)

@@ -66,8 +66,10 @@ lesson::LayoutRequest LayoutRequestFor(const lesson::WindowLayout &window, int m
                                        double scale);
 // The text area's clicks beside the labels: a right press on the panel
 // pops the speed menu up; a left release on the bare panel or on the
-// viewport below a short text runs `stop`; a click on the scroll bar
-// `refocus`.
+// viewport below a short text runs `stop`. Every press in the viewport (a
+// label, the bare panel, the scroll bar) runs `refocus` first, which gives
+// the keyboard back to the window's focus holder, so that Up and Down
+// scroll after any click in the text.
 void ConnectTextArea(LabelCanvas *panel, ui::TextViewport *viewport, QObject *context,
                      const std::function<void()> &stop, const std::function<void()> &refocus);
 // A key at the focus holder: the viewport scrolls by it; true for the

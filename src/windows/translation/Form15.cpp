@@ -585,6 +585,12 @@ void Form15::Label7_MouseDown(int)
 
 void Form15::Label7_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
+    // A right click is the word's: the look-up of the word under the cover,
+    // which stays covered, with no release sound.
+    if (button == Qt::RightButton) {
+        Label1_MouseUp(index, button, mods);
+        return;
+    }
     PlayClick("mouup.wav");
     if (button == Qt::LeftButton && (mods & Qt::ControlModifier)) ToggleNewWord(index);
     else CoverToggle(index);

@@ -50,6 +50,8 @@ private slots:
     void previousAndNextLesson_data();
     void previousAndNextLesson();
     void scrolling();
+    void scrollKeysAfterAnyClick_data();
+    void scrollKeysAfterAnyClick();
     void aLessonThatIsNotWhole();
     void oddLessonsComeBackAsTheyWere_data();
     void oddLessonsComeBackAsTheyWere();
@@ -520,6 +522,58 @@ void TestForm2::scrolling()
     QVERIFY(!g->Frame2->isVisibleTo(g));
     Key(g, Qt::Key_Down);
     QCOMPARE(g->Picture1->panelTop(), 0.0);
+}
+
+void TestForm2::scrollKeysAfterAnyClick_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("target"); // a LayoutArray; -1 the scroll thumb, -2 the bare text panel
+    QTest::addColumn<int>("button"); // 0: a double click
+    const int left = Qt::LeftButton, right = Qt::RightButton;
+    QTest::newRow("bilingual, a word") << 2 << int(LayoutArray::Words) << left;
+    QTest::newRow("bilingual, a word, right button") << 2 << int(LayoutArray::Words) << right;
+    QTest::newRow("bilingual, a word, double click") << 2 << int(LayoutArray::Words) << 0;
+    QTest::newRow("bilingual, a Chinese line") << 2 << int(LayoutArray::Chinese) << left;
+    QTest::newRow("bilingual, a play button") << 2 << int(LayoutArray::PlayButtons) << left;
+    QTest::newRow("bilingual, a note marker") << 2 << int(LayoutArray::NoteMarkers) << left;
+    QTest::newRow("running text, a word") << 1 << int(LayoutArray::Words) << left;
+    QTest::newRow("the scroll thumb") << 2 << -1 << left;
+    QTest::newRow("the bare text panel") << 2 << -2 << left;
+}
+
+void TestForm2::scrollKeysAfterAnyClick()
+{
+    // Whatever the click in the text, the arrow keys scroll afterwards.
+    QFETCH(int, mode);
+    QFETCH(int, target);
+    QFETCH(int, button);
+    Folder folder(2);
+    QStringList records;
+    for (int i = 1; i <= (mode == 1 ? 120 : 40); ++i)
+        records << QString("Sentence number %1 is here.#第%1句。#000#%2#0.1#0.2#0.1#0.2").arg(i).arg(i == 1 ? "a note" : " ");
+    folder.setBookLesson(1, "*" + records.join('*') + "*");
+    folder.setFullTextKey("学习模式", QString::number(mode));
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    ui::TextViewport *v = f->Picture1;
+    QVERIFY(v->thumbShown());
+    if (target == -1) {
+        QTest::mouseClick(v->Image33, Qt::MouseButton(button), Qt::NoModifier, QPoint(3, 3));
+    } else if (target == -2) {
+        const QPoint at = testsupport::BarePoint(f->Picture6);
+        QVERIFY(!at.isNull());
+        QTest::mouseClick(f->Picture6, Qt::MouseButton(button), Qt::NoModifier, at);
+    } else {
+        const int k = testsupport::FirstReachable(f->Picture6, f->Layout.array(LayoutArray(target)), target);
+        QVERIFY(k > 0);
+        if (button == 0) DoubleClick(f, LayoutArray(target), k);
+        else Click(f, LayoutArray(target), k, Qt::MouseButton(button));
+    }
+    const double top = v->panelTop();
+    Key(f, Qt::Key_Down);
+    QCOMPARE(v->panelTop(), top - 500);
+    Key(f, Qt::Key_Up);
+    QCOMPARE(v->panelTop(), top);
 }
 
 void TestForm2::aLessonThatIsNotWhole()

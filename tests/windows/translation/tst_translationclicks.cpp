@@ -1,6 +1,7 @@
 #include "TranslationFolder.h"
 #include "app/Form6.h"
 #include "lessons/LayoutTables.h"
+#include "lookup/WordPopup.h"
 #include "platform/Dialogs.h"
 #include "platform/Units.h"
 #include "playback/Playback.h"
@@ -22,11 +23,12 @@ using playback::Playback;
 
 namespace {
 
-// A lesson long enough to scroll: 30 sentences.
-QString LongLesson()
+// A lesson long enough to scroll: 30 sentences (more for the running
+// text).
+QString LongLesson(int sentences = 30)
 {
     QString text;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < sentences; ++i)
         text += QStringLiteral("*Sentence number %1 is here.#第%1句。#000# #%2#%3#%2#%3").arg(i + 1).arg(i * 0.1).arg(i * 0.1 + 0.1);
     return text + u'*';
 }
@@ -48,6 +50,8 @@ private slots:
 
     void coverAndWordClicksReveal_data();
     void coverAndWordClicksReveal();
+    void coverReleaseByButton_data();
+    void coverReleaseByButton();
     void chineseLineAndBandToggles_data();
     void chineseLineAndBandToggles();
     void hoverRevealsAndPlays_data();
@@ -56,6 +60,8 @@ private slots:
     void noteBoxPlace();
     void spellingBoxFromTheMenu();
     void scrolling();
+    void scrollKeysAfterAnyClick_data();
+    void scrollKeysAfterAnyClick();
 };
 
 void TestTranslationClicks::coverAndWordClicksReveal_data()
@@ -117,6 +123,49 @@ void TestTranslationClicks::coverAndWordClicksReveal()
     QCOMPARE(l.words[busy].fore, QColor(255, 0, 0));
     Click(f, LayoutArray(array), busy);
     QCOMPARE(l.words[1].fore, hidden);
+}
+
+void TestTranslationClicks::coverReleaseByButton_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<bool>("shows");
+    QTest::addColumn<QString>("lookedUp"); // empty: no popup
+    QTest::newRow("right: the word looked up, still covered") << "went" << int(Qt::RightButton) << 0 << false << "went";
+    QTest::newRow("Ctrl+right: the word looked up") << "market" << int(Qt::RightButton)
+                                                    << int(Qt::ControlModifier) << false << "market";
+    QTest::newRow("right on a full stop: nothing") << "." << int(Qt::RightButton) << 0 << false << "";
+    QTest::newRow("left: the sentence shows") << "went" << int(Qt::LeftButton) << 0 << true << "";
+    QTest::newRow("middle: the sentence shows") << "went" << int(Qt::MiddleButton) << 0 << true << "";
+}
+
+void TestTranslationClicks::coverReleaseByButton()
+{
+    QFETCH(QString, word);
+    QFETCH(int, button);
+    QFETCH(int, mods);
+    QFETCH(bool, shows);
+    QFETCH(QString, lookedUp);
+    Folder folder(4);
+    Form15 *f = Open();
+    QVERIFY(f);
+    lesson::LessonLayout &l = f->Layout;
+    const int k = WordIndex(f, word);
+    QVERIFY(k > 0);
+    // The cover lies over its word and takes the click.
+    LayoutArray hitArray{};
+    int hitIndex = -1;
+    QVERIFY(f->Picture7->itemAt(Centre(l.covers[k]), &hitArray, &hitIndex));
+    QCOMPARE(hitArray, LayoutArray::Covers);
+    QCOMPARE(hitIndex, k);
+    Click(f, LayoutArray::Covers, k, Qt::MouseButton(button), Qt::KeyboardModifiers(mods));
+
+    QCOMPARE(l.words[k].fore, shows ? l.plainColour : QColor(Qt::white));
+    QCOMPARE(f->CurrentRecordLabel != 0, shows);
+    QCOMPARE(Underlined(f).isEmpty(), !shows);
+    QCOMPARE(f->Picture4->isVisible(), !lookedUp.isEmpty());
+    QCOMPARE(f->Picture4->lastLookupWord(), lookedUp);
 }
 
 void TestTranslationClicks::chineseLineAndBandToggles_data()
@@ -358,6 +407,55 @@ void TestTranslationClicks::scrolling()
     for (int i = 0; i < 200; ++i) testsupport::Key(f, Qt::Key_Down);
     const double end = ToTwips(v->height()) - ToTwips(f->Picture7->height());
     QVERIFY(qAbs(v->panelTop() - end) <= 15);
+}
+
+void TestTranslationClicks::scrollKeysAfterAnyClick_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("target"); // a LayoutArray; -1 the scroll thumb, -2 the bare text panel
+    QTest::addColumn<int>("button");
+    const int left = Qt::LeftButton, right = Qt::RightButton;
+    QTest::newRow("bilingual, a word") << 2 << int(LayoutArray::Words) << left;
+    QTest::newRow("bilingual, a word, right button") << 2 << int(LayoutArray::Words) << right;
+    QTest::newRow("bilingual, a Chinese line") << 2 << int(LayoutArray::Chinese) << left;
+    QTest::newRow("bilingual, a play button") << 2 << int(LayoutArray::PlayButtons) << left;
+    QTest::newRow("Chinese hidden, a band") << 3 << int(LayoutArray::Bands) << left;
+    QTest::newRow("English hidden, a cover") << 4 << int(LayoutArray::Covers) << left;
+    QTest::newRow("English hidden, a cover, right button") << 4 << int(LayoutArray::Covers) << right;
+    QTest::newRow("both hidden, a word") << 5 << int(LayoutArray::Words) << left;
+    QTest::newRow("running text, a word") << 1 << int(LayoutArray::Words) << left;
+    QTest::newRow("the scroll thumb") << 2 << -1 << left;
+    QTest::newRow("the bare text panel") << 2 << -2 << left;
+}
+
+void TestTranslationClicks::scrollKeysAfterAnyClick()
+{
+    // Whatever the click in the text, the arrow keys scroll afterwards.
+    QFETCH(int, mode);
+    QFETCH(int, target);
+    QFETCH(int, button);
+    Folder folder(mode);
+    folder.setBookLesson(1, LongLesson(mode == 1 ? 120 : 30));
+    Form15 *f = Open();
+    QVERIFY(f);
+    ui::TextViewport *v = f->Picture1;
+    QVERIFY(v->thumbShown());
+    if (target == -1) {
+        QTest::mouseClick(v->Image33, Qt::MouseButton(button), Qt::NoModifier, QPoint(3, 3));
+    } else if (target == -2) {
+        const QPoint at = testsupport::BarePoint(f->Picture7);
+        QVERIFY(!at.isNull());
+        QTest::mouseClick(f->Picture7, Qt::MouseButton(button), Qt::NoModifier, at);
+    } else {
+        const int k = testsupport::FirstReachable(f->Picture7, f->Layout.array(LayoutArray(target)), target);
+        QVERIFY(k > 0);
+        Click(f, LayoutArray(target), k, Qt::MouseButton(button));
+    }
+    const double top = v->panelTop();
+    testsupport::Key(f, Qt::Key_Down);
+    QCOMPARE(v->panelTop(), top - 500);
+    testsupport::Key(f, Qt::Key_Up);
+    QCOMPARE(v->panelTop(), top);
 }
 
 QTEST_MAIN(TestTranslationClicks)
