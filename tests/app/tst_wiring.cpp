@@ -1,8 +1,10 @@
 #include "AppFolder.h"
 #include "app/Form6.h"
 #include "platform/Forms.h"
+#include "platform/ImageButton.h"
 #include "platform/audio/ManualAudio.h"
 #include "support/ProgramSession.h"
+#include "ui/Form10.h"
 #include "ui/Form18.h"
 #include <QAction>
 #include <QtTest>
@@ -14,7 +16,17 @@ class TstWiring : public QObject {
 private slots:
     void maximiseTickReachesBothMenus_data();
     void maximiseTickReachesBothMenus();
+    void unreadableTipsFlag_data();
+    void unreadableTipsFlag();
 };
+
+namespace {
+// The launch button of a practice mode, by its control name.
+ImageButton *launcher(Form6 *main, const QString &name)
+{
+    return main->findChild<ImageButton *>(name);
+}
+} // namespace
 
 void TstWiring::maximiseTickReachesBothMenus_data()
 {
@@ -39,6 +51,44 @@ void TstWiring::maximiseTickReachesBothMenus()
     Form18 *menus = Forms::get<Form18>();
     QCOMPARE(menus->WinMax->isChecked(), ticked);
     QCOMPARE(menus->ClickMax->isChecked(), ticked);
+}
+
+void TstWiring::unreadableTipsFlag_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("全文") << "Command5" << 1 << true;
+    QTest::newRow("填空") << "Command4" << 3 << true;
+    QTest::newRow("听写") << "Command13" << 5 << true;
+    QTest::newRow("互译") << "Command14" << 7 << true;
+    QTest::newRow("句子: no tips") << "Command1" << 2 << false;
+    QTest::newRow("迷你: no tips") << "Command8" << 6 << false;
+}
+
+void TstWiring::unreadableTipsFlag()
+{
+    // A show-at-start flag that does not read as a number: the tips of the
+    // full-text, fill-in, dictation and translation windows still open at
+    // their start; the sentence and mini windows open without them.
+    QFETCH(QString, button);
+    QFETCH(int, page);
+    QFETCH(bool, shown);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    appfolder::SetKey(folder, QStringLiteral("默认用户"), QStringLiteral("使用要点"),
+                      QStringLiteral("要点%1").arg(page), QStringLiteral("yes"));
+    platform::ManualAudioClock clock;
+    testsupport::ProgramSession session;
+    Form6 *main = testsupport::SignIn();
+    QVERIFY(main);
+    QTest::mouseClick(launcher(main, button), Qt::LeftButton);
+    QVERIFY(!main->isVisible()); // the practice window opened
+    Form10 *tips = Forms::find<Form10>();
+    QCOMPARE(tips != nullptr && tips->isVisible(), shown);
+    if (!shown) return;
+    QCOMPARE(tips->pageCode(), page);
+    QCOMPARE(main->Label12(page - 1), QStringLiteral("yes")); // the flag as it was
 }
 
 QTEST_MAIN(TstWiring)

@@ -42,10 +42,10 @@ void PracticeWindow::BecomeOwner(const Traits &traits)
 void PracticeWindow::ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner)
 {
     if (traits.tipsPage < 1) return;
-    // A flag that is not a number does not open the tips.
     Form6 *main = Forms::get<Form6>();
     const QString flag = main->Label12(traits.tipsPage - 1);
-    if (vb::IsNumeric(flag) && vb::Val(flag) == 1) ui::ShowTipsWindow(main->HelpIndex, main->settings, tipsOwner);
+    const bool on = vb::IsNumeric(flag) ? vb::Val(flag) == 1 : traits.unreadableFlagShowsTips;
+    if (on) ui::ShowTipsWindow(main->HelpIndex, main->settings, tipsOwner);
 }
 
 void PracticeWindow::showTips()

@@ -38,6 +38,9 @@ public:
         qint16 tipsPage = 0;            // HelpIndex, 0: the window leaves it as it is
         double *keptLeft = nullptr;     // where the exit keeps the window (twips),
         double *keptTop = nullptr;      // none when it keeps no place
+        // A show-at-start flag that does not read as a number shows the
+        // tips (only a number other than 1 keeps them closed).
+        bool unreadableFlagShowsTips = false;
     };
 
     PracticeWindow(const Traits &traits, QWidget *parent = nullptr);
