@@ -1,12 +1,16 @@
 #include "AppFolder.h"
 #include "app/Form6.h"
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ImageButton.h"
+#include "platform/Paths.h"
 #include "platform/audio/ManualAudio.h"
 #include "support/ProgramSession.h"
+#include "support/WindowDriving.h"
 #include "ui/Form10.h"
 #include "ui/Form18.h"
 #include <QAction>
+#include <QDir>
 #include <QtTest>
 
 // What the wiring brings from the main window's start to the windows above
@@ -18,6 +22,8 @@ private slots:
     void maximiseTickReachesBothMenus();
     void unreadableTipsFlag_data();
     void unreadableTipsFlag();
+    void lessonWithoutItsRecording_data();
+    void lessonWithoutItsRecording();
 };
 
 namespace {
@@ -89,6 +95,38 @@ void TstWiring::unreadableTipsFlag()
     if (!shown) return;
     QCOMPARE(tips->pageCode(), page);
     QCOMPARE(main->Label12(page - 1), QStringLiteral("yes")); // the flag as it was
+}
+
+void TstWiring::lessonWithoutItsRecording_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("recording");
+    for (const char *name : {"Command1", "Command5", "Command4", "Command12", "Command13", "Command8", "Command14"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    QTest::newRow("Command5, the recording in place") << "Command5" << true;
+}
+
+void TstWiring::lessonWithoutItsRecording()
+{
+    // A practice window opened on a lesson whose recording is not there
+    // tells the learner which file it would play, once, and opens.
+    QFETCH(QString, button);
+    QFETCH(bool, recording);
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    if (recording) folder.copyFixture(QStringLiteral("lessons/tone.mp3"), QStringLiteral("\\sound\\2\\15.mp3"));
+    platform::ManualAudioClock clock;
+    testsupport::ProgramSession session;
+    Form6 *main = testsupport::SignIn();
+    QVERIFY(main);
+    QVERIFY(platform::DialogScript::messages().isEmpty()); // the start says nothing of it
+    QTest::mouseClick(launcher(main, button), Qt::LeftButton);
+    QVERIFY(!main->isVisible());
+    // The sound plays for a while: nothing more is said.
+    testsupport::Advance(clock, 3000);
+    const QString file = QDir::toNativeSeparators(folder.file(QStringLiteral("\\sound\\2\\15.mp3")));
+    const QStringList expected{QStringLiteral("找不到本课的录音文件：\n%1\n课文可以学习，但暂时不能播放。").arg(file)};
+    QCOMPARE(platform::DialogScript::messages(), recording ? QStringList() : expected);
 }
 
 QTEST_MAIN(TstWiring)

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -46,6 +48,18 @@ void PracticeWindow::ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner)
     const QString flag = main->Label12(traits.tipsPage - 1);
     const bool on = vb::IsNumeric(flag) ? vb::Val(flag) == 1 : traits.unreadableFlagShowsTips;
     if (on) ui::ShowTipsWindow(main->HelpIndex, main->settings, tipsOwner);
+}
+
+void PracticeWindow::TellIfLessonSoundMissing()
+{
+    playback::Playback &pb = playback::Playback::instance();
+    // The American recording's folder follows the open lesson's book.
+    if (!pb.british()) pb.bwt();
+    const QString file = pb.LessonSoundFile();
+    if (QFileInfo(file).isFile()) return;
+    platform::MsgBox(QStringLiteral("找不到本课的录音文件：\n%1\n课文可以学习，但暂时不能播放。")
+                         .arg(QDir::toNativeSeparators(file)),
+                     platform::vbInformation, QStringLiteral("提示"));
 }
 
 void PracticeWindow::showTips()
