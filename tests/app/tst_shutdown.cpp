@@ -313,6 +313,8 @@ void TstShutdown::terminationSignalWithPracticeWindowOpen()
     appfolder::Build(folder, o);
     appfolder::SetKey(folder, QStringLiteral("默认用户"), QStringLiteral("使用要点"), QStringLiteral("要点2"),
                       QStringLiteral("0")); // no tips over the window
+    // The lesson's recording in place: no message over the window either.
+    QVERIFY(folder.copyFixture(QStringLiteral("lessons/tone.mp3"), QStringLiteral("\\sound\\2\\15.mp3")));
     QString lesson;
     for (int n = 1; n <= 4; ++n)
         lesson += QStringLiteral("*Sentence %1.#第%1句。#000##%2#%3#%2#%3").arg(n).arg(n).arg(n + 0.8);

@@ -57,7 +57,7 @@ double Form13::WriteLastTop = 0;
 
 PracticeWindow::Traits Form13::traits()
 {
-    return {playback::DictationOwner, 5, &WriteLastLeft, &WriteLastTop};
+    return {playback::DictationOwner, 5, &WriteLastLeft, &WriteLastTop, true};
 }
 
 Form13::Form13(QWidget *parent) : exercise::ExerciseWindow(traits(), dictationDesign(), parent)

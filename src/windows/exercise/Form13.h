@@ -17,7 +17,8 @@ public:
     explicit Form13(QWidget *parent = nullptr);
     ~Form13() override;
 
-    // Owner of the sound and tips page 5; its place is kept in WriteLastLeft/Top.
+    // Owner of the sound and tips page 5 (shown at the start unless its flag
+    // is a number other than 1); its place is kept in WriteLastLeft/Top.
     static Traits traits();
     static double WriteLastLeft;  // twips, stored by ExitWrite
     static double WriteLastTop;

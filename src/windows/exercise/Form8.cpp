@@ -48,7 +48,7 @@ double Form8::WordLastTop = 0;
 
 PracticeWindow::Traits Form8::traits()
 {
-    return {playback::FillInOwner, 3, &WordLastLeft, &WordLastTop};
+    return {playback::FillInOwner, 3, &WordLastLeft, &WordLastTop, true};
 }
 
 Form8::Form8(QWidget *parent) : exercise::ExerciseWindow(traits(), fillInDesign(), parent)

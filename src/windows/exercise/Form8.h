@@ -20,7 +20,8 @@ public:
     explicit Form8(QWidget *parent = nullptr);
     ~Form8() override;
 
-    // Owner of the sound and tips page 3; its place is kept in WordLastLeft/Top.
+    // Owner of the sound and tips page 3 (shown at the start unless its flag
+    // is a number other than 1); its place is kept in WordLastLeft/Top.
     static Traits traits();
     static double WordLastLeft;   // twips, stored by ExitWord
     static double WordLastTop;

@@ -92,7 +92,7 @@ bool Form2::ContinuousPlay = false;
 
 PracticeWindow::Traits Form2::traits()
 {
-    return {playback::FullTextOwner, 1, &AllLastLeft, &AllLastTop};
+    return {playback::FullTextOwner, 1, &AllLastLeft, &AllLastTop, true};
 }
 
 Form2::Form2(QWidget *parent) : PracticeWindow(traits(), parent)

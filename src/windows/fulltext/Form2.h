@@ -40,8 +40,9 @@ public:
     explicit Form2(QWidget *parent = nullptr);
     ~Form2() override;
 
-    // Owner of the sound under code 3 and of tips page 1; its place is kept
-    // in AllLastLeft/Top for the lesson changes.
+    // Owner of the sound under code 3 and of tips page 1 (shown at the start
+    // unless its flag is a number other than 1); its place is kept in
+    // AllLastLeft/Top for the lesson changes.
     static Traits traits();
 
     // ---- Public variables: they keep their values while the window is not

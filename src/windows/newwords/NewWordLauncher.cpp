@@ -31,7 +31,11 @@ void KeyNextLesson()
 {
     lessons::ChangeLesson(
         lessons::LessonStep::Next, [] { if (Form12 *w = Forms::find<Form12>()) w->ExitKey(); },
-        [](bool) {
+        [](bool opened) {
+            // No next lesson to open: the window goes on from the first word
+            // of the lesson it left, so that the automatic reading does not
+            // come back to the last word and try again at once.
+            if (!opened) Forms::get<Form6>()->Label18(4) = QStringLiteral("1");
             // Without new words the main window stays, on the new lesson.
             if (!refusedWithoutNewWords()) PracticeWindow::Reopen<Form12>();
         },

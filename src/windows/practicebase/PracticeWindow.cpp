@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -43,10 +45,22 @@ void PracticeWindow::BecomeOwner(const Traits &traits)
 void PracticeWindow::ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner)
 {
     if (traits.tipsPage < 1) return;
-    // A flag that is not a number does not open the tips.
     Form6 *main = Forms::get<Form6>();
     const QString flag = main->Label12(traits.tipsPage - 1);
-    if (vb::IsNumeric(flag) && vb::Val(flag) == 1) ui::ShowTipsWindow(main->HelpIndex, main->settings, tipsOwner);
+    const bool on = vb::IsNumeric(flag) ? vb::Val(flag) == 1 : traits.unreadableFlagShowsTips;
+    if (on) ui::ShowTipsWindow(main->HelpIndex, main->settings, tipsOwner);
+}
+
+void PracticeWindow::TellIfLessonSoundMissing()
+{
+    playback::Playback &pb = playback::Playback::instance();
+    // The American recording's folder follows the open lesson's book.
+    if (!pb.british()) pb.bwt();
+    const QString file = pb.LessonSoundFile();
+    if (QFileInfo(file).isFile()) return;
+    platform::MsgBox(QStringLiteral("找不到本课的录音文件：\n%1\n课文可以学习，但暂时不能播放。")
+                         .arg(QDir::toNativeSeparators(file)),
+                     platform::vbInformation, QStringLiteral("提示"));
 }
 
 void PracticeWindow::showTips()

@@ -38,6 +38,9 @@ public:
         qint16 tipsPage = 0;            // HelpIndex, 0: the window leaves it as it is
         double *keptLeft = nullptr;     // where the exit keeps the window (twips),
         double *keptTop = nullptr;      // none when it keeps no place
+        // A show-at-start flag that does not read as a number shows the
+        // tips (only a number other than 1 keeps them closed).
+        bool unreadableFlagShowsTips = false;
     };
 
     PracticeWindow(const Traits &traits, QWidget *parent = nullptr);
@@ -58,11 +61,13 @@ public:
     void closeToMain();
 
     // The launcher's steps: the window shown, made the owner of the sound
-    // and of the tips page, and the tips shown when the page's flag is on.
+    // and of the tips page, the learner told when the lesson has no
+    // recording to play, and the tips shown when the page's flag is on.
     template <class W> static W *Open()
     {
         W *w = Forms::Show<W>();
         BecomeOwner(W::traits());
+        if (w && Forms::find<W>() == w) TellIfLessonSoundMissing();
         if (w && Forms::find<W>() == w) ShowTipsIfFlagged(W::traits(), w);
         return w;
     }
@@ -93,6 +98,10 @@ public:
             [] { return Forms::find<W>() != nullptr; });
     }
 
+    // A message naming the open lesson's recording when there is no such
+    // file: the window would play silence without a word. A lesson change
+    // has told the learner already (the main window opening the lesson).
+    static void TellIfLessonSoundMissing();
     // HelpIndex and SoundIndex for a window.
     static void BecomeOwner(const Traits &traits);
     // The tips are owned by the practice window: in front of it, and gone

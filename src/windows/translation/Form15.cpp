@@ -70,7 +70,7 @@ bool Form15::AutoNextSentence = false;
 
 PracticeWindow::Traits Form15::traits()
 {
-    return {playback::TranslationOwner, 7, nullptr, nullptr};
+    return {playback::TranslationOwner, 7, nullptr, nullptr, true};
 }
 
 Form15::Form15(QWidget *parent) : PracticeWindow(traits(), parent)

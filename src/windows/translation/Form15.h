@@ -38,7 +38,8 @@ public:
     ~Form15() override;
 
     // Owner of the sound under code 8 (no repeat timer: a sentence plays
-    // once) and of tips page 7.
+    // once) and of tips page 7 (shown at the start unless its flag is a
+    // number other than 1).
     static Traits traits();
 
     // ---- Public variables: they keep their values while the window is not

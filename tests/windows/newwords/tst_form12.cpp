@@ -63,6 +63,7 @@ private slots:
     void walkWithPhraseAndWrap();
     void lastWordGoesToTheNextLesson_data();
     void lastWordGoesToTheNextLesson();
+    void automaticReadingWithoutANextLesson();
     void countersAndSettingsWrittenBack();
     void keys();
     void speedKey_data();
@@ -336,6 +337,45 @@ void TestForm12::lastWordGoesToTheNextLesson()
         QCOMPARE(DialogScript::messages(), QStringList{kRefusal});
         QVERIFY(main->isVisible());
     }
+}
+
+void TestForm12::automaticReadingWithoutANextLesson()
+{
+    // The automatic reading passes the last word while the next lesson's
+    // file is gone: the learner is told once, and the reading goes on from
+    // the first word of the lesson, not from the last one again.
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setNewWordKey("单词位置", "7");
+    folder.setNewWordKey("单词朗读次数", "1");
+    folder.setNewWordKey("句子朗读次数", "0");
+    QVERIFY(QFile::remove(folder.dir.file("\\user\\默认用户\\book\\1\\3.knt")));
+    Form6 *main = StartMain();
+    QVERIFY(main);
+    QTest::mouseClick(main->Command12, Qt::LeftButton);
+    Form12 *f = Forms::find<Form12>();
+    QVERIFY(f);
+    QCOMPARE(f->Label1->text(), QString("much"));
+    // The word's one reading and its pause.
+    QVERIFY(f->Timer4->tick());
+    QVERIFY(f->Timer1->tick());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form12 *g = Forms::find<Form12>();
+    QVERIFY(g);
+    QCOMPARE(main->CurrentLesson, 1);
+    QVERIFY(!main->isVisible());
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::messages().first().contains("3.knt"));
+    QCOMPARE(CounterLine(g), QString("本课共有生词 7 个，当前是第 1 个"));
+    QCOMPARE(g->Label1->text(), QString("new"));
+    // The next words' cycles run on without a word from the window.
+    for (const char *word : {"desk", "chair"}) {
+        QVERIFY(g->Timer4->tick());
+        QVERIFY(g->Timer1->tick());
+        QCOMPARE(g->Label1->text(), QString::fromUtf8(word));
+    }
+    QCOMPARE(Forms::find<Form12>(), g);
+    QCOMPARE(DialogScript::messages().size(), 1);
 }
 
 void TestForm12::countersAndSettingsWrittenBack()
