@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/Desktop.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -157,8 +158,8 @@ bool ChooseFont(QFont &font, QWidget *parent)
         return ok;
     }
     bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, font, parent, QStringLiteral("字体"));
-    if (ok) font = f;
+    const QFont f = QFontDialog::getFont(&ok, FontForDialog(font), parent, QStringLiteral("字体"));
+    if (ok) font = ChosenFont(f, font);
     return ok;
 }
 

@@ -1,0 +1,53 @@
+#include "platform/Desktop.h"
+
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace platform {
+
+bool SetUpChineseDesktop()
+{
+    MapStoredFontNames();
+    // "qt" names the catalogues of every Qt module the program uses.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+void MapStoredFontNames()
+{
+    const QString song = QStringLiteral("Noto Serif CJK SC");
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("新宋体"), song);
+    QFont::insertSubstitution(QStringLiteral("宋体"), song);
+    QFont::insertSubstitution(QStringLiteral("pron"), QStringLiteral("DejaVu Sans"));
+}
+
+QString DrawnFamily(const QFont &font)
+{
+    return QFontInfo(font).family();
+}
+
+QFont FontForDialog(const QFont &stored)
+{
+    QFont f = stored;
+    f.setFamily(DrawnFamily(stored));
+    return f;
+}
+
+QFont ChosenFont(const QFont &chosen, const QFont &stored)
+{
+    QFont f = chosen;
+    if (chosen.family() == DrawnFamily(stored)) f.setFamily(stored.family());
+    return f;
+}
+
+} // namespace platform

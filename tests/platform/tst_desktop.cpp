@@ -1,0 +1,97 @@
+// The program on a Linux desktop: Qt's own dialogs speak Chinese, the
+// Windows faces of the stored fonts are drawn in installed faces that the
+// font dialog shows.
+
+#include "platform/Desktop.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace platform;
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void standardButtonsSpeakChinese_data();
+    void standardButtonsSpeakChinese();
+    void storedFacesAreDrawnInInstalledFaces_data();
+    void storedFacesAreDrawnInInstalledFaces();
+};
+
+void TestDesktop::initTestCase()
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("句读"));
+    QVERIFY2(SetUpChineseDesktop(), "Qt's Chinese translations are not installed (qt6-translations-l10n)");
+}
+
+void TestDesktop::standardButtonsSpeakChinese_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("colour dialog") << QStringLiteral("color");
+    QTest::newRow("font dialog") << QStringLiteral("font");
+}
+
+void TestDesktop::standardButtonsSpeakChinese()
+{
+    QFETCH(QString, dialog);
+    std::unique_ptr<QDialog> d;
+    if (dialog == QLatin1String("color")) d = std::make_unique<QColorDialog>(Qt::red);
+    else d = std::make_unique<QFontDialog>(QFont(QStringLiteral("Arial"), 12));
+    auto *buttons = d->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+    QVERIFY(ok && cancel);
+    QCOMPARE(ok->text().remove(QLatin1Char('&')), QStringLiteral("确定"));
+    QCOMPARE(cancel->text().remove(QLatin1Char('&')), QStringLiteral("取消"));
+}
+
+void TestDesktop::storedFacesAreDrawnInInstalledFaces_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif");
+    QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
+    QTest::newRow("新宋体") << QStringLiteral("新宋体") << QStringLiteral("Noto Serif CJK SC");
+    QTest::newRow("宋体") << QStringLiteral("宋体") << QStringLiteral("Noto Serif CJK SC");
+    QTest::newRow("pron") << QStringLiteral("pron") << QStringLiteral("DejaVu Sans");
+}
+
+void TestDesktop::storedFacesAreDrawnInInstalledFaces()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, face);
+    QVERIFY2(QFontDatabase::hasFamily(face), qPrintable(face + QStringLiteral(" is not installed")));
+    const QFont font(stored, 12);
+    QCOMPARE(DrawnFamily(font), face);
+
+    // The font dialog shows the face drawn, not a fallback of its own.
+    QFontDialog dialog(FontForDialog(font));
+    QCOMPARE(dialog.currentFont().family(), face);
+
+    // Changing only the size there keeps the face and the stored name.
+    QLineEdit *size = nullptr;
+    for (QLineEdit *e : dialog.findChildren<QLineEdit *>())
+        if (e->text() == QLatin1String("12")) size = e;
+    QVERIFY(size);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("20"));
+    const QFont kept = ChosenFont(dialog.currentFont(), font);
+    QCOMPARE(kept.pointSize(), 20);
+    QCOMPARE(kept.family(), stored);
+    QCOMPARE(DrawnFamily(kept), face);
+
+    // Another face chosen there is stored by its own name.
+    QCOMPARE(ChosenFont(QFont(QStringLiteral("DejaVu Serif"), 12), font).family(), QStringLiteral("DejaVu Serif"));
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
