@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Desktop.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -127,7 +128,7 @@ int MsgBox(const QString &text, int buttons, const QString &title)
         return result;
     }
 
-    QMessageBox box(iconOf(buttons), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    TitledMessageBox box(iconOf(buttons), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     const QList<int> answers = answersOf(buttons);
     QList<QPushButton *> pushButtons;
     for (int a : answers) pushButtons.append(box.addButton(buttonText(a), roleOf(a)));

@@ -1,8 +1,9 @@
 // The program on a Linux desktop: Qt's own dialogs speak Chinese, the
 // Windows faces of the stored fonts are drawn in installed faces that the
-// font dialog shows.
+// font dialog shows, and message boxes show their whole title.
 
 #include "platform/Desktop.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -24,6 +25,8 @@ private slots:
     void standardButtonsSpeakChinese();
     void storedFacesAreDrawnInInstalledFaces_data();
     void storedFacesAreDrawnInInstalledFaces();
+    void messageBoxShowsItsWholeTitle_data();
+    void messageBoxShowsItsWholeTitle();
 };
 
 void TestDesktop::initTestCase()
@@ -91,6 +94,39 @@ void TestDesktop::storedFacesAreDrawnInInstalledFaces()
 
     // Another face chosen there is stored by its own name.
     QCOMPARE(ChosenFont(QFont(QStringLiteral("DejaVu Serif"), 12), font).family(), QStringLiteral("DejaVu Serif"));
+}
+
+void TestDesktop::messageBoxShowsItsWholeTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // as the desktop writes it in the title bar
+    QTest::newRow("short message") << QStringLiteral("本课成绩") << QStringLiteral("本课成绩为：85分")
+                                   << QStringLiteral("本课成绩 — 句读");
+    QTest::newRow("long title") << QStringLiteral("录音设备没有连接好，请检查后再试") << QStringLiteral("好")
+                                << QStringLiteral("录音设备没有连接好，请检查后再试 — 句读");
+    QTest::newRow("the program's title") << QStringLiteral("句读") << QStringLiteral("?") << QStringLiteral("句读");
+}
+
+void TestDesktop::messageBoxShowsItsWholeTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    TitledMessageBox box(QMessageBox::Information, title, text);
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCoreApplication::processEvents();
+    QCOMPARE(box.shownTitle(), shown);
+
+    // Room for the title in the title bar's font, and for the icon and the
+    // close button beside it.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    QVERIFY2(box.width() >= fm.horizontalAdvance(shown) + 3 * fm.height(),
+             qPrintable(QStringLiteral("%1 px for a title of %2 px").arg(box.width()).arg(fm.horizontalAdvance(shown))));
 }
 
 QTEST_MAIN(TestDesktop)
