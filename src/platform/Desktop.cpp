@@ -39,7 +39,12 @@ QString DrawnFamily(const QFont &font)
 QFont FontForDialog(const QFont &stored)
 {
     QFont f = stored;
-    f.setFamily(DrawnFamily(stored));
+    const QFontInfo drawn(stored);
+    f.setFamily(drawn.family());
+    // The dialog looks the face's style up by its name; without one it asks
+    // for "Normal", which the translated dialog never finds among "Regular",
+    // "Book" …, and it would select its first style, often "Italic".
+    f.setStyleName(drawn.styleName());
     return f;
 }
 

@@ -24,7 +24,7 @@ void MapStoredFontNames();
 QString DrawnFamily(const QFont &font);
 
 // The font dialog lists installed faces only: it opens on the face drawn,
-// and when the learner keeps that face (changing only the size, say) the
+// in its style, and when the learner keeps that face (changing only the size, say) the
 // stored name stays.
 QFont FontForDialog(const QFont &stored);
 QFont ChosenFont(const QFont &chosen, const QFont &stored);

@@ -60,25 +60,31 @@ void TestDesktop::standardButtonsSpeakChinese()
 void TestDesktop::storedFacesAreDrawnInInstalledFaces_data()
 {
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("bold");
     QTest::addColumn<QString>("face");
-    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif");
-    QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
-    QTest::newRow("新宋体") << QStringLiteral("新宋体") << QStringLiteral("Noto Serif CJK SC");
-    QTest::newRow("宋体") << QStringLiteral("宋体") << QStringLiteral("Noto Serif CJK SC");
-    QTest::newRow("pron") << QStringLiteral("pron") << QStringLiteral("DejaVu Sans");
+    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << false << QStringLiteral("Liberation Serif");
+    QTest::newRow("Times New Roman, bold") << QStringLiteral("Times New Roman") << true << QStringLiteral("Liberation Serif");
+    QTest::newRow("Arial") << QStringLiteral("Arial") << false << QStringLiteral("Liberation Sans");
+    QTest::newRow("新宋体") << QStringLiteral("新宋体") << false << QStringLiteral("Noto Serif CJK SC");
+    QTest::newRow("宋体") << QStringLiteral("宋体") << false << QStringLiteral("Noto Serif CJK SC");
+    QTest::newRow("pron, bold") << QStringLiteral("pron") << true << QStringLiteral("DejaVu Sans");
 }
 
 void TestDesktop::storedFacesAreDrawnInInstalledFaces()
 {
     QFETCH(QString, stored);
+    QFETCH(bool, bold);
     QFETCH(QString, face);
     QVERIFY2(QFontDatabase::hasFamily(face), qPrintable(face + QStringLiteral(" is not installed")));
-    const QFont font(stored, 12);
+    const QFont font(stored, 12, bold ? QFont::Bold : QFont::Normal);
     QCOMPARE(DrawnFamily(font), face);
 
-    // The font dialog shows the face drawn, not a fallback of its own.
+    // The font dialog shows the face drawn, not a fallback of its own, in
+    // its style.
     QFontDialog dialog(FontForDialog(font));
     QCOMPARE(dialog.currentFont().family(), face);
+    QCOMPARE(dialog.currentFont().italic(), false);
+    QCOMPARE(dialog.currentFont().bold(), bold);
 
     // Changing only the size there keeps the face and the stored name.
     QLineEdit *size = nullptr;
@@ -90,6 +96,8 @@ void TestDesktop::storedFacesAreDrawnInInstalledFaces()
     const QFont kept = ChosenFont(dialog.currentFont(), font);
     QCOMPARE(kept.pointSize(), 20);
     QCOMPARE(kept.family(), stored);
+    QCOMPARE(kept.italic(), false);
+    QCOMPARE(kept.bold(), bold);
     QCOMPARE(DrawnFamily(kept), face);
 
     // Another face chosen there is stored by its own name.
