@@ -9,7 +9,7 @@ PACKAGES=(
   libsndfile1-dev libsoundtouch-dev libxcb1-dev
   pulseaudio pulseaudio-utils
   espeak-ng sox libsox-fmt-mp3 lame imagemagick python3
-  fonts-noto-cjk fonts-dejavu-core
+  fonts-noto-cjk fonts-dejavu-core fonts-liberation qt6-translations-l10n
   xvfb xauth xdotool
 )
 

@@ -1,6 +1,7 @@
 #include "app/Form4.h"
 #include "app/Form6.h"
 #include "app/TerminationSignals.h"
+#include "platform/Desktop.h"
 #include "platform/Forms.h"
 #include "platform/audio/DeviceAudio.h"
 #include "Wiring.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         app.setApplicationName(QStringLiteral("judou"));
         app.setApplicationDisplayName(QStringLiteral("句读"));
+        platform::SetUpChineseDesktop();
         // The program ends only through the main window's exit or "退出": the
         // main window is hidden while a practice window is open.
         app.setQuitOnLastWindowClosed(false);

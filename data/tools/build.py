@@ -145,6 +145,37 @@ def dictionary_ipa(raw):
     return " ".join(words)
 
 
+# The phonetic chart of the program writes the symbols of the older Chinese
+# textbooks (i, u, ɔ, əː, ei, əu, ɛə …); the dictionary writes its phonetics
+# with the same symbols, so a learner finds every sound of a word on the chart.
+CHART_SPELLING = [("eə", "ɛə"), ("ɜː", "əː"), ("ɪ", "i"), ("ʊ", "u"), ("ɒ", "ɔ"), ("ɡ", "g")]
+CHART_SYMBOLS = sorted({sym for sym, _, _, _ in art.PHONETIC_CHART}, key=len, reverse=True)
+
+
+def chart_phonetic(ipa):
+    """A phonetic in the chart's symbols; already charted text stays as it is."""
+    for a, b in CHART_SPELLING:
+        ipa = ipa.replace(a, b)
+    return ipa
+
+
+def off_chart(phonetic):
+    """The parts of a phonetic that no chart symbol spells (stress marks and
+    blanks aside); empty when all of it is on the chart."""
+    rest, i = [], 0
+    while i < len(phonetic):
+        if phonetic[i] in "ˈˌ ":
+            i += 1
+            continue
+        sym = next((s for s in CHART_SYMBOLS if phonetic.startswith(s, i)), None)
+        if sym is None:
+            rest.append(phonetic[i])
+            i += 1
+        else:
+            i += len(sym)
+    return rest
+
+
 # ---------------------------------------------------------------------------
 # Jobs run in parallel: each makes files and returns what the texts need.
 
@@ -161,7 +192,12 @@ def job_word(out, entry):
     os.makedirs(folder, exist_ok=True)
     wav = os.path.join(folder, entry.headword + ".wav")
     got = synth(WORD_VOICE, 130, entry.say or entry.headword, wav, ipa=True)
-    return entry.headword, entry.ipa or dictionary_ipa(got.replace("\n", " "))
+    phonetic = chart_phonetic(entry.ipa or dictionary_ipa(got.replace("\n", " ")))
+    stray = off_chart(phonetic)
+    if stray:
+        raise course.CourseError("%s: phonetic [%s] has %s, which the phonetic chart lacks" % (
+            entry.headword, phonetic, " ".join(stray)))
+    return entry.headword, phonetic
 
 
 def job_sentence(tmp, lesson, k, key, voice):

@@ -1,4 +1,6 @@
 #include "platform/Dialogs.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -182,7 +184,7 @@ int MsgBox(const QString &text, int buttons, const QString &title)
         return result;
     }
 
-    QMessageBox box(iconOf(buttons), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    TitledMessageBox box(iconOf(buttons), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     const QList<int> answers = answersOf(buttons);
     QList<QPushButton *> pushButtons;
     for (int a : answers) pushButtons.append(box.addButton(buttonText(a), roleOf(a)));
@@ -213,8 +215,8 @@ bool ChooseFont(QFont &font, QWidget *parent)
         return ok;
     }
     bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, font, parent, QStringLiteral("字体"));
-    if (ok) font = f;
+    const QFont f = QFontDialog::getFont(&ok, FontForDialog(font), parent, QStringLiteral("字体"));
+    if (ok) font = ChosenFont(f, font);
     return ok;
 }
 

@@ -2,9 +2,10 @@
 // once for the tests that use it, tests/support/DemoFolder.h). Checks that
 // every window can work on it: lessons with recordings in both voices and
 // sentence times that match the speech, every lesson word in the
-// dictionary, a sound for every headword, complete settings, and the files
-// the windows load by name. Damaged copies of the folder show that each
-// check notices the fault it is there for.
+// dictionary, a sound for every headword, phonetics written in the symbols
+// of the phonetic chart, complete settings, and the files the windows load
+// by name. Damaged copies of the folder show that each check notices the
+// fault it is there for.
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -32,6 +34,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "playback/Playback.h"
+#include "ui/Form19.h"
 
 namespace {
 
@@ -322,6 +325,42 @@ QStringList WordSoundFaults(const DemoFolder &d)
     return faults;
 }
 
+// Every symbol of every phonetic is one the phonetic chart shows, so that a
+// learner finds each sound of a word on the chart (stress marks and the
+// blanks of phrases aside).
+QStringList PhoneticFaults(const DemoFolder &d)
+{
+    QStringList symbols;
+    for (int i = 1; i <= 48; ++i) symbols << Form19::Symbol(i);
+    std::sort(symbols.begin(), symbols.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+
+    QStringList faults;
+    for (const QString &entry : MarkedItems(d.dict().text(), QLatin1Char('$'))) {
+        const int open = int(entry.indexOf(QLatin1Char('[')));
+        const int close = int(entry.indexOf(QLatin1Char(']')));
+        if (open <= 0 || close < open) continue; // the entry format is checked with the word sounds
+        const QString phonetic = entry.mid(open + 1, close - open - 1);
+        QString stray;
+        for (qsizetype i = 0; i < phonetic.size();) {
+            if (QStringView(u"ˈˌ ").contains(phonetic[i])) {
+                ++i;
+                continue;
+            }
+            const auto on = std::find_if(symbols.cbegin(), symbols.cend(),
+                                         [&](const QString &s) { return QStringView(phonetic).mid(i).startsWith(s); });
+            if (on == symbols.cend()) {
+                stray += phonetic[i];
+                ++i;
+            } else {
+                i += on->size();
+            }
+        }
+        if (!stray.isEmpty())
+            faults << QStringLiteral("%1: [%2] has %3 off the phonetic chart").arg(entry.left(open), phonetic, stray);
+    }
+    return faults;
+}
+
 QStringList SettingsFaults(const DemoFolder &d, const QString &stored)
 {
     const QString ini = d.path(stored);
@@ -395,6 +434,7 @@ private slots:
     void everyLessonWordIsInTheDictionary();
     void everyHeadwordHasAWordSound();
     void settingsHoldAllKeys();
+    void phoneticsUseTheChartSymbols();
     void faultsAreFound_data();
     void faultsAreFound();
     void settingsStartAsNamed_data();
@@ -451,6 +491,7 @@ void TestDemo::sentenceTimesMatchTheSpeech() { VERIFY_NO_FAULTS(SentenceTimeFaul
 void TestDemo::everyLessonWordIsInTheDictionary() { VERIFY_NO_FAULTS(DictionaryFaults(*m_demo)); }
 void TestDemo::everyHeadwordHasAWordSound() { VERIFY_NO_FAULTS(WordSoundFaults(*m_demo)); }
 void TestDemo::settingsHoldAllKeys() { VERIFY_NO_FAULTS(AllSettingsFaults(*m_demo)); }
+void TestDemo::phoneticsUseTheChartSymbols() { VERIFY_NO_FAULTS(PhoneticFaults(*m_demo)); }
 
 void TestDemo::faultsAreFound_data()
 {
@@ -506,6 +547,14 @@ void TestDemo::faultsAreFound_data()
     QTest::newRow("phrase without word sound")
         << Damage([](const DemoFolder &d) { return QFile::remove(d.path(QStringLiteral("\\words\\g\\get up.wav"))); })
         << Check(WordSoundFaults) << QStringLiteral("get up: no word sound");
+    QTest::newRow("phonetic off the chart")
+        << Damage([](const DemoFolder &d) {
+               const QString file = d.path(QStringLiteral("\\dkl.ocb"));
+               QString text = platform::LoadTextFile(file);
+               const qsizetype at = text.indexOf(QStringLiteral("$late["));
+               return at >= 0 && ReplaceText(file, text.replace(at, 11, QStringLiteral("$late[leɪt]")));
+           })
+        << Check(PhoneticFaults) << QStringLiteral("late: [leɪt] has ɪ off the phonetic chart");
     for (const char *ini : {"\\set.ini", "\\user\\默认用户\\set.ini"}) {
         const QString stored = QString::fromUtf8(ini);
         QTest::addRow("%s without a key", ini)

@@ -1,0 +1,32 @@
+#pragma once
+#include <QFont>
+#include <QString>
+
+// How the program fits into a Linux desktop that lacks the Windows faces and
+// speaks English by default.
+namespace platform {
+
+// Loads Qt's own Chinese translations (the standard buttons of the colour
+// and font dialogs and the edit menus of text boxes), and maps the stored
+// face names to installed faces (MapStoredFontNames). Called once at start,
+// after the application object exists. False when the translations are not
+// installed; the dialogs then stay in English and nothing else changes.
+bool SetUpChineseDesktop();
+
+// The faces named in settings, lessons and windows are Windows faces. Each
+// maps to an installed face of the same metrics: "Times New Roman" and
+// "Arial" to Liberation Serif and Sans, "新宋体" and "宋体" to the Song
+// (serif) face of the CJK fonts, "pron" (the phonetic face) to DejaVu Sans,
+// which has the phonetic symbols. The stored names stay as they are.
+void MapStoredFontNames();
+
+// The installed face `font` is drawn in.
+QString DrawnFamily(const QFont &font);
+
+// The font dialog lists installed faces only: it opens on the face drawn,
+// in its style, and when the learner keeps that face (changing only the size, say) the
+// stored name stays.
+QFont FontForDialog(const QFont &stored);
+QFont ChosenFont(const QFont &chosen, const QFont &stored);
+
+} // namespace platform
