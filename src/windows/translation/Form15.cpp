@@ -208,8 +208,7 @@ void Form15::buildSpellingBox()
 void Form15::buildOffWindowControls()
 {
     // Above the window's top edge: the focus holder, so that the arrow keys
-    // scroll, and the captions of the plain modes, which only the stored
-    // mode reaches.
+    // scroll.
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(Twips(4200), Twips(-1500), 40, 20);
@@ -217,11 +216,6 @@ void Form15::buildOffWindowControls()
     Frame2 = new QWidget(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(Twips(12195), Twips(-2007), 180, 40);
-    for (int i = 0; i < 2; ++i) {
-        Label10[i] = new ui::ClickLabel(Frame2, QStringLiteral("   ") + kModeNames[i]);
-        Label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
-        Label10[i]->move(0, i * 18);
-    }
 }
 
 void Form15::connectPanel()
