@@ -30,7 +30,8 @@ QString Tabs(Form15 *f)
 {
     QStringList shown;
     for (int i : {2, 3, 4, 0, 1})
-        if (f->Label10[i]->isVisibleTo(f) && f->rect().contains(f->Label10[i]->geometry()))
+        if (f->Label10[i]->isVisibleTo(f)
+            && f->rect().contains(QRect(f->Label10[i]->mapTo(f, QPoint(0, 0)), f->Label10[i]->size())))
             shown << f->Label10[i]->text();
     return shown.join(u'|');
 }
