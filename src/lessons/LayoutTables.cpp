@@ -87,12 +87,14 @@ WindowLayout MakeTranslation()
     flowing.writesBack = false;
     ModeLayout &both = w.modes[2] = Mode(LayoutStyle::SentenceList, -340);
     both.numberLeft = 298;
-    both.first = First::Number;
-    both.newWordsColoured = false;
+    // Every sentence plays from its button, the first too.
+    both.first = First::Button;
     both.writesBack = false;
     ModeLayout &chineseHidden = w.modes[3] = Mode(LayoutStyle::SentenceList, -370);
     chineseHidden.numberLeft = 280;
     chineseHidden.first = First::Button;
+    // A click on a word does nothing here: the plain arrow says so.
+    chineseHidden.wordPointer = Qt::ArrowCursor;
     chineseHidden.chinesePointer = Qt::PointingHandCursor;
     chineseHidden.chineseHidden = true;
     chineseHidden.bandsShown = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include "lessons/LessonLayout.h"
+#include "lessons/WordLabels.h"
 #include <QColor>
 #include <QString>
 #include <Qt>
@@ -22,6 +23,7 @@ struct ModeLayout {
     // Sentence 1's play button or number: as the "show numbers" switch says,
     // or always the one named.
     enum class First { ByShowNumbers, Button, Number } first = First::ByShowNumbers;
+    Qt::CursorShape wordPointer = WordPointer; // where a click on a word does something
     Qt::CursorShape chinesePointer = Qt::ArrowCursor;
     bool chineseHidden = false;       // Chinese lines in their background colour until clicked
     bool englishCovered = false;      // words hidden under click covers

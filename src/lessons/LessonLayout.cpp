@@ -633,6 +633,7 @@ Builder::Outcome Builder::run()
         if (m.newWordsColoured && before.newWord) before.fore = L.newWordColour;
     };
     const auto placed = [this](int k, LabelItem &word) {
+        if (word.pointer == WordPointer) word.pointer = m.wordPointer;
         underline(k, word, s(g.underlineOffset));
         if (!m.englishCovered) return;
         word.covered = true;

@@ -243,9 +243,9 @@ void TestLessonLayout::numbersAndButtons_data()
     QTest::newRow("translation list") << "translation" << 3 << 2 << false
         << QStringList{"1.@280,225- B@120,170+", "2.@280,875- B@120,860+", "9.@280,5600- B@120,5585+",
                        "10.@145,6275- B@120,6260+"};
-    // Mode 2 shows sentence 1's number in place of its button.
+    // Mode 2: sentence 1 has its button too.
     QTest::newRow("translation both shown") << "translation" << 2 << 2 << false
-        << QStringList{"1.@298,225+ B@120,200-", "2.@298,905- B@120,890+", "9.@298,5630- B@120,5615+",
+        << QStringList{"1.@298,225- B@120,200+", "2.@298,905- B@120,890+", "9.@298,5630- B@120,5615+",
                        "10.@163,6305- B@120,6290+"};
 }
 
@@ -330,7 +330,8 @@ void TestLessonLayout::modeTemplates_data()
 {
     // What each mode sets before its layout: the first line's Top (370 or
     // 340 above the design 570), the numbers' Left in the column and their
-    // font, the pointer of the Chinese lines.
+    // font, the pointer of the Chinese lines and of the words (the arrow
+    // where a click on a word does nothing).
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("firstTop");
@@ -338,16 +339,17 @@ void TestLessonLayout::modeTemplates_data()
     QTest::addColumn<double>("numberPoints");
     QTest::addColumn<int>("chinesePointer");
     QTest::addColumn<int>("style");
-    QTest::newRow("full text 1") << "full text" << 1 << 200.0 << 270.0 << 14.25 << int(Qt::ArrowCursor) << int(LayoutStyle::RunningText);
-    QTest::newRow("full text 2") << "full text" << 2 << 200.0 << 250.0 << 14.25 << int(Qt::ArrowCursor) << int(LayoutStyle::SentenceList);
-    QTest::newRow("full text 3") << "full text" << 3 << 230.0 << 240.0 << 14.25 << int(Qt::WhatsThisCursor) << int(LayoutStyle::SentenceList);
-    QTest::newRow("full text 4") << "full text" << 4 << 230.0 << 90.0 << 12.25 << int(Qt::ArrowCursor) << int(LayoutStyle::SentenceList);
-    QTest::newRow("translation 1") << "translation" << 1 << 570.0 << 300.0 << 14.25 << int(Qt::ArrowCursor) << int(LayoutStyle::FlowingText);
-    QTest::newRow("translation 2") << "translation" << 2 << 230.0 << 298.0 << 14.25 << int(Qt::ArrowCursor) << int(LayoutStyle::SentenceList);
-    QTest::newRow("translation 3") << "translation" << 3 << 200.0 << 280.0 << 14.25 << int(Qt::PointingHandCursor) << int(LayoutStyle::SentenceList);
-    QTest::newRow("translation 4") << "translation" << 4 << 200.0 << 120.0 << 12.25 << int(Qt::ArrowCursor) << int(LayoutStyle::SentenceList);
+    QTest::addColumn<int>("wordPointer");
+    QTest::newRow("full text 1") << "full text" << 1 << 200.0 << 270.0 << 14.25 << int(Qt::ArrowCursor) << int(LayoutStyle::RunningText) << int(Qt::PointingHandCursor);
+    QTest::newRow("full text 2") << "full text" << 2 << 200.0 << 250.0 << 14.25 << int(Qt::ArrowCursor) << int(LayoutStyle::SentenceList) << int(Qt::PointingHandCursor);
+    QTest::newRow("full text 3") << "full text" << 3 << 230.0 << 240.0 << 14.25 << int(Qt::WhatsThisCursor) << int(LayoutStyle::SentenceList) << int(Qt::PointingHandCursor);
+    QTest::newRow("full text 4") << "full text" << 4 << 230.0 << 90.0 << 12.25 << int(Qt::ArrowCursor) << int(LayoutStyle::SentenceList) << int(Qt::PointingHandCursor);
+    QTest::newRow("translation 1") << "translation" << 1 << 570.0 << 300.0 << 14.25 << int(Qt::ArrowCursor) << int(LayoutStyle::FlowingText) << int(Qt::PointingHandCursor);
+    QTest::newRow("translation 2") << "translation" << 2 << 230.0 << 298.0 << 14.25 << int(Qt::ArrowCursor) << int(LayoutStyle::SentenceList) << int(Qt::PointingHandCursor);
+    QTest::newRow("translation 3") << "translation" << 3 << 200.0 << 280.0 << 14.25 << int(Qt::PointingHandCursor) << int(LayoutStyle::SentenceList) << int(Qt::ArrowCursor);
+    QTest::newRow("translation 4") << "translation" << 4 << 200.0 << 120.0 << 12.25 << int(Qt::ArrowCursor) << int(LayoutStyle::SentenceList) << int(Qt::PointingHandCursor);
     // Mode 5's masks take the click pointer.
-    QTest::newRow("translation 5") << "translation" << 5 << 200.0 << 120.0 << 12.25 << int(Qt::PointingHandCursor) << int(LayoutStyle::SentenceList);
+    QTest::newRow("translation 5") << "translation" << 5 << 200.0 << 120.0 << 12.25 << int(Qt::PointingHandCursor) << int(LayoutStyle::SentenceList) << int(Qt::PointingHandCursor);
 }
 
 void TestLessonLayout::modeTemplates()
@@ -359,6 +361,7 @@ void TestLessonLayout::modeTemplates()
     QFETCH(double, numberPoints);
     QFETCH(int, chinesePointer);
     QFETCH(int, style);
+    QFETCH(int, wordPointer);
     const LessonLayout l = LayOutLesson(Request(Window(window), mode, Lesson({Rec("Hi")})));
     QVERIFY(l.complete);
     QCOMPARE(int(l.style), style);
@@ -366,6 +369,7 @@ void TestLessonLayout::modeTemplates()
     QCOMPARE(l.numbers[0].left, numberLeft);
     QCOMPARE(l.numbers[0].font.pointSizeF(), numberPoints);
     if (l.chinese.exists(2)) QCOMPARE(int(l.chinese[2].pointer), chinesePointer);
+    QCOMPARE(int(l.words[1].pointer), wordPointer);
 }
 
 void TestLessonLayout::coversHideTheEnglish()
@@ -411,10 +415,10 @@ void TestLessonLayout::translationBandsAndMasks()
     QCOMPARE(QRectF(band.left, band.top, band.width, band.height), QRectF(1095, 405, 5265, 539));
     QCOMPARE(three.bands[6].width, 9840.0);
 
-    // Mode 2: marks read but not shown; no bands on view.
+    // Mode 2: new words in their colour; no bands on view.
     const LessonLayout two = LayOutLesson(Request(TranslationWindow(), 2, text));
     QVERIFY(two.words[1].newWord);
-    QCOMPARE(two.words[1].fore, QColor(Qt::black));
+    QCOMPARE(two.words[1].fore, QColor(255, 0, 0));
     QVERIFY(!two.bands[4].visible);
 
     // Mode 5: words grey blocks, Chinese lines and their bands lighter

@@ -112,7 +112,7 @@ Form2::~Form2() = default;
 void Form2::buildControls()
 {
     Label12[1] = look::MakeLabel(this, QStringLiteral("全文模式"), QPoint(46, 9), 11.5, Qt::white, true);
-    makeTitleButtons(Command7, 1, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
+    makeTitleButtons(Command7, 1, QRect(kWidth - 31, 6, 26, 22), QRect(kWidth - 71, 6, 26, 22));
 
     // The mode tabs: the bilingual mode comes first.
     for (int i = 0; i < 2; ++i) {
@@ -286,11 +286,11 @@ void Form2::buildSettingsPanel()
     look::MakeLabel(Picture5, QStringLiteral("每句朗读"), QPoint(14, 36), 9.5, ink);
     Label9 = new ui::ClickLabel(Picture5);
     Label9->setObjectName(QStringLiteral("Label9"));
-    look::MakeLabel(Picture5, QStringLiteral("次"), QPoint(110, 36), 9.5, ink);
+    QLabel *times = look::MakeLabel(Picture5, QStringLiteral("次"), QPoint(110, 36), 9.5, ink);
     look::MakeLabel(Picture5, QStringLiteral("间隔时间"), QPoint(14, 60), 9.5, ink);
     Label13 = new ui::ClickLabel(Picture5);
     Label13->setObjectName(QStringLiteral("Label13"));
-    look::MakeLabel(Picture5, QStringLiteral("秒"), QPoint(110, 60), 9.5, ink);
+    QLabel *seconds = look::MakeLabel(Picture5, QStringLiteral("秒"), QPoint(110, 60), 9.5, ink);
     int row = 35;
     for (ui::ClickLabel *number : {Label9, Label13}) {
         number->setFont(PointFont(number->font().family(), 10, true));
@@ -298,7 +298,6 @@ void Form2::buildSettingsPanel()
         number->setAlignment(Qt::AlignCenter);
         number->setGeometry(74, row, 32, 18);
         number->setCursor(Qt::PointingHandCursor);
-        number->setToolTip(QStringLiteral("鼠标左右键调节"));
         row += 24;
     }
     connect(Label9, &ui::ClickLabel::pressed, this,
@@ -306,21 +305,23 @@ void Form2::buildSettingsPanel()
     connect(Label13, &ui::ClickLabel::pressed, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers) { Label13_MouseDown(b); });
 
-    // The tip over the numbers.
+    // The one tip of the numbers (they carry no tooltip of their own): on
+    // the row of the number under the pointer, after its unit, so that it
+    // covers nothing it explains. The panel is wide enough for it.
     Picture8 = new ui::Area(Picture5, QColor(0xff, 0xfb, 0xe8), QColor(0xd8, 0xc2, 0x86));
     Picture8->setObjectName(QStringLiteral("Picture8"));
     Label12[14] = look::MakeLabel(Picture8, QStringLiteral("鼠标左右键调节"), QPoint(4, 2), 8.5, ink);
     Picture8->setGeometry(Twips(645), Twips(1100), Label12[14]->width() + 8, Label12[14]->height() + 4);
     Picture8->hide();
-    connect(Label9, &ui::ClickLabel::moved, this, [this] {
-        Picture8->move(Picture8->x(), Twips(270 * scaleFactor()));
+    const int tipLeft = std::max(times->x() + times->width(), seconds->x() + seconds->width()) + 6;
+    Picture5->resize(std::max(Picture5->width(), tipLeft + Picture8->width() + 6), Picture5->height());
+    const auto showTip = [this, tipLeft](QWidget *number) {
+        Picture8->move(tipLeft, number->y() + (number->height() - Picture8->height()) / 2);
         Picture8->show();
         Picture8->raise();
-    });
-    connect(Label13, &ui::ClickLabel::moved, this, [this] {
-        Picture8->show();
-        Picture8->raise();
-    });
+    };
+    connect(Label9, &ui::ClickLabel::moved, this, [showTip, this] { showTip(Label9); });
+    connect(Label13, &ui::ClickLabel::moved, this, [showTip, this] { showTip(Label13); });
 
     Check1 = new QCheckBox(QStringLiteral("句子连续播放"), Picture5);
     Check1->setObjectName(QStringLiteral("Check1"));
@@ -340,7 +341,7 @@ void Form2::buildSettingsPanel()
     connect(Labelcol, &ui::ClickLabel::clicked, this, [this] { Labelcol_Click(); });
 
     Command3 = look::MakeButton(Picture5, QStringLiteral("Command3"), QStringLiteral("确定"),
-                                QRect(kSettingsPanel.width() - 72, kSettingsPanel.height() - 32, 60, 24),
+                                QRect(Picture5->width() - 72, kSettingsPanel.height() - 32, 60, 24),
                                 look::Face::Primary, 9.5);
     connect(Command3, &ImageButton::clicked, this, [this] { Command3_Click(); });
     Picture5->hide();
@@ -514,15 +515,17 @@ void Form2::placeFrame()
     Picture1->resize(std::max(1, Twips(viewWidth)), std::max(1, Twips(viewHeight)));
     Picture6->resize(std::max(1, Twips(viewWidth - s(420))), Picture6->height());
 
-    Command7[0]->move(width() - 40, 7);
-    Command7[1]->move(width() - 74, 7);
-    Image15->move(width() - 34, 44);
-    Command13->move(width() - 62, 44);
+    Command7[0]->move(Twips(w - s(465)), Command7[0]->y());
+    Command7[1]->move(Twips(ToTwips(Command7[0]->x()) - s(600)), Command7[1]->y());
+    Image15->move(Twips(w - s(800)), 44);
+    // The tips button's own place (810 twips from the right edge) is under
+    // the settings image: it stands just left of it instead.
+    Command13->move(Image15->x() - Command13->width() - 4, 44);
 
-    // The lesson buttons and the bottom bar.
+    // The lesson buttons and the bottom bar, which ends where they begin.
     Command15->move(Twips(w - ToTwips(Command15->width()) - s(450)), Twips(h - s(660)));
     Command14->move(Twips(ToTwips(Command15->x()) - ToTwips(Command14->width()) - s(330)), Command15->y());
-    Picture9->setGeometry(Picture9->x(), Twips(h - s(570)) - 6, std::max(1, Command14->x() - Picture9->x() - 8),
+    Picture9->setGeometry(Picture9->x(), Twips(h - s(570)), std::max(1, Command14->x() - Picture9->x()),
                           Picture9->height());
     const int chineseTop = Picture1->y() + Picture1->height() + Twips(s(330));
     Label17->setGeometry(Label17->x(), chineseTop, std::max(1, Command14->x() - Label17->x()), Label17->height());
@@ -883,9 +886,8 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
         && (watched == this || isAncestorOf(static_cast<QWidget *>(watched))))
         CtrlHeld = false;
     if (watched == Picture5 && event->type() == QEvent::MouseMove) {
-        // The pointer over the bare panel: the tip goes back below.
+        // The pointer over the bare panel: no tip.
         Picture8->hide();
-        Picture8->move(Picture8->x(), Twips(1100 * scaleFactor()));
     }
     return PracticeWindow::eventFilter(watched, event);
 }

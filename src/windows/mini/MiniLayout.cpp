@@ -1,6 +1,7 @@
 #include "windows/mini/MiniLayout.h"
 #include "platform/LabelArray.h"
 #include "platform/TextMeasure.h"
+#include <algorithm>
 
 namespace mini {
 
@@ -28,6 +29,24 @@ lesson::WordFlow MiniFlow(const LabelArray &labels, double barWidth, double scre
     return flow;
 }
 
+namespace {
+
+// A bar mark pulls its word left by its own width; on the first line that
+// would take the word past the bar's left margin, and with a large font
+// past the bar's edge. Every line then moves right together.
+void KeepLeftMargin(LabelArray &labels, int n)
+{
+    const double margin = labels[0].left + labels[0].width;
+    double leftmost = margin;
+    for (int k = 1; k <= n; ++k)
+        if (labels.exists(k)) leftmost = std::min(leftmost, double(labels[k].left));
+    if (leftmost >= margin) return;
+    for (int k = 1; k <= n; ++k)
+        if (labels.exists(k)) labels[k].left += margin - leftmost;
+}
+
+} // namespace
+
 int LayoutMiniWords(LabelArray &labels, const QString &english, double barWidth, double screenWidth,
                     const platform::TextMeasure &measure)
 {
@@ -40,6 +59,7 @@ int LayoutMiniWords(LabelArray &labels, const QString &english, double barWidth,
         labels[k].newWord = false;
         labels[k].pointer = labels[0].pointer;
     }
+    KeepLeftMargin(labels, n);
     labels.touch();
     return n;
 }
@@ -48,6 +68,7 @@ void PlaceMiniWords(LabelArray &labels, double screenWidth, const platform::Text
 {
     const lesson::WordFlow flow = MiniFlow(labels, 0, screenWidth);
     lesson::ReflowWordLabels(labels, 1, labels.ubound(), flow, measure);
+    KeepLeftMargin(labels, labels.ubound());
 }
 
 double BarHeight(double chineseTop, double chineseHeight, bool chineseShown)

@@ -92,15 +92,18 @@ void Form15::buildControls()
     Label12[1] = look::MakeLabel(this, QStringLiteral("英汉互译"), QPoint(46, 9), 11.5, Qt::white, true);
     makeTitleButtons(Command7, 1, QRect(width() - 31, 6, 26, 22), QRect(width() - 71, 6, 26, 22));
 
-    // The mode tabs on view: the three modes that hide a language.
-    for (int i = 2; i <= 4; ++i) {
+    // The mode tabs: the three modes that hide a language, and after them
+    // the plain mode in use, shown only while it is (the strip always
+    // names the mode on view).
+    for (int i = 0; i <= 4; ++i) {
         Label10[i] = new ui::ClickLabel(this, reading::ModeTabCaption(kModeNames[i], i == 2));
         Label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
         Label10[i]->setFont(PointFont(Label10[i]->font().family(), 10, true));
         look::SetTextColor(Label10[i], look::AccentDark());
         Label10[i]->setCursor(Qt::PointingHandCursor);
-        Label10[i]->move(Twips(330 + (i - 2) * 1050), kTabsTop);
+        Label10[i]->move(Twips(330 + (i >= 2 ? i - 2 : 3) * 1050), kTabsTop);
         platform::AutoSize(Label10[i]);
+        Label10[i]->setVisible(i >= 2);
         connect(Label10[i], &ui::ClickLabel::released, this,
                 [this, i](Qt::MouseButton, Qt::KeyboardModifiers) { Label10_MouseUp(i); });
     }
@@ -205,8 +208,7 @@ void Form15::buildSpellingBox()
 void Form15::buildOffWindowControls()
 {
     // Above the window's top edge: the focus holder, so that the arrow keys
-    // scroll, and the captions of the plain modes, which only the stored
-    // mode reaches.
+    // scroll.
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(Twips(4200), Twips(-1500), 40, 20);
@@ -214,11 +216,6 @@ void Form15::buildOffWindowControls()
     Frame2 = new QWidget(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(Twips(12195), Twips(-2007), 180, 40);
-    for (int i = 0; i < 2; ++i) {
-        Label10[i] = new ui::ClickLabel(Frame2, QStringLiteral("   ") + kModeNames[i]);
-        Label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
-        Label10[i]->move(0, i * 18);
-    }
 }
 
 void Form15::connectPanel()
@@ -279,9 +276,7 @@ void Form15::formLoad()
     readSettings();
     Picture1->setPanelTop(0);
 
-    // The tabs mark the mode shown; the plain modes leave the first marked.
-    const int marked = DisplayMode >= 3 && DisplayMode <= 5 ? DisplayMode : 3;
-    for (int i = 2; i <= 4; ++i) Label10[i]->setText(reading::ModeTabCaption(kModeNames[i], i + 1 == marked));
+    markModeTab(DisplayMode);
 
     RichTextBox1 = f6.kewen;
     const QString title = f6.Label1 ? f6.Label1->text() : QString();
@@ -345,12 +340,20 @@ void Form15::placeFrame(bool maximised)
         const double viewHeight = h - ToTwips(Picture1->y()) - s(860);
         Picture1->resize(std::max(1, Twips(viewWidth)), std::max(1, Twips(viewHeight)));
         Picture7->resize(std::max(1, Twips(viewWidth - s(420))), Picture7->height());
-        Label19->move(Twips(w - s(1110)), Label19->y());
-        Command13->move(Twips(w - s(790)), Command13->y());
-        // The spelling box along the bottom of the text.
-        const double boxLeft = ToTwips(Picture3->x()), boxHeight = ToTwips(Picture3->height());
-        Picture3->setGeometry(Picture3->x(), Twips(h - boxHeight - s(1260)),
-                              std::max(1, Twips(viewWidth - boxLeft - s(260))), Picture3->height());
+        // The settings button and "重置" stand at their places from the
+        // right edge, but on the row of the mode tabs: lower down they would
+        // lie over the lesson text. The settings button would stand under
+        // the settings image, which does the same, so only the image shows.
+        Command13->move(Twips(w - s(790)), Image15->y());
+        Command13->hide();
+        const int gearLeft = Twips(w - s(800));
+        Label19->move(std::min(Twips(w - s(1110)), gearLeft - Label19->width() - 4), Label10[2]->y());
+        // The spelling box along the bottom of the text; its text field
+        // 1200 twips high under the caption band.
+        const double boxLeft = ToTwips(Picture3->x());
+        const int boxHeight = kSpellingBand + Twips(s(1260));
+        Picture3->setGeometry(Picture3->x(), Twips(h - s(1260)) - boxHeight,
+                              std::max(1, Twips(viewWidth - boxLeft - s(260))), boxHeight);
     }
     Command7[0]->move(Twips(w - s(465)), Command7[0]->y());
     Command7[1]->move(Twips(ToTwips(Command7[0]->x()) - s(600)), Command7[1]->y());
@@ -366,8 +369,10 @@ void Form15::placeEdges()
     Command14->move(Twips(ToTwips(Command15->x()) - ToTwips(Command14->width()) - s(330)), Command15->y());
     Image15->move(Twips(w - s(800)), Image15->y());
     Command5->move(Picture3->width() - Command5->width() - 2, Command5->y());
-    Text1->setGeometry(1, kSpellingBand, std::max(1, Picture3->width() - 2),
-                       std::max(1, Picture3->height() - kSpellingBand - 1));
+    // The text field fills the box below its caption band, 2 pixels (30
+    // twips) inside on every side.
+    Text1->setGeometry(2, kSpellingBand + 2, std::max(1, Picture3->width() - 4),
+                       std::max(1, Picture3->height() - kSpellingBand - 4));
     update();
 }
 
@@ -416,10 +421,19 @@ void Form15::closeEvent(QCloseEvent *e)
 
 // ---- Display modes and the frame --------------------------------------------------------
 
+void Form15::markModeTab(int mode)
+{
+    // The tab of the mode shown is bracketed; a plain mode shows its own tab.
+    for (int i = 0; i <= 4; ++i) {
+        Label10[i]->setText(reading::ModeTabCaption(kModeNames[i], i + 1 == mode));
+        platform::AutoSize(Label10[i]);
+        if (i < 2) Label10[i]->setVisible(i + 1 == mode);
+    }
+}
+
 void Form15::Label10_MouseUp(int index)
 {
-    if (index >= 2 && index <= 4)
-        for (int i = 2; i <= 4; ++i) Label10[i]->setText(reading::ModeTabCaption(kModeNames[i], i == index));
+    if (index >= 2 && index <= 4) markModeTab(index + 1);
     const int mode = index + 1;
     reading::SwitchDisplayMode<Form15>(DisplayMode, mode, [mode] { Forms::get<Form6>()->pim = mode; });
 }

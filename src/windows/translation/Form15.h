@@ -97,8 +97,8 @@ public:
     ui::LessonPanel *Picture7 = nullptr;   // the text panel
     lookup::WordPopup *Picture4 = nullptr; // the look-up popup
     std::array<QLabel *, 7> Label12{};     // 0 spelling box caption, 1 title, 6 course and lesson
-    // The mode tabs: 2 "点出中文", 3 "点出英文", 4 "点出全部" on view; 0 and 1,
-    // the plain modes, out of view.
+    // The mode tabs: 2 "点出中文", 3 "点出英文", 4 "点出全部"; 0 "原文模式" and
+    // 1 "对照模式" on view only while their mode is shown.
     std::array<ui::ClickLabel *, 5> Label10{};
     QLabel *Label8 = nullptr;          // the lesson's English title over the running text
     ui::ClickLabel *Image15 = nullptr; // the settings menu
@@ -138,6 +138,7 @@ private:
     void readSettings();
     void placeFrame(bool maximised);
     void placeEdges();
+    void markModeTab(int mode);
     void LayoutLesson();
     void RevealSentence(int index);
     void HoverSentence(int index);

@@ -322,7 +322,20 @@ void TestForm2::maximiseAndRestore()
         QVERIFY(qAbs(ToTwips(w->Command15->x() - w->Command14->x() - w->Command14->width()) - 330) <= 15);
         QVERIFY(qAbs(ToTwips(w->Command15->y()) - (height - 660)) <= 15);
         QVERIFY(qAbs(w->Layout.panelWidth - (ToTwips(w->Picture1->width()) - 420)) <= 15);
-        QCOMPARE(w->Picture9->x() + w->Picture9->width() + 8, w->Command14->x());
+        // The bottom bar 570 above the bottom, up to the lesson buttons;
+        // the close button 465 from the right edge, the minimise button 600
+        // left of it, the settings image 800 from the right edge; the tips
+        // button beside it, and all of them within the window.
+        QVERIFY(qAbs(ToTwips(w->Picture9->y()) - (height - 570)) <= 15);
+        QCOMPARE(w->Picture9->x() + w->Picture9->width(), w->Command14->x());
+        QVERIFY(qAbs(ToTwips(w->Command7[0]->x()) - (width - 465)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->Command7[0]->x() - w->Command7[1]->x()) - 600) <= 15);
+        QVERIFY(qAbs(ToTwips(w->Image15->x()) - (width - 800)) <= 15);
+        for (QWidget *c : {static_cast<QWidget *>(w->Command7[0]), static_cast<QWidget *>(w->Command7[1]),
+                           static_cast<QWidget *>(w->Image15), static_cast<QWidget *>(w->Command13)})
+            QVERIFY(w->rect().contains(c->geometry()));
+        QVERIFY(!w->Command13->geometry().intersects(w->Image15->geometry()));
+        QVERIFY(!w->Command7[1]->geometry().intersects(w->Command7[0]->geometry()));
     };
     checkFrame(f);
 

@@ -225,17 +225,22 @@ void TestFullTextPlay::repeatCountAndPause()
         QCOMPARE(f->Timer6->interval(), interval);
     }
 
-    // The tip: above the count, where it stands over the pause, gone over
-    // the bare panel.
-    QTest::mouseMove(f->Label9, QPoint(3, 3));
-    QVERIFY(f->Picture8->isVisible());
-    QCOMPARE(f->Picture8->y(), platform::Twips(270));
-    QTest::mouseMove(f->Picture5, QPoint(185, 40));
-    QVERIFY(!f->Picture8->isVisible());
-    QCOMPARE(f->Picture8->y(), platform::Twips(1100));
-    QTest::mouseMove(f->Label13, QPoint(3, 3));
-    QVERIFY(f->Picture8->isVisible());
-    QCOMPARE(f->Picture8->y(), platform::Twips(1100));
+    // One tip, on the row of the number under the pointer and beside it,
+    // within the panel; the numbers have no tooltip of their own. Over the
+    // bare panel it goes.
+    for (QLabel *hovered : {static_cast<QLabel *>(f->Label9), static_cast<QLabel *>(f->Label13)}) {
+        QTest::mouseMove(hovered, QPoint(3, 3));
+        QVERIFY(f->Picture8->isVisible());
+        QVERIFY(hovered->toolTip().isEmpty());
+        const QRect tip = f->Picture8->geometry();
+        QVERIFY(!tip.intersects(f->Label9->geometry()));
+        QVERIFY(!tip.intersects(f->Label13->geometry()));
+        QVERIFY(tip.top() < hovered->geometry().bottom() && tip.bottom() > hovered->geometry().top());
+        QVERIFY(tip.left() > hovered->geometry().right());
+        QVERIFY(f->Picture5->rect().contains(tip));
+        QTest::mouseMove(f->Picture5, QPoint(8, f->Picture5->height() - 8));
+        QVERIFY(!f->Picture8->isVisible());
+    }
     // The panel's close button.
     QTest::mouseClick(f->Command3, Qt::LeftButton);
     QVERIFY(!f->Picture5->isVisible());

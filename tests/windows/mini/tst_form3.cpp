@@ -58,6 +58,8 @@ private slots:
     void launcherPlacesAFramelessBarOnTop();
     void wordsAndBarSize();
     void longLinesWrapNearTheScreenEdge();
+    void wordsKeepTheirMargin_data();
+    void wordsKeepTheirMargin();
     void repeatLoop_data();
     void repeatLoop();
     void repeatZeroWaitsOnTheSentence();
@@ -175,6 +177,49 @@ void TestForm3::wordsAndBarSize()
     QCOMPARE(f->Label2->text(), QString("3"));
     QCOMPARE(Captions(f), QStringList({"Is", " ", "this", " ", "your", " ", "handbag", "?"}));
     for (int k = 1; k <= f->Label1.ubound(); ++k) QCOMPARE(f->Label1[k].fore, f->wordColor());
+}
+
+void TestForm3::wordsKeepTheirMargin_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::newRow("9 pt") << "9";
+    QTest::newRow("14 pt") << "14";
+    QTest::newRow("24 pt") << "24";
+    QTest::newRow("36 pt") << "36";
+}
+
+void TestForm3::wordsKeepTheirMargin()
+{
+    QFETCH(QString, size);
+    // A sentence that opens a paragraph: its bar mark pulls the first word
+    // left by the width of "|", which grows with the font.
+    Folder folder;
+    folder.setLesson(1, LessonOf({QStringLiteral("|Hello! I'm Tom."), QStringLiteral("A long |way.")}));
+    folder.setKey("小窗口", "句子", "1");
+    folder.setKey("小窗口", "英文字体", size);
+    Form3 *f = OpenMini();
+    QVERIFY(f);
+    QCOMPARE(Captions(f).mid(0, 2), QStringList({"", "Hello"}));
+    const auto check = [f] {
+        const LabelArray &l = f->Label1;
+        for (int k = 1; k <= l.ubound(); ++k) QVERIFY(l[k].left >= mini::WordsLeft);
+        QCOMPARE(l[1].left, mini::WordsLeft);
+        const LabelItem &last = l[l.ubound()];
+        QVERIFY(f->width() >= Twips(last.left + last.width + mini::RightMargin) - 1);
+    };
+    check();
+    // Placed again in a font twice as large, from the font menu.
+    QFont larger(QStringLiteral("Times New Roman"));
+    larger.setPointSizeF(2 * size.toDouble());
+    DialogScript::pushFont(larger);
+    f->EnglishFont->trigger();
+    QCOMPARE(f->Label1.templ().font.pointSizeF(), 2 * size.toDouble());
+    check();
+    // A bar inside the sentence still takes back its width.
+    f->Command1_Click();
+    QCOMPARE(Captions(f), QStringList({"A", " ", "long", " ", "way", "."}));
+    QCOMPARE(f->Label1[4].left, f->Label1[3].left + f->Label1[3].width
+                                    - platform::FontMeasure(f->Label1.templ().font).width("|"));
 }
 
 void TestForm3::longLinesWrapNearTheScreenEdge()

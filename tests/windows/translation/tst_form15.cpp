@@ -1,6 +1,7 @@
 #include "TranslationFolder.h"
 #include "app/Form6.h"
 #include "lessons/LayoutTables.h"
+#include "lookup/WordPopup.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Screen.h"
@@ -25,9 +26,15 @@ using platform::ToTwips;
 
 namespace {
 
+// The captions of the mode tabs on view, in the strip's order.
 QString Tabs(Form15 *f)
 {
-    return f->Label10[2]->text() + "|" + f->Label10[3]->text() + "|" + f->Label10[4]->text();
+    QStringList shown;
+    for (int i : {2, 3, 4, 0, 1})
+        if (f->Label10[i]->isVisibleTo(f)
+            && f->rect().contains(QRect(f->Label10[i]->mapTo(f, QPoint(0, 0)), f->Label10[i]->size())))
+            shown << f->Label10[i]->text();
+    return shown.join(u'|');
 }
 
 } // namespace
@@ -54,6 +61,8 @@ private slots:
     void opensInEachMode();
     void tabsSwitchAndResetHidesAgain();
     void maximisedFrameAbove40PixelTaskbar();
+    void noControlOverTheText_data();
+    void noControlOverTheText();
     void escMinimisesKeepingCaptions();
     void closingWithoutChangeKeepsTheLesson_data();
     void closingWithoutChangeKeepsTheLesson();
@@ -70,9 +79,10 @@ void TestForm15::opensInEachMode_data()
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("tabs");
-    QTest::newRow("running text") << 2 << 1 << 1 << "[点出中文]| 点出英文 | 点出全部 ";
-    QTest::newRow("book 1 never opens in the running text") << 1 << 1 << 2 << "[点出中文]| 点出英文 | 点出全部 ";
-    QTest::newRow("bilingual") << 2 << 2 << 2 << "[点出中文]| 点出英文 | 点出全部 ";
+    QTest::newRow("running text") << 2 << 1 << 1 << " 点出中文 | 点出英文 | 点出全部 |[原文模式]";
+    QTest::newRow("book 1 never opens in the running text") << 1 << 1 << 2
+                                                            << " 点出中文 | 点出英文 | 点出全部 |[对照模式]";
+    QTest::newRow("bilingual") << 2 << 2 << 2 << " 点出中文 | 点出英文 | 点出全部 |[对照模式]";
     QTest::newRow("Chinese hidden") << 2 << 3 << 3 << "[点出中文]| 点出英文 | 点出全部 ";
     QTest::newRow("English hidden") << 2 << 4 << 4 << " 点出中文 |[点出英文]| 点出全部 ";
     QTest::newRow("both hidden") << 2 << 5 << 5 << " 点出中文 | 点出英文 |[点出全部]";
@@ -122,11 +132,15 @@ void TestForm15::opensInEachMode()
     QCOMPARE(l.covers.ubound() > 0, mode == 4);
     QCOMPARE(day.fore == QColor(Qt::white), mode == 4);
     QCOMPARE(day.back == mask.word && day.fore == mask.word, mode == 5);
-    // Every sentence after the first has its play button, in the list.
-    QCOMPARE(l.playButtons.exists(tail + 1) && l.playButtons[tail + 1].visible, mode != 1);
-    // New words in red where the mode shows them.
+    // Every sentence has its play button in the list, the first too, and
+    // no number in its place.
+    for (int first : {1, tail + 1}) {
+        QCOMPARE(l.playButtons.exists(first) && l.playButtons[first].visible, mode != 1);
+        QVERIFY(!(l.numbers.exists(first) && l.numbers[first].visible));
+    }
+    // New words in red where the mode shows the English.
     QVERIFY(l.words[busy].newWord);
-    QCOMPARE(l.words[busy].fore == QColor(255, 0, 0), mode == 1 || mode == 3);
+    QCOMPARE(l.words[busy].fore == QColor(255, 0, 0), mode <= 3);
 
     // Closing: the mode kept for the next opening, the main window back.
     emit f->Command7[0]->clicked();
@@ -191,7 +205,10 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QVERIFY(near(ToTwips(f->Command7[0]->x()), width - 465));
     QVERIFY(near(ToTwips(f->Command7[1]->x()), width - 1065));
     QVERIFY(near(ToTwips(f->Command13->x()), width - 790));
-    QVERIFY(near(ToTwips(f->Label19->x()), width - 1110));
+    // "重置" from the right edge as placed, unless the settings image
+    // next to it needs the room.
+    QVERIFY(f->Label19->x() <= platform::Twips(width - 1110));
+    QVERIFY(f->Label19->x() + f->Label19->width() < f->Image15->x());
     QVERIFY(near(ToTwips(f->Image15->x()), width - 800));
     QVERIFY(near(ToTwips(f->Picture9->y()), height - 570));
     QVERIFY(near(ToTwips(f->Command15->x() + f->Command15->width()), width - 450));
@@ -199,6 +216,9 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QVERIFY(near(ToTwips(f->Command15->y()), height - 660));
     QVERIFY(near(ToTwips(f->Picture3->y() + f->Picture3->height()), height - 1260));
     QVERIFY(near(ToTwips(f->Picture3->x() + f->Picture3->width()), ToTwips(f->Picture1->width()) - 260));
+    // Its text field 1200 twips high and 60 narrower than the box.
+    QVERIFY(near(ToTwips(f->Text1->height()), 1200));
+    QVERIFY(near(ToTwips(f->Text1->width()), ToTwips(f->Picture3->width()) - 60));
     // The controls of the maximised frame are within it.
     QVERIFY(f->rect().contains(f->Command13->geometry()));
     QVERIFY(f->rect().contains(f->Label19->geometry()));
@@ -223,6 +243,54 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QVERIFY(menus->ClickMax->isChecked());
     QCOMPARE(main->Label10(7), QString("True"));
     QCOMPARE(h->geometry(), QRect(0, 0, screen.width(), screen.height() - 40));
+}
+
+void TestForm15::noControlOverTheText_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("over the main window") << false << 3;
+    QTest::newRow("maximised, Chinese hidden") << true << 3;
+    QTest::newRow("maximised, running text") << true << 1;
+}
+
+void TestForm15::noControlOverTheText()
+{
+    QFETCH(bool, maximised);
+    QFETCH(int, mode);
+    platform::SetScreenDpiForTests(96);
+    const QSize screen = platform::ScreenSize();
+    platform::SetWorkAreaForTests(QRect(0, 0, screen.width(), screen.height() - 40));
+    Folder folder(mode);
+    folder.setFullTextKey("窗口最大化", maximised ? "True" : "False");
+    Form15 *f = Open();
+    QVERIFY(f);
+    // Every control on view stands off the text area; only the floating
+    // panels (spelling box, look-up popup) come over it, when called.
+    const QRect text = f->Picture1->geometry();
+    const QList<QWidget *> own{f->Picture1, f->Picture3, f->Picture4};
+    int onView = 0;
+    for (QWidget *w : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisibleTo(f) || own.contains(w) || !f->rect().intersects(w->geometry())) continue;
+        ++onView;
+        QVERIFY2(!w->geometry().intersects(text), qPrintable(w->objectName()));
+    }
+    QVERIFY(onView > 8);
+    // Nor do the controls above the text lie over each other.
+    QList<QWidget *> top{f->Label10[0], f->Label10[1], f->Label10[2], f->Label10[3], f->Label10[4], f->Label19,
+                         f->Image15};
+    top << f->Command13 << f->Command7[0] << f->Command7[1];
+    top.removeIf([f](QWidget *w) { return !w->isVisibleTo(f) || !f->rect().intersects(w->geometry()); });
+    for (QWidget *a : top)
+        for (QWidget *b : top)
+            QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                     qPrintable(a->objectName() + " " + b->objectName()));
+    // "重置" is on view in the maximised frame, and hides the text again.
+    QCOMPARE(f->rect().contains(f->Label19->geometry()), maximised);
+    if (!maximised) return;
+    QVERIFY(f->Label19->isVisibleTo(f));
+    QTest::mouseClick(f->Label19, Qt::LeftButton);
+    QVERIFY(Current() && Current() != f);
 }
 
 void TestForm15::escMinimisesKeepingCaptions()

@@ -56,7 +56,11 @@ private slots:
     void chineseLineAndBandToggles();
     void hoverRevealsAndPlays_data();
     void hoverRevealsAndPlays();
+    void wordPointer_data();
+    void wordPointer();
     void playButtons();
+    void firstSentencePlaysInEveryList_data();
+    void firstSentencePlaysInEveryList();
     void noteBoxPlace();
     void spellingBoxFromTheMenu();
     void scrolling();
@@ -276,6 +280,30 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     QCOMPARE(Playing(), plays);
 }
 
+void TestTranslationClicks::wordPointer_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("shape");
+    // Where a click on a word does nothing, the plain arrow.
+    QTest::newRow("Chinese hidden") << 3 << int(Qt::ArrowCursor);
+    QTest::newRow("English hidden") << 4 << int(Qt::PointingHandCursor);
+    QTest::newRow("both hidden") << 5 << int(Qt::PointingHandCursor);
+}
+
+void TestTranslationClicks::wordPointer()
+{
+    QFETCH(int, mode);
+    QFETCH(int, shape);
+    Folder folder(mode);
+    Form15 *f = Open();
+    QVERIFY(f);
+    Hover(f, LayoutArray::Words, WordIndex(f, "market"));
+    QCOMPARE(int(f->Picture7->cursor().shape()), shape);
+    // A play button keeps its hand in every mode.
+    Hover(f, LayoutArray::PlayButtons, Tails(f)[0] + 1);
+    QCOMPARE(f->Picture7->cursor().shape(), Qt::PointingHandCursor);
+}
+
 void TestTranslationClicks::playButtons()
 {
     Folder folder(3);
@@ -325,6 +353,27 @@ void TestTranslationClicks::playButtons()
     QTest::mouseClick(f->Picture7, Qt::LeftButton, Qt::NoModifier, QPoint(f->Picture7->width() - 5, 2));
     QVERIFY(!Playing());
     QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+}
+
+void TestTranslationClicks::firstSentencePlaysInEveryList_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("bilingual") << 2;
+    QTest::newRow("Chinese hidden") << 3;
+    QTest::newRow("both hidden") << 5;
+}
+
+void TestTranslationClicks::firstSentencePlaysInEveryList()
+{
+    QFETCH(int, mode);
+    Folder folder(mode);
+    Form15 *f = Open();
+    QVERIFY(f);
+    // The first sentence's button, where the list begins.
+    Click(f, LayoutArray::PlayButtons, 1);
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+    QVERIFY(Playing());
+    QCOMPARE(Playback::instance().kv1, 0.2);
 }
 
 void TestTranslationClicks::noteBoxPlace()
