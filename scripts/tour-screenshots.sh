@@ -95,7 +95,7 @@ launchers=(
 use_window() {
   case "$1" in
     sentence.png) xdotool mousemove --window "$2" 225 93 click 3 ;;   # "Parker" looked up
-    full-text.png) xdotool mousemove --window "$2" 200 429 click 1 ;; # the third sentence heard, its Chinese shown
+    full-text.png) xdotool mousemove --window "$2" 200 415 click 1 ;; # the third sentence heard, its Chinese shown
     fill-in.png) xdotool type --delay 80 "me" ;;                      # a blank being filled in
     dictation.png) xdotool type --delay 80 "Hello I " ;;              # the first words written
     translation.png) xdotool mousemove --window "$2" 170 109 click 1 ;; # the first Chinese line uncovered

@@ -1047,8 +1047,10 @@ void Form2::Command5_Click()
 void Form2::StoreSentenceNote()
 {
     bool replaced = false;
+    // The marker follows the saved note at once in every display mode, so a
+    // note written in the running text shows without opening the window again.
     if (lesson::SetSentenceNote(Layout, NoteTailIndex, Text1->toPlainText(), &replaced)
-        && DisplayMode == 2 && Layout.noteMarkers.exists(NoteTailIndex)) {
+        && Layout.noteMarkers.exists(NoteTailIndex)) {
         // " " is how an empty note is stored.
         Layout.noteMarkers[NoteTailIndex].visible = lesson::FieldsAt(Layout, NoteTailIndex).note != QLatin1String(" ");
         Layout.noteMarkers.touch();

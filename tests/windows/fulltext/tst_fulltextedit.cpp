@@ -38,6 +38,8 @@ private slots:
 
     void newWordsShownHiddenAndRecoloured();
     void notesGoIntoTheirRecords();
+    void aSavedNoteShowsItsMarkerAtOnce_data();
+    void aSavedNoteShowsItsMarkerAtOnce();
     void anOpenNoteIsKeptOnEveryWayOut_data();
     void anOpenNoteIsKeptOnEveryWayOut();
     void noteBoxPlace_data();
@@ -138,6 +140,52 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     expected.replace("#000# a note#", "#000# #").replace("desk☆?#这是你的新书桌吗？#000# #", "desk☆?#这是你的新书桌吗？#000# a desk#");
     QCOMPARE(main->kewen, expected);
     QCOMPARE(lesson::SentenceCount(main->kewen), 4);
+}
+
+void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce_data()
+{
+    QTest::addColumn<int>("book");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("book 1, speakers") << 1 << "desk";
+    QTest::newRow("book 2, running text") << 2 << "market";
+}
+
+void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce()
+{
+    // In 原文模式 the marker comes with the saved note and goes with the
+    // emptied one, without opening the window again.
+    QFETCH(int, book);
+    QFETCH(QString, word);
+    Folder folder(book);
+    folder.setFullTextKey("学习模式", "1");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    const int tail = Tails(f)[book == 1 ? 2 : 1];
+    QVERIFY(!f->Layout.noteMarkers[tail].visible);
+
+    DoubleClick(f, LayoutArray::Words, WordIndex(f, word));
+    QVERIFY(f->Picture3->isVisible());
+    QCOMPARE(f->NoteTailIndex, tail);
+    QTest::mouseClick(f->Text1->viewport(), Qt::LeftButton);
+    QTest::keyClicks(f->Text1, "my note");
+    QTest::mouseClick(f->Command5, Qt::LeftButton);
+    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(f->Layout.noteMarkers[tail].visible);
+    // On view: a click on it opens the note.
+    Click(f, LayoutArray::NoteMarkers, tail);
+    QVERIFY(f->Picture3->isVisible());
+    QCOMPARE(f->Text1->toPlainText(), QString("my note"));
+
+    // Emptied and saved: the marker goes, and its place opens nothing.
+    QTest::mouseClick(f->Text1->viewport(), Qt::LeftButton);
+    QTest::keyClick(f->Text1, Qt::Key_End);
+    for (int i = 0; i < 7; ++i) QTest::keyClick(f->Text1, Qt::Key_Backspace);
+    QCOMPARE(f->Text1->toPlainText(), QString());
+    QTest::mouseClick(f->Command5, Qt::LeftButton);
+    QCOMPARE(lesson::FieldsAt(f->Layout, tail).note, QString(" "));
+    QVERIFY(!f->Layout.noteMarkers[tail].visible);
+    Click(f, LayoutArray::NoteMarkers, tail);
+    QVERIFY(!f->Picture3->isVisible());
 }
 
 void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut_data()
