@@ -37,6 +37,28 @@ void ReleaseKey(QWidget *window, Qt::Key key)
     QTest::keyRelease(keyTarget(window), key);
 }
 
+void AltGesture(QWidget *window, const QString &with)
+{
+    auto keyWithAlt = [window](Qt::Key key) {
+        QWidget *target = keyTarget(window);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::AltModifier);
+        QApplication::sendEvent(target, &release);
+    };
+    QWidget elsewhere;
+    HoldKey(window, Qt::Key_Alt);
+    if (with == QLatin1String("Tab")) keyWithAlt(Qt::Key_Tab);
+    else if (with == QLatin1String("F4")) keyWithAlt(Qt::Key_F4);
+    else if (with == QLatin1String("click")) QTest::mouseClick(window, Qt::LeftButton, Qt::AltModifier, QPoint(300, 20));
+    else if (with == QLatin1String("leave")) {
+        elsewhere.show();
+        Activate(&elsewhere);
+        Activate(window);
+    }
+    ReleaseKey(window, Qt::Key_Alt);
+}
+
 void Key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text)
 {
     QWidget *target = keyTarget(window);

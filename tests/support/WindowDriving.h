@@ -25,6 +25,11 @@ void Key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifi
 // click: to the focused control of `window`, or the window itself.
 void HoldKey(QWidget *window, Qt::Key key);
 void ReleaseKey(QWidget *window, Qt::Key key);
+// Alt held and let go on `window` with, in between, nothing ("") or one of
+// "Tab", "F4" (sent as the keyboard sends them, with no Alt press of their
+// own), "click" (a click with Alt) or "leave" (another window is active a
+// while): the gestures that must or must not switch the speed.
+void AltGesture(QWidget *window, const QString &with);
 // Types text into the focused control of `window`, key by key.
 void Type(QWidget *window, const QString &text);
 // A click on item `index` of `labels`, which `canvas` paints, pressed and

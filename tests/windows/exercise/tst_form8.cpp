@@ -827,26 +827,7 @@ void TestForm8::altAloneSwitchesSpeed()
     Folder folder;
     Form8 *f = OpenFillIn();
     QVERIFY(f);
-    QWidget elsewhere;
-    // The other key comes while Alt is held, as the keyboard sends it: with
-    // no Alt press of its own.
-    auto keyWithAlt = [f](Qt::Key key) {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : f;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::AltModifier);
-        QApplication::sendEvent(target, &release);
-    };
-    testsupport::HoldKey(f, Qt::Key_Alt);
-    if (with == "Tab") keyWithAlt(Qt::Key_Tab);
-    else if (with == "F4") keyWithAlt(Qt::Key_F4);
-    else if (with == "click") QTest::mouseClick(f, Qt::LeftButton, Qt::AltModifier, QPoint(300, 20));
-    if (with == "leave") {
-        elsewhere.show();
-        testsupport::Activate(&elsewhere);
-        testsupport::Activate(f);
-    }
-    testsupport::ReleaseKey(f, Qt::Key_Alt);
+    testsupport::AltGesture(f, with);
     QCOMPARE(playback::Playback::instance().slow(), slow);
     QCOMPARE(Forms::get<Form18>()->SlowPlay->isChecked(), slow);
     QVERIFY(DialogScript::messages().isEmpty());
