@@ -4,6 +4,8 @@
 #include <QAudioSink>
 #include <QAudioSource>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QMutex>
 #include <QPointer>
@@ -399,15 +401,27 @@ public:
         }
         m_io = io;
         m_take = take;
+        m_readBytes = 0;
+        m_running.start();
         connect(m_io, &QIODevice::readyRead, this, &SourceReader::readAvailable);
         return true;
     }
 
-    // In the sound thread: reads what is still buffered, then stops.
+    // In the sound thread: reads what is still buffered, then stops. On a
+    // busy machine the server hands its fragments over late; the last of
+    // them is waited for (briefly), so a take is not cut short.
     void close()
     {
         if (!m_io) return;
         readAvailable();
+        const qint64 wanted = m_format.bytesForDuration(m_running.elapsed() * 1000);
+        const qint64 slack = m_format.bytesForDuration(SourceSlackMs * 1000);
+        QDeadlineTimer patience(SourcePatienceMs);
+        while (m_io && m_readBytes + slack < wanted && !patience.hasExpired()) {
+            QThread::msleep(5);
+            readAvailable();
+        }
+        if (!m_io) return;
         m_io->disconnect(this);
         m_io = nullptr;
         if (m_source) m_source->stop();
@@ -437,6 +451,7 @@ private:
         if (!m_io) return;
         QByteArray bytes = m_io->readAll();
         if (bytes.isEmpty()) return;
+        m_readBytes += bytes.size();
         QMutexLocker lock(&m_lock);
         m_pending.push_back(std::move(bytes));
         if (m_deliveryPosted) return;
@@ -449,6 +464,9 @@ private:
     QIODevice *m_io = nullptr;
     QAudioFormat m_format;
     int m_take = 0;
+    qint64 m_readBytes = 0;      // of this take
+    QElapsedTimer m_running;     // since this take began
+    static constexpr int SourceSlackMs = 10, SourcePatienceMs = 400;
     QMutex m_lock;
     std::vector<QByteArray> m_pending;
     bool m_deliveryPosted = false;

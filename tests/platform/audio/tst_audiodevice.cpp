@@ -323,8 +323,10 @@ void TestAudioDevice::repeatedTakesKeepTheirLength()
         const bool started = in.start(rate, 1, [&](const qint16 *, qint64 n) { chunks.push_back(n); });
         t.start();
         QTest::qWait(ms);
-        in.stop();
+        // The take runs until it is stopped; the stop itself may wait for
+        // the server's last fragment.
         *ran = t.elapsed() * rate / 1000;
+        in.stop();
         return started;
     };
     // The test server's null source hands a new recording what it made
