@@ -253,7 +253,7 @@ void TestForm3::longLinesWrapNearTheScreenEdge()
         if (lesson::IsWordToken(l[k].caption)) QVERIFY(l[k].left + l[k].width <= wrap);
     // Several lines: 0.97 of the screen. The Chinese line wraps inside 0.96
     // of it, under the last line of words.
-    QCOMPARE(f->width(), Twips(mini::WideBar(screenTwips())));
+    QCOMPARE(f->width(), Twips(0.97 * screenTwips()));
     QVERIFY(f->chineseWrapped());
     QVERIFY(f->Label4->wordWrap());
     QCOMPARE(f->Label4->width(), Twips(wrap));
