@@ -4,6 +4,7 @@
 #include "platform/Screen.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -383,9 +384,11 @@ void TestScreen::windowDragFollowsMouseWithoutWindowManager()
     const QPoint target = pressGlobal + QPoint(35, 25);
     QTest::mouseMove(&form, form.mapFromGlobal(target));
     QTest::mouseRelease(&form, Qt::RightButton, {}, form.mapFromGlobal(target));
-    // Either the window system moves it (a real desktop) or we did.
-    if (form.pos() != start) QCOMPARE(form.pos(), start + QPoint(35, 25));
-    else QSKIP("the window system took over the move");
+    // Offscreen there is no window system to hand the move to: the program
+    // moves the window itself. A real desktop may take the move over.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") && form.pos() == start)
+        QSKIP("the window system took over the move");
+    QCOMPARE(form.pos(), start + QPoint(35, 25));
     QVERIFY(!IsDragging());
 }
 

@@ -100,6 +100,18 @@ public:
         }
         return first < 0 ? 0.0 : double(last - first + 1) / Rate;
     }
+    // Whether the monitor has caught up with a play of `seconds` started
+    // at `from`: that much recorded since, and the loud part followed by a
+    // stretch of silence.
+    bool caughtUp(qint64 from, double seconds) const
+    {
+        if (frames() < from + qint64(seconds * Rate)) return false;
+        const auto *s = reinterpret_cast<const qint16 *>(m_bytes.constData());
+        qint64 last = -1;
+        for (qint64 i = from; i < frames(); ++i)
+            if (std::abs(s[i]) >= 3000) last = i;
+        return last >= 0 && frames() - 1 - last >= Rate / 20;
+    }
     // Seconds of the longest silence between the first and the last loud
     // sample recorded since `from`: a hole in the sound.
     double longestHole(qint64 from) const
@@ -264,9 +276,9 @@ void TestAudioDevice::repeatedPlaysSoundTheSame()
         // The lesson engines' end watch.
         const bool ended = waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000);
         p.pause();
-        // The monitor catches up with what was played.
-        QTest::qWait(150);
         QVERIFY2(ended, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
+        QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, to - from); }, 10000),
+                 qPrintable(QStringLiteral("play %1 was never heard to its end").arg(play)));
         const double heard = monitor.loudSpan(mark);
         QVERIFY2(std::abs(heard - (to - from)) <= periodSeconds,
                  qPrintable(QStringLiteral("play %1 was heard for %2 s, not %3 s")
@@ -300,7 +312,8 @@ void TestAudioDevice::heldUpGuiThreadIsNotHeard()
     QVERIFY(waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000));
     QCOMPARE(p.positionFrames(), p.stopFrame());
     p.pause();
-    QTest::qWait(150);
+    QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, to - from); }, 10000),
+             "the sound was never heard to its end");
     const double hole = monitor.longestHole(mark);
     QVERIFY2(hole < 0.01, qPrintable(QStringLiteral("a hole of %1 ms").arg(hole * 1000, 0, 'f', 1)));
     const double heard = monitor.loudSpan(mark);

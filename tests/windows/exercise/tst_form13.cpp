@@ -166,7 +166,7 @@ void TestForm13::nextLesson()
     QVERIFY(again && again != f);
     QCOMPARE(again->pos(), QPoint(30, 20));
     QCOMPARE(again->Label7->text(), QString("1"));
-    QCOMPARE(again->Ex.CurrentRecord(), lesson::SentenceRecordAt(Lesson3, 1));
+    QCOMPARE(again->Ex.CurrentRecord(), QString("Hello, Tom.#你好，汤姆。#000# #0.1#0.6#0.1#0.6"));
     QCOMPARE(main->HelpIndex, qint16(5));
     QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::DictationOwner));
     // The lesson left was saved.
@@ -237,7 +237,7 @@ void TestForm13::scoresAndWritesTheRecordBack()
     QCOMPARE(record(3), QString("Look at me.#看着我。#000025# a note#1.4#1.9#1.5#2"));
     // The other records stay as they were, and the walk goes on from the
     // rewritten record.
-    QCOMPARE(record(4), lesson::SentenceRecordAt(Lesson1, 4));
+    QCOMPARE(record(4), QString("It's five o'clock.#五点了。#000085# #2.0#2.4#2.1#2.5"));
     f->Command1_Click();
     QCOMPARE(f->Ex.CurrentRecord(), record(4));
     f->Command2_Click();

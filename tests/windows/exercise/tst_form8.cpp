@@ -38,6 +38,19 @@ void goTo(Form8 *f, int sentence)
 
 QString hint(Form8 *f, int i) { return f->Hints->label(i)->text(); }
 
+// The records of lesson 1, as the folder stores them.
+QString lessonOneRecord(int sentence)
+{
+    static const QStringList records{
+        QStringLiteral("Good morning, Anna.#早上好，安娜。#000# #0.1#0.6#0.2#0.7"),
+        QStringLiteral("I write☆ letters every day.#我每天写信。#000# #0.7#1.3#0.8#1.4"),
+        QStringLiteral("Look at me.#看着我。#000# a note #1.4#1.9#1.5#2.0"),
+        QStringLiteral("It's five o'clock.#五点了。#000085# #2.0#2.4#2.1#2.5"),
+        QStringLiteral("Please open☆ the door.#请开门。#000090100# #2.5#3.0#2.6#3.1"),
+        QStringLiteral("Thank you.#谢谢。#000# #3.1#3.6#3.2#3.7")};
+    return records.value(sentence - 1);
+}
+
 } // namespace
 
 class TestForm8 : public QObject {
@@ -115,7 +128,7 @@ void TestForm8::opensAtStoredSentence()
     QCOMPARE(f->Label7->text(), QString::number(shown));
     QCOMPARE(f->Label6->text(), QString("6"));
     QCOMPARE(Blanks(f), blanks);
-    QCOMPARE(f->Ex.CurrentRecord(), lesson::SentenceRecordAt(main->kewen, shown));
+    QCOMPARE(f->Ex.CurrentRecord(), lessonOneRecord(shown));
     QCOMPARE(f->Command2->isEnabled(), shown > 1 && !(newWordsOnly == "1" && mode == "1" && shown == 2));
     QCOMPARE(f->Command1->caption(), shown == 6 ? QString("下一课") : QString("下一句"));
     QCOMPARE(main->HelpIndex, qint16(3));
@@ -176,7 +189,7 @@ void TestForm8::walksTheLesson()
         else if (s == 'p') f->Command2_Click();
         else f->ThisLabel_Click();
         seen << f->Label7->text();
-        QCOMPARE(f->Ex.CurrentRecord(), lesson::SentenceRecordAt(Forms::find<Form6>()->kewen, f->Label7->text().toInt()));
+        QCOMPARE(f->Ex.CurrentRecord(), lessonOneRecord(f->Label7->text().toInt()));
     }
     QCOMPARE(seen.join(' '), visited);
     QCOMPARE(f->Command2->isEnabled(), previousEnabled);

@@ -132,8 +132,10 @@ void TestFullTextPlay::continuousPlayIntoTheNextLesson_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("next");
     QTest::addColumn<double>("nextStart");
-    QTest::newRow("book 1, running text") << 1 << 1 << 3 << 0.2;
-    QTest::newRow("book 2, bilingual") << 2 << 2 << 2 << 0.2;
+    // Where each sentence of the opened lesson starts in its sound.
+    QTest::addColumn<QList<double>>("starts");
+    QTest::newRow("book 1, running text") << 1 << 1 << 3 << 0.2 << QList<double>{0.2, 0.8, 1.6, 2.4};
+    QTest::newRow("book 2, bilingual") << 2 << 2 << 2 << 0.2 << QList<double>{0.2, 1.0, 2.0};
 }
 
 void TestFullTextPlay::continuousPlayIntoTheNextLesson()
@@ -142,6 +144,7 @@ void TestFullTextPlay::continuousPlayIntoTheNextLesson()
     QFETCH(int, mode);
     QFETCH(int, next);
     QFETCH(double, nextStart);
+    QFETCH(QList<double>, starts);
     Folder folder(book);
     folder.setFullTextKey("学习模式", QString::number(mode));
     folder.setFullTextKey("自动播放", "True");
@@ -167,9 +170,10 @@ void TestFullTextPlay::continuousPlayIntoTheNextLesson()
             if (s == tails.size() - 1 && play == 2) break;
         }
     }
+    QCOMPARE(tails.size(), starts.size());
     QCOMPARE(heard.size(), tails.size() * 2);
     for (int s = 0; s < tails.size(); ++s) {
-        QCOMPARE(heard[2 * s], lesson::FieldsAt(f->Layout, tails[s]).times()[0]);
+        QCOMPARE(heard[2 * s], starts[s]);
         QCOMPARE(heard[2 * s + 1], heard[2 * s]);
     }
 

@@ -253,7 +253,7 @@ void TestForm3::longLinesWrapNearTheScreenEdge()
         if (lesson::IsWordToken(l[k].caption)) QVERIFY(l[k].left + l[k].width <= wrap);
     // Several lines: 0.97 of the screen. The Chinese line wraps inside 0.96
     // of it, under the last line of words.
-    QCOMPARE(f->width(), Twips(mini::WideBar(screenTwips())));
+    QCOMPARE(f->width(), Twips(0.97 * screenTwips()));
     QVERIFY(f->chineseWrapped());
     QVERIFY(f->Label4->wordWrap());
     QCOMPARE(f->Label4->width(), Twips(wrap));
@@ -390,7 +390,7 @@ void TestForm3::lastSentence()
     QCOMPARE(main->kewen, Lesson3Text());
     QCOMPARE(g->Label2->text(), QString("1"));
     QCOMPARE(g->Label3->text(), QString("3"));
-    QCOMPARE(g->CurRecord, lesson::SentenceRecordAt(Lesson3Text(), 1));
+    QCOMPARE(g->CurRecord, QString("Good morning.#句1#000# #0.10#0.35#0.12#0.37"));
     QCOMPARE(g->pos(), QPoint(120, 240));
     QCOMPARE(g->Label1.templ().font.pointSizeF(), 16.0);
     QVERIFY(g->isVisible());

@@ -124,7 +124,8 @@ void TestMiniLayout::wrapping()
     QCOMPARE(l[punct].top, l[punct - 1].top);
     QCOMPARE(l[punct + 1].left, l[1].left);
     const mini::BarBox b = mini::SizeMiniBar(l, 500, 300, true, kScreen);
-    QCOMPARE(b.width, double(mini::WideBar(kScreen)));
+    // 0.97 of the 6000-twip screen.
+    QCOMPARE(b.width, 5820.0);
 }
 
 void TestMiniLayout::barSize_data()

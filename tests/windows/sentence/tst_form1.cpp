@@ -813,9 +813,12 @@ void TestForm1::noteEditing()
     Type(f, "say it politely");
     f->Command4->setFocus();
     QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# say it politely#0.2#0.8#0.3#0.9"));
-    QCOMPARE(f->Cursor.end(), lesson::RecordMarkAt(main->kewen, 2));
+    // The cursor's end moved with the longer record: the "*" after it,
+    // counted from 1.
+    QCOMPARE(f->Cursor.end(), 55);
+    QCOMPARE(main->kewen.at(55 - 1), QLatin1Char('*'));
     // The other records are untouched, and the note reads back trimmed.
-    QCOMPARE(record(main, 2), lesson::SentenceRecordAt(before, 2));
+    QCOMPARE(record(main, 2), QString("Is this your handbag☆?#这是您的手提包吗？#000# Pardon 是请再说一遍#1.0#1.625#1.1#1.75"));
     f->Command1_Click();
     f->Command2_Click();
     QCOMPARE(f->Text2->toPlainText(), QString("say it politely"));

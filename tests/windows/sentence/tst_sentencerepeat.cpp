@@ -148,7 +148,7 @@ void TestSentenceRepeat::autoPlayCarriesIntoNextLesson()
     QVERIFY(g->Timer1->enabled());
     QVERIFY(g->Timer1->tick());
     QCOMPARE(g->Label7->text(), QString("2"));
-    QCOMPARE(g->CurrentSenRecord, lesson::SentenceRecordAt(main->kewen, 2));
+    QCOMPARE(g->CurrentSenRecord, QString("How are you today?#你今天好吗？#000# #1.5#2.9#1.6#3.1"));
 }
 
 void TestSentenceRepeat::abStretchWithoutRepeats()
