@@ -490,11 +490,11 @@ void Form1::formLoad()
     Form6 &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
 
-    // 1-3. Fonts from the settings; a size that is no number, or an empty
-    //      name, leaves the design font.
+    // Fonts from the settings; a size that is no number, or an empty name,
+    // leaves the design font.
     applyFonts();
 
-    // 4. Screen scaling, after the fonts: they are 96-dpi sizes too.
+    // Screen scaling, after the fonts: they are 96-dpi sizes too.
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     setScaleFactor(platform::ScaleForDpi(this, false));
@@ -512,19 +512,19 @@ void Form1::formLoad()
         t.height = en.height();
     }
 
-    // 5. Recorder: the device on the program folder's wave file.
+    // The learner's recording goes to one wave file in the program folder;
+    // only recording can start until there is one.
     Command18[0]->setEnabled(true);
     Command18[1]->setEnabled(false);
     Command18[2]->setEnabled(false);
     MMControl1->open(platform::AppPath(QStringLiteral("\\Recorder.wav")));
 
-    // 6. Display options.
     Option1 = vb::CBoolText(f6.Label8(2));
     Option2 = vb::CBoolText(f6.Label8(3));
     Option3 = vb::CBoolText(f6.Label8(4));
     Option4 = vb::CBoolText(f6.Label8(5));
 
-    // 7. New-word colour.
+    // The swatch shows the new-word colour only while new words are marked.
     if (Option3) {
         setSwatch(core::StoredColor(f6.Label8(6)));
         Label3->show();
@@ -533,20 +533,17 @@ void Form1::formLoad()
         Label3->hide();
     }
 
-    // 8. Counters.
     Repeat->load(f6.Label8(0), f6.Label8(1));
 
-    // 9. The settings menu names the other mode.
+    // The settings menu names the mode it switches to.
     Form18 *menus = Forms::get<Form18>();
     menus->SenRunMode->setText(Option1 ? QStringLiteral("切换至回忆模式") : QStringLiteral("切换至浏览模式"));
 
-    // 10. Chinese area.
     showChinese(Option2);
 
-    // 11.
     AutoPlayFlag = Option4;
 
-    // 12. Spelling box: only "0" keeps it closed.
+    // Spelling box: only "0" keeps it closed.
     f6.thl = f6.Label8(8);
     menus->OpenSenWrite->setText(f6.thl == QLatin1String("0") ? QStringLiteral("打开拼写框")
                                                                : QStringLiteral("关闭拼写框"));
@@ -562,34 +559,30 @@ void Form1::formLoad()
     ownRepeatTimer(Timer1);
     connect(&pb, &playback::Playback::segmentEnded, this, [] { Form1::CurrentReadSen = false; });
 
-    // 13. The stored sentence.
     walkToResumePosition();
 
-    // 14. Lesson title.
     Label2->setText(f6.Label1 ? f6.Label1->text() : QString());
 
-    // 15. Sentence count, placed after "共".
+    // The sentence count stands right after "共", whatever its width.
     Label6->setText(QString::number(lesson::SentenceCount(f6.kewen)));
     placeCounter();
 
-    // 16. The template's right edge meets the right edge of the frame mark.
+    // The template's right edge meets the right edge of the frame mark.
     {
         LabelItem &t = Label1.templ();
         t.left = platform::ToTwips(Picture4->x() + Picture4->width()) - t.width;
         t.top = 1110;
     }
 
-    // 17. Show (and play) the stored sentence.
+    // Show (and play) the stored sentence.
     Command1_Click();
     if (Forms::find<Form1>() != this) return; // moved on to another lesson
 
-    // 18.
+    // At the first sentence there is nothing to go back to.
     if (counterValue(Label7) == 1) Command2->setEnabled(false);
 
-    // 19.
     placeSentenceNumber();
 
-    // 20. Check images.
     setCheckImage(1, Option1);
     setCheckImage(2, Option2);
     setCheckImage(3, Option3);
@@ -600,7 +593,7 @@ void Form1::formLoad()
     startKeyPreview();
     serveMenus();
 
-    // 21.
+    // The main window stays hidden while a practice window is open.
     f6.hide();
 }
 
@@ -658,13 +651,12 @@ void Form1::mkd()
 {
     playback::Playback &pb = playback::Playback::instance();
 
-    // 1-3. Fields; the Chinese line.
     const lesson::SentenceFields f = lesson::CutRecord(CurrentSenRecord);
     Label4->move(0, 0);
     ui::SetChineseLine(Label4, f.chinese, m_chineseLine, sentence::ChineseWrapWidth);
     Label4->setToolTip(f.chinese);
 
-    // 4-6. Scores, note, English.
+    // The hint over the note box shows only while the note is empty.
     CurrentScores = f.scores;
     Text2->setPlainText(f.noteShown());
     Text2->move(0, Label4->y() + Label4->height() + Twips(sentence::NoteGap));
@@ -673,27 +665,25 @@ void Form1::mkd()
     Picture3->setVisible(Text2->toPlainText().isEmpty());
     CurrentEnglish = f.english;
 
-    // 7-10. Counters, repeat timer, times, segment bounds.
+    // A new sentence starts its repeats afresh, on its own stretch of the
+    // lesson sound.
     Repeat->applyInterval();
     Timer1->setEnabled(false);
     CurrentTimes = f.times();
     const playback::Segment segment = pb.SegmentOf(CurrentTimes);
     pb.setSegment(segment);
 
-    // 11.
     placeSentenceNumber();
 
-    // 12. Recorder buttons; a recording still running can be stopped.
+    // Recorder buttons; a recording still running can be stopped.
     const bool recording = MMControl1->isRecording();
     Command18[0]->setEnabled(!recording);
     Command18[1]->setEnabled(recording);
     Command18[2]->setEnabled(false);
     Picture1->hide();
 
-    // 13.
     Command4->setEnabled(true);
 
-    // 14-15. The words.
     sentence::WordLayoutOptions opt;
     opt.browse = Option1;
     opt.newWordColor = m_swatch;
@@ -711,30 +701,30 @@ void Form1::mkd()
     }
     WordCanvas->refresh();
 
-    // 16.
     const QString plain = lesson::PlainEnglish(CurrentEnglish);
     Label10[22]->setText(plain);
 
-    // 18. Edit boxes.
+    // The edit boxes start from the sentence as stored.
     Text3->setPlainText(CurrentEnglish);
     Text4->setPlainText(Label4->text());
     Text5->setPlainText(Text2->toPlainText());
 
-    // 19-20. A-B back to idle, the sentence's bounds saved.
+    // A-B points belong to one sentence; its bounds are kept for when they
+    // are cleared.
     Repeat->abClear();
     SavedSenStart = segment.start;
     SavedSenEnd = segment.end;
     Picture9->hide();
 
-    // 21-22. Cover and mask. A reveal lasts for its sentence only: the whole
-    // Chinese area goes back to the option, so F10 acts at its first press.
+    // A reveal lasts for its sentence only: the whole Chinese area goes back
+    // to the option, so F10 acts at its first press.
     showChinese(Option2);
     Label10[26]->resize(Label4->size());
     Label10[26]->setFont(Label4->font());
     Label10[26]->setWordWrap(Label4->wordWrap());
     Label10[26]->setText(sentence::ChineseMask(Label4->text()));
 
-    // 23-26. Spelling box emptied, the plain sentence to spell.
+    // The spelling box starts empty for each sentence.
     Text1->clear();
     if (!Option1) SenShow = false;
     SenEnglishTextLabel = plain;
