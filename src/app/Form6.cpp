@@ -1,6 +1,7 @@
 #include "app/Form6.h"
 #include "app/Form4.h"
 #include "ui/Look.h"
+#include "ui/Pictures.h"
 #include "core/Program.h"
 #include "core/UserStore.h"
 #include "lessons/Courses.h"
@@ -46,7 +47,7 @@ Form6::Form6(QWidget *parent) : VbForm(parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFocusPolicy(Qt::ClickFocus);
     resize(kWidth, kHeight);
-    m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_main.png"));
+    m_skin = ui::LoadPicture(QStringLiteral("\\Bitmap\\skin_main.png"));
     buildControls();
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form6::onQuitRequest);
@@ -99,7 +100,7 @@ void Form6::buildControls()
 
     // Title-bar buttons: (0) close at the right end, (1) minimise left of it.
     auto titleButton = [](ImageButton *b, const QString &picture, const QString &glyph, look::Face face) {
-        const QPixmap strip = look::LoadPicture(picture);
+        const QPixmap strip = ui::LoadPicture(picture);
         if (!strip.isNull() && strip.width() % 5 == 0) {
             b->setPicture(strip, 5);
             b->resize(strip.width() / 5, strip.height());

@@ -1,4 +1,5 @@
 #include "ui/Look.h"
+#include "ui/Pictures.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
@@ -199,16 +200,9 @@ void SetTextColor(QWidget *control, const QColor &color)
     control->setPalette(pal);
 }
 
-QPixmap LoadPicture(const QString &stored)
-{
-    const QString path = platform::AppPath(stored);
-    if (!QFileInfo(path).isFile()) return QPixmap();
-    return QPixmap(path);
-}
-
 void SkinButton(ImageButton *button, const QString &stored, Face fallback)
 {
-    const QPixmap strip = LoadPicture(stored);
+    const QPixmap strip = ui::LoadPicture(stored);
     if (!strip.isNull() && strip.width() % 5 == 0) {
         button->setPicture(strip, 5);
         button->setCaptionColor(fallback == Face::TitleBar || fallback == Face::TitleBarClose ? Qt::white : Ink());

@@ -53,10 +53,6 @@ ImageButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
 // The colour of a control's text (labels and boxes alike).
 void SetTextColor(QWidget *control, const QColor &color);
 
-// A picture of the program folder ("\Bitmap\skin_main.png"); null when the
-// file is missing or unreadable.
-QPixmap LoadPicture(const QString &stored);
-
 // Gives a button the five-state picture strip of the program folder when
 // there is one (dark caption on it), else the painted face.
 void SkinButton(ImageButton *button, const QString &stored, Face fallback);
