@@ -64,23 +64,6 @@ QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &g, do
     return t;
 }
 
-QPixmap SettingsIcon()
-{
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(look::AccentDark(), 2, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * M_PI / 4;
-        p.drawLine(QPointF(10 + 5.5 * std::cos(a), 10 + 5.5 * std::sin(a)),
-                   QPointF(10 + 8.5 * std::cos(a), 10 + 8.5 * std::sin(a)));
-    }
-    p.drawEllipse(QPointF(10, 10), 5, 5);
-    p.drawEllipse(QPointF(10, 10), 1.6, 1.6);
-    return pm;
-}
-
 void SetTextColour(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
 
 } // namespace
@@ -131,7 +114,7 @@ void Form2::buildControls()
 
     Image15 = new ui::ClickLabel(this);
     Image15->setObjectName(QStringLiteral("Image15"));
-    Image15->setPixmap(SettingsIcon());
+    Image15->setPixmap(ui::SettingsIcon(20));
     Image15->setCursor(Qt::PointingHandCursor);
     Image15->setToolTip(QStringLiteral("全文设置"));
     Image15->resize(20, 20);
