@@ -223,11 +223,7 @@ void ExerciseWindow::buildControls()
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setTextFormat(Qt::PlainText);
-    {
-        QFont f(QStringLiteral("新宋体"));
-        f.setPointSizeF(10.5);
-        Label4->setFont(f);
-    }
+    Label4->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
     setTextColor(Label4, look::Ink());
     Label4->move(Twips(1065), Twips(4965));
     Mask = new ui::ClickLabel(this);
@@ -246,11 +242,7 @@ void ExerciseWindow::buildControls()
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(Twips(330), Twips(6810), Twips(7515), Twips(435));
-    {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(14.25);
-        Text1->setFont(f);
-    }
+    Text1->setFont(look::PointFont(QStringLiteral("Arial"), 14.25));
     Text1->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; padding: 0px; }"));
     Text1->setTextMargins(0, 0, 0, 0);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });

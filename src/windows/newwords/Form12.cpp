@@ -65,14 +65,6 @@ constexpr double TipAfterMarker = 260, TipPadding = 145;
 
 const QString kMaskChar = QStringLiteral("■");
 
-QFont pointFont(const QString &family, double pt, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    return f;
-}
-
 ui::ClickLabel *makeClickLabel(QWidget *parent, const QString &name, const QString &text, const QPoint &at,
                                const QFont &font, const QColor &color)
 {
@@ -161,7 +153,7 @@ void Form12::buildControls()
     connect(SentenceCanvas, &LabelCanvas::backgroundMoved, this, [this] { Form_MouseMove(); });
     LabelItem &t = Label3.templ();
     t.caption = QStringLiteral("p");
-    t.font = pointFont(QStringLiteral("Arial"), 14.25);
+    t.font = look::PointFont(QStringLiteral("Arial"), 14.25);
     t.fore = Qt::black;
     t.back = Qt::white;
     t.left = TokenLeft;
@@ -175,17 +167,17 @@ void Form12::buildControls()
 
     // The word panel: headword, phonetic, meaning.
     Label1 = makeClickLabel(this, QStringLiteral("Label1"), QStringLiteral("time"), QPoint(39, 57),
-                            pointFont(QStringLiteral("Arial"), 36), Qt::white);
+                            look::PointFont(QStringLiteral("Arial"), 36), Qt::white);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setToolTip(QStringLiteral("在线词典"));
     connect(Label1, &ui::ClickLabel::clicked, this, [this] { Label1_Click(); });
     Label4 = makeClickLabel(this, QStringLiteral("Label4"), QString(), QPoint(40, 113),
-                            pointFont(QStringLiteral("pron"), 9.75, true), QColor(239, 239, 239));
+                            look::PointFont(QStringLiteral("pron"), 9.75, true), QColor(239, 239, 239));
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->setToolTip(QStringLiteral("音标表"));
     connect(Label4, &ui::ClickLabel::clicked, this, [this] { Label4_Click(); });
     Label5 = makeClickLabel(this, QStringLiteral("Label5"), QString(), QPoint(41, 139),
-                            pointFont(QStringLiteral("新宋体"), 14.25, true), kMeaning);
+                            look::PointFont(QStringLiteral("新宋体"), 14.25, true), kMeaning);
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label5->setGeometry(41, 139, Twips(10500), Twips(1200));
@@ -205,7 +197,7 @@ void Form12::buildControls()
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextFormat(Qt::PlainText);
-    Label2->setFont(pointFont(QStringLiteral("新宋体"), 10.5));
+    Label2->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
     look::SetTextColor(Label2, Qt::black);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->move(38, 328);
@@ -217,7 +209,7 @@ void Form12::buildControls()
     Label13 = look::MakeLabel(Frame1, QStringLiteral("拼写单词："), QPoint(0, 6), 9, QColor(45, 45, 45));
     Text3 = new QLineEdit(Frame1);
     Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setFont(pointFont(QStringLiteral("Arial"), 14.25));
+    Text3->setFont(look::PointFont(QStringLiteral("Arial"), 14.25));
     Text3->setFrame(false);
     Text3->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; padding: 0 2px; }"));
     Text3->setGeometry(Label13->x() + Label13->width() + 4, 2, Twips(BoxWidth), 22);
@@ -253,7 +245,7 @@ void Form12::buildControls()
         look::MakeLabel(this, QString::fromUtf8(c.after), QPoint(c.x + 28, c.y + 2), 9, kCounterInk);
         auto *l = new ui::ClickLabel(this, QString::fromUtf8(c.value));
         l->setObjectName(QStringLiteral("Label%1").arg(c.label));
-        l->setFont(pointFont(QStringLiteral("新宋体"), 10, true));
+        l->setFont(look::PointFont(QStringLiteral("新宋体"), 10, true));
         look::SetTextColor(l, kCounterInk);
         l->setAlignment(Qt::AlignCenter);
         l->setGeometry(c.x, c.y, 24, 20);

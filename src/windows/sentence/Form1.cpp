@@ -191,11 +191,7 @@ void Form1::buildControls()
     Label4 = new ui::ClickLabel(ChineseFrame);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setTextFormat(Qt::PlainText);
-    {
-        QFont f(QStringLiteral("新宋体"));
-        f.setPointSizeF(10.5);
-        Label4->setFont(f);
-    }
+    Label4->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
     setTextColor(Label4, kBlack);
     Label4->move(0, 0);
     connect(static_cast<ui::ClickLabel *>(Label4), &ui::ClickLabel::clicked, this,
@@ -239,11 +235,7 @@ void Form1::buildControls()
     connect(Picture2, &ui::Panel::pressed, this, [this] { setFocusToSpelling(); });
     Label10[15] = look::MakeLabel(Picture2, QStringLiteral("自由拼写"), QPoint(8, 3), 8.5, soft);
     Text1 = makeBox(Picture2, QStringLiteral("Text1"), QRect(6, 19, kSpellPanel.width() - 12, kSpellPanel.height() - 24), 12);
-    {
-        QFont f(QStringLiteral("Times New Roman"));
-        f.setPointSizeF(12);
-        Text1->setFont(f);
-    }
+    Text1->setFont(look::PointFont(QStringLiteral("Times New Roman"), 12));
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; }"));
     Command16 = look::MakeButton(Picture2, QStringLiteral("Command16"), QStringLiteral("×"),
@@ -400,11 +392,7 @@ void Form1::buildControls()
     Label10[22]->setGeometry(22, 48, 356, 78);
     Label10[22]->setWordWrap(true);
     Label10[22]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    {
-        QFont f(QStringLiteral("Times New Roman"));
-        f.setPointSizeF(13);
-        Label10[22]->setFont(f);
-    }
+    Label10[22]->setFont(look::PointFont(QStringLiteral("Times New Roman"), 13));
     auto *rec = look::MakeButton(Picture5, QStringLiteral("Command18"), QStringLiteral("录音"), QRect(14, 146, 84, 32), look::Face::Primary);
     rec->setProperty("index", 0);
     Command18.setTemplate(rec, [](QWidget *p) { return new ImageButton(p); });
