@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPen>
 
 namespace look {
@@ -182,6 +183,18 @@ ImageButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     b->setFont(f);
     StyleButton(b, face);
     return b;
+}
+
+QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &geometry, double pointSize)
+{
+    auto *t = new QPlainTextEdit(parent);
+    t->setObjectName(name);
+    t->setGeometry(geometry);
+    t->setTabChangesFocus(true);
+    QFont f = t->font();
+    f.setPointSizeF(pointSize);
+    t->setFont(f);
+    return t;
 }
 
 QFont PointFont(const QString &family, double points, bool bold)

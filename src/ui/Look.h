@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QPlainTextEdit;
 class QPainter;
 class QWidget;
 class ImageButton;
@@ -40,6 +41,10 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &geometry, d
                   const QColor &color, bool bold = false);
 QLabel *MakeLabel(QWidget *parent, const QString &text, const QPoint &at, double pointSize,
                   const QColor &color, bool bold = false);
+
+// A plain-text box named `name` at `geometry`, in the parent's font at
+// `pointSize`; Tab moves on instead of typing a tab.
+QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &geometry, double pointSize);
 
 // A font of `family` at `points`, bold or not.
 QFont PointFont(const QString &family, double points, bool bold = false);

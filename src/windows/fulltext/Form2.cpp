@@ -54,16 +54,6 @@ using look::PointFont;
 
 QFont DefaultChinese() { return PointFont(QStringLiteral("新宋体"), 10.5); }
 
-QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &g, double points)
-{
-    auto *t = new QPlainTextEdit(parent);
-    t->setObjectName(name);
-    t->setGeometry(g);
-    t->setTabChangesFocus(true);
-    t->setFont(PointFont(t->font().family(), points));
-    return t;
-}
-
 void SetTextColour(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
 
 } // namespace
@@ -194,7 +184,7 @@ void Form2::buildControls()
     Picture7 = new ui::Panel(this, QString(), true);
     Picture7->setObjectName(QStringLiteral("Picture7"));
     Picture7->setGeometry(kSpellingBox.x(), 0, 600, Twips(kSpellingHeight));
-    Text4 = MakeBox(Picture7, QStringLiteral("Text4"), QRect(2, 2, 596, Twips(kSpellingHeight) - 4), 12);
+    Text4 = look::MakeBox(Picture7, QStringLiteral("Text4"), QRect(2, 2, 596, Twips(kSpellingHeight) - 4), 12);
     Text4->setFont(PointFont(QStringLiteral("Times New Roman"), 12));
     Text4->setPlaceholderText(QStringLiteral("自由拼写"));
     Text4->setFrameShape(QFrame::NoFrame);
@@ -337,7 +327,7 @@ void Form2::buildNoteBox()
     Picture3->setTitleHeight(26);
     Picture3->resize(kNoteBox);
     Label12[0] = look::MakeLabel(Picture3, QStringLiteral("本句注释"), QPoint(10, 5), 10, Qt::white, true);
-    Text1 = MakeBox(Picture3, QStringLiteral("Text1"), QRect(10, 34, kNoteBox.width() - 20, 150), 10.5);
+    Text1 = look::MakeBox(Picture3, QStringLiteral("Text1"), QRect(10, 34, kNoteBox.width() - 20, 150), 10.5);
     Command5 = look::MakeButton(Picture3, QStringLiteral("Command5"), QStringLiteral("保存"),
                                 QRect(kNoteBox.width() - 90, kNoteBox.height() - 38, 80, 28), look::Face::Primary);
     connect(Command5, &ImageButton::clicked, this, [this] { Command5_Click(); });

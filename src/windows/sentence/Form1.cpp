@@ -55,18 +55,6 @@ void setTextColor(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
 
 QColor textColor(const QWidget *w) { return w->palette().color(QPalette::WindowText); }
 
-QPlainTextEdit *makeBox(QWidget *parent, const QString &name, const QRect &g, double pt)
-{
-    auto *t = new QPlainTextEdit(parent);
-    t->setObjectName(name);
-    t->setGeometry(g);
-    t->setTabChangesFocus(true);
-    QFont f = t->font();
-    f.setPointSizeF(pt);
-    t->setFont(f);
-    return t;
-}
-
 // A counter caption read as a whole number (leading-number conversion).
 int counterValue(const QLabel *l) { return int(vb::RoundHalfEven(vb::Val(l->text()))); }
 
@@ -196,7 +184,7 @@ void Form1::buildControls()
     Label4->move(0, 0);
     connect(static_cast<ui::ClickLabel *>(Label4), &ui::ClickLabel::clicked, this,
             [this] { Label4_Click(); });
-    Text2 = makeBox(ChineseFrame, QStringLiteral("Text2"), QRect(0, 24, kChineseFrame.width(), 44), 10);
+    Text2 = look::MakeBox(ChineseFrame, QStringLiteral("Text2"), QRect(0, 24, kChineseFrame.width(), 44), 10);
     Text2->setFrameShape(QFrame::NoFrame);
     Text2->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,150); border-radius: 4px; color: #3d4a55; }"));
     auto *cover3 = new ui::Area(ChineseFrame, QColor(255, 255, 255, 90), QColor(0xd9, 0xcf, 0xbd));
@@ -234,7 +222,7 @@ void Form1::buildControls()
     Picture2->setGeometry(kSpellPanel);
     connect(Picture2, &ui::Panel::pressed, this, [this] { setFocusToSpelling(); });
     Label10[15] = look::MakeLabel(Picture2, QStringLiteral("自由拼写"), QPoint(8, 3), 8.5, soft);
-    Text1 = makeBox(Picture2, QStringLiteral("Text1"), QRect(6, 19, kSpellPanel.width() - 12, kSpellPanel.height() - 24), 12);
+    Text1 = look::MakeBox(Picture2, QStringLiteral("Text1"), QRect(6, 19, kSpellPanel.width() - 12, kSpellPanel.height() - 24), 12);
     Text1->setFont(look::PointFont(QStringLiteral("Times New Roman"), 12));
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; }"));
@@ -419,11 +407,11 @@ void Form1::buildControls()
     Picture8->setGeometry(140, 110, 500, 290);
     Label10[28] = look::MakeLabel(Picture8, QStringLiteral("句子修改"), QPoint(12, 6), 10.5, Qt::white, true);
     Label10[11] = look::MakeLabel(Picture8, QStringLiteral("英文"), QPoint(14, 44), 10, look::Ink());
-    Text3 = makeBox(Picture8, QStringLiteral("Text3"), QRect(54, 40, 432, 62), 11);
+    Text3 = look::MakeBox(Picture8, QStringLiteral("Text3"), QRect(54, 40, 432, 62), 11);
     Label10[12] = look::MakeLabel(Picture8, QStringLiteral("中文"), QPoint(14, 114), 10, look::Ink());
-    Text4 = makeBox(Picture8, QStringLiteral("Text4"), QRect(54, 110, 432, 48), 10.5);
+    Text4 = look::MakeBox(Picture8, QStringLiteral("Text4"), QRect(54, 110, 432, 48), 10.5);
     Label10[13] = look::MakeLabel(Picture8, QStringLiteral("注释"), QPoint(14, 170), 10, look::Ink());
-    Text5 = makeBox(Picture8, QStringLiteral("Text5"), QRect(54, 166, 432, 48), 10);
+    Text5 = look::MakeBox(Picture8, QStringLiteral("Text5"), QRect(54, 166, 432, 48), 10);
     Label10[14] = look::MakeLabel(Picture8, QStringLiteral("注：带“☆”号的单词为生词"), QPoint(54, 222), 9, look::SoftInk());
     Command14 = look::MakeButton(Picture8, QStringLiteral("Command14"), QStringLiteral("确定"), QRect(300, 246, 88, 30), look::Face::Primary);
     Command15 = look::MakeButton(Picture8, QStringLiteral("Command15"), QStringLiteral("取消"), QRect(398, 246, 88, 30), look::Face::Quiet);
