@@ -31,6 +31,7 @@ namespace lookup {
 
 namespace {
 
+using platform::SetTwipsGeometry;
 using platform::Twips;
 
 // Design places inside the panel, twips at 96 dpi.
@@ -115,11 +116,6 @@ QSizeF TextSize(const QLabel *label, const QString &text)
 {
     const MeaningMeasure measure(label->font());
     return QSizeF(measure.width(text), measure.height());
-}
-
-void SetTwipsGeometry(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(Twips(left), Twips(top), std::max(0, Twips(width)), std::max(0, Twips(height)));
 }
 
 ui::ClickLabel *MakeLabel(QWidget *parent, const QString &name, const QFont &font, const QColor &ink,
