@@ -125,9 +125,7 @@ ui::ClickLabel *MakeLabel(QWidget *parent, const QString &name, const QFont &fon
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, ink);
-    l->setPalette(pal);
+    look::SetTextColor(l, ink);
     if (link) l->setCursor(Qt::PointingHandCursor);
     return l;
 }

@@ -55,13 +55,6 @@ ImageButton *makeButton(QWidget *parent, const QString &name, const QString &cap
     return b;
 }
 
-void setTextColor(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
-}
-
 // The match mark: a green round tick with its hint.
 class MatchMark : public QWidget {
 public:
@@ -203,7 +196,7 @@ void ExerciseWindow::buildControls()
         QFont f = Label14[i]->font();
         f.setPointSizeF(9.5);
         Label14[i]->setFont(f);
-        setTextColor(Label14[i], look::AccentDark());
+        look::SetTextColor(Label14[i], look::AccentDark());
         Label14[i]->move(x + 19, 291);
         platform::AutoSize(Label14[i]);
         Label14[i]->setCursor(Qt::PointingHandCursor);
@@ -224,12 +217,12 @@ void ExerciseWindow::buildControls()
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setTextFormat(Qt::PlainText);
     Label4->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
-    setTextColor(Label4, look::Ink());
+    look::SetTextColor(Label4, look::Ink());
     Label4->move(Twips(1065), Twips(4965));
     Mask = new ui::ClickLabel(this);
     Mask->setObjectName(QStringLiteral("Mask"));
     Mask->setFont(Label4->font());
-    setTextColor(Mask, QColor(200, 200, 200));
+    look::SetTextColor(Mask, QColor(200, 200, 200));
     Mask->move(Label4->pos());
     Mask->setToolTip(QStringLiteral("显示中文(F10)"));
     Mask->setCursor(Qt::PointingHandCursor);

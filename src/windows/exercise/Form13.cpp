@@ -74,9 +74,7 @@ Form13::Form13(QWidget *parent) : exercise::ExerciseWindow(traits(), dictationDe
         QFont f = ScoreCaption->font();
         f.setPointSizeF(10);
         ScoreCaption->setFont(f);
-        QPalette pal = ScoreCaption->palette();
-        pal.setColor(QPalette::WindowText, look::SoftInk());
-        ScoreCaption->setPalette(pal);
+        look::SetTextColor(ScoreCaption, look::SoftInk());
     }
     platform::AutoSize(ScoreCaption);
     ScoreCaption->setCursor(Qt::PointingHandCursor);

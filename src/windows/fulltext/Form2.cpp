@@ -54,8 +54,6 @@ using look::PointFont;
 
 QFont DefaultChinese() { return PointFont(QStringLiteral("新宋体"), 10.5); }
 
-void SetTextColour(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
-
 } // namespace
 
 double Form2::AllLastLeft = 0;
@@ -92,7 +90,7 @@ void Form2::buildControls()
         Label10[i] = new ui::ClickLabel(this, reading::ModeTabCaption(kModeNames[i], i == 0));
         Label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
         Label10[i]->setFont(PointFont(Label10[i]->font().family(), 10, true));
-        SetTextColour(Label10[i], look::AccentDark());
+        look::SetTextColor(Label10[i], look::AccentDark());
         Label10[i]->setCursor(Qt::PointingHandCursor);
         Label10[i]->move(i == 0 ? 104 : 20, 45);
         platform::AutoSize(Label10[i]);
@@ -139,7 +137,7 @@ void Form2::buildControls()
     tla = new ui::ClickLabel(this, QStringLiteral("   中文："));
     tla->setObjectName(QStringLiteral("tla"));
     tla->setFont(PointFont(tla->font().family(), 9.5));
-    SetTextColour(tla, look::Ink());
+    look::SetTextColor(tla, look::Ink());
     tla->move(22, 0);
     tla->setCursor(Qt::PointingHandCursor);
     tla->setToolTip(QStringLiteral("显示或遮住本句中文"));
@@ -149,14 +147,14 @@ void Form2::buildControls()
     Label17->setObjectName(QStringLiteral("Label17"));
     Label17->setTextFormat(Qt::PlainText);
     Label17->setFont(DefaultChinese());
-    SetTextColour(Label17, look::Ink());
+    look::SetTextColor(Label17, look::Ink());
     Label17->setGeometry(80, 0, 400, 20);
     auto *mask = new ui::ClickLabel(this, QStringLiteral("■■■■■■■"));
     Label12[9] = mask;
     mask->setObjectName(QStringLiteral("Label12_9"));
     mask->setTextFormat(Qt::PlainText);
     mask->setFont(DefaultChinese());
-    SetTextColour(mask, QColor(0xb8, 0xb0, 0xa0));
+    look::SetTextColor(mask, QColor(0xb8, 0xb0, 0xa0));
     mask->setGeometry(Label17->geometry());
     mask->setCursor(Qt::PointingHandCursor);
     mask->setToolTip(QStringLiteral("点击显示中文"));
@@ -267,7 +265,7 @@ void Form2::buildSettingsPanel()
     int row = 35;
     for (ui::ClickLabel *number : {Label9, Label13}) {
         number->setFont(PointFont(number->font().family(), 10, true));
-        SetTextColour(number, look::AccentDark());
+        look::SetTextColor(number, look::AccentDark());
         number->setAlignment(Qt::AlignCenter);
         number->setGeometry(74, row, 32, 18);
         number->setCursor(Qt::PointingHandCursor);
@@ -952,7 +950,7 @@ void Form2::Command3_Click()
 void Form2::setSwatch(const QColor &colour, bool shown)
 {
     m_newWordColour = colour;
-    SetTextColour(Labelcol, colour);
+    look::SetTextColor(Labelcol, colour);
     Labelcol->setVisible(shown);
 }
 

@@ -1,4 +1,5 @@
 #include "windows/mini/Form3.h"
+#include "ui/Look.h"
 #include "app/Form6.h"
 #include "core/StoredValues.h"
 #include "lessons/LessonText.h"
@@ -446,9 +447,7 @@ void Form3::setWordColor(const QColor &c)
     for (int k = 1; k <= Label1.ubound(); ++k)
         if (Label1.exists(k)) Label1[k].fore = c;
     Label1.touch();
-    QPalette pal = Label4->palette();
-    pal.setColor(QPalette::WindowText, c);
-    Label4->setPalette(pal);
+    look::SetTextColor(Label4, c);
     WordCanvas->refresh();
 }
 

@@ -51,8 +51,6 @@ const QRect kSpellPanel(40, 430, 512, 57);   // bottom at 7305 twips
 const QRect kRightColumn(574, 338, 190, 200);
 constexpr int kPromptTop = 520;              // band under the buttons, with the last-sentence tip
 
-void setTextColor(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
-
 QColor textColor(const QWidget *w) { return w->palette().color(QPalette::WindowText); }
 
 // A counter caption read as a whole number (leading-number conversion).
@@ -180,7 +178,7 @@ void Form1::buildControls()
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setTextFormat(Qt::PlainText);
     Label4->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
-    setTextColor(Label4, kBlack);
+    look::SetTextColor(Label4, kBlack);
     Label4->move(0, 0);
     connect(static_cast<ui::ClickLabel *>(Label4), &ui::ClickLabel::clicked, this,
             [this] { Label4_Click(); });
@@ -194,7 +192,7 @@ void Form1::buildControls()
     Picture3->setCursor(Qt::IBeamCursor);
     Label18 = new ui::ClickLabel(Picture3, QStringLiteral("[点击此处添加注释]"));
     Label18->setObjectName(QStringLiteral("Label18"));
-    setTextColor(Label18, QColor(0x9a, 0xa3, 0xab));
+    look::SetTextColor(Label18, QColor(0x9a, 0xa3, 0xab));
     Label18->move(6, 5);
     platform::AutoSize(Label18);
     connect(cover3, &ui::Area::clicked, this, [this] { Label18_Click(); });
@@ -207,7 +205,7 @@ void Form1::buildControls()
     Picture7->setGeometry(kChineseFrame.adjusted(-4, -4, 4, 4));
     Label10[26] = new ui::ClickLabel(Picture7);
     Label10[26]->setObjectName(QStringLiteral("Label10_26"));
-    setTextColor(Label10[26], QColor(230, 230, 230));
+    look::SetTextColor(Label10[26], QColor(230, 230, 230));
     Label10[26]->setWordWrap(true);
     Label10[26]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label10[26]->move(4, 4);
@@ -234,7 +232,7 @@ void Form1::buildControls()
     Picture11 = hint;
     Picture11->setObjectName(QStringLiteral("Picture11"));
     Label10[32] = new ui::ClickLabel(Picture11, QStringLiteral("请在此拼写句子，回车检查"));
-    setTextColor(Label10[32], QColor(0xa0, 0xa8, 0xb0));
+    look::SetTextColor(Label10[32], QColor(0xa0, 0xa8, 0xb0));
     platform::AutoSize(Label10[32]);
     Label10[32]->move(0, 0);
     Picture11->setCursor(Qt::IBeamCursor);
@@ -308,7 +306,7 @@ void Form1::buildControls()
     Label10[29] = look::MakeLabel(Picture9, QStringLiteral("请点击选择开始点"), QPoint(5, 4), 9, look::Ink());
     Label19 = new ui::ClickLabel(Picture9, QStringLiteral("这里"));
     Label19->setObjectName(QStringLiteral("Label19"));
-    setTextColor(Label19, kLink);
+    look::SetTextColor(Label19, kLink);
     {
         QFont f = Label19->font();
         f.setPointSizeF(9);
@@ -875,7 +873,7 @@ void Form1::setCheckImage(int i, bool on)
 void Form1::setSwatch(const QColor &c)
 {
     m_swatch = c;
-    setTextColor(Label3, c);
+    look::SetTextColor(Label3, c);
 }
 
 void Form1::showChinese(bool on)
