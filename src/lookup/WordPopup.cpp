@@ -285,7 +285,7 @@ void WordPopup::playSound()
 
 void WordPopup::wordPressed()
 {
-    platform::InterfaceSound::play(platform::AppPath(m_policy.pressSound));
+    platform::InterfaceSound::playStored(m_policy.pressSound);
     hide();
 }
 

@@ -858,10 +858,10 @@ void Form12::Text3_KeyPress(QKeyEvent *event, bool *swallow)
         // The word is right: Space goes on instead of typing.
         *swallow = true;
         if (Command1->isEnabled()) Command1_Click();
-        playEffect(QStringLiteral("\\soundeffect\\wordright.wav"));
+        platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\wordright.wav"));
         return;
     }
-    playEffect(QStringLiteral("\\soundeffect\\type.wav"));
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\type.wav"));
 }
 
 void Form12::Text3_Change()
@@ -875,7 +875,7 @@ void Form12::Text3_Change()
         }
         if (j.selLength > 0) Text3->setSelection(j.selStart, j.selLength);
         else Text3->setCursorPosition(int(j.text.size()));
-        playEffect(j.right ? QStringLiteral("\\soundeffect\\wordright.wav")
+        platform::InterfaceSound::playStored(j.right ? QStringLiteral("\\soundeffect\\wordright.wav")
                            : QStringLiteral("\\soundeffect\\wordwrong.wav"));
     }
     Picture7->hide();
@@ -902,11 +902,6 @@ void Form12::fitSpellingBox()
 void Form12::focusSpelling()
 {
     if (Text3->isVisible()) Text3->setFocus();
-}
-
-void Form12::playEffect(const QString &stored)
-{
-    platform::InterfaceSound::play(platform::AppPath(stored));
 }
 
 // ---- The window's surface ---------------------------------------------------------------------

@@ -141,6 +141,5 @@ private:
     void Text3_KeyPress(QKeyEvent *event, bool *swallow);
     void fitSpellingBox();
     void focusSpelling();
-    void playEffect(const QString &stored);
     void showCounter(int label);
 };

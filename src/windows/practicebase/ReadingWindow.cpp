@@ -68,7 +68,7 @@ void PlayButtonPress::press(lesson::LessonLayout &layout, int index, Qt::MouseBu
     b.top += 15 * scale;
     layout.playButtons.touch();
     m_shifted = true;
-    platform::InterfaceSound::play(platform::AppPath(QStringLiteral("\\soundeffect\\moudown.wav")));
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
 bool PlayButtonPress::release(lesson::LessonLayout &layout, int index, double scale)

@@ -1,6 +1,7 @@
 #include "windows/sentence/Form1.h"
 #include "app/Form6.h"
 #include "core/StoredValues.h"
+#include "platform/audio/InterfaceSound.h"
 #include "ui/Look.h"
 #include "lessons/LessonText.h"
 #include "windows/sentence/SentenceWordClicks.h"
@@ -16,7 +17,6 @@
 #include "ui/Form18.h"
 #include "ui/Pictures.h"
 #include "ui/Tips.h"
-#include "windows/sentence/SentenceEffects.h"
 #include "windows/sentence/SentenceLauncher.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "ui/Widgets.h"
@@ -1224,7 +1224,7 @@ void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!IsKeyPress(e)) return;
     Picture11->hide();
-    if (!enter) playEffect(QStringLiteral("\\soundeffect\\Type.wav"));
+    if (!enter) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\Type.wav"));
     if (Picture10->isVisible()) {
         if (enter) {
             *swallow = true;
@@ -1244,7 +1244,7 @@ void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
     c.setPosition(v.selStart + v.selLength, QTextCursor::KeepAnchor);
     Text1->setTextCursor(c);
     if (!v.right) {
-        playEffect(QStringLiteral("\\soundeffect\\wrong.wav"));
+        platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\wrong.wav"));
         return;
     }
     Label10[31]->setText(QStringLiteral("句子拼写正确，请继续按回车键进入下一句，或按F1键重做当前句子"));
@@ -1252,12 +1252,7 @@ void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
     Picture10->resize(Twips(180) + Label10[31]->width(), Label10[31]->height() + 8);
     Picture10->show();
     Picture10->raise();
-    playEffect(QStringLiteral("\\soundeffect\\SenDone.wav"));
-}
-
-void Form1::playEffect(const QString &stored)
-{
-    sentence::PlayEffect(platform::AppPath(stored));
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\SenDone.wav"));
 }
 
 // ---- Sentence and note editing ---------------------------------------------------------

@@ -208,7 +208,6 @@ private:
     void Text1_KeyPress(QKeyEvent *e, bool *swallow);
     void walkToResumePosition();
     void renderFromCursor();
-    void playEffect(const QString &stored);
     void applyFonts();
     void noteMarksReplaced(bool replaced);
     void keepTypedNote();

@@ -48,11 +48,6 @@ constexpr int kSpellingBand = 20;         // the spelling box's caption band
 const QString kModeNames[5] = {QStringLiteral("原文模式"), QStringLiteral("对照模式"), QStringLiteral("点出中文"),
                                QStringLiteral("点出英文"), QStringLiteral("点出全部")};
 
-void PlayClick(const char *file)
-{
-    platform::InterfaceSound::play(platform::AppPath(QStringLiteral("\\soundeffect\\") + QLatin1String(file)));
-}
-
 QPixmap BookIcon()
 {
     QPixmap pm(18, 16);
@@ -525,7 +520,7 @@ void Form15::Label1_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModif
     const bool ctrl = mods & Qt::ControlModifier;
     if (button == Qt::LeftButton && (DisplayMode == 4 || DisplayMode == 5)) {
         Picture4->hide();
-        PlayClick("mouup.wav");
+        platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
         if (ctrl) ToggleNewWord(index);
         else RevealSentence(index);
     } else if (button == Qt::LeftButton && ctrl && DisplayMode == 3) {
@@ -594,7 +589,7 @@ void Form15::Label1_DblClick(int)
 
 void Form15::Label7_MouseDown(int)
 {
-    PlayClick("moudown.wav");
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
 void Form15::Label7_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
@@ -605,7 +600,7 @@ void Form15::Label7_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModif
         Label1_MouseUp(index, button, mods);
         return;
     }
-    PlayClick("mouup.wav");
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
     if (button == Qt::LeftButton && (mods & Qt::ControlModifier)) ToggleNewWord(index);
     else CoverToggle(index);
 }
@@ -622,14 +617,14 @@ void Form15::CoverToggle(int index)
 
 void Form15::wil_MouseDown(int)
 {
-    if (DisplayMode == 3 || DisplayMode == 5) PlayClick("moudown.wav");
+    if (DisplayMode == 3 || DisplayMode == 5) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
 void Form15::wil_Click(int index)
 {
     if (DisplayMode == 3 || DisplayMode == 5) {
         lesson::ToggleChineseLine(Layout, index, true);
-        PlayClick("mouup.wav");
+        platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
         refreshPanel();
     }
     Picture4->hide();
@@ -637,14 +632,14 @@ void Form15::wil_Click(int index)
 
 void Form15::Label2_MouseDown(int)
 {
-    if (DisplayMode == 3) PlayClick("moudown.wav");
+    if (DisplayMode == 3) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
 void Form15::Label2_Click(int index)
 {
     if (DisplayMode == 3 || DisplayMode == 5) {
         lesson::ToggleChineseLine(Layout, index, false);
-        if (DisplayMode == 3) PlayClick("mouup.wav");
+        if (DisplayMode == 3) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
         refreshPanel();
     }
     Picture4->hide();
