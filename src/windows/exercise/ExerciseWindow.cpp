@@ -391,7 +391,7 @@ void ExerciseWindow::openExercise(const Opening &o)
     Repeat->load(o.countText, o.intervalText);
     applyChineseSetting();
 
-    Cursor.before(lesson::RecordCursor::ClampedPosition(o.resume, Cursor.count()));
+    Cursor.before(lessons::RecordCursor::ClampedPosition(o.resume, Cursor.count()));
     Label7->setText(QString::number(Cursor.number()));
     Label6->setText(QString::number(Cursor.count()));
     placeCounter();
@@ -547,16 +547,16 @@ void ExerciseWindow::Command1_Click()
         return;
     }
     switch (Cursor.next()) {
-    case lesson::RecordCursor::Step::Moved:
+    case lessons::RecordCursor::Step::Moved:
         hbs();
         return;
-    case lesson::RecordCursor::Step::Empty:
+    case lessons::RecordCursor::Step::Empty:
         // A lesson without sentences: nothing to stand on.
         Command2->setEnabled(false);
         hbs();
         Label7->setText(QStringLiteral("0"));
         return;
-    case lesson::RecordCursor::Step::PastLast:
+    case lessons::RecordCursor::Step::PastLast:
         break;
     }
     if (autoNext && !m_opening) {

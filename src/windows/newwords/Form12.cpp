@@ -446,8 +446,8 @@ void Form12::ShowWord()
 
     // The word, its sentence and the sentence's stretch of the recording.
     CurNewWord = Walk.word();
-    const lesson::SentenceFields fields = lesson::CutRecord(Walk.record());
-    const QString plain = lesson::PlainEnglish(fields.english);
+    const lessons::SentenceFields fields = lessons::CutRecord(Walk.record());
+    const QString plain = lessons::PlainEnglish(fields.english);
     pb.setSegment(pb.SegmentOf(fields.times()));
 
     // The Chinese line: one line, or two in a box of fixed width.
@@ -540,10 +540,10 @@ void Form12::NewWordLayout(const QString &plain)
     const platform::FontMeasure measure(t.font);
     t.width = measure.width(t.caption);
     t.height = measure.height();
-    lesson::WordFlow flow;
+    lessons::WordFlow flow;
     flow.lineLeft = t.left + t.width;
     flow.wrapRight = WrapRight;
-    const int last = lesson::FlowWordLabels(Label3, 1, plain, flow, measure);
+    const int last = lessons::FlowWordLabels(Label3, 1, plain, flow, measure);
     const QColor colour = newWordColour();
     for (int i = 1; i <= last; ++i) {
         LabelItem &it = Label3[i];
@@ -603,13 +603,13 @@ void Form12::Command1_Click()
 {
     Command2->setEnabled(true);
     switch (Walk.next()) {
-    case lesson::NewWordWalk::Step::Moved:
+    case lessons::NewWordWalk::Step::Moved:
         iot();
         return;
-    case lesson::NewWordWalk::Step::Empty:
+    case lessons::NewWordWalk::Step::Empty:
         Command2->setEnabled(false);
         return;
-    case lesson::NewWordWalk::Step::PastLast:
+    case lessons::NewWordWalk::Step::PastLast:
         break;
     }
     if (playback::Playback::instance().autoNextLesson()) {

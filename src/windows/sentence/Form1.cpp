@@ -538,7 +538,7 @@ void Form1::formLoad()
     Label2->setText(f6.Label1 ? f6.Label1->text() : QString());
 
     // The sentence count stands right after "共", whatever its width.
-    Label6->setText(QString::number(lesson::SentenceCount(f6.kewen)));
+    Label6->setText(QString::number(lessons::SentenceCount(f6.kewen)));
     placeCounter();
 
     // The template's right edge meets the right edge of the frame mark.
@@ -590,7 +590,7 @@ void Form1::walkToResumePosition()
     // The stored sentence number, kept within the lesson: an empty, zero or
     // non-numeric value starts at 1, one past the end at the last sentence.
     Form6 &f6 = main();
-    Cursor.before(lesson::RecordCursor::ClampedPosition(f6.Label8(7), Cursor.count()));
+    Cursor.before(lessons::RecordCursor::ClampedPosition(f6.Label8(7), Cursor.count()));
     Label7->setText(QString::number(Cursor.number()));
 }
 
@@ -625,7 +625,7 @@ void Form1::mkd()
 {
     playback::Playback &pb = playback::Playback::instance();
 
-    const lesson::SentenceFields f = lesson::CutRecord(CurrentSenRecord);
+    const lessons::SentenceFields f = lessons::CutRecord(CurrentSenRecord);
     Label4->move(0, 0);
     ui::SetChineseLine(Label4, f.chinese, m_chineseLine, sentence::ChineseWrapWidth);
     Label4->setToolTip(f.chinese);
@@ -675,7 +675,7 @@ void Form1::mkd()
     }
     WordCanvas->refresh();
 
-    const QString plain = lesson::PlainEnglish(CurrentEnglish);
+    const QString plain = lessons::PlainEnglish(CurrentEnglish);
     Label10[22]->setText(plain);
 
     // The edit boxes start from the sentence as stored.
@@ -726,7 +726,7 @@ void Form1::Command1_Click()
 {
     keepTypedNote();
     Command2->setEnabled(true);
-    const lesson::RecordCursor::Step step = Cursor.next();
+    const lessons::RecordCursor::Step step = Cursor.next();
     Label7->setText(QString::number(Cursor.number()));
     const int current = Cursor.number(), count = counterValue(Label6);
     if (current != count) {
@@ -737,12 +737,12 @@ void Form1::Command1_Click()
         SenTipPicture->hide();
         setNextCaption(QStringLiteral("首句"));
     }
-    if (step == lesson::RecordCursor::Step::Moved) {
+    if (step == lessons::RecordCursor::Step::Moved) {
         renderFromCursor();
         return;
     }
     SenTipPicture->hide();
-    if (step == lesson::RecordCursor::Step::Empty) {
+    if (step == lessons::RecordCursor::Step::Empty) {
         // A lesson without sentences: nothing to move to.
         Label7->setText(QStringLiteral("0"));
         Command2->setEnabled(false);
@@ -981,12 +981,12 @@ void Form1::Label1_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifi
     if (Option1 && ctrl) {
         // New-word toggle: the label's flag says what it is; the colour
         // only shows it.
-        if (!word || !lesson::IsWordToken(it.caption)) return;
+        if (!word || !lessons::IsWordToken(it.caption)) return;
         it.newWord = !it.newWord;
         it.fore = it.newWord ? m_swatch : kBlack;
         Label1.touch();
         WordCanvas->refresh();
-        CurrentEnglish = lesson::EnglishFromLabels(Label1, 1, Label1.ubound());
+        CurrentEnglish = lessons::EnglishFromLabels(Label1, 1, Label1.ubound());
         SaveSenRecord();
         return;
     }
@@ -1263,15 +1263,15 @@ void Form1::SaveSenRecord()
     if (!f6p || !Cursor.onRecord()) return;
     Form6 &f6 = *f6p;
     bool replaced = false;
-    const lesson::SentenceFields before = lesson::CutRecord(CurrentSenRecord);
-    CurrentSenRecord = lesson::BuildRecord(CurrentEnglish, Label4->text(), CurrentScores,
+    const lessons::SentenceFields before = lessons::CutRecord(CurrentSenRecord);
+    CurrentSenRecord = lessons::BuildRecord(CurrentEnglish, Label4->text(), CurrentScores,
                                            Text2->toPlainText(), CurrentTimes, &replaced);
     Cursor.replace(f6.kewen, CurrentSenRecord);
     // The edit panel's boxes were filled at the last rendering. A field
     // stored since by other means (a note typed, a word marked new) is shown
     // there as stored, so saving the panel later does not bring the old text
     // back; the other boxes keep whatever the learner left in them.
-    const lesson::SentenceFields after = lesson::CutRecord(CurrentSenRecord);
+    const lessons::SentenceFields after = lessons::CutRecord(CurrentSenRecord);
     if (after.english != before.english) Text3->setPlainText(after.english);
     if (after.chinese != before.chinese) Text4->setPlainText(after.chinese);
     if (after.noteShown() != before.noteShown()) Text5->setPlainText(after.noteShown());
@@ -1282,12 +1282,12 @@ void Form1::noteMarksReplaced(bool replaced)
 {
     if (!replaced) return;
     // Keep what is shown in step with what was stored.
-    const lesson::SentenceFields f = lesson::CutRecord(CurrentSenRecord);
+    const lessons::SentenceFields f = lessons::CutRecord(CurrentSenRecord);
     CurrentEnglish = f.english;
     Label4->setText(f.chinese);
     QSignalBlocker block(Text2);
     if (Text2->toPlainText() != f.noteShown()) Text2->setPlainText(f.noteShown());
-    platform::MsgBox(lesson::ReplacedMarksMessage(), platform::vbInformation, QStringLiteral("提示"));
+    platform::MsgBox(lessons::ReplacedMarksMessage(), platform::vbInformation, QStringLiteral("提示"));
 }
 
 void Form1::Command14_Click()

@@ -103,7 +103,7 @@ public:
     void RestartSpelling();
 
     // ---- Current sentence
-    lesson::RecordCursor Cursor;  // the current record in kewen
+    lessons::RecordCursor Cursor;  // the current record in kewen
     QString CurrentSenRecord;
     QString CurrentEnglish;     // with its marks
     QString CurrentScores;

@@ -27,8 +27,8 @@ using platform::DialogScript;
 namespace {
 
 QString hint(Form13 *f, int i) { return f->Hints->label(i)->text(); }
-QString record(int k) { return lesson::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
-QString scoresOf(int k) { return lesson::CutRecord(record(k)).scores; }
+QString record(int k) { return lessons::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
+QString scoresOf(int k) { return lessons::CutRecord(record(k)).scores; }
 
 void goTo(Form13 *f, int sentence)
 {
@@ -166,7 +166,7 @@ void TestForm13::nextLesson()
     QVERIFY(again && again != f);
     QCOMPARE(again->pos(), QPoint(30, 20));
     QCOMPARE(again->Label7->text(), QString("1"));
-    QCOMPARE(again->Ex.CurrentRecord(), lesson::SentenceRecordAt(Lesson3, 1));
+    QCOMPARE(again->Ex.CurrentRecord(), lessons::SentenceRecordAt(Lesson3, 1));
     QCOMPARE(main->HelpIndex, qint16(5));
     QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::DictationOwner));
     // The lesson left was saved.
@@ -237,7 +237,7 @@ void TestForm13::scoresAndWritesTheRecordBack()
     QCOMPARE(record(3), QString("Look at me.#看着我。#000025# a note#1.4#1.9#1.5#2"));
     // The other records stay as they were, and the walk goes on from the
     // rewritten record.
-    QCOMPARE(record(4), lesson::SentenceRecordAt(Lesson1, 4));
+    QCOMPARE(record(4), lessons::SentenceRecordAt(Lesson1, 4));
     f->Command1_Click();
     QCOMPARE(f->Ex.CurrentRecord(), record(4));
     f->Command2_Click();
@@ -357,7 +357,7 @@ void TestForm13::lessonScoreAndClearing()
     QCOMPARE(again->Label9->text(), QString("0"));
     QVERIFY(again->Picture3->Picture1->points().isEmpty());
     // The other fields stay.
-    QCOMPARE(lesson::CutRecord(record(3)).note, QString(" a note "));
+    QCOMPARE(lessons::CutRecord(record(3)).note, QString(" a note "));
 }
 
 void TestForm13::settingsWrittenBackOnClose()

@@ -115,7 +115,7 @@ void TestForm8::opensAtStoredSentence()
     QCOMPARE(f->Label7->text(), QString::number(shown));
     QCOMPARE(f->Label6->text(), QString("6"));
     QCOMPARE(Blanks(f), blanks);
-    QCOMPARE(f->Ex.CurrentRecord(), lesson::SentenceRecordAt(main->kewen, shown));
+    QCOMPARE(f->Ex.CurrentRecord(), lessons::SentenceRecordAt(main->kewen, shown));
     QCOMPARE(f->Command2->isEnabled(), shown > 1 && !(newWordsOnly == "1" && mode == "1" && shown == 2));
     QCOMPARE(f->Command1->caption(), shown == 6 ? QString("下一课") : QString("下一句"));
     QCOMPARE(main->HelpIndex, qint16(3));
@@ -176,7 +176,7 @@ void TestForm8::walksTheLesson()
         else if (s == 'p') f->Command2_Click();
         else f->ThisLabel_Click();
         seen << f->Label7->text();
-        QCOMPARE(f->Ex.CurrentRecord(), lesson::SentenceRecordAt(Forms::find<Form6>()->kewen, f->Label7->text().toInt()));
+        QCOMPARE(f->Ex.CurrentRecord(), lessons::SentenceRecordAt(Forms::find<Form6>()->kewen, f->Label7->text().toInt()));
     }
     QCOMPARE(seen.join(' '), visited);
     QCOMPARE(f->Command2->isEnabled(), previousEnabled);

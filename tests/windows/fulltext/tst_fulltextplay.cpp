@@ -21,7 +21,7 @@
 #include <QtTest>
 
 using namespace fulltexttest;
-using lesson::LayoutArray;
+using lessons::LayoutArray;
 using platform::DialogScript;
 using playback::Playback;
 
@@ -169,7 +169,7 @@ void TestFullTextPlay::continuousPlayIntoTheNextLesson()
     }
     QCOMPARE(heard.size(), tails.size() * 2);
     for (int s = 0; s < tails.size(); ++s) {
-        QCOMPARE(heard[2 * s], lesson::FieldsAt(f->Layout, tails[s]).times()[0]);
+        QCOMPARE(heard[2 * s], lessons::FieldsAt(f->Layout, tails[s]).times()[0]);
         QCOMPARE(heard[2 * s + 1], heard[2 * s]);
     }
 

@@ -148,7 +148,7 @@ void TestSentenceRepeat::autoPlayCarriesIntoNextLesson()
     QVERIFY(g->Timer1->enabled());
     QVERIFY(g->Timer1->tick());
     QCOMPARE(g->Label7->text(), QString("2"));
-    QCOMPARE(g->CurrentSenRecord, lesson::SentenceRecordAt(main->kewen, 2));
+    QCOMPARE(g->CurrentSenRecord, lessons::SentenceRecordAt(main->kewen, 2));
 }
 
 void TestSentenceRepeat::abStretchWithoutRepeats()
