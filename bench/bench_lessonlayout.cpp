@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-using namespace lesson;
+using namespace lessons;
 
 namespace {
 

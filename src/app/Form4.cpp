@@ -1,6 +1,7 @@
 #include "app/Form4.h"
 #include "app/Form6.h"
 #include "ui/Look.h"
+#include "ui/Pictures.h"
 #include "core/Program.h"
 #include "core/UserStore.h"
 #include "platform/Dialogs.h"
@@ -72,7 +73,7 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(401, 245);
 
-    m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_login.png"));
+    m_skin = ui::LoadPicture(QStringLiteral("\\Bitmap\\skin_login.png"));
     const int titleLeft = m_skin.isNull() ? 10 + look::SealWidth(kBand) + 10 : 12;
     TitleLabel = look::MakeLabel(this, QStringLiteral("用户登录"), QRect(titleLeft, 0, 200, kBand), 10, Qt::white,
                                  true);
@@ -120,7 +121,7 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
     Command13 = new ImageButton(this);
     Command13->setObjectName(QStringLiteral("Command13"));
     Command13->setGeometry(401 - 8 - 19, 6, 19, 19);
-    const QPixmap help = look::LoadPicture(QStringLiteral("\\Bitmap\\title_help.png"));
+    const QPixmap help = ui::LoadPicture(QStringLiteral("\\Bitmap\\title_help.png"));
     if (!help.isNull() && help.width() % 5 == 0) {
         Command13->setPicture(help, 5);
     } else {

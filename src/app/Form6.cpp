@@ -1,6 +1,7 @@
 #include "app/Form6.h"
 #include "app/Form4.h"
 #include "ui/Look.h"
+#include "ui/Pictures.h"
 #include "core/Program.h"
 #include "core/UserStore.h"
 #include "lessons/Courses.h"
@@ -46,7 +47,7 @@ Form6::Form6(QWidget *parent) : VbForm(parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFocusPolicy(Qt::ClickFocus);
     resize(kWidth, kHeight);
-    m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_main.png"));
+    m_skin = ui::LoadPicture(QStringLiteral("\\Bitmap\\skin_main.png"));
     buildControls();
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form6::onQuitRequest);
@@ -99,7 +100,7 @@ void Form6::buildControls()
 
     // Title-bar buttons: (0) close at the right end, (1) minimise left of it.
     auto titleButton = [](ImageButton *b, const QString &picture, const QString &glyph, look::Face face) {
-        const QPixmap strip = look::LoadPicture(picture);
+        const QPixmap strip = ui::LoadPicture(picture);
         if (!strip.isNull() && strip.width() % 5 == 0) {
             b->setPicture(strip, 5);
             b->resize(strip.width() / 5, strip.height());
@@ -190,42 +191,41 @@ void Form6::formLoad()
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     setScaleFactor(platform::ScaleForDpi(this));
 
-    // 1. Automatic sign-in box: ticked unless the flag is exactly "0"; its
-    //    click behaviour then stores "1".
+    // Automatic sign-in box: ticked unless the flag is exactly "0"; its
+    // click behaviour then stores "1".
     Form4 *f4 = Forms::find<Form4>();
     const QString flag = f4 ? f4->RichTextBox6 : QString();
     if (flag != QLatin1String("0")) Picture2->setAutoLogin(true);
 
-    // 2-3. The system folders: this program keeps its own sounds and
-    //      components in the program folder.
+    // This program keeps its own sounds and components in the program
+    // folder, where the original looked in the system folders.
     m_systemFolder = platform::ProgramFolder();
     windir = platform::ProgramFolder();
 
-    // 4. The sign-in window stays loaded, hidden; its name is the user.
+    // The sign-in window stays loaded, hidden: its name is the user.
     Forms::Hide<Form4>();
 
-    // 5-6. The user's settings.
+    // Every value below comes from the user's settings.
     m_iniPath = users::UserFile(Form4::CurrentUser(), QStringLiteral("set.ini"));
     settings.readAll(m_iniPath);
 
-    // 7-8. Display mode of the translation window, book and lesson.
+    // The translation window's display mode and the lesson to open.
     if (auto v = core::WholeNumber(pu())) pim = *v;
     if (auto v = core::WholeNumber(Label7(0))) CurrentBook = *v;
     if (auto v = core::WholeNumber(Label7(1))) CurrentLesson = *v;
 
-    // 9-11. Lesson text, dictionary, phrase list.
     loadLesson(LessonFile());
     ciku.loadFile(dictionary::DictionaryFilePath());
     wws = platform::LoadTextFile(platform::AppPath(QStringLiteral("\\ab.scc")));
 
-    // 12. Book number and lesson title.
     Label5->setText(QString::number(CurrentBook));
     Label1->setText(Label7(2));
 
-    // 13. Maximise ticks of the full-text and translation menus.
+    // The reading windows' menus show the maximise tick before either is
+    // ever loaded.
     if (auto ticked = core::TruthValue(Label10(7))) emit app::Hub::instance().maximiseTicksRead(*ticked);
 
-    // 14. Fonts of the mini window, before it is ever loaded.
+    // The mini window's fonts are needed before it is ever loaded.
     MiniFonts fonts;
     fonts.fontSize = vb::Val(Label11(7));
     fonts.chineseSize = vb::Val(Label11(8));
@@ -233,10 +233,8 @@ void Form6::formLoad()
     fonts.chineseName = Label11(10);
     emit app::Hub::instance().miniFontsRead(fonts);
 
-    // 15-18. Engine, voice, speed, auto-next.
     StartEngine();
 
-    // 19. Course title.
     LessonName();
 }
 
@@ -293,14 +291,12 @@ void Form6::loadLesson(const QString &path)
     // Lessons written with today's editors are UTF-8; the course's own are
     // code page 936 or RTF.
     kewen = platform::LoadTextFileOrUtf8(path);
-    DeCode();
     m_lessonAsStored = kewen;
 }
 
 void Form6::KeepOpenLesson()
 {
     CurrentBook = int(vb::Val(Label5->text()));
-    DeCode();
     show();
 }
 
@@ -337,7 +333,6 @@ void Form6::Command20_Click()
 
 bool Form6::SaveLesson()
 {
-    EnCode();
     // A lesson file that was missing or unreadable at the start leaves an
     // empty text: there is nothing to save, and it must never replace
     // anything.
@@ -360,22 +355,19 @@ bool Form6::SaveLesson()
 
 void Form6::writeBack()
 {
-    // 1. The automatic sign-in flag.
     if (Form4 *f4 = Forms::find<Form4>()) {
         const QString path = platform::AppPath(users::UserAutoFile());
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!platform::SaveTextFile(path, f4->RichTextBox6)) core::ReportUnwritable(path);
     }
-    // 2. The open lesson into [课程].
+    // The open lesson is where the next start resumes.
     Label7(0) = QString::number(CurrentBook);
     Label7(1) = QString::number(CurrentLesson);
     Label7(2) = Label1->text();
-    // 3. All 78 keys.
     if (!m_iniPath.isEmpty()) {
         QDir().mkpath(QFileInfo(m_iniPath).absolutePath());
         if (!settings.writeAll(m_iniPath)) core::ReportUnwritable(m_iniPath);
     }
-    // 4. The review record of the open lesson.
     emit app::Hub::instance().reviewDue();
 }
 
@@ -393,7 +385,7 @@ void Form6::ExitMain()
     m_exiting = true;
     closeWindowsAbove();
     writeBack();
-    // 5. The unload saves the lesson and ends the program; it deletes this.
+    // The unload saves the lesson and ends the program; it deletes this.
     Forms::Unload(this);
 }
 

@@ -78,15 +78,12 @@ public:
     // then the unload (lesson saved, program ended). Every way of ending
     // the program runs these steps.
     void ExitMain();
-    // Hooks on kewen around saving and loading; they leave the text as is.
-    void EnCode() {}
-    void DeCode() {}
 
     // Course title of CurrentBook (lessons::CourseTitle) into Label2.
     void LessonName();
 
-    // Start-up steps 15-18 (engine, voice, speed, auto-next box): asks for
-    // the engine start (app::Hub::engineStartDue).
+    // Engine, voice, speed and auto-next box: asks for the engine start
+    // (app::Hub::engineStartDue).
     void StartEngine();
 
     // ---- Opening another lesson -----------------------------------------------
@@ -146,7 +143,8 @@ protected:
 private:
     void buildControls();
     bool handleKey(int key);
-    // ExitMain steps 1-4; every step runs even when an earlier one failed.
+    // The saving part of ExitMain; every step runs even when an earlier one
+    // failed, so one unwritable file does not cost the others.
     void writeBack();
     // Unloads every window loaded after this one, before anything is saved.
     void closeWindowsAbove();

@@ -1,6 +1,7 @@
 #include "app/OptionsPanel.h"
 #include "playback/Playback.h"
 #include "ui/Look.h"
+#include "ui/Pictures.h"
 #include "platform/ImageButton.h"
 #include "platform/Screen.h"
 #include <QCheckBox>
@@ -41,12 +42,12 @@ OptionsPanel::OptionsPanel(QWidget *parent) : QWidget(parent)
 
     // The program folder's panel picture when it has one, the painted look
     // else; the panel is taller than the picture, whose body is stretched.
-    m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_options.png"));
+    m_skin = ui::LoadPicture(QStringLiteral("\\Bitmap\\skin_options.png"));
 
     Command16 = new ImageButton(this);
     Command16->setObjectName("Command16");
     Command16->setGeometry(Twips(2925), 0, Twips(315), Twips(285));
-    const QPixmap closeStrip = look::LoadPicture(QStringLiteral("\\Bitmap\\title_close.png"));
+    const QPixmap closeStrip = ui::LoadPicture(QStringLiteral("\\Bitmap\\title_close.png"));
     if (!m_skin.isNull() && !closeStrip.isNull() && closeStrip.width() % 5 == 0) {
         Command16->setPicture(closeStrip, 5);
     } else {

@@ -4,7 +4,7 @@
 #include "platform/Units.h"
 #include <QImageReader>
 
-namespace lesson {
+namespace lessons {
 
 std::optional<QString> TableSection(const QString &table, int lesson)
 {
@@ -61,4 +61,4 @@ PictureLookup LessonPictures(int lesson)
     };
 }
 
-} // namespace lesson
+} // namespace lessons

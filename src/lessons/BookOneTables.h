@@ -7,7 +7,7 @@
 // The data behind a book-1 lesson's speakers and pictures: two tables in the
 // program folder, each a run of sections "[" lesson "]" body, and a picture
 // folder per lesson.
-namespace lesson {
+namespace lessons {
 
 // Stored names of the two tables.
 inline constexpr char16_t SpeakerTableFile[] = u"\\Picture\\ntshru.dll";
@@ -54,4 +54,4 @@ PictureLookup LessonPictures(int lesson);
 // The stored name of picture m of a lesson, as messages name it.
 QString LessonPictureName(int lesson, int number);
 
-} // namespace lesson
+} // namespace lessons

@@ -26,7 +26,7 @@ bool isSubmitKey(QChar key, bool locked)
 
 bool endsInLetter(const QString &caption)
 {
-    return !caption.isEmpty() && lesson::IsAsciiLetter(caption.back());
+    return !caption.isEmpty() && lessons::IsAsciiLetter(caption.back());
 }
 
 } // namespace
@@ -78,14 +78,14 @@ void Exercise::buildAt(const QString &lessonText, int sentenceStart, int sentenc
 {
     m_start = sentenceStart;
     m_end = sentenceEnd;
-    build(lesson::TextBetween(lessonText, sentenceStart, sentenceEnd), rules, phraseList);
+    build(lessons::TextBetween(lessonText, sentenceStart, sentenceEnd), rules, phraseList);
 }
 
 void Exercise::build(const QString &record, const ExerciseRules &rules, const QString &phraseList)
 {
     m_rules = rules;
     m_record = record;
-    const lesson::SentenceFields f = lesson::CutRecord(record);
+    const lessons::SentenceFields f = lessons::CutRecord(record);
     m_english = f.english;
     m_chinese = f.chinese;
     m_scores = f.scores;
@@ -94,7 +94,7 @@ void Exercise::build(const QString &record, const ExerciseRules &rules, const QS
 
     m_tokens.clear();
     m_wordCount = 0;
-    for (const QString &t : lesson::WordTokens(m_english)) {
+    for (const QString &t : lessons::WordTokens(m_english)) {
         ExerciseToken tok;
         tok.caption = t;
         tok.word = endsInLetter(t);
@@ -102,8 +102,8 @@ void Exercise::build(const QString &record, const ExerciseRules &rules, const QS
             ++m_wordCount;
             tok.blank = !rules.newWordsOnly;
         }
-        if (t.startsWith(lesson::NewWordMark)) {
-            tok.caption.remove(lesson::NewWordMark);
+        if (t.startsWith(lessons::NewWordMark)) {
+            tok.caption.remove(lessons::NewWordMark);
             // The mark follows a word, so the token before it is one.
             if (!m_tokens.isEmpty()) {
                 m_tokens.last().blank = true;
@@ -361,7 +361,7 @@ void Exercise::giveHint(int code, const dictionary::Dictionary &ciku, HintOutcom
         break;
     }
     case HintSentence:
-        out.text[SlotSentence] = lesson::PlainEnglish(m_english);
+        out.text[SlotSentence] = lessons::PlainEnglish(m_english);
         out.showSentencePanel = true;
         break;
     default:
@@ -438,11 +438,11 @@ ClickResult Exercise::clickWord(int k)
 
 QString Exercise::SaveSenRecord(QString &lessonText)
 {
-    const QString record = lesson::BuildRecord(m_english, m_chinese, m_scores, m_note, m_times);
-    if (!lesson::TextBetween(lessonText, m_start, m_end).isEmpty())
-        lesson::ReplaceRecord(lessonText, m_start, m_end, record);
+    const QString record = lessons::BuildRecord(m_english, m_chinese, m_scores, m_note, m_times);
+    if (!lessons::TextBetween(lessonText, m_start, m_end).isEmpty())
+        lessons::ReplaceRecord(lessonText, m_start, m_end, record);
     m_record = record;
-    if (m_start > 0) m_end = lesson::NextRecordMark(lessonText, m_start);
+    if (m_start > 0) m_end = lessons::NextRecordMark(lessonText, m_start);
     return record;
 }
 

@@ -24,13 +24,13 @@ int LayoutExercise(LabelArray &labels, LabelArray &lines, const Exercise &ex, co
     labels.unloadAll();
     lines.unloadAll();
     const LabelItem &templ = labels[0];
-    lesson::WordFlow wf;
+    lessons::WordFlow wf;
     wf.lineLeft = templ.left + templ.width;
     wf.wrapRight = flow.wrapRight;
     wf.lineGap = flow.lineGap;
     wf.barWidth = flow.barWidth;
     wf.barFromFirst = true;
-    const int n = lesson::FlowWordLabels(labels, 1, ex.SenEnglish(), wf, measure);
+    const int n = lessons::FlowWordLabels(labels, 1, ex.SenEnglish(), wf, measure);
 
     if (n > 0 && labels[n].top >= flow.liftLimit) {
         for (int k = 1; k <= n; ++k) labels[k].top -= flow.liftBy;

@@ -19,11 +19,11 @@ constexpr double LabelLeftOf = 30;
 // when the record lacks the third.
 std::optional<std::pair<qsizetype, qsizetype>> historySpan(const QString &record)
 {
-    const qsizetype p1 = record.indexOf(lesson::FieldMark);
+    const qsizetype p1 = record.indexOf(lessons::FieldMark);
     if (p1 < 0) return std::nullopt;
-    const qsizetype p2 = record.indexOf(lesson::FieldMark, p1 + 1);
+    const qsizetype p2 = record.indexOf(lessons::FieldMark, p1 + 1);
     if (p2 < 0) return std::nullopt;
-    const qsizetype p3 = record.indexOf(lesson::FieldMark, p2 + 1);
+    const qsizetype p3 = record.indexOf(lessons::FieldMark, p2 + 1);
     if (p3 < 0) return std::nullopt;
     return std::make_pair(p2 + 1, p3 - p2 - 1);
 }
@@ -43,9 +43,9 @@ double latestScoreValue(const QString &record)
 template <typename F>
 void forEachRecord(const QString &text, F onRecord)
 {
-    qsizetype a = text.indexOf(lesson::RecordMark);
+    qsizetype a = text.indexOf(lessons::RecordMark);
     while (a >= 0) {
-        const qsizetype b = text.indexOf(lesson::RecordMark, a + 1);
+        const qsizetype b = text.indexOf(lessons::RecordMark, a + 1);
         if (b < 0) break;
         onRecord(a, b);
         a = b;
@@ -109,7 +109,7 @@ QString LessonScoreMessage(const QString &scoreText)
 
 QString ClearScores(const QString &lessonText)
 {
-    const qsizetype first = lessonText.indexOf(lesson::RecordMark);
+    const qsizetype first = lessonText.indexOf(lessons::RecordMark);
     if (first < 0) return lessonText;
     QString out = lessonText.left(first + 1);
     qsizetype last = first;
@@ -117,7 +117,7 @@ QString ClearScores(const QString &lessonText)
         QString record = lessonText.mid(a + 1, b - a - 1);
         if (const auto span = historySpan(record)) record.replace(span->first, span->second, NoScoreGroup);
         out += record;
-        out += lesson::RecordMark;
+        out += lessons::RecordMark;
         last = b;
     });
     out += lessonText.mid(last + 1);

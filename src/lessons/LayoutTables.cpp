@@ -1,6 +1,6 @@
 #include "lessons/LayoutTables.h"
 
-namespace lesson {
+namespace lessons {
 
 const ModeLayout &WindowLayout::mode(int m) const
 {
@@ -153,4 +153,4 @@ const WindowLayout &TranslationWindow()
     return w;
 }
 
-} // namespace lesson
+} // namespace lessons

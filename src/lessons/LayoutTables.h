@@ -11,7 +11,7 @@
 // the translation window's is all here. Lengths are twips of a 96-dpi screen
 // and are multiplied by the window's ScaleFactor where they are used, unless
 // a comment says otherwise.
-namespace lesson {
+namespace lessons {
 
 // What a display mode changes before its layout runs.
 struct ModeLayout {
@@ -145,4 +145,4 @@ const WindowLayout &FullTextWindow();
 // the learner marks new words (3 to 5) write the lesson text back.
 const WindowLayout &TranslationWindow();
 
-} // namespace lesson
+} // namespace lessons

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace lesson {
+namespace lessons {
 
 // ---- the model -------------------------------------------------------------
 
@@ -979,4 +979,4 @@ bool SetSentenceNote(LessonLayout &layout, int tail, const QString &note, bool *
     return true;
 }
 
-} // namespace lesson
+} // namespace lessons

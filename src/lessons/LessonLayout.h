@@ -20,7 +20,7 @@ namespace platform { class TextMeasure; }
 // paints and hit-tests them. Every handler of the two windows works on this
 // model, and what the learner changed on it goes back into the lesson text
 // when the window closes.
-namespace lesson {
+namespace lessons {
 
 // The arrays of a laid-out lesson, in the order they are painted (later ones
 // on top). Each is indexed as the window's control array of that role:
@@ -191,4 +191,4 @@ void SetNewWordColour(LessonLayout &layout, const QColor &colour);
 // field.
 bool SetSentenceNote(LessonLayout &layout, int tail, const QString &note, bool *replaced = nullptr);
 
-} // namespace lesson
+} // namespace lessons

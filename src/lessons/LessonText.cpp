@@ -3,7 +3,7 @@
 #include "platform/VbText.h"
 #include <cmath>
 
-namespace lesson {
+namespace lessons {
 
 int SentenceCount(const QString &text)
 {
@@ -193,4 +193,4 @@ QString EnglishFromLabels(const LabelArray &labels, int first, int last)
     return s;
 }
 
-} // namespace lesson
+} // namespace lessons

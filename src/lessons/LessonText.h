@@ -12,7 +12,7 @@ class LabelArray;
 // Every window reads and rewrites lessons through these functions, so the
 // format lives in one place. Positions are 1-based, like the steps that use
 // them.
-namespace lesson {
+namespace lessons {
 
 inline constexpr QChar RecordMark = u'*';
 inline constexpr QChar FieldMark = u'#';
@@ -131,4 +131,4 @@ inline bool HasNewWords(const QString &lessonText) { return lessonText.contains(
 // Missing items and line items are skipped; "☆" never follows a non-word.
 QString EnglishFromLabels(const LabelArray &labels, int first, int last);
 
-} // namespace lesson
+} // namespace lessons

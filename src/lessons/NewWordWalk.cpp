@@ -3,7 +3,7 @@
 #include "lessons/RecordCursor.h"
 #include <algorithm>
 
-namespace lesson {
+namespace lessons {
 
 namespace {
 
@@ -139,4 +139,4 @@ QString NewWordWalk::record() const
     return TextBetween(text(), PrevRecordMark(text(), m_pos), NextRecordMark(text(), m_pos));
 }
 
-} // namespace lesson
+} // namespace lessons

@@ -7,7 +7,7 @@
 // sentence record that holds it. The new-word window steps through a lesson
 // with one. It reads the text it is given, and counts again at every step,
 // so a number never drifts from the mark it stands on.
-namespace lesson {
+namespace lessons {
 
 class NewWordWalk {
 public:
@@ -65,4 +65,4 @@ private:
     int m_pos = 0;
 };
 
-} // namespace lesson
+} // namespace lessons

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lesson {
+namespace lessons {
 
 const QString &RecordCursor::text() const
 {
@@ -128,4 +128,4 @@ void RecordCursor::followRewrite()
     if (m_start > 0) m_end = NextRecordMark(text(), m_start);
 }
 
-} // namespace lesson
+} // namespace lessons

@@ -7,7 +7,7 @@
 // the lesson as the walk counted it. Every practice window walks its lesson
 // with one; it reads the text it is given, which the window may change in
 // place (replace()).
-namespace lesson {
+namespace lessons {
 
 class RecordCursor {
 public:
@@ -69,4 +69,4 @@ private:
     int m_start = 0, m_end = 0, m_number = 0;
 };
 
-} // namespace lesson
+} // namespace lessons

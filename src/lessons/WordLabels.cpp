@@ -5,7 +5,7 @@
 #include "platform/VbText.h"
 #include <algorithm>
 
-namespace lesson {
+namespace lessons {
 
 bool IsWordLabel(const LabelItem &item)
 {
@@ -126,4 +126,4 @@ WrappedLineBox WrappedLine(double naturalWidth, double lineHeight, double wrapWi
     return b;
 }
 
-} // namespace lesson
+} // namespace lessons

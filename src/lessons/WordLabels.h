@@ -15,7 +15,7 @@ namespace platform { class TextMeasure; }
 // new-word flag of the word before it, "|" taking no room, words wrapping at
 // a right limit. Each window adds its own geometry (margins, line gaps,
 // colours) through the flow it passes.
-namespace lesson {
+namespace lessons {
 
 // The pointer of word labels; it marks a label as a word for every handler.
 inline constexpr Qt::CursorShape WordPointer = Qt::PointingHandCursor;
@@ -28,7 +28,7 @@ struct LabelToken {
     bool marksPrevious = false; // it opened with "☆": the label before it is a new word
     bool bar = false;         // it holds "|": it takes no room on its line
 };
-// The tokens of `english` (lesson::WordTokens), with the marks read. A "☆"
+// The tokens of `english` (lessons::WordTokens), with the marks read. A "☆"
 // that opens the sentence follows no word; with `keepOpeningMark` it stays
 // in its caption, so that the text rebuilt from the labels keeps it.
 QVector<LabelToken> LabelTokens(const QString &english, bool keepOpeningMark = false);
@@ -100,4 +100,4 @@ struct WrappedLineBox {
 };
 WrappedLineBox WrappedLine(double naturalWidth, double lineHeight, double wrapWidth);
 
-} // namespace lesson
+} // namespace lessons

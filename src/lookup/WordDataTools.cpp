@@ -32,7 +32,7 @@ void CheckWordData(WordPopup &popup, const QStringList &captions)
     if (!main) return;
     const QString notFound = QString::fromUtf16(NotFoundText);
     for (const QString &caption : captions) {
-        if (!lesson::IsWordToken(caption)) continue;
+        if (!lessons::IsWordToken(caption)) continue;
         popup.show();
         popup.headwordLabel->setText(caption);
         popup.phoneticLabel->clear();

@@ -31,6 +31,7 @@ namespace lookup {
 
 namespace {
 
+using platform::SetTwipsGeometry;
 using platform::Twips;
 
 // Design places inside the panel, twips at 96 dpi.
@@ -117,11 +118,6 @@ QSizeF TextSize(const QLabel *label, const QString &text)
     return QSizeF(measure.width(text), measure.height());
 }
 
-void SetTwipsGeometry(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(Twips(left), Twips(top), std::max(0, Twips(width)), std::max(0, Twips(height)));
-}
-
 ui::ClickLabel *MakeLabel(QWidget *parent, const QString &name, const QFont &font, const QColor &ink,
                                 bool link)
 {
@@ -129,9 +125,7 @@ ui::ClickLabel *MakeLabel(QWidget *parent, const QString &name, const QFont &fon
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, ink);
-    l->setPalette(pal);
+    look::SetTextColor(l, ink);
     if (link) l->setCursor(Qt::PointingHandCursor);
     return l;
 }
@@ -291,7 +285,7 @@ void WordPopup::playSound()
 
 void WordPopup::wordPressed()
 {
-    platform::InterfaceSound::play(platform::AppPath(m_policy.pressSound));
+    platform::InterfaceSound::playStored(m_policy.pressSound);
     hide();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/Forms.h"
 #include "platform/LabelCanvas.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
@@ -234,6 +235,11 @@ float ScaleForDpi(QWidget *window, bool show)
 
     if (show) window->show();
     return factor;
+}
+
+void SetTwipsGeometry(QWidget *control, double left, double top, double width, double height)
+{
+    control->setGeometry(Twips(left), Twips(top), std::max(0, Twips(width)), std::max(0, Twips(height)));
 }
 
 void AutoSize(QWidget *control)

@@ -35,6 +35,10 @@ float ScaleFactorForDpi(int dpi);
 // where it is made.
 float ScaleForDpi(QWidget *window, bool show = true);
 
+// Places a control by its design lengths in twips; a negative width or
+// height becomes 0, so a piece measured at nothing shows nothing.
+void SetTwipsGeometry(QWidget *control, double left, double top, double width, double height);
+
 // Sizes a control to its text, now and again when ScaleForDpi changes its
 // font (a label's AutoSize): design code that fits a control to its text
 // measures the font before it is fitted to the screen.

@@ -254,7 +254,7 @@ int Playback::RepeatInterval(double intervalSeconds)
 
 void Playback::SetSentenceBounds(const QString &sentenceRecord)
 {
-    setSegment(SegmentOf(lesson::CutRecord(sentenceRecord).times()));
+    setSegment(SegmentOf(lessons::CutRecord(sentenceRecord).times()));
 }
 
 void Playback::SetBounds(double start, double end)

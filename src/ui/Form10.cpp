@@ -1,4 +1,5 @@
 #include "ui/Form10.h"
+#include "ui/Look.h"
 #include "core/SettingsStore.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
@@ -35,9 +36,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, dou
     f.setPointSizeF(pt);
     f.setBold(bold);
     l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    look::SetTextColor(l, colour);
     return l;
 }
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-using lesson::LayoutArray;
+using lessons::LayoutArray;
 
 namespace ui {
 
@@ -63,7 +63,7 @@ LessonPanel::LessonPanel(QWidget *parent) : LabelCanvas(parent)
     setPalette(pal);
 }
 
-void LessonPanel::showLayout(lesson::LessonLayout *layout)
+void LessonPanel::showLayout(lessons::LessonLayout *layout)
 {
     clearArrays();
     m_layout = layout;
@@ -100,7 +100,7 @@ QPixmap LessonPanel::lessonPicture(const QString &path)
 
 void LessonPanel::paintPictures(QPainter &p, const QRect &dirty, LayoutArray array)
 {
-    const lesson::LessonLayout &l = *m_layout;
+    const lessons::LessonLayout &l = *m_layout;
     const LabelArray &items = l.array(array);
     const QPixmap given = m_itemPictures.value(int(array));
     for (int i = 1; i <= items.ubound(); ++i) {

@@ -1,4 +1,5 @@
 #include "ui/Look.h"
+#include "ui/Pictures.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
@@ -7,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPen>
 
 namespace look {
@@ -183,6 +185,18 @@ ImageButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     return b;
 }
 
+QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &geometry, double pointSize)
+{
+    auto *t = new QPlainTextEdit(parent);
+    t->setObjectName(name);
+    t->setGeometry(geometry);
+    t->setTabChangesFocus(true);
+    QFont f = t->font();
+    f.setPointSizeF(pointSize);
+    t->setFont(f);
+    return t;
+}
+
 QFont PointFont(const QString &family, double points, bool bold)
 {
     QFont f(family);
@@ -199,16 +213,9 @@ void SetTextColor(QWidget *control, const QColor &color)
     control->setPalette(pal);
 }
 
-QPixmap LoadPicture(const QString &stored)
-{
-    const QString path = platform::AppPath(stored);
-    if (!QFileInfo(path).isFile()) return QPixmap();
-    return QPixmap(path);
-}
-
 void SkinButton(ImageButton *button, const QString &stored, Face fallback)
 {
-    const QPixmap strip = LoadPicture(stored);
+    const QPixmap strip = ui::LoadPicture(stored);
     if (!strip.isNull() && strip.width() % 5 == 0) {
         button->setPicture(strip, 5);
         button->setCaptionColor(fallback == Face::TitleBar || fallback == Face::TitleBarClose ? Qt::white : Ink());

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QPlainTextEdit;
 class QPainter;
 class QWidget;
 class ImageButton;
@@ -41,6 +42,10 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &geometry, d
 QLabel *MakeLabel(QWidget *parent, const QString &text, const QPoint &at, double pointSize,
                   const QColor &color, bool bold = false);
 
+// A plain-text box named `name` at `geometry`, in the parent's font at
+// `pointSize`; Tab moves on instead of typing a tab.
+QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &geometry, double pointSize);
+
 // A font of `family` at `points`, bold or not.
 QFont PointFont(const QString &family, double points, bool bold = false);
 
@@ -52,10 +57,6 @@ ImageButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
                         Face face, double pointSize = 10.5);
 // The colour of a control's text (labels and boxes alike).
 void SetTextColor(QWidget *control, const QColor &color);
-
-// A picture of the program folder ("\Bitmap\skin_main.png"); null when the
-// file is missing or unreadable.
-QPixmap LoadPicture(const QString &stored);
 
 // Gives a button the five-state picture strip of the program folder when
 // there is one (dark caption on it), else the painted face.

@@ -37,12 +37,14 @@ QPixmap CheckPicture(bool on)
     return pm;
 }
 
-QPixmap SettingsIcon()
+QPixmap SettingsIcon(int side)
 {
-    QPixmap pm(22, 22);
+    QPixmap pm(side, side);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 22-pixel grid, scaled to the size asked for.
+    p.scale(side / 22.0, side / 22.0);
     p.setPen(QPen(look::AccentDark(), 2.2, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 8; ++i) {
         const double a = i * M_PI / 4;

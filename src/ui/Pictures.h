@@ -15,8 +15,8 @@ QPixmap LoadPicture(const QString &stored);
 QString CheckPictureFile(bool on);
 QPixmap CheckPicture(bool on);
 
-// The settings icon of the practice windows (a cog), 22 × 22 pixels.
-QPixmap SettingsIcon();
+// The settings icon of the practice windows (a cog), `side` pixels square.
+QPixmap SettingsIcon(int side = 22);
 
 // The play button beside each sentence of the reading windows ("朗读", 945 ×
 // 270 twips).

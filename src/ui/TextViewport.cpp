@@ -1,11 +1,13 @@
 #include "ui/TextViewport.h"
 #include "platform/ImageButton.h"
+#include "platform/Screen.h"
 #include "platform/Units.h"
 #include "ui/Look.h"
 #include "ui/Widgets.h"
 #include <QMouseEvent>
 #include <cmath>
 
+using platform::SetTwipsGeometry;
 using platform::ToTwips;
 using platform::Twips;
 
@@ -20,11 +22,6 @@ constexpr double ButtonWidth = 240, ButtonHeight = 255;
 constexpr double ThumbHeight = 555;
 constexpr double TrackWidth = 270;
 constexpr double EndPieceHeight = 765;
-
-void SetTwipsGeometry(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(Twips(left), Twips(top), std::max(1, Twips(width)), std::max(1, Twips(height)));
-}
 
 } // namespace
 

@@ -105,7 +105,7 @@ void SetChineseLine(QLabel *label, const QString &text, double lineHeight, doubl
     label->setWordWrap(false);
     label->setText(text);
     const platform::FontMeasure measure(label->font());
-    const lesson::WrappedLineBox box = lesson::WrappedLine(measure.width(text), lineHeight, wrapWidth);
+    const lessons::WrappedLineBox box = lessons::WrappedLine(measure.width(text), lineHeight, wrapWidth);
     label->setWordWrap(box.wrapped);
     const int w = std::max(1, platform::Twips(box.width) + 2);
     // Glyphs from a fallback font can make a line taller than the font

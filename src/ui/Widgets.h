@@ -61,7 +61,7 @@ private:
 
 // A label holding a sentence's Chinese line, as its text: one line at its
 // natural width, or wrapped inside `wrapWidth` twips over the lines that
-// lesson::WrappedLine gives (`lineHeight` twips each), never lower
+// lessons::WrappedLine gives (`lineHeight` twips each), never lower
 // than its text. The label keeps its place.
 void SetChineseLine(QLabel *label, const QString &text, double lineHeight, double wrapWidth);
 

@@ -435,7 +435,6 @@ void TstShutdown::saveAndLoadRoundTrip()
     QVERIFY(folder.readBytes(kLesson).startsWith("{\\rtf"));
     QString loaded = platform::LoadTextFile(main->LessonFile());
     main->kewen = loaded;
-    main->DeCode();
     QCOMPARE(main->kewen, text);
     QCOMPARE(main->LessonFile(), folder.file(kLesson));
     QCOMPARE(main->LessonFile(1, 3), folder.file(QStringLiteral("\\user\\默认用户\\book\\1\\3.knt")));

@@ -208,20 +208,20 @@ QStringList RecordFaults(const DemoFolder &d)
 {
     QStringList faults;
     for (const DemoLesson &l : d.lessons()) {
-        const int n = lesson::SentenceCount(l.text);
+        const int n = lessons::SentenceCount(l.text);
         if (!l.text.startsWith(QLatin1Char('*')) || !l.text.endsWith(QLatin1Char('*')))
             faults << l.name() + ": the text does not begin and end with \"*\"";
         if (n < 8 || n > 15) faults << l.name() + QStringLiteral(": %1 sentences").arg(n);
-        if (l.text.count(lesson::NewWordMark) < 3) faults << l.name() + ": fewer than three new words";
+        if (l.text.count(lessons::NewWordMark) < 3) faults << l.name() + ": fewer than three new words";
         for (int k = 1; k <= n; ++k) {
-            const lesson::SentenceFields f = lesson::CutRecord(lesson::SentenceRecordAt(l.text, k));
+            const lessons::SentenceFields f = lessons::CutRecord(lessons::SentenceRecordAt(l.text, k));
             const QString where = l.name() + QStringLiteral(" sentence %1: ").arg(k);
             if (!f.complete || f.english.isEmpty() || f.chinese.isEmpty()) faults << where + "incomplete record";
             if (f.scores != QLatin1String("000")) faults << where + "scores " + f.scores;
             if (f.note != QLatin1String(" ")) faults << where + "note \"" + f.note + "\"";
             // A new-word mark stands right after a letter of a word.
             for (int i = 0; i < f.english.size(); ++i)
-                if (f.english[i] == lesson::NewWordMark && (i == 0 || !lesson::IsAsciiLetter(f.english[i - 1])))
+                if (f.english[i] == lessons::NewWordMark && (i == 0 || !lessons::IsAsciiLetter(f.english[i - 1])))
                     faults << where + "\"☆\" not after a word";
         }
     }
@@ -250,13 +250,13 @@ QStringList SentenceTimeFaults(const DemoFolder &d)
     for (const DemoLesson &l : d.lessons()) {
         const Sound sound[2] = {Decode(d.britishPath(l)), Decode(d.americanPath(l))};
         const char *const voice[2] = {"British", "American"};
-        const int n = lesson::SentenceCount(l.text);
+        const int n = lessons::SentenceCount(l.text);
         for (int v = 0; v < 2; ++v) {
             if (!sound[v].ok()) continue; // reported by RecordingFaults
             const double length = sound[v].seconds();
             double previousEnd = 0;
             for (int k = 1; k <= n; ++k) {
-                const lesson::SentenceFields f = lesson::CutRecord(lesson::SentenceRecordAt(l.text, k));
+                const lessons::SentenceFields f = lessons::CutRecord(lessons::SentenceRecordAt(l.text, k));
                 const QString where = l.name() + QStringLiteral(" sentence %1, %2: ").arg(k).arg(QLatin1String(voice[v]));
                 const QString &startText = f.timeText[size_t(2 * v)];
                 const QString &endText = f.timeText[size_t(2 * v + 1)];
@@ -264,7 +264,7 @@ QStringList SentenceTimeFaults(const DemoFolder &d)
                     faults << where + "times \"" + startText + "\", \"" + endText + "\"";
                     continue;
                 }
-                const double start = lesson::TimeValue(startText), end = lesson::TimeValue(endText);
+                const double start = lessons::TimeValue(startText), end = lessons::TimeValue(endText);
                 if (!(end > start)) faults << where + "does not end after its start";
                 if (start < previousEnd) faults << where + "starts before the previous sentence ends";
                 if (end > length + 0.0005) // rounding to milliseconds
@@ -287,11 +287,11 @@ QStringList DictionaryFaults(const DemoFolder &d)
     QStringList missing;
     if (d.dict().indexedEntryCount() == 0) missing << "no dictionary entries";
     for (const DemoLesson &l : d.lessons()) {
-        const int n = lesson::SentenceCount(l.text);
+        const int n = lessons::SentenceCount(l.text);
         for (int k = 1; k <= n; ++k) {
-            const QString english = lesson::CutRecord(lesson::SentenceRecordAt(l.text, k)).english;
-            for (const QString &token : lesson::WordTokens(english)) {
-                if (!lesson::IsWordToken(token)) continue;
+            const QString english = lessons::CutRecord(lessons::SentenceRecordAt(l.text, k)).english;
+            for (const QString &token : lessons::WordTokens(english)) {
+                if (!lessons::IsWordToken(token)) continue;
                 dictionary::WordLookupState state;
                 state.LookupWord = token;
                 if (dictionary::FindBaseWord(d.dict(), state) != dictionary::LookupOutcome::Found)
@@ -406,10 +406,10 @@ bool ReplaceText(const QString &path, const QString &text)
 QString EditRecord(const QString &text, int k, const std::function<void(QStringList &)> &edit)
 {
     QString result = text;
-    const lesson::RecordSpan span = lesson::FindSentence(text, k);
-    QStringList fields = lesson::TextBetween(text, span.start, span.end).split(QLatin1Char('#'));
+    const lessons::RecordSpan span = lessons::FindSentence(text, k);
+    QStringList fields = lessons::TextBetween(text, span.start, span.end).split(QLatin1Char('#'));
     edit(fields);
-    lesson::ReplaceRecord(result, span.start, span.end, fields.join(QLatin1Char('#')));
+    lessons::ReplaceRecord(result, span.start, span.end, fields.join(QLatin1Char('#')));
     return result;
 }
 
@@ -637,8 +637,8 @@ void TestDemo::phraseListHoldsDictionaryPhrases()
     QStringList faults;
     for (const QString &phrase : phrases) {
         // The exercises merge a word, one separator run and a word.
-        const QStringList tokens = lesson::WordTokens(phrase);
-        if (tokens.size() != 3 || !lesson::IsWordToken(tokens[0]) || !lesson::IsWordToken(tokens[2]))
+        const QStringList tokens = lessons::WordTokens(phrase);
+        if (tokens.size() != 3 || !lessons::IsWordToken(tokens[0]) || !lessons::IsWordToken(tokens[2]))
             faults << "not a two-word phrase: " + phrase;
         if (m_demo->dict().FindEntry(phrase, dictionary::MatchMode::Exact) == 0) faults << "no dictionary entry: " + phrase;
     }
@@ -662,7 +662,7 @@ void TestDemo::bookOneTablesMatchTheLessons()
     QStringList faults;
     for (const DemoLesson &l : m_demo->lessons()) {
         if (l.book != 1) continue;
-        const int n = lesson::SentenceCount(l.text);
+        const int n = lessons::SentenceCount(l.text);
         // One speaker entry per sentence, the body ending with its last "*".
         const QString body = TableSection(speakers, l.number);
         const QStringList names = MarkedItems(body, QLatin1Char('*'));

@@ -146,7 +146,7 @@ DemoCourse loadDemoCourse()
                 || header.match(line).hasMatch())
                 continue;
             line.remove(speaker);
-            demo.sentences << lesson::PlainEnglish(line); // as the windows show it
+            demo.sentences << lessons::PlainEnglish(line); // as the windows show it
         }
     }
     return demo;
@@ -730,7 +730,7 @@ void TestDictSearch::indexAgreesWithScan()
     const Dictionary scan(dictText, Dictionary::PlainScan);
     int hits = 0;
     for (const QString &sentence : sentences) {
-        const QStringList labels = lesson::WordTokens(sentence);
+        const QStringList labels = lessons::WordTokens(sentence);
         for (int i = 0; i < labels.size(); ++i) {
             const QString &w = labels.at(i);
             ExerciseLookupState a, b;
@@ -739,7 +739,7 @@ void TestDictSearch::indexAgreesWithScan()
             QCOMPARE(stateText(a), stateText(b));
             hits += a.EntryPos > 0;
             // the demo course has an entry for every word its lessons show
-            if (everyWordFound && lesson::IsWordToken(w))
+            if (everyWordFound && lessons::IsWordToken(w))
                 QVERIFY2(a.EntryPos > 0, qPrintable(w + QStringLiteral(" in: ") + sentence));
             for (const MatchMode mode : {MatchMode::Exact, MatchMode::CaseInsensitive})
                 QCOMPARE(indexed.FindEntry(w, mode), scan.FindEntry(w, mode));

@@ -53,7 +53,7 @@ class Expected {
 public:
     // The sentence records of every lesson of the user, as the templates
     // hold them, with every change of the sitting applied.
-    QMap<LessonId, QList<lesson::SentenceFields>> lessons;
+    QMap<LessonId, QList<lessons::SentenceFields>> lessons;
     // Settings keys ([section] key) and their stored values.
     QMap<QPair<QString, QString>, QString> settings;
     // The lessons studied (left or open at the end), for the review record.
@@ -66,7 +66,7 @@ public:
         settings[{section, key}] = value;
     }
     // The record of sentence k (from 1) of a lesson, to change.
-    lesson::SentenceFields &record(const LessonId &l, int k) { return lessons[l][k - 1]; }
+    lessons::SentenceFields &record(const LessonId &l, int k) { return lessons[l][k - 1]; }
     void studiedLesson(const LessonId &l)
     {
         if (!studied.contains(l)) studied << l;

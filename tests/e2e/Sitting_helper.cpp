@@ -40,11 +40,11 @@ QStringList FilesBelow(const QString &root)
     return files;
 }
 
-QList<lesson::SentenceFields> Records(const QString &text)
+QList<lessons::SentenceFields> Records(const QString &text)
 {
-    QList<lesson::SentenceFields> records;
-    for (int k = 1, n = lesson::SentenceCount(text); k <= n; ++k)
-        records << lesson::CutRecord(lesson::SentenceRecordAt(text, k));
+    QList<lessons::SentenceFields> records;
+    for (int k = 1, n = lessons::SentenceCount(text); k <= n; ++k)
+        records << lessons::CutRecord(lessons::SentenceRecordAt(text, k));
     return records;
 }
 
@@ -343,12 +343,12 @@ void Sitting::checkLessons()
     for (auto it = expected.lessons.cbegin(); it != expected.lessons.cend(); ++it) {
         const LessonId l = it.key();
         const QString name = QStringLiteral("book %1 lesson %2").arg(l.book).arg(l.lesson);
-        const QList<lesson::SentenceFields> stored = Records(platform::LoadTextFile(
+        const QList<lessons::SentenceFields> stored = Records(platform::LoadTextFile(
             userFile(QStringLiteral("book\\%1\\%2.knt").arg(l.book).arg(l.lesson))));
         QVERIFY2(stored.size() == it->size(),
                  qPrintable(name + QStringLiteral(": %1 sentences, not %2").arg(stored.size()).arg(it->size())));
         for (qsizetype k = 0; k < stored.size(); ++k) {
-            const lesson::SentenceFields &got = stored[k], &want = (*it)[k];
+            const lessons::SentenceFields &got = stored[k], &want = (*it)[k];
             const QString where = name + QStringLiteral(" sentence %1: ").arg(k + 1);
             auto same = [&](const char *field, const QString &a, const QString &b) {
                 if (a != b)

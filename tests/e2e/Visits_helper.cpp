@@ -82,7 +82,7 @@ template <class W> void Key(Qt::Key key)
 }
 
 // Sentence number k (from 1) of the open lesson in Expected.
-lesson::SentenceFields &ExpectedRecord(Sitting &s, int k)
+lessons::SentenceFields &ExpectedRecord(Sitting &s, int k)
 {
     return s.expected.record(s.currentLesson(), k);
 }
@@ -92,10 +92,10 @@ lesson::SentenceFields &ExpectedRecord(Sitting &s, int k)
 // there is none.
 int WordToMark(const LabelArray &labels, int first, int last, const QString &english)
 {
-    const QStringList tokens = lesson::WordTokens(english);
+    const QStringList tokens = lessons::WordTokens(english);
     for (int i = first; i <= last; ++i) {
         const LabelItem &it = labels[i];
-        if (lesson::IsWordToken(it.caption) && !it.newWord && it.caption.size() > 2 && tokens.count(it.caption) == 1)
+        if (lessons::IsWordToken(it.caption) && !it.newWord && it.caption.size() > 2 && tokens.count(it.caption) == 1)
             return i;
     }
     return 0;
@@ -105,14 +105,14 @@ int WordToMark(const LabelArray &labels, int first, int last, const QString &eng
 // once).
 QString MarkedEnglish(const QString &english, const QString &word)
 {
-    QStringList tokens = lesson::WordTokens(english);
-    tokens[tokens.indexOf(word)] += lesson::NewWordMark;
+    QStringList tokens = lessons::WordTokens(english);
+    tokens[tokens.indexOf(word)] += lessons::NewWordMark;
     return tokens.join(QString());
 }
 
 // The first and last word labels of sentence k (from 1) of a whole-lesson
 // layout: those between the record tail before it and its own.
-QPair<int, int> SentenceLabels(const lesson::LessonLayout &layout, int k)
+QPair<int, int> SentenceLabels(const lessons::LessonLayout &layout, int k)
 {
     const QList<int> tails = testsupport::RecordTails(layout);
     if (k < 1 || k > tails.size()) return {1, 0};
@@ -179,7 +179,7 @@ void ClickSentence(Form2 *w, int k)
 {
     const auto [first, last] = SentenceLabels(w->Layout, k);
     int label = first;
-    while (label <= last && !lesson::IsWordToken(w->Layout.words[label].caption)) ++label;
+    while (label <= last && !lessons::IsWordToken(w->Layout.words[label].caption)) ++label;
     QVERIFY2(label <= last, qPrintable(QStringLiteral("sentence %1 has no words laid out").arg(k)));
     testsupport::ClickItem(w->Picture6, w->Layout.words, label);
 }
@@ -218,7 +218,7 @@ Visit FullTextWindow()
     // word (Ctrl held and a click); a note written for the sentence.
     v.mainAction = [](Sitting &s) {
         Form2 *w = Forms::find<Form2>();
-        lesson::SentenceFields &record = ExpectedRecord(s, 2);
+        lessons::SentenceFields &record = ExpectedRecord(s, 2);
         const auto [first, last] = SentenceLabels(w->Layout, 2);
         const int label = WordToMark(w->Layout.words, first, last, record.english);
         QVERIFY2(label > 0, qPrintable("no word to mark in \"" + record.english + "\""));
@@ -282,9 +282,9 @@ Visit NewWordWindow()
     // the word spelled right and Space: the next word.
     v.mainAction = [](Sitting &s) {
         Form12 *w = Forms::find<Form12>();
-        QList<lesson::SentenceFields> &records = s.expected.lessons[s.currentLesson()];
+        QList<lessons::SentenceFields> &records = s.expected.lessons[s.currentLesson()];
         int marks = 0;
-        for (const lesson::SentenceFields &r : records) marks += int(r.english.count(lesson::NewWordMark));
+        for (const lessons::SentenceFields &r : records) marks += int(r.english.count(lessons::NewWordMark));
         QCOMPARE(w->Label11->text().toInt(), marks);
         const int before = w->Label12->text().toInt();
         QVERIFY2(before < marks, "on the last word: Space would change the lesson");
@@ -359,9 +359,9 @@ Visit FillInWindow()
     v.mainAction = [](Sitting &) { FillCurrentBlank(Forms::find<Form8>()); };
     // Only the sentences with new words are visited.
     v.firstPlace = [](Sitting &s) {
-        const QList<lesson::SentenceFields> &records = s.expected.lessons[s.currentLesson()];
+        const QList<lessons::SentenceFields> &records = s.expected.lessons[s.currentLesson()];
         for (qsizetype k = 0; k < records.size(); ++k)
-            if (records[k].english.contains(lesson::NewWordMark)) return int(k + 1);
+            if (records[k].english.contains(lessons::NewWordMark)) return int(k + 1);
         return 0;
     };
     return v;
@@ -421,7 +421,7 @@ Visit TranslationWindow()
     v.mainAction = [](Sitting &s) {
         Form15 *w = Forms::find<Form15>();
         const int k = 2;
-        const lesson::SentenceFields &record = ExpectedRecord(s, k);
+        const lessons::SentenceFields &record = ExpectedRecord(s, k);
         const auto [first, last] = SentenceLabels(w->Layout, k);
         const int label = WordToMark(w->Layout.words, first, last, record.english);
         QVERIFY2(label > 0, qPrintable("no word to mark in \"" + record.english + "\""));

@@ -3,7 +3,7 @@
 #include "lessons/LessonText.h"
 #include "platform/TextCodec.h"
 
-using namespace lesson;
+using namespace lessons;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -34,10 +34,10 @@ inline QString OneWordLesson(int n)
     return Lesson(recs);
 }
 
-inline lesson::LayoutRequest Request(const lesson::WindowLayout &w, int mode, const QString &text,
+inline lessons::LayoutRequest Request(const lessons::WindowLayout &w, int mode, const QString &text,
                                      double panelWidth = 6000)
 {
-    lesson::LayoutRequest q;
+    lessons::LayoutRequest q;
     q.window = &w;
     q.mode = mode;
     q.text = text;
@@ -47,8 +47,8 @@ inline lesson::LayoutRequest Request(const lesson::WindowLayout &w, int mode, co
     q.panelWidth = panelWidth;
     q.viewportHeight = 2000;
     q.newWordColour = QColor(255, 0, 0);
-    q.bookOne = lesson::BookOneTables();
-    q.pictures = [](int) { return std::optional<lesson::LessonPicture>(); };
+    q.bookOne = lessons::BookOneTables();
+    q.pictures = [](int) { return std::optional<lessons::LessonPicture>(); };
     return q;
 }
 
@@ -64,7 +64,7 @@ inline QStringList Places(const LabelArray &a, int first, int last)
 }
 
 // Indexes of the record tails, in order.
-inline QList<int> Tails(const lesson::LessonLayout &l)
+inline QList<int> Tails(const lessons::LessonLayout &l)
 {
     QList<int> t;
     for (int i = 1; i <= l.words.ubound(); ++i)

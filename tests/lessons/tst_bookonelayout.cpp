@@ -7,7 +7,7 @@
 #include "lessons/BookOneTables.h"
 #include <QtTest>
 
-using namespace lesson;
+using namespace lessons;
 
 namespace {
 

@@ -160,7 +160,7 @@ void TestExerciseLayout::chineseLine()
     QFETCH(double, width);
     QFETCH(double, shownWidth);
     QFETCH(double, height);
-    const lesson::WrappedLineBox b = lesson::WrappedLine(width, 240, 6800);
+    const lessons::WrappedLineBox b = lessons::WrappedLine(width, 240, 6800);
     QCOMPARE(b.width, shownWidth);
     QCOMPARE(b.height, height);
     QCOMPARE(b.wrapped, width > 6800);

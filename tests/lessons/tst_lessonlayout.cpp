@@ -5,7 +5,7 @@
 #include "LayoutFixture.h"
 #include <QtTest>
 
-using namespace lesson;
+using namespace lessons;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "support/OddLessons.h"
 #include <QtTest>
 
-using namespace lesson;
+using namespace lessons;
 
 namespace {
 

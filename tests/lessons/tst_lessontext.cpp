@@ -2,7 +2,7 @@
 #include "platform/LabelArray.h"
 #include <QtTest>
 
-using namespace lesson;
+using namespace lessons;
 
 class TestLessonText : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "lessons/NewWordWalk.h"
 #include <QtTest>
 
-using lesson::NewWordWalk;
+using lessons::NewWordWalk;
 
 namespace {
 // Eight marks in four sentences, several in one sentence, the fourth and

@@ -1,7 +1,7 @@
 #include "lessons/RecordCursor.h"
 #include <QtTest>
 
-using lesson::RecordCursor;
+using lessons::RecordCursor;
 
 // The walk every practice window makes over its lesson text.
 class TestRecordCursor : public QObject {

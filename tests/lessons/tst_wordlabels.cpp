@@ -49,7 +49,7 @@ void TestWordLabels::tokens()
     QFETCH(QString, english);
     QFETCH(QStringList, captions);
     QFETCH(QString, flags);
-    const QVector<lesson::LabelToken> t = lesson::LabelTokens(english);
+    const QVector<lessons::LabelToken> t = lessons::LabelTokens(english);
     QCOMPARE(t.size(), captions.size());
     for (int i = 0; i < t.size(); ++i) {
         QCOMPARE(t[i].caption, captions[i]);
@@ -75,12 +75,12 @@ void TestWordLabels::flowAfterEarlierLabels()
     a[2].width = 100;
     a[2].top = 1000;
     a[2].height = 320;
-    lesson::WordFlow flow;
+    lessons::WordFlow flow;
     flow.lineLeft = 200;
     flow.wrapRight = 1300;
     flow.extraHeight = 80;
     QList<int> marked;
-    const int last = lesson::FlowWordLabels(a, 3, "big books☆.", flow, GridMeasure(),
+    const int last = lessons::FlowWordLabels(a, 3, "big books☆.", flow, GridMeasure(),
                                             [&](LabelItem &before) { marked << int(before.left); });
     QCOMPARE(last, 6);
     QCOMPARE(captions(a, 3, 6), (QStringList{"big", " ", "books", "."}));
@@ -91,21 +91,21 @@ void TestWordLabels::flowAfterEarlierLabels()
     QCOMPARE(a[6].left, 700.0);
     QVERIFY(a[5].newWord && !a[3].newWord);
     QCOMPARE(marked, QList<int>{200});
-    QVERIFY(lesson::IsWordLabel(a[5]) && !lesson::IsWordLabel(a[6]));
+    QVERIFY(lessons::IsWordLabel(a[5]) && !lessons::IsWordLabel(a[6]));
 }
 
 void TestWordLabels::barFromItsOwnPlace()
 {
     LabelArray a;
-    lesson::WordFlow flow;
+    lessons::WordFlow flow;
     flow.wrapRight = 10000;
     flow.barWidth = 30;
     flow.barFromFirst = false;
-    lesson::FlowWordLabels(a, 1, "Hi | there", flow, GridMeasure());
+    lessons::FlowWordLabels(a, 1, "Hi | there", flow, GridMeasure());
     QCOMPARE(a[2].left, 200.0 - 30);
     QCOMPARE(a[3].left, 170.0 + 300);
     flow.barFromFirst = true;
-    lesson::FlowWordLabels(a, 1, "Hi | there", flow, GridMeasure());
+    lessons::FlowWordLabels(a, 1, "Hi | there", flow, GridMeasure());
     QCOMPARE(a[2].left, -30.0);
 }
 
@@ -117,7 +117,7 @@ void TestWordLabels::lessonFlowOptions()
     LabelArray a;
     a.templ().width = 100;
     a.templ().height = 240;
-    lesson::WordFlow flow;
+    lessons::WordFlow flow;
     flow.lineLeft = 500;
     flow.lineStartLabel = 1;
     flow.wrapRight = 1000;
@@ -131,7 +131,7 @@ void TestWordLabels::lessonFlowOptions()
         placed << k;
         QVERIFY(it.visible);
     };
-    QCOMPARE(lesson::FlowWordLabels(a, 1, "of abcdef|x", flow, GridMeasure(), {}, seen), 5);
+    QCOMPARE(lessons::FlowWordLabels(a, 1, "of abcdef|x", flow, GridMeasure(), {}, seen), 5);
     QCOMPARE(placed, (QList<int>{1, 2, 3, 4, 5}));
     QCOMPARE(a[1].width, 230.0);
     QCOMPARE(a[2].width, 5000.0);                  // the line's last label, stretched
@@ -142,7 +142,7 @@ void TestWordLabels::lessonFlowOptions()
     // A "☆" opening a sentence marks nothing; kept, it shows.
     flow.firstLineTop = 2000;
     flow.keepOpeningMark = true;
-    QCOMPARE(lesson::FlowWordLabels(a, 6, "☆go", flow, GridMeasure()), 7);
+    QCOMPARE(lessons::FlowWordLabels(a, 6, "☆go", flow, GridMeasure()), 7);
     QCOMPARE(a[6].caption, QString("☆"));
     QVERIFY(!a[5].newWord);
     QCOMPARE(QPointF(a[6].left, a[6].top), QPointF(100, 2000));
@@ -151,7 +151,7 @@ void TestWordLabels::lessonFlowOptions()
 void TestWordLabels::emptySentenceLoadsNothing()
 {
     LabelArray a;
-    QCOMPARE(lesson::FlowWordLabels(a, 4, QString(), lesson::WordFlow(), GridMeasure()), 3);
+    QCOMPARE(lessons::FlowWordLabels(a, 4, QString(), lessons::WordFlow(), GridMeasure()), 3);
     QCOMPARE(a.ubound(), 0);
 }
 

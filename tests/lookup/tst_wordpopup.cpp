@@ -286,13 +286,13 @@ void TestWordPopup::ctrlTogglesTheNewWord()
 
     ClickLabel(f, boxes, Qt::RightButton, Qt::ControlModifier);
     QVERIFY(f->Label1[boxes].newWord);
-    QVERIFY(lesson::SentenceRecordAt(main->kewen, 1).startsWith("Look at these boxes☆ now."));
+    QVERIFY(lessons::SentenceRecordAt(main->kewen, 1).startsWith("Look at these boxes☆ now."));
     QVERIFY(p->isHidden());
     QVERIFY(folder.sounds.isEmpty());
 
     ClickLabel(f, boxes, Qt::LeftButton, Qt::ControlModifier);
     QVERIFY(!f->Label1[boxes].newWord);
-    QVERIFY(lesson::SentenceRecordAt(main->kewen, 1).startsWith("Look at these boxes now."));
+    QVERIFY(lessons::SentenceRecordAt(main->kewen, 1).startsWith("Look at these boxes now."));
     QVERIFY(p->isHidden());
     QVERIFY(folder.sounds.isEmpty());
 }

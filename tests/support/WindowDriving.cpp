@@ -125,7 +125,7 @@ void EndOfPlay(platform::ManualAudioClock &clock)
     QVERIFY2(pb.playCount() == before + 1, "the end of the segment was not seen");
 }
 
-QStringList UnderlinedWords(const lesson::LessonLayout &l)
+QStringList UnderlinedWords(const lessons::LessonLayout &l)
 {
     QStringList s;
     for (int i = 1; i <= l.words.ubound(); ++i)
@@ -133,7 +133,7 @@ QStringList UnderlinedWords(const lesson::LessonLayout &l)
     return s;
 }
 
-QList<int> RecordTails(const lesson::LessonLayout &l)
+QList<int> RecordTails(const lessons::LessonLayout &l)
 {
     QList<int> t;
     for (int i = 1; i <= l.words.ubound(); ++i)
@@ -141,7 +141,7 @@ QList<int> RecordTails(const lesson::LessonLayout &l)
     return t;
 }
 
-int FirstLabel(const lesson::LessonLayout &l, const QString &caption)
+int FirstLabel(const lessons::LessonLayout &l, const QString &caption)
 {
     for (int i = 1; i <= l.words.ubound(); ++i)
         if (l.words[i].caption == caption) return i;

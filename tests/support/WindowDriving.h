@@ -6,7 +6,7 @@
 #include <Qt>
 
 class LabelArray;
-namespace lesson { struct LessonLayout; }
+namespace lessons { struct LessonLayout; }
 class LabelCanvas;
 class QWidget;
 namespace platform { class ManualAudioClock; }
@@ -51,8 +51,8 @@ void EndOfPlay(platform::ManualAudioClock &clock);
 // What a laid-out lesson shows: the word labels with their underline shown,
 // by caption; the record-tail indexes, in order; the first label captioned
 // `caption` (0: none).
-QStringList UnderlinedWords(const lesson::LessonLayout &layout);
-QList<int> RecordTails(const lesson::LessonLayout &layout);
-int FirstLabel(const lesson::LessonLayout &layout, const QString &caption);
+QStringList UnderlinedWords(const lessons::LessonLayout &layout);
+QList<int> RecordTails(const lessons::LessonLayout &layout);
+int FirstLabel(const lessons::LessonLayout &layout, const QString &caption);
 
 } // namespace testsupport

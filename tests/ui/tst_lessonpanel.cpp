@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace lesson;
+using namespace lessons;
 using platform::Twips;
 
 namespace {

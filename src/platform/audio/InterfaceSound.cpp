@@ -1,5 +1,6 @@
 #include "platform/audio/InterfaceSound.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -19,6 +20,11 @@ bool InterfaceSound::play(const QString &path)
     p->stop();
     if (path.isEmpty() || !p->open(path)) return false;
     return p->play();
+}
+
+bool InterfaceSound::playStored(const QString &stored)
+{
+    return play(stored.isEmpty() ? QString() : AppPath(stored));
 }
 
 void InterfaceSound::stop()

@@ -13,6 +13,8 @@ class InterfaceSound {
 public:
     // Returns whether the sound started.
     static bool play(const QString &path);
+    // The same for a stored path of the program folder ("\\soundeffect\\Type.wav").
+    static bool playStored(const QString &stored);
     // Silences the sound still playing.
     static void stop();
     // The interface sounds' player, made on first use (for tests).

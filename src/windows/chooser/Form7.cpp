@@ -4,6 +4,7 @@
 #include "lessons/TitleList.h"
 #include "app/Form6.h"
 #include "ui/Look.h"
+#include "ui/Pictures.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
@@ -69,7 +70,7 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
 
     // The program folder's window skin when it has one (blue title bar with
     // the maximise glyph, light body, bottom band), the painted look else.
-    m_skin = look::LoadPicture(QStringLiteral("\\Bitmap\\skin_window.png"));
+    m_skin = ui::LoadPicture(QStringLiteral("\\Bitmap\\skin_window.png"));
 
     const int titleLeft = m_skin.isNull() ? look::SealWidth(kBand) + 20 : 12;
     Label2 = look::MakeLabel(this, QStringLiteral("选择课程"), QRect(titleLeft, 0, 160, kBand), 10.5, Qt::white, true);
@@ -80,7 +81,7 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
     // paints the maximise glyph between them.
     auto titleButton = [this](ImageButton *b, const QString &picture, const QString &glyph,
                               look::Face face, int left) {
-        const QPixmap strip = look::LoadPicture(picture);
+        const QPixmap strip = ui::LoadPicture(picture);
         if (!m_skin.isNull() && !strip.isNull() && strip.width() % 5 == 0) {
             b->setPicture(strip, 5);
             b->setGeometry(left, 0, strip.width() / 5, strip.height());

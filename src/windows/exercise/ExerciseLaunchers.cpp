@@ -10,7 +10,7 @@ namespace exercise {
 
 void OpenFillInWindow()
 {
-    if (!lesson::HasNewWords(Forms::get<Form6>()->kewen)) {
+    if (!lessons::HasNewWords(Forms::get<Form6>()->kewen)) {
         platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
         return;
     }
@@ -22,7 +22,7 @@ void WordNextLesson()
     lessons::ChangeLesson(
         lessons::LessonStep::Next, [] { if (Form8 *w = Forms::find<Form8>()) w->ExitWord(); },
         [](bool) {
-            if (lesson::HasNewWords(Forms::get<Form6>()->kewen)) PracticeWindow::Reopen<Form8>();
+            if (lessons::HasNewWords(Forms::get<Form6>()->kewen)) PracticeWindow::Reopen<Form8>();
             else platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
         });
 }

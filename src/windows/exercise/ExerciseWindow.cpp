@@ -55,13 +55,6 @@ ImageButton *makeButton(QWidget *parent, const QString &name, const QString &cap
     return b;
 }
 
-void setTextColor(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
-}
-
 // The match mark: a green round tick with its hint.
 class MatchMark : public QWidget {
 public:
@@ -203,7 +196,7 @@ void ExerciseWindow::buildControls()
         QFont f = Label14[i]->font();
         f.setPointSizeF(9.5);
         Label14[i]->setFont(f);
-        setTextColor(Label14[i], look::AccentDark());
+        look::SetTextColor(Label14[i], look::AccentDark());
         Label14[i]->move(x + 19, 291);
         platform::AutoSize(Label14[i]);
         Label14[i]->setCursor(Qt::PointingHandCursor);
@@ -223,17 +216,13 @@ void ExerciseWindow::buildControls()
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setTextFormat(Qt::PlainText);
-    {
-        QFont f(QStringLiteral("新宋体"));
-        f.setPointSizeF(10.5);
-        Label4->setFont(f);
-    }
-    setTextColor(Label4, look::Ink());
+    Label4->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
+    look::SetTextColor(Label4, look::Ink());
     Label4->move(Twips(1065), Twips(4965));
     Mask = new ui::ClickLabel(this);
     Mask->setObjectName(QStringLiteral("Mask"));
     Mask->setFont(Label4->font());
-    setTextColor(Mask, QColor(200, 200, 200));
+    look::SetTextColor(Mask, QColor(200, 200, 200));
     Mask->move(Label4->pos());
     Mask->setToolTip(QStringLiteral("显示中文(F10)"));
     Mask->setCursor(Qt::PointingHandCursor);
@@ -246,11 +235,7 @@ void ExerciseWindow::buildControls()
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(Twips(330), Twips(6810), Twips(7515), Twips(435));
-    {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(14.25);
-        Text1->setFont(f);
-    }
+    Text1->setFont(look::PointFont(QStringLiteral("Arial"), 14.25));
     Text1->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; padding: 0px; }"));
     Text1->setTextMargins(0, 0, 0, 0);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
@@ -406,7 +391,7 @@ void ExerciseWindow::openExercise(const Opening &o)
     Repeat->load(o.countText, o.intervalText);
     applyChineseSetting();
 
-    Cursor.before(lesson::RecordCursor::ClampedPosition(o.resume, Cursor.count()));
+    Cursor.before(lessons::RecordCursor::ClampedPosition(o.resume, Cursor.count()));
     Label7->setText(QString::number(Cursor.number()));
     Label6->setText(QString::number(Cursor.count()));
     placeCounter();
@@ -562,16 +547,16 @@ void ExerciseWindow::Command1_Click()
         return;
     }
     switch (Cursor.next()) {
-    case lesson::RecordCursor::Step::Moved:
+    case lessons::RecordCursor::Step::Moved:
         hbs();
         return;
-    case lesson::RecordCursor::Step::Empty:
+    case lessons::RecordCursor::Step::Empty:
         // A lesson without sentences: nothing to stand on.
         Command2->setEnabled(false);
         hbs();
         Label7->setText(QStringLiteral("0"));
         return;
-    case lesson::RecordCursor::Step::PastLast:
+    case lessons::RecordCursor::Step::PastLast:
         break;
     }
     if (autoNext && !m_opening) {

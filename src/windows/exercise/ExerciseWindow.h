@@ -49,7 +49,7 @@ public:
 
     // ---- State of the current sentence
     Exercise Ex;                  // the attempt: tokens, blanks, costs
-    lesson::RecordCursor Cursor;  // the current record in kewen
+    lessons::RecordCursor Cursor;  // the current record in kewen
     playback::RepeatControl *Repeat = nullptr; // Label12 plays, Label13 pause
     AutoFillHold Hold;
     int HintCode = 0;

@@ -74,9 +74,7 @@ Form13::Form13(QWidget *parent) : exercise::ExerciseWindow(traits(), dictationDe
         QFont f = ScoreCaption->font();
         f.setPointSizeF(10);
         ScoreCaption->setFont(f);
-        QPalette pal = ScoreCaption->palette();
-        pal.setColor(QPalette::WindowText, look::SoftInk());
-        ScoreCaption->setPalette(pal);
+        look::SetTextColor(ScoreCaption, look::SoftInk());
     }
     platform::AutoSize(ScoreCaption);
     ScoreCaption->setCursor(Qt::PointingHandCursor);
@@ -175,7 +173,7 @@ void Form13::setWordPointers(bool lookUp)
     for (int k = 1; k <= Label1.ubound(); ++k) {
         if (!Label1.exists(k)) continue;
         LabelItem &it = Label1[k];
-        it.pointer = lookUp && lesson::IsWordToken(it.caption) ? lesson::WordPointer : Qt::ArrowCursor;
+        it.pointer = lookUp && lessons::IsWordToken(it.caption) ? lessons::WordPointer : Qt::ArrowCursor;
     }
     Label1.touch();
 }
@@ -221,7 +219,7 @@ void Form13::ClearAll()
 void Form13::wordLabelPressed(int index, Qt::MouseButton)
 {
     // A word of a finished sentence is looked up.
-    if (Ex.blankLeft() || !Label1.exists(index) || !lesson::IsWordToken(Label1[index].caption)) return;
+    if (Ex.blankLeft() || !Label1.exists(index) || !lessons::IsWordToken(Label1[index].caption)) return;
     Picture6->wordPressed();
     Picture6->lookUp(lookup::ClickOn(Label1, index));
 }

@@ -22,9 +22,7 @@ QLabel *hintLabel(QWidget *parent, int index, const QPoint &at, int rowHeight, c
     f.setPointSizeF(pt);
     f.setBold(bold);
     l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    look::SetTextColor(l, color);
     // The labels of a row share its height and middle, whatever fonts
     // their glyphs come from.
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

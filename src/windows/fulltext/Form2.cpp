@@ -34,7 +34,7 @@
 #include <QPushButton>
 #include <cmath>
 
-using lesson::LayoutArray;
+using lessons::LayoutArray;
 using platform::ToTwips;
 using platform::Twips;
 
@@ -53,35 +53,6 @@ const QString kModeNames[2] = {QStringLiteral("原文模式"), QStringLiteral("�
 using look::PointFont;
 
 QFont DefaultChinese() { return PointFont(QStringLiteral("新宋体"), 10.5); }
-
-QPlainTextEdit *MakeBox(QWidget *parent, const QString &name, const QRect &g, double points)
-{
-    auto *t = new QPlainTextEdit(parent);
-    t->setObjectName(name);
-    t->setGeometry(g);
-    t->setTabChangesFocus(true);
-    t->setFont(PointFont(t->font().family(), points));
-    return t;
-}
-
-QPixmap SettingsIcon()
-{
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(look::AccentDark(), 2, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * M_PI / 4;
-        p.drawLine(QPointF(10 + 5.5 * std::cos(a), 10 + 5.5 * std::sin(a)),
-                   QPointF(10 + 8.5 * std::cos(a), 10 + 8.5 * std::sin(a)));
-    }
-    p.drawEllipse(QPointF(10, 10), 5, 5);
-    p.drawEllipse(QPointF(10, 10), 1.6, 1.6);
-    return pm;
-}
-
-void SetTextColour(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
 
 } // namespace
 
@@ -119,7 +90,7 @@ void Form2::buildControls()
         Label10[i] = new ui::ClickLabel(this, reading::ModeTabCaption(kModeNames[i], i == 0));
         Label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
         Label10[i]->setFont(PointFont(Label10[i]->font().family(), 10, true));
-        SetTextColour(Label10[i], look::AccentDark());
+        look::SetTextColor(Label10[i], look::AccentDark());
         Label10[i]->setCursor(Qt::PointingHandCursor);
         Label10[i]->move(i == 0 ? 104 : 20, 45);
         platform::AutoSize(Label10[i]);
@@ -131,7 +102,7 @@ void Form2::buildControls()
 
     Image15 = new ui::ClickLabel(this);
     Image15->setObjectName(QStringLiteral("Image15"));
-    Image15->setPixmap(SettingsIcon());
+    Image15->setPixmap(ui::SettingsIcon(20));
     Image15->setCursor(Qt::PointingHandCursor);
     Image15->setToolTip(QStringLiteral("全文设置"));
     Image15->resize(20, 20);
@@ -166,7 +137,7 @@ void Form2::buildControls()
     tla = new ui::ClickLabel(this, QStringLiteral("   中文："));
     tla->setObjectName(QStringLiteral("tla"));
     tla->setFont(PointFont(tla->font().family(), 9.5));
-    SetTextColour(tla, look::Ink());
+    look::SetTextColor(tla, look::Ink());
     tla->move(22, 0);
     tla->setCursor(Qt::PointingHandCursor);
     tla->setToolTip(QStringLiteral("显示或遮住本句中文"));
@@ -176,14 +147,14 @@ void Form2::buildControls()
     Label17->setObjectName(QStringLiteral("Label17"));
     Label17->setTextFormat(Qt::PlainText);
     Label17->setFont(DefaultChinese());
-    SetTextColour(Label17, look::Ink());
+    look::SetTextColor(Label17, look::Ink());
     Label17->setGeometry(80, 0, 400, 20);
     auto *mask = new ui::ClickLabel(this, QStringLiteral("■■■■■■■"));
     Label12[9] = mask;
     mask->setObjectName(QStringLiteral("Label12_9"));
     mask->setTextFormat(Qt::PlainText);
     mask->setFont(DefaultChinese());
-    SetTextColour(mask, QColor(0xb8, 0xb0, 0xa0));
+    look::SetTextColor(mask, QColor(0xb8, 0xb0, 0xa0));
     mask->setGeometry(Label17->geometry());
     mask->setCursor(Qt::PointingHandCursor);
     mask->setToolTip(QStringLiteral("点击显示中文"));
@@ -211,7 +182,7 @@ void Form2::buildControls()
     Picture7 = new ui::Panel(this, QString(), true);
     Picture7->setObjectName(QStringLiteral("Picture7"));
     Picture7->setGeometry(kSpellingBox.x(), 0, 600, Twips(kSpellingHeight));
-    Text4 = MakeBox(Picture7, QStringLiteral("Text4"), QRect(2, 2, 596, Twips(kSpellingHeight) - 4), 12);
+    Text4 = look::MakeBox(Picture7, QStringLiteral("Text4"), QRect(2, 2, 596, Twips(kSpellingHeight) - 4), 12);
     Text4->setFont(PointFont(QStringLiteral("Times New Roman"), 12));
     Text4->setPlaceholderText(QStringLiteral("自由拼写"));
     Text4->setFrameShape(QFrame::NoFrame);
@@ -294,7 +265,7 @@ void Form2::buildSettingsPanel()
     int row = 35;
     for (ui::ClickLabel *number : {Label9, Label13}) {
         number->setFont(PointFont(number->font().family(), 10, true));
-        SetTextColour(number, look::AccentDark());
+        look::SetTextColor(number, look::AccentDark());
         number->setAlignment(Qt::AlignCenter);
         number->setGeometry(74, row, 32, 18);
         number->setCursor(Qt::PointingHandCursor);
@@ -354,7 +325,7 @@ void Form2::buildNoteBox()
     Picture3->setTitleHeight(26);
     Picture3->resize(kNoteBox);
     Label12[0] = look::MakeLabel(Picture3, QStringLiteral("本句注释"), QPoint(10, 5), 10, Qt::white, true);
-    Text1 = MakeBox(Picture3, QStringLiteral("Text1"), QRect(10, 34, kNoteBox.width() - 20, 150), 10.5);
+    Text1 = look::MakeBox(Picture3, QStringLiteral("Text1"), QRect(10, 34, kNoteBox.width() - 20, 150), 10.5);
     Command5 = look::MakeButton(Picture3, QStringLiteral("Command5"), QStringLiteral("保存"),
                                 QRect(kNoteBox.width() - 90, kNoteBox.height() - 38, 80, 28), look::Face::Primary);
     connect(Command5, &ImageButton::clicked, this, [this] { Command5_Click(); });
@@ -475,17 +446,17 @@ void Form2::readSettings()
     if (const std::optional<int> c = core::WholeNumber(f6.Label10(5)); c && *c >= 0 && *c <= 2) shown = *c;
     Check3->setTristate(shown == 2);
     Check3->setCheckState(shown == 0 ? Qt::Unchecked : shown == 1 ? Qt::Checked : Qt::PartiallyChecked);
-    if (shown == 0) setSwatch(lesson::HiddenNewWordColour, false);
+    if (shown == 0) setSwatch(lessons::HiddenNewWordColour, false);
     else setSwatch(core::StoredColor(f6.Label10(6)), true);
 }
 
 void Form2::LayoutLesson()
 {
-    lesson::LayoutRequest q =
-        reading::LayoutRequestFor(lesson::FullTextWindow(), DisplayMode, RichTextBox1, m_fonts, Picture1, scaleFactor());
+    lessons::LayoutRequest q =
+        reading::LayoutRequestFor(lessons::FullTextWindow(), DisplayMode, RichTextBox1, m_fonts, Picture1, scaleFactor());
     q.showNumbers = Forms::get<Form18>()->ShowNum->isChecked();
     q.newWordColour = m_newWordColour;
-    Layout = lesson::LayOutLesson(q);
+    Layout = lessons::LayOutLesson(q);
     Picture6->showLayout(&Layout);
     Picture1->setPanelTop(0);
     Picture1->setBarShown(Layout.scrolls);
@@ -503,7 +474,7 @@ void Form2::LayoutLesson()
     emit laidOut();
 
     if (!Layout.complete)
-        platform::MsgBox(lesson::LayoutProblem(Layout), platform::vbExclamation, QStringLiteral("提示"));
+        platform::MsgBox(lessons::LayoutProblem(Layout), platform::vbExclamation, QStringLiteral("提示"));
     if (DisplayMode < 3 && ContinuousPlay && Layout.sentenceCount() > 0) NextSentence();
 }
 
@@ -559,11 +530,11 @@ void Form2::formUnload(bool &cancel)
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
     // A note still open in its box is kept, whichever way the window goes.
-    if (!Picture3->isHidden()) lesson::SetSentenceNote(Layout, NoteTailIndex, Text1->toPlainText());
+    if (!Picture3->isHidden()) lessons::SetSentenceNote(Layout, NoteTailIndex, Text1->toPlainText());
     // The learner's new words and notes go back into the lesson text; a
     // layout that is not the whole lesson leaves it as it was.
     if (Form6 *f6 = Forms::find<Form6>()) {
-        if (lesson::RebuildLessonText(Layout, RichTextBox1)) f6->kewen = RichTextBox1;
+        if (lessons::RebuildLessonText(Layout, RichTextBox1)) f6->kewen = RichTextBox1;
     }
     Picture6->showLayout(nullptr);
 }
@@ -696,7 +667,7 @@ void Form2::showSentence(int tail)
 {
     Timer6->setEnabled(false);
     playback::Segment segment;
-    const lesson::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
+    const lessons::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
     Label12[9]->setText(exercise::ChineseMask(f.chinese));
@@ -711,14 +682,14 @@ void Form2::NextSentence()
     const LabelArray &words = Layout.words;
     const int last = words.ubound();
     if (CurrentTailIndex >= last) {
-        lesson::HideUnderlines(Layout);
+        lessons::HideUnderlines(Layout);
         refreshPanel();
         // The end of the lesson; the next one when the main window asks for
         // it (a lesson without sentences has no end to reach).
         if (playback::Playback::instance().autoNextLesson() && Layout.sentenceCount() > 0) fulltext::AllNextLesson();
         return;
     }
-    const int tail = lesson::UnderlineSentence(Layout, CurrentTailIndex + 1);
+    const int tail = lessons::UnderlineSentence(Layout, CurrentTailIndex + 1);
     if (tail == 0) return;
     showSentence(tail);
     Picture1->scrollToShow(words[tail].top);
@@ -743,7 +714,7 @@ void Form2::SelectSentence(int index)
     Command6->setEnabled(false);
     // In the mode that hides the English the sentence's words are hidden
     // again.
-    const int tail = lesson::UnderlineSentence(Layout, index,
+    const int tail = lessons::UnderlineSentence(Layout, index,
                                                DisplayMode == 4 ? std::optional<bool>(false) : std::nullopt);
     refreshPanel();
     if (tail == 0) return;
@@ -776,11 +747,11 @@ void Form2::Image8_MouseUp(int index)
         Repeat->abLoopReset();
         Label16->clear();
     }
-    const int tail = lesson::SentenceAt(Layout, index).tail;
+    const int tail = lessons::SentenceAt(Layout, index).tail;
     if (tail == 0) return;
     CurrentTailIndex = tail;
     playback::Segment segment;
-    const lesson::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
+    const lessons::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
     CurrentStart = segment.start;
@@ -800,7 +771,7 @@ void Form2::Picture6_Click()
     playback::Playback::instance().StopPlayback();
     // A repeat waiting in the pause would start the sound again.
     Repeat->cancelPendingRepeat();
-    lesson::HideUnderlines(Layout);
+    lessons::HideUnderlines(Layout);
     refreshPanel();
     focusHolder();
 }
@@ -909,7 +880,7 @@ void Form2::Label1_MouseUp(int index, Qt::MouseButton button)
         SelectSentence(index);
     } else if (button == Qt::LeftButton) {
         if (reading::ToggleNewWord(Layout, index)) refreshPanel();
-    } else if (button == Qt::RightButton && Layout.kind(LayoutArray::Words, index) == lesson::ItemKind::Word) {
+    } else if (button == Qt::RightButton && Layout.kind(LayoutArray::Words, index) == lessons::ItemKind::Word) {
         Picture4->lookUp(lookup::ClickOn(Layout.words, index));
     }
     lookup::PlacePopupAtPointer(*Picture4, scaleFactor());
@@ -926,7 +897,7 @@ void Form2::Label1_DblClick(int)
 void Form2::Label2_Click(int index)
 {
     if (DisplayMode == 3) {
-        lesson::ToggleChineseLine(Layout, index, false);
+        lessons::ToggleChineseLine(Layout, index, false);
         refreshPanel();
     }
     Picture4->hide();
@@ -936,7 +907,7 @@ void Form2::Label7_MouseDown(int index)
 {
     // The covered sentence shows; words shown before in other sentences
     // stay so.
-    const int tail = lesson::UnderlineSentence(Layout, index,
+    const int tail = lessons::UnderlineSentence(Layout, index,
                                                DisplayMode == 4 ? std::optional<bool>(true) : std::nullopt);
     if (tail) CurrentTailIndex = tail;
     refreshPanel();
@@ -979,7 +950,7 @@ void Form2::Command3_Click()
 void Form2::setSwatch(const QColor &colour, bool shown)
 {
     m_newWordColour = colour;
-    SetTextColour(Labelcol, colour);
+    look::SetTextColor(Labelcol, colour);
     Labelcol->setVisible(shown);
 }
 
@@ -988,11 +959,11 @@ void Form2::Check3_MouseUp()
     Check3->setTristate(false);
     if (Check3->checkState() != Qt::Unchecked) {
         const QColor colour = core::StoredColor(main().Label10(6));
-        lesson::SetNewWordColour(Layout, colour);
+        lessons::SetNewWordColour(Layout, colour);
         setSwatch(colour, true);
     } else {
-        lesson::SetNewWordColour(Layout, lesson::HiddenNewWordColour);
-        setSwatch(lesson::HiddenNewWordColour, false);
+        lessons::SetNewWordColour(Layout, lessons::HiddenNewWordColour);
+        setSwatch(lessons::HiddenNewWordColour, false);
     }
     refreshPanel();
 }
@@ -1002,7 +973,7 @@ void Form2::Labelcol_Click()
     QColor colour = m_newWordColour;
     // A cancelled dialog keeps the colours.
     if (!platform::ChooseColor(colour, this)) return;
-    lesson::SetNewWordColour(Layout, colour);
+    lessons::SetNewWordColour(Layout, colour);
     setSwatch(colour, true);
     main().Label10(6) = core::ColorText(colour);
     refreshPanel();
@@ -1022,7 +993,7 @@ void Form2::ShowNoteBox()
         const int k = CurrentTailIndex;
         NoteTailIndex = k;
         const LabelItem &tail = Layout.words[k];
-        Text1->setPlainText(lesson::FieldsAt(Layout, k).noteShown());
+        Text1->setPlainText(lessons::FieldsAt(Layout, k).noteShown());
         const double y = viewportTop() + Picture1->panelTop() + tail.top;
         const double boxWidth = ToTwips(Picture3->width()), boxHeight = ToTwips(Picture3->height());
         double top = 0;
@@ -1049,17 +1020,17 @@ void Form2::StoreSentenceNote()
     bool replaced = false;
     // The marker follows the saved note at once in every display mode, so a
     // note written in the running text shows without opening the window again.
-    if (lesson::SetSentenceNote(Layout, NoteTailIndex, Text1->toPlainText(), &replaced)
+    if (lessons::SetSentenceNote(Layout, NoteTailIndex, Text1->toPlainText(), &replaced)
         && Layout.noteMarkers.exists(NoteTailIndex)) {
         // " " is how an empty note is stored.
-        Layout.noteMarkers[NoteTailIndex].visible = lesson::FieldsAt(Layout, NoteTailIndex).note != QLatin1String(" ");
+        Layout.noteMarkers[NoteTailIndex].visible = lessons::FieldsAt(Layout, NoteTailIndex).note != QLatin1String(" ");
         Layout.noteMarkers.touch();
     }
     Picture3->hide();
     refreshPanel();
     focusHolder();
     if (replaced)
-        platform::MsgBox(lesson::ReplacedMarksMessage(), platform::vbInformation, QStringLiteral("提示"));
+        platform::MsgBox(lessons::ReplacedMarksMessage(), platform::vbInformation, QStringLiteral("提示"));
 }
 
 void Form2::Command12_Click()

@@ -100,7 +100,7 @@ public:
     void Combo1_KeyDown(int key);
 
     // ---- State
-    lesson::LessonLayout Layout;  // Label1 and the other laid-out arrays
+    lessons::LessonLayout Layout;  // Label1 and the other laid-out arrays
     QString RichTextBox1;         // the lesson text as opened
     int CurrentTailIndex = 0;     // record tail of the current sentence, 0: none
     int NoteTailIndex = 0;        // record tail of the sentence whose note box is open

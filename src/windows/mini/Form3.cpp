@@ -1,4 +1,5 @@
 #include "windows/mini/Form3.h"
+#include "ui/Look.h"
 #include "app/Form6.h"
 #include "core/StoredValues.h"
 #include "lessons/LessonText.h"
@@ -228,7 +229,7 @@ void Form3::formLoad()
 
     // The stored sentence, kept within the lesson.
     const int count = Cursor.count();
-    const int stored = lesson::RecordCursor::ClampedPosition(f6.Label11(2), count);
+    const int stored = lessons::RecordCursor::ClampedPosition(f6.Label11(2), count);
     Cursor.before(stored);
     Label2->setText(QString::number(stored - 1));
     Label3->setText(QString::number(count));
@@ -304,7 +305,7 @@ void Form3::setChineseLine(const QString &chinese)
     Label4->setWordWrap(false);
     Label4->setText(chinese);
     const double natural = platform::FontMeasure(Label4->font()).width(chinese);
-    const lesson::WrappedLineBox box = lesson::WrappedLine(natural, m_chineseLine, mini::WrapRight(screenWidth()));
+    const lessons::WrappedLineBox box = lessons::WrappedLine(natural, m_chineseLine, mini::WrapRight(screenWidth()));
     m_chineseWrapped = box.wrapped;
     if (box.wrapped) {
         Label4->setWordWrap(true);
@@ -320,7 +321,7 @@ void Form3::setChineseLine(const QString &chinese)
 void Form3::ShowMiniSentence()
 {
     playback::Playback &pb = playback::Playback::instance();
-    const lesson::SentenceFields f = lesson::CutRecord(CurRecord);
+    const lessons::SentenceFields f = lessons::CutRecord(CurRecord);
     setChineseLine(f.chinese);
 
     // A new sentence: counts 0, the pause of the current setting.
@@ -366,8 +367,8 @@ void Form3::setNextCaption()
 void Form3::Command1_Click()
 {
     AR2->setEnabled(true);
-    const lesson::RecordCursor::Step step = Cursor.next();
-    if (step == lesson::RecordCursor::Step::PastLast) {
+    const lessons::RecordCursor::Step step = Cursor.next();
+    if (step == lessons::RecordCursor::Step::PastLast) {
         if (playback::Playback::instance().autoNextLesson()) {
             // The bar closes and opens again on the next lesson; this
             // instance is gone afterwards.
@@ -377,7 +378,7 @@ void Form3::Command1_Click()
         Cursor.first();
     }
     // A lesson without sentences shows nothing and plays nothing.
-    Label2->setText(QString::number(step == lesson::RecordCursor::Step::Empty ? 0 : Cursor.number()));
+    Label2->setText(QString::number(step == lessons::RecordCursor::Step::Empty ? 0 : Cursor.number()));
     if (Cursor.number() <= 1) AR2->setEnabled(false);
     CurRecord = Cursor.record();
     ShowMiniSentence();
@@ -446,9 +447,7 @@ void Form3::setWordColor(const QColor &c)
     for (int k = 1; k <= Label1.ubound(); ++k)
         if (Label1.exists(k)) Label1[k].fore = c;
     Label1.touch();
-    QPalette pal = Label4->palette();
-    pal.setColor(QPalette::WindowText, c);
-    Label4->setPalette(pal);
+    look::SetTextColor(Label4, c);
     WordCanvas->refresh();
 }
 

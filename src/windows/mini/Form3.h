@@ -79,7 +79,7 @@ public:
     void Form_MouseDown(Qt::MouseButton button);
 
     // ---- State
-    lesson::RecordCursor Cursor; // the current sentence in kewen
+    lessons::RecordCursor Cursor; // the current sentence in kewen
     QString CurRecord;
     playback::RepeatControl *Repeat = nullptr; // mcr, mco and the repeat timer
     QColor wordColor() const { return m_wordColor; }

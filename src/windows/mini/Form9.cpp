@@ -2,6 +2,7 @@
 #include "platform/ImageButton.h"
 #include "platform/Screen.h"
 #include "platform/VbText.h"
+#include "playback/RepeatControl.h"
 #include "ui/Look.h"
 #include "windows/mini/Form3.h"
 #include <QLabel>
@@ -58,7 +59,7 @@ Form9::Form9(QWidget *parent) : VbForm(parent)
     Label3->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label6 = makeLabel(this, "Label6", QStringLiteral("次"), QRect(322, 76, 16, 17));
     Label2 = makeLabel(this, "Label2", QStringLiteral("间隔"), QRect(24, 134, 31, 16));
-    HScroll2 = makeBar(this, "HScroll2", MaxInterval, QRect(57, 129, 236, 19));
+    HScroll2 = makeBar(this, "HScroll2", playback::RepeatControl::MaxInterval, QRect(57, 129, 236, 19));
     Label4 = makeLabel(this, "Label4", QStringLiteral("0"), QRect(296, 132, 24, 16));
     Label4->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label7 = makeLabel(this, "Label7", QStringLiteral("秒"), QRect(322, 132, 17, 16));
@@ -104,7 +105,7 @@ void Form9::formLoad()
     // What the bar holds, within the dialog's ranges: the dialog only ever
     // gives back numbers it can show.
     const int count = ClampedSetting(bar ? bar->mcr() : QString(), MaxCount);
-    const int interval = ClampedSetting(bar ? bar->mco() : QString(), MaxInterval);
+    const int interval = ClampedSetting(bar ? bar->mco() : QString(), playback::RepeatControl::MaxInterval);
     HScroll1->setValue(count);
     HScroll2->setValue(interval);
     HScroll1_Change();

@@ -14,7 +14,6 @@ class Form9 : public VbForm {
     Q_OBJECT
 public:
     static constexpr int MaxCount = 100;
-    static constexpr int MaxInterval = 60;
 
     explicit Form9(QWidget *parent = nullptr);
     ~Form9() override;

@@ -15,10 +15,10 @@ float WideBar(double screenWidth)
     return float(0.97 * screenWidth);
 }
 
-lesson::WordFlow MiniFlow(const LabelArray &labels, double barWidth, double screenWidth)
+lessons::WordFlow MiniFlow(const LabelArray &labels, double barWidth, double screenWidth)
 {
     const LabelItem &templ = labels[0];
-    lesson::WordFlow flow;
+    lessons::WordFlow flow;
     flow.lineLeft = templ.left + templ.width;
     flow.wrapRight = WrapRight(screenWidth);
     flow.lineGap = LineGap;
@@ -51,8 +51,8 @@ int LayoutMiniWords(LabelArray &labels, const QString &english, double barWidth,
                     const platform::TextMeasure &measure)
 {
     labels.unloadAll();
-    const lesson::WordFlow flow = MiniFlow(labels, barWidth, screenWidth);
-    const int n = lesson::FlowWordLabels(labels, 1, english, flow, measure);
+    const lessons::WordFlow flow = MiniFlow(labels, barWidth, screenWidth);
+    const int n = lessons::FlowWordLabels(labels, 1, english, flow, measure);
     // The bar shows no new words, and its words are no links: the pointer
     // stays the bar's own.
     for (int k = 1; k <= n; ++k) {
@@ -66,8 +66,8 @@ int LayoutMiniWords(LabelArray &labels, const QString &english, double barWidth,
 
 void PlaceMiniWords(LabelArray &labels, double screenWidth, const platform::TextMeasure &measure)
 {
-    const lesson::WordFlow flow = MiniFlow(labels, 0, screenWidth);
-    lesson::ReflowWordLabels(labels, 1, labels.ubound(), flow, measure);
+    const lessons::WordFlow flow = MiniFlow(labels, 0, screenWidth);
+    lessons::ReflowWordLabels(labels, 1, labels.ubound(), flow, measure);
     KeepLeftMargin(labels, labels.ubound());
 }
 

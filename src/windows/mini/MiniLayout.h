@@ -32,7 +32,7 @@ float WideBar(double screenWidth);
 
 // How the words run: from the template's right edge, wrapping at
 // WrapRight, a bar mark dropped from its token and taking back its width.
-lesson::WordFlow MiniFlow(const LabelArray &labels, double barWidth, double screenWidth);
+lessons::WordFlow MiniFlow(const LabelArray &labels, double barWidth, double screenWidth);
 
 // Replaces labels 1..n by one label per token of `english`, placed after
 // the template (labels[0]); "☆" and "|" are dropped from what is shown and

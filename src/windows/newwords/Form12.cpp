@@ -65,14 +65,6 @@ constexpr double TipAfterMarker = 260, TipPadding = 145;
 
 const QString kMaskChar = QStringLiteral("■");
 
-QFont pointFont(const QString &family, double pt, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    return f;
-}
-
 ui::ClickLabel *makeClickLabel(QWidget *parent, const QString &name, const QString &text, const QPoint &at,
                                const QFont &font, const QColor &color)
 {
@@ -161,7 +153,7 @@ void Form12::buildControls()
     connect(SentenceCanvas, &LabelCanvas::backgroundMoved, this, [this] { Form_MouseMove(); });
     LabelItem &t = Label3.templ();
     t.caption = QStringLiteral("p");
-    t.font = pointFont(QStringLiteral("Arial"), 14.25);
+    t.font = look::PointFont(QStringLiteral("Arial"), 14.25);
     t.fore = Qt::black;
     t.back = Qt::white;
     t.left = TokenLeft;
@@ -175,17 +167,17 @@ void Form12::buildControls()
 
     // The word panel: headword, phonetic, meaning.
     Label1 = makeClickLabel(this, QStringLiteral("Label1"), QStringLiteral("time"), QPoint(39, 57),
-                            pointFont(QStringLiteral("Arial"), 36), Qt::white);
+                            look::PointFont(QStringLiteral("Arial"), 36), Qt::white);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setToolTip(QStringLiteral("在线词典"));
     connect(Label1, &ui::ClickLabel::clicked, this, [this] { Label1_Click(); });
     Label4 = makeClickLabel(this, QStringLiteral("Label4"), QString(), QPoint(40, 113),
-                            pointFont(QStringLiteral("pron"), 9.75, true), QColor(239, 239, 239));
+                            look::PointFont(QStringLiteral("pron"), 9.75, true), QColor(239, 239, 239));
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->setToolTip(QStringLiteral("音标表"));
     connect(Label4, &ui::ClickLabel::clicked, this, [this] { Label4_Click(); });
     Label5 = makeClickLabel(this, QStringLiteral("Label5"), QString(), QPoint(41, 139),
-                            pointFont(QStringLiteral("新宋体"), 14.25, true), kMeaning);
+                            look::PointFont(QStringLiteral("新宋体"), 14.25, true), kMeaning);
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label5->setGeometry(41, 139, Twips(10500), Twips(1200));
@@ -205,7 +197,7 @@ void Form12::buildControls()
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextFormat(Qt::PlainText);
-    Label2->setFont(pointFont(QStringLiteral("新宋体"), 10.5));
+    Label2->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
     look::SetTextColor(Label2, Qt::black);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->move(38, 328);
@@ -217,7 +209,7 @@ void Form12::buildControls()
     Label13 = look::MakeLabel(Frame1, QStringLiteral("拼写单词："), QPoint(0, 6), 9, QColor(45, 45, 45));
     Text3 = new QLineEdit(Frame1);
     Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setFont(pointFont(QStringLiteral("Arial"), 14.25));
+    Text3->setFont(look::PointFont(QStringLiteral("Arial"), 14.25));
     Text3->setFrame(false);
     Text3->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; padding: 0 2px; }"));
     Text3->setGeometry(Label13->x() + Label13->width() + 4, 2, Twips(BoxWidth), 22);
@@ -253,7 +245,7 @@ void Form12::buildControls()
         look::MakeLabel(this, QString::fromUtf8(c.after), QPoint(c.x + 28, c.y + 2), 9, kCounterInk);
         auto *l = new ui::ClickLabel(this, QString::fromUtf8(c.value));
         l->setObjectName(QStringLiteral("Label%1").arg(c.label));
-        l->setFont(pointFont(QStringLiteral("新宋体"), 10, true));
+        l->setFont(look::PointFont(QStringLiteral("新宋体"), 10, true));
         look::SetTextColor(l, kCounterInk);
         l->setAlignment(Qt::AlignCenter);
         l->setGeometry(c.x, c.y, 24, 20);
@@ -454,8 +446,8 @@ void Form12::ShowWord()
 
     // The word, its sentence and the sentence's stretch of the recording.
     CurNewWord = Walk.word();
-    const lesson::SentenceFields fields = lesson::CutRecord(Walk.record());
-    const QString plain = lesson::PlainEnglish(fields.english);
+    const lessons::SentenceFields fields = lessons::CutRecord(Walk.record());
+    const QString plain = lessons::PlainEnglish(fields.english);
     pb.setSegment(pb.SegmentOf(fields.times()));
 
     // The Chinese line: one line, or two in a box of fixed width.
@@ -548,10 +540,10 @@ void Form12::NewWordLayout(const QString &plain)
     const platform::FontMeasure measure(t.font);
     t.width = measure.width(t.caption);
     t.height = measure.height();
-    lesson::WordFlow flow;
+    lessons::WordFlow flow;
     flow.lineLeft = t.left + t.width;
     flow.wrapRight = WrapRight;
-    const int last = lesson::FlowWordLabels(Label3, 1, plain, flow, measure);
+    const int last = lessons::FlowWordLabels(Label3, 1, plain, flow, measure);
     const QColor colour = newWordColour();
     for (int i = 1; i <= last; ++i) {
         LabelItem &it = Label3[i];
@@ -611,13 +603,13 @@ void Form12::Command1_Click()
 {
     Command2->setEnabled(true);
     switch (Walk.next()) {
-    case lesson::NewWordWalk::Step::Moved:
+    case lessons::NewWordWalk::Step::Moved:
         iot();
         return;
-    case lesson::NewWordWalk::Step::Empty:
+    case lessons::NewWordWalk::Step::Empty:
         Command2->setEnabled(false);
         return;
-    case lesson::NewWordWalk::Step::PastLast:
+    case lessons::NewWordWalk::Step::PastLast:
         break;
     }
     if (playback::Playback::instance().autoNextLesson()) {
@@ -866,10 +858,10 @@ void Form12::Text3_KeyPress(QKeyEvent *event, bool *swallow)
         // The word is right: Space goes on instead of typing.
         *swallow = true;
         if (Command1->isEnabled()) Command1_Click();
-        playEffect(QStringLiteral("\\soundeffect\\wordright.wav"));
+        platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\wordright.wav"));
         return;
     }
-    playEffect(QStringLiteral("\\soundeffect\\type.wav"));
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\type.wav"));
 }
 
 void Form12::Text3_Change()
@@ -883,7 +875,7 @@ void Form12::Text3_Change()
         }
         if (j.selLength > 0) Text3->setSelection(j.selStart, j.selLength);
         else Text3->setCursorPosition(int(j.text.size()));
-        playEffect(j.right ? QStringLiteral("\\soundeffect\\wordright.wav")
+        platform::InterfaceSound::playStored(j.right ? QStringLiteral("\\soundeffect\\wordright.wav")
                            : QStringLiteral("\\soundeffect\\wordwrong.wav"));
     }
     Picture7->hide();
@@ -910,11 +902,6 @@ void Form12::fitSpellingBox()
 void Form12::focusSpelling()
 {
     if (Text3->isVisible()) Text3->setFocus();
-}
-
-void Form12::playEffect(const QString &stored)
-{
-    platform::InterfaceSound::play(platform::AppPath(stored));
 }
 
 // ---- The window's surface ---------------------------------------------------------------------

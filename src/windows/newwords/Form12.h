@@ -71,7 +71,7 @@ public:
     void Form_MouseMove();
 
     // ---- State
-    lesson::NewWordWalk Walk;    // the current mark (CurMarkPos, Label12)
+    lessons::NewWordWalk Walk;    // the current mark (CurMarkPos, Label12)
     QString CurNewWord;          // the letters before the current mark
     QString SoundWord;           // the headword whose sound the reading plays
     QString PhraseTail;          // Text2: what joins the next marked word
@@ -141,6 +141,5 @@ private:
     void Text3_KeyPress(QKeyEvent *event, bool *swallow);
     void fitSpellingBox();
     void focusSpelling();
-    void playEffect(const QString &stored);
     void showCounter(int label);
 };

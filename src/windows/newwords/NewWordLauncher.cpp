@@ -14,7 +14,7 @@ namespace {
 bool refusedWithoutNewWords()
 {
     playback::Playback::instance().SoundIndex = playback::NewWordOwner;
-    if (lesson::HasNewWords(Forms::get<Form6>()->kewen)) return false;
+    if (lessons::HasNewWords(Forms::get<Form6>()->kewen)) return false;
     platform::MsgBox(QStringLiteral("本课暂无生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加"));
     return true;
 }

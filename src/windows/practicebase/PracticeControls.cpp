@@ -24,9 +24,7 @@ LastSentenceTip::LastSentenceTip(QWidget *window, const QString &unit)
     SenTipLabel = look::MakeLabel(this, m_before + QStringLiteral("    ") + m_after, QPoint(6, 4), 9, look::Ink());
     ThisLabel = new ui::ClickLabel(this, QStringLiteral("这里"));
     ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
-    QPalette pal = ThisLabel->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    ThisLabel->setPalette(pal);
+    look::SetTextColor(ThisLabel, QColor(0, 0, 255));
     QFont f = ThisLabel->font();
     f.setPointSizeF(9);
     f.setUnderline(true);

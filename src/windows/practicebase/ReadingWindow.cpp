@@ -56,7 +56,7 @@ QString ModeTabCaption(const QString &name, bool chosen)
     return chosen ? u'[' + name + u']' : u' ' + name + u' ';
 }
 
-void PlayButtonPress::press(lesson::LessonLayout &layout, int index, Qt::MouseButton button, double scale)
+void PlayButtonPress::press(lessons::LessonLayout &layout, int index, Qt::MouseButton button, double scale)
 {
     if (button == Qt::RightButton) {
         m_shifted = false;
@@ -68,10 +68,10 @@ void PlayButtonPress::press(lesson::LessonLayout &layout, int index, Qt::MouseBu
     b.top += 15 * scale;
     layout.playButtons.touch();
     m_shifted = true;
-    platform::InterfaceSound::play(platform::AppPath(QStringLiteral("\\soundeffect\\moudown.wav")));
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
-bool PlayButtonPress::release(lesson::LessonLayout &layout, int index, double scale)
+bool PlayButtonPress::release(lessons::LessonLayout &layout, int index, double scale)
 {
     // The release of a press that opened the speed menu does nothing.
     if (!m_shifted) return false;
@@ -83,17 +83,17 @@ bool PlayButtonPress::release(lesson::LessonLayout &layout, int index, double sc
     return true;
 }
 
-bool ToggleNewWord(lesson::LessonLayout &layout, int index)
+bool ToggleNewWord(lessons::LessonLayout &layout, int index)
 {
-    if (layout.kind(lesson::LayoutArray::Words, index) != lesson::ItemKind::Word) return false;
-    lesson::SetNewWord(layout, index, !layout.words[index].newWord);
+    if (layout.kind(lessons::LayoutArray::Words, index) != lessons::ItemKind::Word) return false;
+    lessons::SetNewWord(layout, index, !layout.words[index].newWord);
     if (Form6 *main = Forms::find<Form6>()) main->Label18(4) = QStringLiteral("1");
     return true;
 }
 
-lesson::SentenceFields SetSentenceSegment(const lesson::LessonLayout &layout, int tail, playback::Segment *segment)
+lessons::SentenceFields SetSentenceSegment(const lessons::LessonLayout &layout, int tail, playback::Segment *segment)
 {
-    const lesson::SentenceFields f = lesson::FieldsAt(layout, tail);
+    const lessons::SentenceFields f = lessons::FieldsAt(layout, tail);
     playback::Playback &pb = playback::Playback::instance();
     const playback::Segment s = pb.SegmentOf(f.times());
     pb.setSegment(s);
@@ -125,12 +125,12 @@ void ScaleReadingWindow(VbForm *window, ui::TextViewport *viewport, ReadingFonts
     viewport->setScale(scale);
 }
 
-lesson::LayoutRequest LayoutRequestFor(const lesson::WindowLayout &window, int mode, const QString &text,
+lessons::LayoutRequest LayoutRequestFor(const lessons::WindowLayout &window, int mode, const QString &text,
                                        const ReadingFonts &fonts, const ui::TextViewport *viewport,
                                        double scale)
 {
     const Form6 &f6 = *Forms::get<Form6>();
-    lesson::LayoutRequest q;
+    lessons::LayoutRequest q;
     q.window = &window;
     q.mode = mode;
     q.text = text;

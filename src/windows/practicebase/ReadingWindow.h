@@ -28,8 +28,8 @@ QString ModeTabCaption(const QString &name, bool chosen);
 // answers true: the window then plays the button's sentence.
 class PlayButtonPress {
 public:
-    void press(lesson::LessonLayout &layout, int index, Qt::MouseButton button, double scale);
-    bool release(lesson::LessonLayout &layout, int index, double scale);
+    void press(lessons::LessonLayout &layout, int index, Qt::MouseButton button, double scale);
+    bool release(lessons::LessonLayout &layout, int index, double scale);
 private:
     bool m_shifted = false;
 };
@@ -37,12 +37,12 @@ private:
 // A Ctrl+click on a word label: the word is marked as a new word, or
 // unmarked, and the new-word window starts again from the lesson's first
 // new word. False, and nothing changes, for a label that is no word.
-bool ToggleNewWord(lesson::LessonLayout &layout, int index);
+bool ToggleNewWord(lessons::LessonLayout &layout, int index);
 
 // The sentence closed by `tail` becomes the engines' segment, in the voice
 // in use, both play counts 0; its fields are returned, and its segment in
 // `segment` when given.
-lesson::SentenceFields SetSentenceSegment(const lesson::LessonLayout &layout, int tail,
+lessons::SentenceFields SetSentenceSegment(const lessons::LessonLayout &layout, int tail,
                                           playback::Segment *segment = nullptr);
 
 // The sentence just made the segment plays from its start, both play
@@ -61,7 +61,7 @@ void ScaleReadingWindow(VbForm *window, ui::TextViewport *viewport, ReadingFonts
 // What every layout of a reading window asks for: its fonts, the text
 // panel 420 × scale twips narrower than the viewport for the scroll bar,
 // the window's scale.
-lesson::LayoutRequest LayoutRequestFor(const lesson::WindowLayout &window, int mode, const QString &text,
+lessons::LayoutRequest LayoutRequestFor(const lessons::WindowLayout &window, int mode, const QString &text,
                                        const ReadingFonts &fonts, const ui::TextViewport *viewport,
                                        double scale);
 // The text area's clicks beside the labels: a right press on the panel

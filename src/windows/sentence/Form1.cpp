@@ -1,6 +1,7 @@
 #include "windows/sentence/Form1.h"
 #include "app/Form6.h"
 #include "core/StoredValues.h"
+#include "platform/audio/InterfaceSound.h"
 #include "ui/Look.h"
 #include "lessons/LessonText.h"
 #include "windows/sentence/SentenceWordClicks.h"
@@ -16,7 +17,6 @@
 #include "ui/Form18.h"
 #include "ui/Pictures.h"
 #include "ui/Tips.h"
-#include "windows/sentence/SentenceEffects.h"
 #include "windows/sentence/SentenceLauncher.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "ui/Widgets.h"
@@ -51,21 +51,7 @@ const QRect kSpellPanel(40, 430, 512, 57);   // bottom at 7305 twips
 const QRect kRightColumn(574, 338, 190, 200);
 constexpr int kPromptTop = 520;              // band under the buttons, with the last-sentence tip
 
-void setTextColor(QWidget *w, const QColor &c) { look::SetTextColor(w, c); }
-
 QColor textColor(const QWidget *w) { return w->palette().color(QPalette::WindowText); }
-
-QPlainTextEdit *makeBox(QWidget *parent, const QString &name, const QRect &g, double pt)
-{
-    auto *t = new QPlainTextEdit(parent);
-    t->setObjectName(name);
-    t->setGeometry(g);
-    t->setTabChangesFocus(true);
-    QFont f = t->font();
-    f.setPointSizeF(pt);
-    t->setFont(f);
-    return t;
-}
 
 // A counter caption read as a whole number (leading-number conversion).
 int counterValue(const QLabel *l) { return int(vb::RoundHalfEven(vb::Val(l->text()))); }
@@ -191,16 +177,12 @@ void Form1::buildControls()
     Label4 = new ui::ClickLabel(ChineseFrame);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setTextFormat(Qt::PlainText);
-    {
-        QFont f(QStringLiteral("新宋体"));
-        f.setPointSizeF(10.5);
-        Label4->setFont(f);
-    }
-    setTextColor(Label4, kBlack);
+    Label4->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
+    look::SetTextColor(Label4, kBlack);
     Label4->move(0, 0);
     connect(static_cast<ui::ClickLabel *>(Label4), &ui::ClickLabel::clicked, this,
             [this] { Label4_Click(); });
-    Text2 = makeBox(ChineseFrame, QStringLiteral("Text2"), QRect(0, 24, kChineseFrame.width(), 44), 10);
+    Text2 = look::MakeBox(ChineseFrame, QStringLiteral("Text2"), QRect(0, 24, kChineseFrame.width(), 44), 10);
     Text2->setFrameShape(QFrame::NoFrame);
     Text2->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,150); border-radius: 4px; color: #3d4a55; }"));
     auto *cover3 = new ui::Area(ChineseFrame, QColor(255, 255, 255, 90), QColor(0xd9, 0xcf, 0xbd));
@@ -210,7 +192,7 @@ void Form1::buildControls()
     Picture3->setCursor(Qt::IBeamCursor);
     Label18 = new ui::ClickLabel(Picture3, QStringLiteral("[点击此处添加注释]"));
     Label18->setObjectName(QStringLiteral("Label18"));
-    setTextColor(Label18, QColor(0x9a, 0xa3, 0xab));
+    look::SetTextColor(Label18, QColor(0x9a, 0xa3, 0xab));
     Label18->move(6, 5);
     platform::AutoSize(Label18);
     connect(cover3, &ui::Area::clicked, this, [this] { Label18_Click(); });
@@ -223,7 +205,7 @@ void Form1::buildControls()
     Picture7->setGeometry(kChineseFrame.adjusted(-4, -4, 4, 4));
     Label10[26] = new ui::ClickLabel(Picture7);
     Label10[26]->setObjectName(QStringLiteral("Label10_26"));
-    setTextColor(Label10[26], QColor(230, 230, 230));
+    look::SetTextColor(Label10[26], QColor(230, 230, 230));
     Label10[26]->setWordWrap(true);
     Label10[26]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label10[26]->move(4, 4);
@@ -238,12 +220,8 @@ void Form1::buildControls()
     Picture2->setGeometry(kSpellPanel);
     connect(Picture2, &ui::Panel::pressed, this, [this] { setFocusToSpelling(); });
     Label10[15] = look::MakeLabel(Picture2, QStringLiteral("自由拼写"), QPoint(8, 3), 8.5, soft);
-    Text1 = makeBox(Picture2, QStringLiteral("Text1"), QRect(6, 19, kSpellPanel.width() - 12, kSpellPanel.height() - 24), 12);
-    {
-        QFont f(QStringLiteral("Times New Roman"));
-        f.setPointSizeF(12);
-        Text1->setFont(f);
-    }
+    Text1 = look::MakeBox(Picture2, QStringLiteral("Text1"), QRect(6, 19, kSpellPanel.width() - 12, kSpellPanel.height() - 24), 12);
+    Text1->setFont(look::PointFont(QStringLiteral("Times New Roman"), 12));
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; }"));
     Command16 = look::MakeButton(Picture2, QStringLiteral("Command16"), QStringLiteral("×"),
@@ -254,7 +232,7 @@ void Form1::buildControls()
     Picture11 = hint;
     Picture11->setObjectName(QStringLiteral("Picture11"));
     Label10[32] = new ui::ClickLabel(Picture11, QStringLiteral("请在此拼写句子，回车检查"));
-    setTextColor(Label10[32], QColor(0xa0, 0xa8, 0xb0));
+    look::SetTextColor(Label10[32], QColor(0xa0, 0xa8, 0xb0));
     platform::AutoSize(Label10[32]);
     Label10[32]->move(0, 0);
     Picture11->setCursor(Qt::IBeamCursor);
@@ -328,7 +306,7 @@ void Form1::buildControls()
     Label10[29] = look::MakeLabel(Picture9, QStringLiteral("请点击选择开始点"), QPoint(5, 4), 9, look::Ink());
     Label19 = new ui::ClickLabel(Picture9, QStringLiteral("这里"));
     Label19->setObjectName(QStringLiteral("Label19"));
-    setTextColor(Label19, kLink);
+    look::SetTextColor(Label19, kLink);
     {
         QFont f = Label19->font();
         f.setPointSizeF(9);
@@ -400,11 +378,7 @@ void Form1::buildControls()
     Label10[22]->setGeometry(22, 48, 356, 78);
     Label10[22]->setWordWrap(true);
     Label10[22]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    {
-        QFont f(QStringLiteral("Times New Roman"));
-        f.setPointSizeF(13);
-        Label10[22]->setFont(f);
-    }
+    Label10[22]->setFont(look::PointFont(QStringLiteral("Times New Roman"), 13));
     auto *rec = look::MakeButton(Picture5, QStringLiteral("Command18"), QStringLiteral("录音"), QRect(14, 146, 84, 32), look::Face::Primary);
     rec->setProperty("index", 0);
     Command18.setTemplate(rec, [](QWidget *p) { return new ImageButton(p); });
@@ -431,11 +405,11 @@ void Form1::buildControls()
     Picture8->setGeometry(140, 110, 500, 290);
     Label10[28] = look::MakeLabel(Picture8, QStringLiteral("句子修改"), QPoint(12, 6), 10.5, Qt::white, true);
     Label10[11] = look::MakeLabel(Picture8, QStringLiteral("英文"), QPoint(14, 44), 10, look::Ink());
-    Text3 = makeBox(Picture8, QStringLiteral("Text3"), QRect(54, 40, 432, 62), 11);
+    Text3 = look::MakeBox(Picture8, QStringLiteral("Text3"), QRect(54, 40, 432, 62), 11);
     Label10[12] = look::MakeLabel(Picture8, QStringLiteral("中文"), QPoint(14, 114), 10, look::Ink());
-    Text4 = makeBox(Picture8, QStringLiteral("Text4"), QRect(54, 110, 432, 48), 10.5);
+    Text4 = look::MakeBox(Picture8, QStringLiteral("Text4"), QRect(54, 110, 432, 48), 10.5);
     Label10[13] = look::MakeLabel(Picture8, QStringLiteral("注释"), QPoint(14, 170), 10, look::Ink());
-    Text5 = makeBox(Picture8, QStringLiteral("Text5"), QRect(54, 166, 432, 48), 10);
+    Text5 = look::MakeBox(Picture8, QStringLiteral("Text5"), QRect(54, 166, 432, 48), 10);
     Label10[14] = look::MakeLabel(Picture8, QStringLiteral("注：带“☆”号的单词为生词"), QPoint(54, 222), 9, look::SoftInk());
     Command14 = look::MakeButton(Picture8, QStringLiteral("Command14"), QStringLiteral("确定"), QRect(300, 246, 88, 30), look::Face::Primary);
     Command15 = look::MakeButton(Picture8, QStringLiteral("Command15"), QStringLiteral("取消"), QRect(398, 246, 88, 30), look::Face::Quiet);
@@ -490,11 +464,11 @@ void Form1::formLoad()
     Form6 &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
 
-    // 1-3. Fonts from the settings; a size that is no number, or an empty
-    //      name, leaves the design font.
+    // Fonts from the settings; a size that is no number, or an empty name,
+    // leaves the design font.
     applyFonts();
 
-    // 4. Screen scaling, after the fonts: they are 96-dpi sizes too.
+    // Screen scaling, after the fonts: they are 96-dpi sizes too.
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     setScaleFactor(platform::ScaleForDpi(this, false));
@@ -512,19 +486,19 @@ void Form1::formLoad()
         t.height = en.height();
     }
 
-    // 5. Recorder: the device on the program folder's wave file.
+    // The learner's recording goes to one wave file in the program folder;
+    // only recording can start until there is one.
     Command18[0]->setEnabled(true);
     Command18[1]->setEnabled(false);
     Command18[2]->setEnabled(false);
     MMControl1->open(platform::AppPath(QStringLiteral("\\Recorder.wav")));
 
-    // 6. Display options.
     Option1 = vb::CBoolText(f6.Label8(2));
     Option2 = vb::CBoolText(f6.Label8(3));
     Option3 = vb::CBoolText(f6.Label8(4));
     Option4 = vb::CBoolText(f6.Label8(5));
 
-    // 7. New-word colour.
+    // The swatch shows the new-word colour only while new words are marked.
     if (Option3) {
         setSwatch(core::StoredColor(f6.Label8(6)));
         Label3->show();
@@ -533,20 +507,17 @@ void Form1::formLoad()
         Label3->hide();
     }
 
-    // 8. Counters.
     Repeat->load(f6.Label8(0), f6.Label8(1));
 
-    // 9. The settings menu names the other mode.
+    // The settings menu names the mode it switches to.
     Form18 *menus = Forms::get<Form18>();
     menus->SenRunMode->setText(Option1 ? QStringLiteral("切换至回忆模式") : QStringLiteral("切换至浏览模式"));
 
-    // 10. Chinese area.
     showChinese(Option2);
 
-    // 11.
     AutoPlayFlag = Option4;
 
-    // 12. Spelling box: only "0" keeps it closed.
+    // Spelling box: only "0" keeps it closed.
     f6.thl = f6.Label8(8);
     menus->OpenSenWrite->setText(f6.thl == QLatin1String("0") ? QStringLiteral("打开拼写框")
                                                                : QStringLiteral("关闭拼写框"));
@@ -562,34 +533,30 @@ void Form1::formLoad()
     ownRepeatTimer(Timer1);
     connect(&pb, &playback::Playback::segmentEnded, this, [] { Form1::CurrentReadSen = false; });
 
-    // 13. The stored sentence.
     walkToResumePosition();
 
-    // 14. Lesson title.
     Label2->setText(f6.Label1 ? f6.Label1->text() : QString());
 
-    // 15. Sentence count, placed after "共".
-    Label6->setText(QString::number(lesson::SentenceCount(f6.kewen)));
+    // The sentence count stands right after "共", whatever its width.
+    Label6->setText(QString::number(lessons::SentenceCount(f6.kewen)));
     placeCounter();
 
-    // 16. The template's right edge meets the right edge of the frame mark.
+    // The template's right edge meets the right edge of the frame mark.
     {
         LabelItem &t = Label1.templ();
         t.left = platform::ToTwips(Picture4->x() + Picture4->width()) - t.width;
         t.top = 1110;
     }
 
-    // 17. Show (and play) the stored sentence.
+    // Show (and play) the stored sentence.
     Command1_Click();
     if (Forms::find<Form1>() != this) return; // moved on to another lesson
 
-    // 18.
+    // At the first sentence there is nothing to go back to.
     if (counterValue(Label7) == 1) Command2->setEnabled(false);
 
-    // 19.
     placeSentenceNumber();
 
-    // 20. Check images.
     setCheckImage(1, Option1);
     setCheckImage(2, Option2);
     setCheckImage(3, Option3);
@@ -600,7 +567,7 @@ void Form1::formLoad()
     startKeyPreview();
     serveMenus();
 
-    // 21.
+    // The main window stays hidden while a practice window is open.
     f6.hide();
 }
 
@@ -623,7 +590,7 @@ void Form1::walkToResumePosition()
     // The stored sentence number, kept within the lesson: an empty, zero or
     // non-numeric value starts at 1, one past the end at the last sentence.
     Form6 &f6 = main();
-    Cursor.before(lesson::RecordCursor::ClampedPosition(f6.Label8(7), Cursor.count()));
+    Cursor.before(lessons::RecordCursor::ClampedPosition(f6.Label8(7), Cursor.count()));
     Label7->setText(QString::number(Cursor.number()));
 }
 
@@ -658,13 +625,12 @@ void Form1::mkd()
 {
     playback::Playback &pb = playback::Playback::instance();
 
-    // 1-3. Fields; the Chinese line.
-    const lesson::SentenceFields f = lesson::CutRecord(CurrentSenRecord);
+    const lessons::SentenceFields f = lessons::CutRecord(CurrentSenRecord);
     Label4->move(0, 0);
     ui::SetChineseLine(Label4, f.chinese, m_chineseLine, sentence::ChineseWrapWidth);
     Label4->setToolTip(f.chinese);
 
-    // 4-6. Scores, note, English.
+    // The hint over the note box shows only while the note is empty.
     CurrentScores = f.scores;
     Text2->setPlainText(f.noteShown());
     Text2->move(0, Label4->y() + Label4->height() + Twips(sentence::NoteGap));
@@ -673,27 +639,25 @@ void Form1::mkd()
     Picture3->setVisible(Text2->toPlainText().isEmpty());
     CurrentEnglish = f.english;
 
-    // 7-10. Counters, repeat timer, times, segment bounds.
+    // A new sentence starts its repeats afresh, on its own stretch of the
+    // lesson sound.
     Repeat->applyInterval();
     Timer1->setEnabled(false);
     CurrentTimes = f.times();
     const playback::Segment segment = pb.SegmentOf(CurrentTimes);
     pb.setSegment(segment);
 
-    // 11.
     placeSentenceNumber();
 
-    // 12. Recorder buttons; a recording still running can be stopped.
+    // Recorder buttons; a recording still running can be stopped.
     const bool recording = MMControl1->isRecording();
     Command18[0]->setEnabled(!recording);
     Command18[1]->setEnabled(recording);
     Command18[2]->setEnabled(false);
     Picture1->hide();
 
-    // 13.
     Command4->setEnabled(true);
 
-    // 14-15. The words.
     sentence::WordLayoutOptions opt;
     opt.browse = Option1;
     opt.newWordColor = m_swatch;
@@ -711,30 +675,30 @@ void Form1::mkd()
     }
     WordCanvas->refresh();
 
-    // 16.
-    const QString plain = lesson::PlainEnglish(CurrentEnglish);
+    const QString plain = lessons::PlainEnglish(CurrentEnglish);
     Label10[22]->setText(plain);
 
-    // 18. Edit boxes.
+    // The edit boxes start from the sentence as stored.
     Text3->setPlainText(CurrentEnglish);
     Text4->setPlainText(Label4->text());
     Text5->setPlainText(Text2->toPlainText());
 
-    // 19-20. A-B back to idle, the sentence's bounds saved.
+    // A-B points belong to one sentence; its bounds are kept for when they
+    // are cleared.
     Repeat->abClear();
     SavedSenStart = segment.start;
     SavedSenEnd = segment.end;
     Picture9->hide();
 
-    // 21-22. Cover and mask. A reveal lasts for its sentence only: the whole
-    // Chinese area goes back to the option, so F10 acts at its first press.
+    // A reveal lasts for its sentence only: the whole Chinese area goes back
+    // to the option, so F10 acts at its first press.
     showChinese(Option2);
     Label10[26]->resize(Label4->size());
     Label10[26]->setFont(Label4->font());
     Label10[26]->setWordWrap(Label4->wordWrap());
     Label10[26]->setText(sentence::ChineseMask(Label4->text()));
 
-    // 23-26. Spelling box emptied, the plain sentence to spell.
+    // The spelling box starts empty for each sentence.
     Text1->clear();
     if (!Option1) SenShow = false;
     SenEnglishTextLabel = plain;
@@ -762,7 +726,7 @@ void Form1::Command1_Click()
 {
     keepTypedNote();
     Command2->setEnabled(true);
-    const lesson::RecordCursor::Step step = Cursor.next();
+    const lessons::RecordCursor::Step step = Cursor.next();
     Label7->setText(QString::number(Cursor.number()));
     const int current = Cursor.number(), count = counterValue(Label6);
     if (current != count) {
@@ -773,12 +737,12 @@ void Form1::Command1_Click()
         SenTipPicture->hide();
         setNextCaption(QStringLiteral("首句"));
     }
-    if (step == lesson::RecordCursor::Step::Moved) {
+    if (step == lessons::RecordCursor::Step::Moved) {
         renderFromCursor();
         return;
     }
     SenTipPicture->hide();
-    if (step == lesson::RecordCursor::Step::Empty) {
+    if (step == lessons::RecordCursor::Step::Empty) {
         // A lesson without sentences: nothing to move to.
         Label7->setText(QStringLiteral("0"));
         Command2->setEnabled(false);
@@ -909,7 +873,7 @@ void Form1::setCheckImage(int i, bool on)
 void Form1::setSwatch(const QColor &c)
 {
     m_swatch = c;
-    setTextColor(Label3, c);
+    look::SetTextColor(Label3, c);
 }
 
 void Form1::showChinese(bool on)
@@ -1017,12 +981,12 @@ void Form1::Label1_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifi
     if (Option1 && ctrl) {
         // New-word toggle: the label's flag says what it is; the colour
         // only shows it.
-        if (!word || !lesson::IsWordToken(it.caption)) return;
+        if (!word || !lessons::IsWordToken(it.caption)) return;
         it.newWord = !it.newWord;
         it.fore = it.newWord ? m_swatch : kBlack;
         Label1.touch();
         WordCanvas->refresh();
-        CurrentEnglish = lesson::EnglishFromLabels(Label1, 1, Label1.ubound());
+        CurrentEnglish = lessons::EnglishFromLabels(Label1, 1, Label1.ubound());
         SaveSenRecord();
         return;
     }
@@ -1260,7 +1224,7 @@ void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!IsKeyPress(e)) return;
     Picture11->hide();
-    if (!enter) playEffect(QStringLiteral("\\soundeffect\\Type.wav"));
+    if (!enter) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\Type.wav"));
     if (Picture10->isVisible()) {
         if (enter) {
             *swallow = true;
@@ -1280,7 +1244,7 @@ void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
     c.setPosition(v.selStart + v.selLength, QTextCursor::KeepAnchor);
     Text1->setTextCursor(c);
     if (!v.right) {
-        playEffect(QStringLiteral("\\soundeffect\\wrong.wav"));
+        platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\wrong.wav"));
         return;
     }
     Label10[31]->setText(QStringLiteral("句子拼写正确，请继续按回车键进入下一句，或按F1键重做当前句子"));
@@ -1288,12 +1252,7 @@ void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
     Picture10->resize(Twips(180) + Label10[31]->width(), Label10[31]->height() + 8);
     Picture10->show();
     Picture10->raise();
-    playEffect(QStringLiteral("\\soundeffect\\SenDone.wav"));
-}
-
-void Form1::playEffect(const QString &stored)
-{
-    sentence::PlayEffect(platform::AppPath(stored));
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\SenDone.wav"));
 }
 
 // ---- Sentence and note editing ---------------------------------------------------------
@@ -1304,15 +1263,15 @@ void Form1::SaveSenRecord()
     if (!f6p || !Cursor.onRecord()) return;
     Form6 &f6 = *f6p;
     bool replaced = false;
-    const lesson::SentenceFields before = lesson::CutRecord(CurrentSenRecord);
-    CurrentSenRecord = lesson::BuildRecord(CurrentEnglish, Label4->text(), CurrentScores,
+    const lessons::SentenceFields before = lessons::CutRecord(CurrentSenRecord);
+    CurrentSenRecord = lessons::BuildRecord(CurrentEnglish, Label4->text(), CurrentScores,
                                            Text2->toPlainText(), CurrentTimes, &replaced);
     Cursor.replace(f6.kewen, CurrentSenRecord);
     // The edit panel's boxes were filled at the last rendering. A field
     // stored since by other means (a note typed, a word marked new) is shown
     // there as stored, so saving the panel later does not bring the old text
     // back; the other boxes keep whatever the learner left in them.
-    const lesson::SentenceFields after = lesson::CutRecord(CurrentSenRecord);
+    const lessons::SentenceFields after = lessons::CutRecord(CurrentSenRecord);
     if (after.english != before.english) Text3->setPlainText(after.english);
     if (after.chinese != before.chinese) Text4->setPlainText(after.chinese);
     if (after.noteShown() != before.noteShown()) Text5->setPlainText(after.noteShown());
@@ -1323,12 +1282,12 @@ void Form1::noteMarksReplaced(bool replaced)
 {
     if (!replaced) return;
     // Keep what is shown in step with what was stored.
-    const lesson::SentenceFields f = lesson::CutRecord(CurrentSenRecord);
+    const lessons::SentenceFields f = lessons::CutRecord(CurrentSenRecord);
     CurrentEnglish = f.english;
     Label4->setText(f.chinese);
     QSignalBlocker block(Text2);
     if (Text2->toPlainText() != f.noteShown()) Text2->setPlainText(f.noteShown());
-    platform::MsgBox(lesson::ReplacedMarksMessage(), platform::vbInformation, QStringLiteral("提示"));
+    platform::MsgBox(lessons::ReplacedMarksMessage(), platform::vbInformation, QStringLiteral("提示"));
 }
 
 void Form1::Command14_Click()

@@ -103,7 +103,7 @@ public:
     void RestartSpelling();
 
     // ---- Current sentence
-    lesson::RecordCursor Cursor;  // the current record in kewen
+    lessons::RecordCursor Cursor;  // the current record in kewen
     QString CurrentSenRecord;
     QString CurrentEnglish;     // with its marks
     QString CurrentScores;
@@ -208,7 +208,6 @@ private:
     void Text1_KeyPress(QKeyEvent *e, bool *swallow);
     void walkToResumePosition();
     void renderFromCursor();
-    void playEffect(const QString &stored);
     void applyFonts();
     void noteMarksReplaced(bool replaced);
     void keepTypedNote();

@@ -11,12 +11,12 @@ int LayoutWords(LabelArray &labels, const QString &english,
 {
     labels.unloadAll();
     const LabelItem &templ = labels[0];
-    lesson::WordFlow flow;
+    lessons::WordFlow flow;
     flow.lineLeft = templ.left + templ.width;
     flow.wrapRight = WrapRight;
     flow.lineGap = LineGap;
     flow.barWidth = opt.barWidth;
-    const int n = lesson::FlowWordLabels(labels, 1, english, flow, measure, [&opt](LabelItem &before) {
+    const int n = lessons::FlowWordLabels(labels, 1, english, flow, measure, [&opt](LabelItem &before) {
         if (opt.browse) before.fore = opt.newWordColor;
     });
     for (int k = 1; k <= n; ++k) {
@@ -64,7 +64,7 @@ bool NoWordHidden(const LabelArray &labels)
 
 ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight)
 {
-    return lesson::WrappedLine(naturalWidth, lineHeight, ChineseWrapWidth);
+    return lessons::WrappedLine(naturalWidth, lineHeight, ChineseWrapWidth);
 }
 
 QString ChineseMask(const QString &chinese)

@@ -28,8 +28,8 @@ inline const QColor WordBack = QColor(255, 255, 255);
 inline const QColor WordFore = QColor(0, 0, 0);
 inline const QColor HiddenWord = QColor(240, 240, 240); // recall mode: back and text
 
-using lesson::IsWordLabel;
-using lesson::WordPointer;
+using lessons::IsWordLabel;
+using lessons::WordPointer;
 
 using platform::TextMeasure;
 using platform::FontMeasure;
@@ -59,7 +59,7 @@ bool NoWordHidden(const LabelArray &labels);
 // Chinese line: its width at one line is `naturalWidth`; wider than the wrap
 // width it wraps inside ChineseWrapWidth with q + 1 line heights,
 // q = round(width) \ round(wrap width).
-using ChineseLineBox = lesson::WrappedLineBox;
+using ChineseLineBox = lessons::WrappedLineBox;
 ChineseLineBox ChineseLineGeometry(double naturalWidth, double lineHeight);
 
 // The mask of the Chinese line: "。", "，", "！", "？" kept, every other

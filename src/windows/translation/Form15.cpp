@@ -27,7 +27,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
-using lesson::LayoutArray;
+using lessons::LayoutArray;
 using look::PointFont;
 using platform::ToTwips;
 using platform::Twips;
@@ -47,11 +47,6 @@ constexpr int kSpellingBand = 20;         // the spelling box's caption band
 
 const QString kModeNames[5] = {QStringLiteral("原文模式"), QStringLiteral("对照模式"), QStringLiteral("点出中文"),
                                QStringLiteral("点出英文"), QStringLiteral("点出全部")};
-
-void PlayClick(const char *file)
-{
-    platform::InterfaceSound::play(platform::AppPath(QStringLiteral("\\soundeffect\\") + QLatin1String(file)));
-}
 
 QPixmap BookIcon()
 {
@@ -304,22 +299,22 @@ void Form15::readSettings()
     if (const std::optional<bool> on = core::TruthValue(f6.Label10(4))) AutoNextSentence = *on;
     // A value the box cannot take leaves it as designed (not shown).
     if (const std::optional<int> c = core::WholeNumber(f6.Label10(5)); c && *c >= 0 && *c <= 2) Check3 = *c;
-    m_newWordColour = Check3 == 0 ? lesson::HiddenNewWordColour : core::StoredColor(f6.Label10(6));
+    m_newWordColour = Check3 == 0 ? lessons::HiddenNewWordColour : core::StoredColor(f6.Label10(6));
 }
 
 void Form15::LayoutLesson()
 {
-    lesson::LayoutRequest q = reading::LayoutRequestFor(lesson::TranslationWindow(), DisplayMode, RichTextBox1, m_fonts,
+    lessons::LayoutRequest q = reading::LayoutRequestFor(lessons::TranslationWindow(), DisplayMode, RichTextBox1, m_fonts,
                                                         Picture1, scaleFactor());
     q.newWordColour = m_newWordColour;
-    Layout = lesson::LayOutLesson(q);
+    Layout = lessons::LayOutLesson(q);
     Picture7->showLayout(&Layout);
     Picture1->setPanelTop(0);
     Picture1->setBarShown(Layout.scrolls);
 
     // The running text has the lesson's title over it; the sentence list
     // the course and lesson in the bottom bar.
-    const bool list = Layout.style == lesson::LayoutStyle::SentenceList;
+    const bool list = Layout.style == lessons::LayoutStyle::SentenceList;
     Picture9->setVisible(list);
     Label8->setVisible(!list);
     Label8->move(Twips(Layout.words.templ().left + Layout.words.templ().width), Twips(s(120)));
@@ -328,7 +323,7 @@ void Form15::LayoutLesson()
     emit laidOut();
 
     if (!Layout.complete)
-        platform::MsgBox(lesson::LayoutProblem(Layout), platform::vbExclamation, QStringLiteral("提示"));
+        platform::MsgBox(lessons::LayoutProblem(Layout), platform::vbExclamation, QStringLiteral("提示"));
     if ((DisplayMode == 1 || DisplayMode == 2) && AutoNextSentence && Layout.sentenceCount() > 0) NextSentence();
 }
 
@@ -390,7 +385,7 @@ void Form15::formUnload(bool &cancel)
     // the lesson text; a layout that is not the whole lesson leaves it as
     // it was.
     if (Form6 *f6 = Forms::find<Form6>()) {
-        if (lesson::RebuildLessonText(Layout, RichTextBox1)) f6->kewen = RichTextBox1;
+        if (lessons::RebuildLessonText(Layout, RichTextBox1)) f6->kewen = RichTextBox1;
     }
     Picture7->showLayout(nullptr);
 }
@@ -477,10 +472,10 @@ void Form15::refreshPanel()
 void Form15::NextSentence()
 {
     if (CurrentRecordLabel < Layout.words.ubound()) {
-        CurrentRecordLabel = lesson::UnderlineSentence(Layout, CurrentRecordLabel + 1);
-        if (CurrentRecordLabel) Label17 = lesson::FieldsAt(Layout, CurrentRecordLabel).chinese;
+        CurrentRecordLabel = lessons::UnderlineSentence(Layout, CurrentRecordLabel + 1);
+        if (CurrentRecordLabel) Label17 = lessons::FieldsAt(Layout, CurrentRecordLabel).chinese;
     } else {
-        lesson::HideUnderlines(Layout);
+        lessons::HideUnderlines(Layout);
         CurrentRecordLabel = 0;
     }
     refreshPanel();
@@ -496,7 +491,7 @@ void Form15::Image8_MouseUp(int index)
 {
     if (!m_playButton.release(Layout, index, scaleFactor())) return;
     refreshPanel();
-    const int tail = lesson::SentenceAt(Layout, index).tail;
+    const int tail = lessons::SentenceAt(Layout, index).tail;
     if (tail == 0) return;
     CurrentRecordLabel = tail;
     reading::SetSentenceSegment(Layout, tail);
@@ -507,7 +502,7 @@ void Form15::Picture7_Click()
 {
     Picture4->hide();
     playback::Playback::instance().StopPlayback();
-    lesson::HideUnderlines(Layout);
+    lessons::HideUnderlines(Layout);
     refreshPanel();
     focusHolder();
 }
@@ -525,13 +520,13 @@ void Form15::Label1_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModif
     const bool ctrl = mods & Qt::ControlModifier;
     if (button == Qt::LeftButton && (DisplayMode == 4 || DisplayMode == 5)) {
         Picture4->hide();
-        PlayClick("mouup.wav");
+        platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
         if (ctrl) ToggleNewWord(index);
         else RevealSentence(index);
     } else if (button == Qt::LeftButton && ctrl && DisplayMode == 3) {
         // The mode that shows new words in their colour marks them too.
         ToggleNewWord(index);
-    } else if (button == Qt::RightButton && Layout.kind(LayoutArray::Words, index) == lesson::ItemKind::Word) {
+    } else if (button == Qt::RightButton && Layout.kind(LayoutArray::Words, index) == lessons::ItemKind::Word) {
         Picture4->lookUp(lookup::ClickOn(Layout.words, index));
     }
     lookup::PlacePopupAtPointer(*Picture4, scaleFactor());
@@ -549,7 +544,7 @@ void Form15::RevealSentence(int index)
 {
     // The clicked label decides: a hidden one shows its sentence, a shown
     // one (a new word's colour counts as shown) hides it again.
-    const int tail = lesson::CoverSentence(Layout, index, !lesson::WordCovered(Layout, index));
+    const int tail = lessons::CoverSentence(Layout, index, !lessons::WordCovered(Layout, index));
     refreshPanel();
     if (tail == 0) return;
     CurrentRecordLabel = tail;
@@ -568,7 +563,7 @@ void Form15::HoverSentence(int index)
     if (!Layout.window || !Layout.words.exists(index)) return;
     if (Layout.words[index].back != Layout.window->mask.word || Layout.underlines[index].visible) return;
     Picture4->hide();
-    const int tail = lesson::UnderlineSentence(Layout, index);
+    const int tail = lessons::UnderlineSentence(Layout, index);
     // The underlines run on to the panel's right edge: one line under the
     // whole sentence.
     for (int i = 1; i <= Layout.underlines.ubound(); ++i) {
@@ -594,7 +589,7 @@ void Form15::Label1_DblClick(int)
 
 void Form15::Label7_MouseDown(int)
 {
-    PlayClick("moudown.wav");
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
 void Form15::Label7_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
@@ -605,7 +600,7 @@ void Form15::Label7_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModif
         Label1_MouseUp(index, button, mods);
         return;
     }
-    PlayClick("mouup.wav");
+    platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
     if (button == Qt::LeftButton && (mods & Qt::ControlModifier)) ToggleNewWord(index);
     else CoverToggle(index);
 }
@@ -614,22 +609,22 @@ void Form15::CoverToggle(int index)
 {
     // The covered sentence shows, or hides again, and becomes the current
     // one; nothing plays.
-    const int tail = DisplayMode == 4 ? lesson::CoverSentence(Layout, index, !lesson::WordCovered(Layout, index))
-                                      : lesson::UnderlineSentence(Layout, index);
+    const int tail = DisplayMode == 4 ? lessons::CoverSentence(Layout, index, !lessons::WordCovered(Layout, index))
+                                      : lessons::UnderlineSentence(Layout, index);
     CurrentRecordLabel = tail;
     refreshPanel();
 }
 
 void Form15::wil_MouseDown(int)
 {
-    if (DisplayMode == 3 || DisplayMode == 5) PlayClick("moudown.wav");
+    if (DisplayMode == 3 || DisplayMode == 5) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
 void Form15::wil_Click(int index)
 {
     if (DisplayMode == 3 || DisplayMode == 5) {
-        lesson::ToggleChineseLine(Layout, index, true);
-        PlayClick("mouup.wav");
+        lessons::ToggleChineseLine(Layout, index, true);
+        platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
         refreshPanel();
     }
     Picture4->hide();
@@ -637,14 +632,14 @@ void Form15::wil_Click(int index)
 
 void Form15::Label2_MouseDown(int)
 {
-    if (DisplayMode == 3) PlayClick("moudown.wav");
+    if (DisplayMode == 3) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
 void Form15::Label2_Click(int index)
 {
     if (DisplayMode == 3 || DisplayMode == 5) {
-        lesson::ToggleChineseLine(Layout, index, false);
-        if (DisplayMode == 3) PlayClick("mouup.wav");
+        lessons::ToggleChineseLine(Layout, index, false);
+        if (DisplayMode == 3) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
         refreshPanel();
     }
     Picture4->hide();
@@ -665,7 +660,7 @@ void Form15::ShowNoteBox()
     if (CurrentRecordLabel == 0) return;
     const int k = CurrentRecordLabel;
     const LabelItem &tail = Layout.words[k];
-    Text1->setPlainText(lesson::FieldsAt(Layout, k).noteShown());
+    Text1->setPlainText(lessons::FieldsAt(Layout, k).noteShown());
     // Just below the sentence as it stands in the viewport, or above it
     // where the box would pass the window's bottom.
     const double y = ToTwips(Picture1->y()) + Picture1->panelTop() + tail.top;

@@ -82,7 +82,7 @@ public:
     void Combo1_KeyDown(int key);
 
     // ---- State
-    lesson::LessonLayout Layout;  // Label1 and the other laid-out arrays
+    lessons::LessonLayout Layout;  // Label1 and the other laid-out arrays
     QString RichTextBox1;         // the lesson text as opened
     int CurrentRecordLabel = 0;   // record tail of the current sentence, 0: none
     QString RepeatCount;          // [全文模式] 朗读次数 as stored: 0 keeps the pointer's plays silent

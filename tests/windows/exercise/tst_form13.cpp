@@ -27,8 +27,8 @@ using platform::DialogScript;
 namespace {
 
 QString hint(Form13 *f, int i) { return f->Hints->label(i)->text(); }
-QString record(int k) { return lesson::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
-QString scoresOf(int k) { return lesson::CutRecord(record(k)).scores; }
+QString record(int k) { return lessons::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
+QString scoresOf(int k) { return lessons::CutRecord(record(k)).scores; }
 
 void goTo(Form13 *f, int sentence)
 {
@@ -357,7 +357,7 @@ void TestForm13::lessonScoreAndClearing()
     QCOMPARE(again->Label9->text(), QString("0"));
     QVERIFY(again->Picture3->Picture1->points().isEmpty());
     // The other fields stay.
-    QCOMPARE(lesson::CutRecord(record(3)).note, QString(" a note "));
+    QCOMPARE(lessons::CutRecord(record(3)).note, QString(" a note "));
 }
 
 void TestForm13::settingsWrittenBackOnClose()

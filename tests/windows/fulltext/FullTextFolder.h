@@ -49,8 +49,8 @@ Form2 *Current();
 // The centre of an item of the laid-out lesson, in panel pixels.
 QPoint Centre(const LabelItem &item);
 // A press and release with `button` on item `index` of `array`.
-void Click(Form2 *f, lesson::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton);
-void DoubleClick(Form2 *f, lesson::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton);
+void Click(Form2 *f, lessons::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton);
+void DoubleClick(Form2 *f, lessons::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton);
 // Ctrl held (its key down) and let go (any key up).
 void HoldCtrl(Form2 *f);
 void ReleaseCtrl(Form2 *f);

@@ -7,7 +7,7 @@
 #include "windows/fulltext/Form2.h"
 #include <QTest>
 
-using lesson::LayoutArray;
+using lessons::LayoutArray;
 
 namespace fulltexttest {
 

@@ -23,8 +23,8 @@
 #include <QtTest>
 
 using namespace fulltexttest;
-using lesson::LayoutArray;
-using lesson::LayoutStyle;
+using lessons::LayoutArray;
+using lessons::LayoutStyle;
 using platform::DialogScript;
 using platform::ToTwips;
 
@@ -89,7 +89,7 @@ void TestForm2::opensInEachMode()
     QCOMPARE(playback::Playback::instance().SoundIndex, 3);
     QCOMPARE(f->geometry(), main->geometry());
 
-    const lesson::LessonLayout &l = f->Layout;
+    const lessons::LessonLayout &l = f->Layout;
     QVERIFY2(l.complete, qPrintable(l.missing));
     QCOMPARE(int(l.style), style);
     QCOMPARE(f->Label10[0]->text() + "|" + f->Label10[1]->text(), tabs);
@@ -183,7 +183,7 @@ void TestForm2::settingsAsStored()
         got = QString("swatch %1 %2").arg(f->Labelcol->isVisible() ? "shown" : "hidden",
                                           core::ColorText(f->newWordColour()));
         // The new words look black and stay marked.
-        QCOMPARE(f->Layout.words[WordIndex(f, "busy")].fore, lesson::HiddenNewWordColour);
+        QCOMPARE(f->Layout.words[WordIndex(f, "busy")].fore, lessons::HiddenNewWordColour);
     } else if (key == "显示句子序号") {
         QVERIFY(Forms::get<Form18>()->ShowNum->isChecked());
         const int first = Tails(f)[0] + 1;

@@ -23,7 +23,7 @@
 #include <QtTest>
 
 using namespace fulltexttest;
-using lesson::LayoutArray;
+using lessons::LayoutArray;
 using platform::DialogScript;
 using platform::ToTwips;
 
@@ -62,8 +62,8 @@ void TestFullTextEdit::newWordsShownHiddenAndRecoloured()
 
     // Off: the new words look black and stay marked; the swatch goes.
     f->Check3->click();
-    QCOMPARE(f->Layout.words[meet].fore, lesson::HiddenNewWordColour);
-    QCOMPARE(f->Layout.words[desk].fore, lesson::HiddenNewWordColour);
+    QCOMPARE(f->Layout.words[meet].fore, lessons::HiddenNewWordColour);
+    QCOMPARE(f->Layout.words[desk].fore, lessons::HiddenNewWordColour);
     QCOMPARE(f->Layout.words[ann].fore, QColor(Qt::black));
     QVERIFY(!f->Labelcol->isVisible());
     // On again: the stored colour.
@@ -113,9 +113,9 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     f->Text1->setPlainText("see #1 | ☆x*");
     QTest::mouseClick(f->Command5, Qt::LeftButton);
     QVERIFY(!f->Picture3->isVisible());
-    QCOMPARE(lesson::FieldsAt(f->Layout, tails[1]).note, QString(" see ＃1 ｜ x＊"));
+    QCOMPARE(lessons::FieldsAt(f->Layout, tails[1]).note, QString(" see ＃1 ｜ x＊"));
     QCOMPARE(DialogScript::messages().size(), 1);
-    QCOMPARE(DialogScript::messages().first(), lesson::ReplacedMarksMessage());
+    QCOMPARE(DialogScript::messages().first(), lessons::ReplacedMarksMessage());
 
     // A sentence without a note: the double click on a word opens an empty
     // box; its close button saves as the save button does and the marker
@@ -132,14 +132,14 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     QCOMPARE(f->Text1->toPlainText(), QString("see ＃1 ｜ x＊"));
     f->Text1->clear();
     QTest::mouseClick(f->Command5, Qt::LeftButton);
-    QCOMPARE(lesson::FieldsAt(f->Layout, tails[1]).note, QString(" "));
+    QCOMPARE(lessons::FieldsAt(f->Layout, tails[1]).note, QString(" "));
     QVERIFY(!f->Layout.noteMarkers[tails[1]].visible);
 
     f->ExitAll();
     QString expected = kBookOne;
     expected.replace("#000# a note#", "#000# #").replace("desk☆?#这是你的新书桌吗？#000# #", "desk☆?#这是你的新书桌吗？#000# a desk#");
     QCOMPARE(main->kewen, expected);
-    QCOMPARE(lesson::SentenceCount(main->kewen), 4);
+    QCOMPARE(lessons::SentenceCount(main->kewen), 4);
 }
 
 void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce_data()
@@ -182,7 +182,7 @@ void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce()
     for (int i = 0; i < 7; ++i) QTest::keyClick(f->Text1, Qt::Key_Backspace);
     QCOMPARE(f->Text1->toPlainText(), QString());
     QTest::mouseClick(f->Command5, Qt::LeftButton);
-    QCOMPARE(lesson::FieldsAt(f->Layout, tail).note, QString(" "));
+    QCOMPARE(lessons::FieldsAt(f->Layout, tail).note, QString(" "));
     QVERIFY(!f->Layout.noteMarkers[tail].visible);
     Click(f, LayoutArray::NoteMarkers, tail);
     QVERIFY(!f->Picture3->isVisible());
@@ -227,8 +227,8 @@ void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut()
     } else if (way == "fonts") {
         Forms::get<Form18>()->ResetFont->trigger();
     }
-    const QString record = lesson::SentenceRecordAt(way == "next lesson" ? folder.storedLesson(1) : main->kewen, 2);
-    QCOMPARE(lesson::CutRecord(record).note, QString(" buy apples"));
+    const QString record = lessons::SentenceRecordAt(way == "next lesson" ? folder.storedLesson(1) : main->kewen, 2);
+    QCOMPARE(lessons::CutRecord(record).note, QString(" buy apples"));
 }
 
 void TestFullTextEdit::noteBoxPlace_data()

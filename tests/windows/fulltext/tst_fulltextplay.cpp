@@ -21,7 +21,7 @@
 #include <QtTest>
 
 using namespace fulltexttest;
-using lesson::LayoutArray;
+using lessons::LayoutArray;
 using platform::DialogScript;
 using playback::Playback;
 

@@ -27,7 +27,7 @@ using platform::Twips;
 
 namespace {
 
-QString record(int k) { return lesson::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
+QString record(int k) { return lessons::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
 
 double screenTwips() { return ToTwips(platform::ScreenSize().width()); }
 
@@ -114,8 +114,8 @@ void TestForm3::opensOnStoredSentence()
     QCOMPARE(f->AR3->text(), shown == 12 ? QString("首句(&F) ") : QString("下一句(&N) "));
     // Playing the sentence's segment, the British times.
     playback::Playback &pb = playback::Playback::instance();
-    QCOMPARE(pb.kv1, lesson::CutRecord(record(shown)).times()[0]);
-    QCOMPARE(pb.kv2, lesson::CutRecord(record(shown)).times()[1]);
+    QCOMPARE(pb.kv1, lessons::CutRecord(record(shown)).times()[0]);
+    QCOMPARE(pb.kv2, lessons::CutRecord(record(shown)).times()[1]);
     EndOfPlay();
     QVERIFY(f->Timer1->enabled());
 }
@@ -242,7 +242,7 @@ void TestForm3::longLinesWrapNearTheScreenEdge()
         if (l[k].top == l[k - 1].top) continue;
         // A word that would pass 0.96 of the screen starts the next line at
         // the first word's left, 30 below.
-        QVERIFY(lesson::IsWordToken(l[k].caption));
+        QVERIFY(lessons::IsWordToken(l[k].caption));
         QVERIFY(l[k - 1].left + l[k - 1].width + l[k].width > wrap);
         QCOMPARE(l[k].left, l[1].left);
         QCOMPARE(l[k].top, l[k - 1].top + l[k - 1].height + mini::LineGap);
@@ -250,7 +250,7 @@ void TestForm3::longLinesWrapNearTheScreenEdge()
     }
     QVERIFY(wrapped >= 2);
     for (int k = 1; k <= l.ubound(); ++k)
-        if (lesson::IsWordToken(l[k].caption)) QVERIFY(l[k].left + l[k].width <= wrap);
+        if (lessons::IsWordToken(l[k].caption)) QVERIFY(l[k].left + l[k].width <= wrap);
     // Several lines: 0.97 of the screen. The Chinese line wraps inside 0.96
     // of it, under the last line of words.
     QCOMPARE(f->width(), Twips(0.97 * screenTwips()));
@@ -304,7 +304,7 @@ void TestForm3::repeatLoop()
     QCOMPARE(f->Label2->text(), QString("6"));
     QCOMPARE(f->CurRecord, record(6));
     QCOMPARE(pb.playCount(), 0);
-    QCOMPARE(pb.kv1, lesson::CutRecord(record(6)).times()[0]);
+    QCOMPARE(pb.kv1, lessons::CutRecord(record(6)).times()[0]);
     EndOfPlay();
     QCOMPARE(pb.playCount(), 1);
 }
@@ -397,7 +397,7 @@ void TestForm3::lastSentence()
     QVERIFY(!main->isVisible());
     QCOMPARE(main->HelpIndex, qint16(6));
     QCOMPARE(pb.SoundIndex, int(playback::MiniOwner));
-    QCOMPARE(pb.kv1, lesson::CutRecord(g->CurRecord).times()[0]);
+    QCOMPARE(pb.kv1, lessons::CutRecord(g->CurRecord).times()[0]);
     EndOfPlay();
     QVERIFY(g->Timer1->enabled());
 }

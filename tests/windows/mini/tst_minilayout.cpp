@@ -109,11 +109,11 @@ void TestMiniLayout::wrapping()
         const LabelItem &it = l[k];
         if (k > 1 && it.top != l[k - 1].top) {
             ++line;
-            QVERIFY(lesson::IsWordToken(it.caption));
+            QVERIFY(lessons::IsWordToken(it.caption));
             QCOMPARE(it.left, l[1].left);
             QCOMPARE(it.top, l[k - 1].top + 300 + mini::LineGap);
         }
-        if (lesson::IsWordToken(it.caption)) QVERIFY(it.left + it.width <= 5760);
+        if (lessons::IsWordToken(it.caption)) QVERIFY(it.left + it.width <= 5760);
     }
     QCOMPARE(line, 3);
     // Punctuation passing the margin stays on its line; the word after it

@@ -216,7 +216,7 @@ void TestForm12::wordsTheDictionaryLacks()
         if (it.top > f->Label3[i - 1].top) {
             ++lines;
             QCOMPARE(it.left, t.left + t.width);
-        } else if (lesson::IsWordToken(it.caption)) {
+        } else if (lessons::IsWordToken(it.caption)) {
             QVERIFY(it.left + it.width <= 7870);
         }
     }

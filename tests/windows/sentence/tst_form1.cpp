@@ -40,7 +40,7 @@ int wordIndex(Form1 *f, const QString &caption)
     return -1;
 }
 
-QString record(Form6 *main, int k) { return lesson::SentenceRecordAt(main->kewen, k); }
+QString record(Form6 *main, int k) { return lessons::SentenceRecordAt(main->kewen, k); }
 
 void goTo(Form1 *f, int sentence)
 {
@@ -220,7 +220,7 @@ void TestForm1::rendersBrowseMode()
     const int handbag = wordIndex(f, "handbag");
     for (int i = 1; i <= f->Label1.ubound(); ++i) {
         const LabelItem &it = f->Label1[i];
-        QCOMPARE(sentence::IsWordLabel(it), lesson::IsWordToken(it.caption));
+        QCOMPARE(sentence::IsWordLabel(it), lessons::IsWordToken(it.caption));
         QCOMPARE(it.back, QColor(Qt::white));
         QCOMPARE(it.newWord, i == handbag);
         QCOMPARE(it.fore, i == handbag ? kRed : QColor(Qt::black));
@@ -862,16 +862,16 @@ void TestForm1::noteKeptWhenTheSentenceChanges()
     else if (move == "PageUp") Key(f, Qt::Key_PageUp);
     else { EndOfPlay(); f->Timer1->tick(); }
     QCOMPARE(f->Label7->text(), QString::number(shown));
-    QCOMPARE(lesson::CutRecord(record(main, start)).noteShown(), QString("keep me"));
-    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
+    QCOMPARE(lessons::CutRecord(record(main, start)).noteShown(), QString("keep me"));
+    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
     QCOMPARE(f->CurrentSenRecord, record(main, shown));
-    QCOMPARE(lesson::CutRecord(record(main, shown)).noteShown(), lesson::CutRecord(shownBefore).noteShown());
+    QCOMPARE(lessons::CutRecord(record(main, shown)).noteShown(), lessons::CutRecord(shownBefore).noteShown());
     QCOMPARE(f->Picture7->isVisible(), covered);
     // Leaving the box afterwards stores the note now shown, in its own record.
     const QString shownRecord = record(main, shown);
     f->Command4->setFocus();
-    QCOMPARE(lesson::CutRecord(record(main, shown)).noteShown(), lesson::CutRecord(shownRecord).noteShown());
-    QCOMPARE(lesson::CutRecord(record(main, start)).noteShown(), QString("keep me"));
+    QCOMPARE(lessons::CutRecord(record(main, shown)).noteShown(), lessons::CutRecord(shownRecord).noteShown());
+    QCOMPARE(lessons::CutRecord(record(main, start)).noteShown(), QString("keep me"));
 }
 
 void TestForm1::separatorsTypedAreReplaced()
@@ -879,7 +879,7 @@ void TestForm1::separatorsTypedAreReplaced()
     Folder folder;
     Form1 *f = OpenSentence();
     Form6 *main = Forms::find<Form6>();
-    const bool newWords = lesson::HasNewWords(main->kewen);
+    const bool newWords = lessons::HasNewWords(main->kewen);
     f->Label18_Click();
     Type(f, "see #3 * | ");
     // "☆" as an input method commits it.
@@ -887,17 +887,17 @@ void TestForm1::separatorsTypedAreReplaced()
     Type(f, "x");
     f->Command4->setFocus();
     // The note rule of every window: no separator, no bar, no new-word mark.
-    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
+    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
     QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# see ＃3 ＊ ｜ x#0.2#0.8#0.3#0.9"));
     QCOMPARE(f->Text2->toPlainText(), QString("see ＃3 ＊ ｜ x"));
-    QCOMPARE(lesson::HasNewWords(main->kewen), newWords);
-    QCOMPARE(DialogScript::last().text, lesson::ReplacedMarksMessage());
+    QCOMPARE(lessons::HasNewWords(main->kewen), newWords);
+    QCOMPARE(DialogScript::last().text, lessons::ReplacedMarksMessage());
     // In the edit panel too.
     f->Text3->setPlainText("A*B#C");
     f->Text4->setPlainText("甲#乙");
     f->Command14_Click();
-    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
-    const lesson::SentenceFields fields = lesson::CutRecord(record(main, 1));
+    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
+    const lessons::SentenceFields fields = lessons::CutRecord(record(main, 1));
     QCOMPARE(fields.english, QString("A＊B＃C"));
     QCOMPARE(fields.chinese, QString("甲＃乙"));
     QCOMPARE(fields.times()[3], 0.9);
@@ -929,7 +929,7 @@ void TestForm1::sentenceEditing()
     QCOMPARE(f->Label1[3].fore, kRed);
     QCOMPARE(f->Label4->text(), QString("请再说一遍？"));
     QCOMPARE(f->Text2->toPlainText(), QString("polite"));
-    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
+    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
     QCOMPARE(record(main, 4), QString("It's 5 o'clock.#五点钟了。#085090# #2.6#3.2#2.7#3.3"));
 }
 
@@ -1021,24 +1021,24 @@ void TestForm1::ctrlToggleWritesStar()
     ClickLabel(f, thisWord, Qt::LeftButton, Qt::ControlModifier);
     QVERIFY(f->Label1[thisWord].newWord);
     QCOMPARE(f->Label1[thisWord].fore, kRed);
-    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
+    QCOMPARE(lessons::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
     ClickLabel(f, handbag, Qt::RightButton, Qt::ControlModifier); // any button
-    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag?"));
+    QCOMPARE(lessons::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag?"));
     QCOMPARE(f->Label1[handbag].fore, QColor(Qt::black));
     // Not a word: nothing.
     ClickLabel(f, wordIndex(f, "?"), Qt::LeftButton, Qt::ControlModifier);
-    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag?"));
+    QCOMPARE(lessons::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag?"));
     // With new words not shown the toggle still works, on that word only.
     f->Image3_MouseUp();
     ClickLabel(f, handbag, Qt::LeftButton, Qt::ControlModifier);
-    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
-    QCOMPARE(lesson::SentenceCount(main->kewen), 5);
+    QCOMPARE(lessons::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
+    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
     // Without Ctrl, a click that would look the word up changes nothing.
     int lookups = 0;
     QObject::connect(f, &Form1::wordLookup, [&](int index, Qt::MouseButton) { lookups += index == thisWord; });
     ClickLabel(f, thisWord);
     QCOMPARE(lookups, 1);
-    QCOMPARE(lesson::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
+    QCOMPARE(lessons::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
 }
 
 void TestForm1::recorderButtons()

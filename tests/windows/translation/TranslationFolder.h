@@ -42,11 +42,11 @@ Form15 *Current();
 QPoint Centre(const LabelItem &item);
 // A press and release on item `index` of `array`, with the button and the
 // modifiers the mouse event carries.
-void Click(Form15 *f, lesson::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton,
+void Click(Form15 *f, lessons::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers mods = Qt::NoModifier);
-void DoubleClick(Form15 *f, lesson::LayoutArray array, int index);
+void DoubleClick(Form15 *f, lessons::LayoutArray array, int index);
 // The pointer moved onto item `index` of `array`, no button held.
-void Hover(Form15 *f, lesson::LayoutArray array, int index);
+void Hover(Form15 *f, lessons::LayoutArray array, int index);
 
 // The word labels with their underline shown, by caption.
 QStringList Underlined(Form15 *f);

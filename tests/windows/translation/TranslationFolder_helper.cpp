@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-using lesson::LayoutArray;
+using lessons::LayoutArray;
 
 namespace translationtest {
 

@@ -19,8 +19,8 @@
 #include <QtTest>
 
 using namespace translationtest;
-using lesson::LayoutArray;
-using lesson::LayoutStyle;
+using lessons::LayoutArray;
+using lessons::LayoutStyle;
 using platform::DialogScript;
 using platform::ToTwips;
 
@@ -109,7 +109,7 @@ void TestForm15::opensInEachMode()
     QCOMPARE(Forms::get<Form18>()->OpenLyWrite->text(), QString("打开拼写框"));
     QVERIFY(!f->Picture3->isVisible());
 
-    const lesson::LessonLayout &l = f->Layout;
+    const lessons::LessonLayout &l = f->Layout;
     QVERIFY2(l.complete, qPrintable(l.missing));
     QCOMPARE(l.style, mode == 1 ? LayoutStyle::FlowingText : LayoutStyle::SentenceList);
     QCOMPARE(l.sentenceCount(), 3);
@@ -122,7 +122,7 @@ void TestForm15::opensInEachMode()
 
     // What each mode hides: the Chinese in the panel's colour (3), the
     // English under covers (4), both greyed over (5).
-    const lesson::MaskGeometry &mask = lesson::TranslationWindow().mask;
+    const lessons::MaskGeometry &mask = lessons::TranslationWindow().mask;
     const int tail = Tails(f)[0];
     const int busy = WordIndex(f, "busy");
     const LabelItem &day = l.words[busy + 2];

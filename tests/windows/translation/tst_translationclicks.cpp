@@ -16,7 +16,7 @@
 #include <QtTest>
 
 using namespace translationtest;
-using lesson::LayoutArray;
+using lessons::LayoutArray;
 using platform::DialogScript;
 using platform::ToTwips;
 using playback::Playback;
@@ -83,8 +83,8 @@ void TestTranslationClicks::coverAndWordClicksReveal()
     Folder folder(mode);
     Form15 *f = Open();
     QVERIFY(f);
-    lesson::LessonLayout &l = f->Layout;
-    const QColor mask = lesson::TranslationWindow().mask.word;
+    lessons::LessonLayout &l = f->Layout;
+    const QColor mask = lessons::TranslationWindow().mask.word;
     const QColor hidden = mode == 4 ? QColor(Qt::white) : mask;
     const int went = WordIndex(f, "went"), early = WordIndex(f, "early"), busy = WordIndex(f, "busy");
     const int tail = Tails(f)[1];
@@ -154,7 +154,7 @@ void TestTranslationClicks::coverReleaseByButton()
     Folder folder(4);
     Form15 *f = Open();
     QVERIFY(f);
-    lesson::LessonLayout &l = f->Layout;
+    lessons::LessonLayout &l = f->Layout;
     const int k = WordIndex(f, word);
     QVERIFY(k > 0);
     // The cover lies over its word and takes the click.
@@ -194,7 +194,7 @@ void TestTranslationClicks::chineseLineAndBandToggles()
     Folder folder(mode);
     Form15 *f = Open();
     QVERIFY(f);
-    lesson::LessonLayout &l = f->Layout;
+    lessons::LessonLayout &l = f->Layout;
     const int tail = Tails(f)[1];
     if (!l.array(LayoutArray(array)).exists(tail) || !l.array(LayoutArray(array))[tail].visible)
         QSKIP("nothing to click in this mode");
