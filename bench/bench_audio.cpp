@@ -374,6 +374,27 @@ bool makeEngineFolder(const QString &folder, bool quietBefore = false)
     return component.open(QIODevice::WriteOnly) && component.write("[engine2]\r\ninstalled=1\r\n") > 0;
 }
 
+// The three lesson engines, by their stored code.
+const struct { const char *code, *name; } engines[] = {
+    {"1", "默认 (media player)"}, {"3", "备选1 (multimedia control)"}, {"2", "备选2 (second engine)"}};
+
+// A fresh playback on book 1, lesson 1 with the engine `code`, normal speed;
+// `settings` must outlive it.
+playback::Playback &startEngine(SettingsStore &settings, const char *code)
+{
+    settings.soption() = QString::fromLatin1(code);
+    settings.ppr() = "1";
+    settings.wpl() = "1";
+    settings.ctl() = "1";
+    playback::Playback::destroy();
+    playback::Playback &pb = playback::Playback::instance();
+    pb.setSettings(&settings);
+    pb.currentBook = [] { return 1; };
+    pb.currentLesson = [] { return 1; };
+    pb.StartEngine();
+    return pb;
+}
+
 void benchEngines()
 {
     if (QMediaDevices::defaultAudioOutput().isNull()) {
@@ -395,20 +416,9 @@ void benchEngines()
         std::printf("engines: skipped (parec on the sink's monitor unavailable)\n");
         return;
     }
-    const struct { const char *code, *name; } engines[] = {
-        {"1", "默认 (media player)"}, {"3", "备选1 (multimedia control)"}, {"2", "备选2 (second engine)"}};
     for (const auto &e : engines) {
         SettingsStore settings;
-        settings.soption() = QString::fromLatin1(e.code);
-        settings.ppr() = "1";
-        settings.wpl() = "1";
-        settings.ctl() = "1";
-        playback::Playback::destroy();
-        playback::Playback &pb = playback::Playback::instance();
-        pb.setSettings(&settings);
-        pb.currentBook = [] { return 1; };
-        pb.currentLesson = [] { return 1; };
-        pb.StartEngine();
+        playback::Playback &pb = startEngine(settings, e.code);
         bool ended = false;
         QObject::connect(&pb, &playback::Playback::segmentEnded, [&] { ended = true; });
         std::vector<double> past, reported, heard;
@@ -624,22 +634,11 @@ int benchBusy(bool build, bool hold)
     std::printf("busy machine: %s%s%s; one segment 2.000-3.500 s (1500 ms) played 30 times in a row per engine\n",
                 build ? "a clean clone building on every core beside" : "",
                 build && hold ? " and " : "", hold ? "the window thread held up 150 ms at random moments" : "");
-    const struct { const char *code, *name; } engines[] = {
-        {"1", "默认 (media player)"}, {"3", "备选1 (multimedia control)"}, {"2", "备选2 (second engine)"}};
     const int plays = 30;
     int result = 0;
     for (const auto &e : engines) {
         SettingsStore settings;
-        settings.soption() = QString::fromLatin1(e.code);
-        settings.ppr() = "1";
-        settings.wpl() = "1";
-        settings.ctl() = "1";
-        playback::Playback::destroy();
-        playback::Playback &pb = playback::Playback::instance();
-        pb.setSettings(&settings);
-        pb.currentBook = [] { return 1; };
-        pb.currentLesson = [] { return 1; };
-        pb.StartEngine();
+        playback::Playback &pb = startEngine(settings, e.code);
         bool ended = false;
         double endedAt = 0;
         QObject::connect(&pb, &playback::Playback::segmentEnded, [&] {
