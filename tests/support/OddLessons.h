@@ -6,6 +6,7 @@
 // Ctrl+click on `word` turns `from` into `to` and changes nothing else.
 #include <QList>
 #include <QString>
+#include <QTest>
 
 namespace testsupport {
 
@@ -51,6 +52,20 @@ inline QList<OddLesson> OddLessons()
         {"blanks and CR LF after the last *", two + QStringLiteral(" \t\r\n"), QStringLiteral("desk"),
          QStringLiteral("desk."), QStringLiteral("desk☆.")},
     };
+}
+
+// The rows of a window's table: every odd lesson in each of its display
+// modes 1 to `modes`.
+inline void AddOddLessonRows(int modes)
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    for (const OddLesson &l : OddLessons())
+        for (int mode = 1; mode <= modes; ++mode)
+            QTest::addRow("%s, mode %d", l.name, mode) << mode << l.text << l.word << l.from << l.to;
 }
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include "support/ProgramSession.h"
 #include "platform/audio/ManualAudio.h"
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -60,6 +61,12 @@ void Key(exercise::ExerciseWindow *w, Qt::Key key, Qt::KeyboardModifiers mods = 
 void Type(exercise::ExerciseWindow *w, const QString &text);
 // A press (and release) on word label i.
 void PressLabel(exercise::ExerciseWindow *w, int index, Qt::MouseButton button = Qt::LeftButton);
+// A click the learner makes between two keys: on one of `controls` (by
+// name), on the word label `word` ("word label"), on the bare word panel
+// ("body"), or a press dragged across it ("drag"). False when the control
+// is not on view.
+bool ClickTarget(exercise::ExerciseWindow *w, const QMap<QString, QWidget *> &controls, const QString &target,
+                 const QString &word);
 // Captions of the word labels, and the indexes of the blanks (text in the
 // background colour, underline shown).
 QStringList Captions(exercise::ExerciseWindow *w);

@@ -144,6 +144,24 @@ void PressLabel(exercise::ExerciseWindow *w, int index, Qt::MouseButton button)
     QTest::mouseClick(w->WordCanvas, button, Qt::NoModifier, at);
 }
 
+bool ClickTarget(exercise::ExerciseWindow *w, const QMap<QString, QWidget *> &controls, const QString &target,
+                 const QString &word)
+{
+    if (controls.contains(target)) {
+        if (!controls[target]->isVisible()) return false;
+        QTest::mouseClick(controls[target], Qt::LeftButton);
+    } else if (target == QLatin1String("word label")) {
+        PressLabel(w, LabelOf(w, word));
+    } else if (target == QLatin1String("body")) {
+        QTest::mouseClick(w->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+    } else {
+        QTest::mousePress(w->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+        QTest::mouseMove(w->WordCanvas, QPoint(340, 260));
+        QTest::mouseRelease(w->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(340, 260));
+    }
+    return true;
+}
+
 QStringList Captions(exercise::ExerciseWindow *w)
 {
     QStringList s;

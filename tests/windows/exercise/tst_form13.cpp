@@ -458,18 +458,7 @@ void TestForm13::typingBoxKeepsTheKeyboard()
         {"hint caption", f->Label14[4]}, {"check image", f->Image2[3]}, {"score caption", f->ScoreCaption},
         {"Chinese mask", f->Mask},       {"plays +", f->Command6},      {"plays -", f->Command8},
         {"pause +", f->Command10},       {"pause -", f->Command9}};
-    if (widgets.contains(target)) {
-        QVERIFY(widgets[target]->isVisible());
-        QTest::mouseClick(widgets[target], Qt::LeftButton);
-    } else if (target == "word label") {
-        PressLabel(f, LabelOf(f, "Anna"));
-    } else if (target == "body") {
-        QTest::mouseClick(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
-    } else {
-        QTest::mousePress(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
-        QTest::mouseMove(f->WordCanvas, QPoint(340, 260));
-        QTest::mouseRelease(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(340, 260));
-    }
+    QVERIFY2(ClickTarget(f, widgets, target, "Anna"), "the control is not on view");
     testsupport::Type(f, "od");
     QCOMPARE(f->Text1->text(), QString("good"));
     // The keys of the box still judge the word.

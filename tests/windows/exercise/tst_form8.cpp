@@ -564,18 +564,7 @@ void TestForm8::typingBoxKeepsTheKeyboard()
         {"plays +", f->Command6},        {"plays -", f->Command8},      {"pause +", f->Command10},
         {"pause -", f->Command9},        {"counter", f->Label7},        {"title", f->TitleLabel},
         {"minimise", f->Command7[4]}};
-    if (widgets.contains(target)) {
-        QVERIFY(widgets[target]->isVisible());
-        QTest::mouseClick(widgets[target], Qt::LeftButton);
-    } else if (target == "word label") {
-        PressLabel(f, LabelOf(f, "letters"));
-    } else if (target == "body") {
-        QTest::mouseClick(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
-    } else {
-        QTest::mousePress(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
-        QTest::mouseMove(f->WordCanvas, QPoint(340, 260));
-        QTest::mouseRelease(f->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(340, 260));
-    }
+    QVERIFY2(ClickTarget(f, widgets, target, "letters"), "the control is not on view");
     if (target == "minimise") {
         f->showNormal();
         testsupport::Activate(f);

@@ -430,14 +430,7 @@ void TestForm15::previousAndNextLesson()
 
 void TestForm15::oddLessonsComeBackAsTheyWere_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("to");
-    for (const testsupport::OddLesson &l : testsupport::OddLessons())
-        for (int mode = 1; mode <= 5; ++mode)
-            QTest::addRow("%s, mode %d", l.name, mode) << mode << l.text << l.word << l.from << l.to;
+    testsupport::AddOddLessonRows(5);
 }
 
 void TestForm15::oddLessonsComeBackAsTheyWere()
