@@ -197,8 +197,8 @@ void Form6::formLoad()
     const QString flag = f4 ? f4->RichTextBox6 : QString();
     if (flag != QLatin1String("0")) Picture2->setAutoLogin(true);
 
-    // This program keeps its own sounds and components in the program
-    // folder, where the original looked in the system folders.
+    // The program's own sounds and components stand in its own folder, not
+    // in a system folder, so one folder holds everything it needs.
     m_systemFolder = platform::ProgramFolder();
     windir = platform::ProgramFolder();
 
