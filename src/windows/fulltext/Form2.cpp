@@ -671,7 +671,7 @@ void Form2::showSentence(int tail)
     const lessons::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
-    Label12[9]->setText(exercise::ChineseMask(f.chinese));
+    Label12[9]->setText(lessons::ChineseMask(f.chinese));
     Label12[9]->setGeometry(Label17->geometry());
     showChineseLine(Check2 == 1);
     CurrentStart = segment.start;
