@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace exercise {
+namespace lessons {
 
 namespace {
 
@@ -473,4 +473,4 @@ int ResumeSentence(const QString &stored, int sentenceCount)
     return int(std::clamp<long long>(vb::RoundHalfEven(v), 1, sentenceCount));
 }
 
-} // namespace exercise
+} // namespace lessons

@@ -31,7 +31,7 @@
 //
 // The two windows differ in a few rules; ExerciseRules names each of them,
 // and FillInRules() and DictationRules() give each window its own set.
-namespace exercise {
+namespace lessons {
 
 struct ExerciseRules {
     bool newWordsOnly = false;          // only the words followed by "☆" are blanks
@@ -278,4 +278,4 @@ QString ChineseMask(const QString &chinese);
 // leaves the lesson (1 for a lesson without sentences).
 int ResumeSentence(const QString &stored, int sentenceCount);
 
-} // namespace exercise
+} // namespace lessons

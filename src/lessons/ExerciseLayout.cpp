@@ -3,7 +3,7 @@
 #include "platform/LabelArray.h"
 #include "platform/TextMeasure.h"
 
-namespace exercise {
+namespace lessons {
 
 namespace {
 
@@ -84,4 +84,4 @@ double CounterLeft(double captionLeft, double captionWidth, double numberWidth, 
     return captionLeft + captionWidth + (numberWidth > 110 ? wideGap : narrowGap);
 }
 
-} // namespace exercise
+} // namespace lessons

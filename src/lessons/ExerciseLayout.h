@@ -13,7 +13,7 @@ namespace platform { class TextMeasure; }
 // lies low, a merged phrase shown as one label over its tokens, and each
 // label's blank state shown by its colour and underline. The two windows
 // pass their own flow; all lengths are twips.
-namespace exercise {
+namespace lessons {
 
 struct ExerciseFlow {
     double wrapRight = 11200;  // a word whose right edge passes it starts a new line
@@ -52,4 +52,4 @@ std::optional<MarkerPlace> WordMarkerPlace(const LabelArray &labels, const Exerc
 double CounterLeft(double captionLeft, double captionWidth, double numberWidth, double wideGap,
                    double narrowGap);
 
-} // namespace exercise
+} // namespace lessons

@@ -3,7 +3,7 @@
 #include "platform/VbText.h"
 #include <cmath>
 
-namespace exercise {
+namespace lessons {
 
 namespace {
 
@@ -155,4 +155,4 @@ QVector<CurvePoint> CurvePoints(const QString &history, const CurveGeometry &g)
     return points;
 }
 
-} // namespace exercise
+} // namespace lessons

@@ -11,7 +11,7 @@
 // score, and a cleared history is "000" alone, which new scores follow
 // ("000085"). A `SentenceScore` is 10 .. 100; the `LessonScore` is the sum
 // of every sentence's latest score divided by the number of sentences.
-namespace exercise {
+namespace lessons {
 
 inline const QString NoScoreGroup = QStringLiteral("000");
 
@@ -68,4 +68,4 @@ struct CurvePoint {
 // plot's width are stored, the latest ones are drawn.
 QVector<CurvePoint> CurvePoints(const QString &history, const CurveGeometry &geometry);
 
-} // namespace exercise
+} // namespace lessons

@@ -64,7 +64,7 @@ void RepeatControl::decreaseInterval()
 
 void RepeatControl::applyInterval()
 {
-    if (m_timer) m_timer->setInterval(m_loop == LoopState::Off ? Playback::RepeatInterval(m_interval) : 0);
+    if (m_timer) m_timer->setInterval(m_held ? 0 : Playback::RepeatInterval(m_interval));
 }
 
 bool RepeatControl::replayOrFinished()
@@ -76,107 +76,22 @@ bool RepeatControl::replayOrFinished()
 void RepeatControl::cancelPendingRepeat()
 {
     if (m_timer) m_timer->setEnabled(false);
-    m_passEnded = false;
 }
 
-RepeatControl::ABOutcome RepeatControl::abPress(bool reading)
+void RepeatControl::holdRepeats(bool held)
 {
-    Playback &pb = Playback::instance();
-    ++m_abStep;
-    if (m_abStep == 1) {
-        if (!reading) return ABOutcome::StartNeedsReading;
-        pb.setSegmentStart(pb.LessonPosition());
-        return ABOutcome::StartMarked;
-    }
-    if (m_abStep == 2) {
-        if (!reading) return ABOutcome::EndNeedsReading;
-        pb.setSegmentEnd(pb.LessonPosition());
-        pb.StopPlayback();
-        return ABOutcome::EndMarked;
-    }
-    pb.PlaySegment();
-    return ABOutcome::Played;
-}
-
-void RepeatControl::abReset(const Segment &sentence)
-{
-    m_abStep = 0;
-    Playback::instance().restoreSegment(sentence);
-}
-
-RepeatControl::LoopState RepeatControl::abLoopPress(const Segment &sentence)
-{
-    Playback &pb = Playback::instance();
-    switch (m_loop) {
-    case LoopState::Off:
-        m_loop = LoopState::StartSet;
-        applyInterval();
-        m_loopStart = pb.LessonPosition();
-        break;
-    case LoopState::StartSet:
-        m_loop = LoopState::Looping;
-        m_loopEnd = pb.LessonPosition();
-        m_loopPlays[0] = pb.PlayNum;
-        m_loopPlays[1] = pb.rPlayNum;
-        // The sentence's play has ended by itself and its pause is under
-        // way: the stretch is set after the sentence was heard.
-        m_endInPause = !pb.segmentSounding() && m_timer && m_timer->enabled();
-        m_passEnded = false;
-        // The end watch of the engine in use ends each pass at the end
-        // point; the loop timer starts the next one.
-        QObject::disconnect(m_passWatch);
-        m_passWatch = connect(&pb, &Playback::segmentEnded, this, [this] {
-            if (m_loop == LoopState::Looping) m_passEnded = true;
-        });
-        pb.setSegmentStart(m_loopStart);
-        pb.setSegmentEnd(m_loopEnd);
-        // An empty stretch (both points where a stopped sound stood) plays
-        // nothing.
-        if (m_loopEnd > m_loopStart) pb.PlaySegment();
-        if (m_loopTimer) m_loopTimer->setEnabled(true);
-        break;
-    case LoopState::Looping: {
-        const bool ended = m_passEnded;
-        abLoopReset();
-        // A repeat or move on woken by a pass must not act on the sentence.
-        if (m_timer) m_timer->setEnabled(false);
-        pb.restoreSegment(sentence);
-        // The passes of the stretch are no plays of the sentence.
-        pb.PlayNum = m_loopPlays[0];
-        pb.rPlayNum = m_loopPlays[1];
-        if (m_endInPause) {
-            // The end point was taken in the pause after the sentence: it
-            // has been heard, and its pause starts now, after which it
-            // plays again or the next one comes, as after any play.
-            pb.StopPlayback();
-            if (m_timer) m_timer->setEnabled(true);
-        } else if (ended) {
-            pb.PlayFrom(m_loopEnd);
-        }
-        // Otherwise a pass still sounding plays on to the sentence's end by
-        // itself, and an empty stretch (the sound stopped by hand) stays
-        // silent.
-        break;
-    }
-    }
-    return m_loop;
-}
-
-void RepeatControl::abLoopTick()
-{
-    if (m_loop != LoopState::Looping || !m_passEnded) return;
-    m_passEnded = false;
-    Playback::instance().PlaySegment();
-}
-
-void RepeatControl::abLoopReset()
-{
-    if (m_loopTimer) m_loopTimer->setEnabled(false);
-    QObject::disconnect(m_passWatch);
-    m_passEnded = false;
-    if (m_loop == LoopState::Off) return;
-    m_loop = LoopState::Off;
+    m_held = held;
     applyInterval();
+}
+
+bool RepeatControl::repeatPending() const
+{
+    return m_timer && m_timer->enabled();
+}
+
+void RepeatControl::startPause()
+{
+    if (m_timer) m_timer->setEnabled(true);
 }
 
 } // namespace playback

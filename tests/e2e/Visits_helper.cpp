@@ -379,7 +379,7 @@ Visit DictationWindow()
         const int k = w->Cursor.number();
         while (BlanksLeft(w) > 0) E2E_STEP(FillCurrentBlank(w));
         QCOMPARE(w->Label9->text(), QStringLiteral("100"));
-        ExpectedRecord(s, k).scores += exercise::ScoreGroup(100);
+        ExpectedRecord(s, k).scores += lessons::ScoreGroup(100);
     };
     return v;
 }

@@ -2,7 +2,7 @@
 #include "lessons/Exercise.h"
 #include <QtTest>
 
-using namespace exercise;
+using namespace lessons;
 
 namespace {
 

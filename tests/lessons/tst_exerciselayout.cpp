@@ -5,7 +5,7 @@
 #include "platform/TextMeasure.h"
 #include <QtTest>
 
-using namespace exercise;
+using namespace lessons;
 
 namespace {
 // 100 twips a character, lines 240 high.

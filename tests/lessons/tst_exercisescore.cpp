@@ -1,7 +1,7 @@
 #include "lessons/ExerciseScore.h"
 #include <QtTest>
 
-using namespace exercise;
+using namespace lessons;
 
 namespace {
 

@@ -14,7 +14,7 @@ private slots:
     void storedIntervalSetsTheTimer();
     void steppersKeepTheirBounds_data();
     void steppersKeepTheirBounds();
-    void pointsNeedASoundingSentence();
+    void heldRepeatsStayQuiet();
 };
 
 void TestRepeatControl::storedTextsStayUntilChanged_data()
@@ -98,15 +98,26 @@ void TestRepeatControl::steppersKeepTheirBounds()
     QCOMPARE(r.intervalText(), intervalDown);
 }
 
-void TestRepeatControl::pointsNeedASoundingSentence()
+void TestRepeatControl::heldRepeatsStayQuiet()
 {
-    VbTimer timer(nullptr, "Timer1");
+    // While held (an A-B loop is set) the pause may still be changed on its
+    // counter, but the repeat timer must not fire until the hold ends.
+    VbTimer timer(nullptr, "Timer6");
     RepeatControl r(&timer);
-    QCOMPARE(r.abPress(false), RepeatControl::ABOutcome::StartNeedsReading);
-    QCOMPARE(r.abStep(), 1);
-    QCOMPARE(r.abPress(false), RepeatControl::ABOutcome::EndNeedsReading);
-    r.abClear();
-    QCOMPARE(r.abStep(), 0);
+    r.load("2", "1");
+    r.applyInterval();
+    r.holdRepeats(true);
+    QCOMPARE(timer.interval(), 0);
+    r.increaseInterval();
+    QCOMPARE(r.intervalText(), QString("2"));
+    QCOMPARE(timer.interval(), 0);
+    r.startPause();
+    QVERIFY(r.repeatPending());
+    QVERIFY(!timer.tick());
+    r.holdRepeats(false);
+    QCOMPARE(timer.interval(), 2010);
+    r.cancelPendingRepeat();
+    QVERIFY(!r.repeatPending());
 }
 
 QTEST_MAIN(TestRepeatControl)

@@ -19,8 +19,8 @@ void OpenFillInWindow()
 
 void WordNextLesson()
 {
-    lessons::ChangeLesson(
-        lessons::LessonStep::Next, [] { if (Form8 *w = Forms::find<Form8>()) w->ExitWord(); },
+    practice::ChangeLesson(
+        practice::LessonStep::Next, [] { if (Form8 *w = Forms::find<Form8>()) w->ExitWord(); },
         [](bool) {
             if (lessons::HasNewWords(Forms::get<Form6>()->kewen)) PracticeWindow::Reopen<Form8>();
             else platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
@@ -34,7 +34,7 @@ void OpenDictationWindow()
 
 void WriteNextLesson()
 {
-    PracticeWindow::StepLesson<Form13>(lessons::LessonStep::Next);
+    PracticeWindow::StepLesson<Form13>(practice::LessonStep::Next);
 }
 
 void rl()

@@ -178,7 +178,7 @@ void ExerciseWindow::buildControls()
     // The marker of the current blank.
     Picture5 = new ui::Area(this, QColor(128, 128, 64));
     Picture5->setObjectName(QStringLiteral("Picture5"));
-    Picture5->setGeometry(-Twips(700), 0, Twips(MarkerSize), Twips(MarkerSize));
+    Picture5->setGeometry(-Twips(700), 0, Twips(lessons::MarkerSize), Twips(lessons::MarkerSize));
     Picture5->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // Hint captions with their check images.
@@ -437,7 +437,7 @@ void ExerciseWindow::BuildExercise()
     Label4->setToolTip(Ex.SenChinese());
     applyChineseSetting();
     Mask->setWordWrap(Label4->wordWrap());
-    Mask->setText(ChineseMask(Ex.SenChinese()));
+    Mask->setText(lessons::ChineseMask(Ex.SenChinese()));
     Mask->resize(Label4->size());
     Hints->placeAt(Label4->y() + Label4->height() + Twips(120));
 
@@ -449,10 +449,10 @@ void ExerciseWindow::BuildExercise()
     placeCounter();
 
     // The words.
-    ExerciseFlow flow;
+    lessons::ExerciseFlow flow;
     flow.liftLimit = m_design.liftLimit;
     flow.barWidth = m_barWidth;
-    LayoutExercise(Label1, Line1, Ex, flow, platform::FontMeasure(Label1.templ().font));
+    lessons::LayoutExercise(Label1, Line1, Ex, flow, platform::FontMeasure(Label1.templ().font));
     WordCanvas->refresh();
     DrawScoreCurve();
     Picture3->hide();
@@ -491,14 +491,14 @@ void ExerciseWindow::placeCounter()
     };
     Label7->adjustSize();
     Label6->adjustSize();
-    const double number = CounterLeft(platform::ToTwips(CounterCaptions[0]->x()),
+    const double number = lessons::CounterLeft(platform::ToTwips(CounterCaptions[0]->x()),
                                       platform::ToTwips(CounterCaptions[0]->width()),
                                       platform::ToTwips(Label7->width()), m_design.numberWideGap,
                                       m_design.numberNarrowGap);
     Label7->move(Twips(number), Label7->y());
     after(Label7, CounterCaptions[1], 2);
     after(CounterCaptions[1], CounterCaptions[2], 2);
-    const double count = CounterLeft(platform::ToTwips(CounterCaptions[2]->x()),
+    const double count = lessons::CounterLeft(platform::ToTwips(CounterCaptions[2]->x()),
                                      platform::ToTwips(CounterCaptions[2]->width()),
                                      platform::ToTwips(Label6->width()), 40, 70);
     Label6->move(Twips(count), Label6->y());
@@ -636,18 +636,18 @@ bool ExerciseWindow::Text1_KeyPress(QKeyEvent *e)
     InputOrigin = 1;
     QString before = Text1->text();
     before.truncate(Text1->hasSelectedText() ? Text1->selectionStart() : Text1->cursorPosition());
-    const KeyOutcome k = Ex.classifyKey(ch, before);
+    const lessons::KeyOutcome k = Ex.classifyKey(ch, before);
     if (k.clickSound) playKeyClick();
     switch (k.action) {
-    case KeyAction::Drop:
+    case lessons::KeyAction::Drop:
         return true;
-    case KeyAction::Submit:
+    case lessons::KeyAction::Submit:
         CheckWord();
         return true;
-    case KeyAction::NextSentence:
+    case lessons::KeyAction::NextSentence:
         Command1_Click();
         return true;
-    case KeyAction::Type:
+    case lessons::KeyAction::Type:
         break;
     }
     return false;
@@ -690,7 +690,7 @@ void ExerciseWindow::Text1_Change()
     showMatchMark(true);
     if (!exerciseRules().typedTextChoosesBlank) return;
     // The word spelled in full: its information, free of charge.
-    const HintOutcome out = Ex.fullMatchInfo(main().ciku);
+    const lessons::HintOutcome out = Ex.fullMatchInfo(main().ciku);
     showOutcome(out);
     Hints->hidePrompt();
     Hints->layoutRow();
@@ -701,17 +701,17 @@ void ExerciseWindow::CheckWord()
     if (!Ex.blankLeft()) return;
     // Marks a pasted text may hold are dropped from the box first; where the
     // typed text picks its blank, the cleaned text picks it.
-    const QString cleaned = WithoutSubmitMarks(Text1->text());
+    const QString cleaned = lessons::WithoutSubmitMarks(Text1->text());
     if (cleaned != Text1->text()) Text1->setText(cleaned);
     applyCheck(Ex.checkWord(Text1->text()));
 }
 
-void ExerciseWindow::applyCheck(const CheckResult &r)
+void ExerciseWindow::applyCheck(const lessons::CheckResult &r)
 {
     if (!r.checked) return;
     if (r.right) {
         playRightWord();
-        ShowBlanks(Label1, Line1, Ex);
+        lessons::ShowBlanks(Label1, Line1, Ex);
         WordCanvas->refresh();
         Text1->clear();
         ClearHints();
@@ -760,7 +760,7 @@ void ExerciseWindow::ScoreSentence(int score)
 
 void ExerciseWindow::MoveWordMarker()
 {
-    if (const auto place = WordMarkerPlace(Label1, Ex)) {
+    if (const auto place = lessons::WordMarkerPlace(Label1, Ex)) {
         Picture5->move(Twips(place->left), Twips(place->top));
         Picture5->show();
     } else {
@@ -778,7 +778,7 @@ void ExerciseWindow::ClearHints()
     Command15->setEnabled(true);
 }
 
-void ExerciseWindow::showOutcome(const HintOutcome &out)
+void ExerciseWindow::showOutcome(const lessons::HintOutcome &out)
 {
     Hints->showHints(out);
     if (out.soundDelayed) {
@@ -802,7 +802,7 @@ void ExerciseWindow::ShowHint()
 
 void ExerciseWindow::AutoHints()
 {
-    const AutoHintFlags flags = autoHintFlags();
+    const lessons::AutoHintFlags flags = autoHintFlags();
     if (Ex.blankLeft() && std::any_of(flags.begin(), flags.end(), [](bool f) { return f; })) {
         showOutcome(Ex.autoHints(flags, main().ciku));
         Hints->hidePrompt();
@@ -860,14 +860,14 @@ void ExerciseWindow::setCheckImage(int code, bool on)
 void ExerciseWindow::DrawScoreCurve()
 {
     Picture3->Picture1->draw(Ex.SenScores());
-    Label9->setText(LatestScoreText(Ex.SenScores()));
+    Label9->setText(lessons::LatestScoreText(Ex.SenScores()));
     Label9->adjustSize();
 }
 
 void ExerciseWindow::ComputeLessonScore()
 {
     // A lesson without sentences keeps the score shown.
-    if (const auto score = LessonScore(main().kewen)) {
+    if (const auto score = lessons::LessonScore(main().kewen)) {
         Label18->setText(QString::number(*score));
         Label18->adjustSize();
     }
@@ -876,8 +876,8 @@ void ExerciseWindow::ComputeLessonScore()
 void ExerciseWindow::ShowLessonScore()
 {
     playback::Playback::instance().StopPlayback();
-    platform::MsgBox(LessonScoreMessage(Label18->text()), platform::vbOKOnly | platform::vbInformation,
-                     LessonScoreTitle);
+    platform::MsgBox(lessons::LessonScoreMessage(Label18->text()), platform::vbOKOnly | platform::vbInformation,
+                     lessons::LessonScoreTitle);
     Text1->setFocus();
 }
 

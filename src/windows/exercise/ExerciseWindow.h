@@ -48,10 +48,10 @@ public:
     ~ExerciseWindow() override;
 
     // ---- State of the current sentence
-    Exercise Ex;                  // the attempt: tokens, blanks, costs
+    lessons::Exercise Ex;          // the attempt: tokens, blanks, costs
     lessons::RecordCursor Cursor;  // the current record in kewen
     playback::RepeatControl *Repeat = nullptr; // Label12 plays, Label13 pause
-    AutoFillHold Hold;
+    lessons::AutoFillHold Hold;
     int HintCode = 0;
     int InputOrigin = 0;          // the last change of the box: 1 a key, 2 the auto-fill
     int Check3 = 1;               // "显示中文句子": 1 the Chinese line, 0 its mask
@@ -128,14 +128,14 @@ public:
 
 protected:
     // ---- What each window does its own way
-    virtual ExerciseRules exerciseRules() const = 0;
+    virtual lessons::ExerciseRules exerciseRules() const = 0;
     // The walk visits only the sentences holding "☆".
     virtual bool starredWalk() const { return false; }
     // After the last sentence with "自动跳转下一课" ticked: the next lesson.
     virtual void nextLessonAtEnd() = 0;
     // The last steps of a build (playing, buttons).
     virtual void afterBuild() {}
-    virtual AutoHintFlags autoHintFlags() const { return {}; }
+    virtual lessons::AutoHintFlags autoHintFlags() const { return {}; }
     // The sounds of a key, of a right word, and of the sentence's last
     // blank typed (with whatever else the window does then).
     virtual void playKeyClick() = 0;
@@ -200,10 +200,10 @@ private:
     void placeAroundText();
     void placeCounter();
     // The visible steps of a judged word.
-    void applyCheck(const CheckResult &r);
+    void applyCheck(const lessons::CheckResult &r);
     void ScoreSentence(int score);
     bool Text1_KeyPress(QKeyEvent *e);
-    void showOutcome(const HintOutcome &out);
+    void showOutcome(const lessons::HintOutcome &out);
 
     double m_barWidth = 0;        // "|" in the words' font, twips
     double m_chineseLine = 0;     // one line of the Chinese line, twips

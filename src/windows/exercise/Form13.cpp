@@ -155,9 +155,9 @@ void Form13::settingsIconClicked()
 
 // ---- The exercise, the dictation way ----------------------------------------------------
 
-exercise::ExerciseRules Form13::exerciseRules() const
+lessons::ExerciseRules Form13::exerciseRules() const
 {
-    return exercise::DictationRules();
+    return lessons::DictationRules();
 }
 
 void Form13::afterBuild()
@@ -213,7 +213,7 @@ void Form13::SaveSenRecord()
 void Form13::ClearAll()
 {
     Form6 &f6 = main();
-    f6.kewen = exercise::ClearScores(f6.kewen);
+    f6.kewen = lessons::ClearScores(f6.kewen);
 }
 
 void Form13::wordLabelPressed(int index, Qt::MouseButton)

@@ -40,7 +40,7 @@ public:
     lookup::WordPopup *Picture6 = nullptr;  // look-up of a word of a finished sentence
 
 protected:
-    exercise::ExerciseRules exerciseRules() const override;
+    lessons::ExerciseRules exerciseRules() const override;
     void nextLessonAtEnd() override;
     void afterBuild() override;
     void playKeyClick() override;

@@ -177,12 +177,12 @@ void Form8::settingsIconClicked()
 
 // ---- The exercise, the fill-in way -----------------------------------------------------
 
-exercise::ExerciseRules Form8::exerciseRules() const
+lessons::ExerciseRules Form8::exerciseRules() const
 {
-    return exercise::FillInRules(TestMode, NewWordsOnly == 1);
+    return lessons::FillInRules(TestMode, NewWordsOnly == 1);
 }
 
-exercise::AutoHintFlags Form8::autoHintFlags() const
+lessons::AutoHintFlags Form8::autoHintFlags() const
 {
     return Option5;
 }
@@ -236,8 +236,8 @@ void Form8::wordLabelPressed(int index, Qt::MouseButton button)
     if (button != Qt::LeftButton) return;
     DonePrompt->hide();
     Hints->setStatus(QStringLiteral("(按相应键可提示)"));
-    const exercise::ClickResult r = Ex.clickWord(index);
-    exercise::ShowBlanks(Label1, Line1, Ex);
+    const lessons::ClickResult r = Ex.clickWord(index);
+    lessons::ShowBlanks(Label1, Line1, Ex);
     WordCanvas->refresh();
     MoveWordMarker();
     if (r.runAutoHints) AutoHints();
@@ -295,7 +295,7 @@ void Form8::Image2_MouseUp(int code)
     if (Option5[code]) {
         ShowHint();
     } else {
-        if (code == exercise::HintSentence) Hints->sentencePanel()->hide();
+        if (code == lessons::HintSentence) Hints->sentencePanel()->hide();
         if (QLabel *l = Hints->label(code)) l->clear();
         Hints->layoutRow();
     }

@@ -35,7 +35,7 @@ public:
     // ---- Modes
     bool TestMode = false;        // Option4 "测试模式"; otherwise Option3 "练习模式"
     int NewWordsOnly = 0;         // 1: "写生词", the new words only; 0: "写整句"
-    exercise::AutoHintFlags Option5{}; // the hints shown by themselves (practice mode)
+    lessons::AutoHintFlags Option5{}; // the hints shown by themselves (practice mode)
 
     void Option1_MouseUp();       // "写生词"
     void Option2_MouseUp();       // "写整句"
@@ -52,11 +52,11 @@ public:
     VbTimer *Timer7 = nullptr;
 
 protected:
-    exercise::ExerciseRules exerciseRules() const override;
+    lessons::ExerciseRules exerciseRules() const override;
     bool starredWalk() const override { return NewWordsOnly == 1; }
     void nextLessonAtEnd() override;
     void afterBuild() override;
-    exercise::AutoHintFlags autoHintFlags() const override;
+    lessons::AutoHintFlags autoHintFlags() const override;
     void playKeyClick() override;
     void playRightWord() override;
     void sentenceCompleted() override;

@@ -107,12 +107,12 @@ void HintRow::clear()
     m_sentence->hide();
 }
 
-void HintRow::showHints(const HintOutcome &out)
+void HintRow::showHints(const lessons::HintOutcome &out)
 {
     for (int i = 3; i <= 12; ++i) {
         if (!out.text[i]) continue;
         m_labels[i]->setText(*out.text[i]);
-        if (i == SlotSentence) m_labels[i]->setToolTip(*out.text[i]);
+        if (i == lessons::SlotSentence) m_labels[i]->setToolTip(*out.text[i]);
         else fit(m_labels[i]);
     }
     if (out.showSentencePanel) {

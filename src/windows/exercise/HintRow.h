@@ -29,7 +29,7 @@ public:
     // first row again, the sentence panel hidden.
     void clear();
     // The captions a hint gives; the sentence panel shows with the sentence.
-    void showHints(const HintOutcome &out);
+    void showHints(const lessons::HintOutcome &out);
     void hidePrompt();
     void setStatus(const QString &text);
     // Packs the first row from left to right (an empty label takes no room)

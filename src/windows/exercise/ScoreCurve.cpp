@@ -25,9 +25,9 @@ CurvePlot::CurvePlot(QWidget *parent, double templateLeft) : QWidget(parent), m_
     setObjectName(QStringLiteral("Picture1"));
 }
 
-CurveGeometry CurvePlot::geometry() const
+lessons::CurveGeometry CurvePlot::geometry() const
 {
-    CurveGeometry g;
+    lessons::CurveGeometry g;
     g.templateLeft = m_templateLeft;
     g.plotWidth = platform::ToTwips(width());
     g.plotHeight = platform::ToTwips(height());
@@ -36,7 +36,7 @@ CurveGeometry CurvePlot::geometry() const
 
 void CurvePlot::draw(const QString &history)
 {
-    m_points = CurvePoints(history, geometry());
+    m_points = lessons::CurvePoints(history, geometry());
     update();
 }
 
@@ -63,13 +63,13 @@ void CurvePlot::paintEvent(QPaintEvent *)
 
     const QColor ink = look::AccentDark();
     p.setPen(QPen(look::Accent(), 1.6));
-    for (const CurvePoint &pt : std::as_const(m_points)) {
+    for (const lessons::CurvePoint &pt : std::as_const(m_points)) {
         if (pt.joined) p.drawLine(QPointF(pt.lineX1 / 15.0, pt.lineY1 / 15.0), QPointF(pt.lineX2 / 15.0, pt.lineY2 / 15.0));
     }
     QFont label(QStringLiteral("新宋体"));
     label.setPointSizeF(9);
     p.setFont(label);
-    for (const CurvePoint &pt : std::as_const(m_points)) {
+    for (const lessons::CurvePoint &pt : std::as_const(m_points)) {
         const QPointF centre((pt.left + 37) / 15.0, (pt.top + 37) / 15.0);
         p.setPen(QPen(ink, 1.2));
         p.setBrush(Qt::white);

@@ -20,15 +20,15 @@ public:
     CurvePlot(QWidget *parent, double templateLeft);
     // Draws a history; the points drawn.
     void draw(const QString &history);
-    const QVector<CurvePoint> &points() const { return m_points; }
-    CurveGeometry geometry() const;
+    const QVector<lessons::CurvePoint> &points() const { return m_points; }
+    lessons::CurveGeometry geometry() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     double m_templateLeft;
-    QVector<CurvePoint> m_points;
+    QVector<lessons::CurvePoint> m_points;
 };
 
 // The curve panel "本句成绩进步曲线": the plot, the lesson-score button, two

@@ -14,6 +14,7 @@
 #include "platform/VbTimer.h"
 #include "platform/audio/InterfaceSound.h"
 #include "playback/Playback.h"
+#include "playback/ABLoop.h"
 #include "playback/RepeatControl.h"
 #include "ui/Form18.h"
 #include "ui/LessonPanel.h"
@@ -204,7 +205,7 @@ void Form2::buildControls()
     Timer2->setInterval(500);
     Timer2->onTimer = [this] { Timer2_Timer(); };
     Repeat = new playback::RepeatControl(Timer6, this);
-    Repeat->setLoopTimer(Timer1);
+    abLoop = new playback::ABLoop(Repeat, Timer1, this);
     connect(Repeat, &playback::RepeatControl::countChanged, this, [this] { Label9->setText(Repeat->countText()); });
     connect(Repeat, &playback::RepeatControl::intervalChanged, this,
             [this] { Label13->setText(Repeat->intervalText()); });
@@ -670,7 +671,7 @@ void Form2::showSentence(int tail)
     const lessons::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
-    Label12[9]->setText(exercise::ChineseMask(f.chinese));
+    Label12[9]->setText(lessons::ChineseMask(f.chinese));
     Label12[9]->setGeometry(Label17->geometry());
     showChineseLine(Check2 == 1);
     CurrentStart = segment.start;
@@ -710,7 +711,7 @@ void Form2::SelectSentence(int index)
     Label16->clear();
     // A sentence chosen ends an A-B loop, and the pause between repeats
     // is back.
-    Repeat->abLoopReset();
+    abLoop->reset();
     Command6->setEnabled(false);
     // In the mode that hides the English the sentence's words are hidden
     // again.
@@ -743,8 +744,8 @@ void Form2::Image8_MouseUp(int index)
     // A repeat still pending for the sentence before, and an A-B loop,
     // would act on this one.
     Timer6->setEnabled(false);
-    if (Repeat->abLoopState() != playback::RepeatControl::LoopState::Off) {
-        Repeat->abLoopReset();
+    if (abLoop->state() != playback::ABLoop::State::Off) {
+        abLoop->reset();
         Label16->clear();
     }
     const int tail = lessons::SentenceAt(Layout, index).tail;
@@ -769,8 +770,10 @@ void Form2::Picture6_Click()
 {
     Picture4->hide();
     playback::Playback::instance().StopPlayback();
-    // A repeat waiting in the pause would start the sound again.
+    // A repeat waiting in the pause, or an A-B pass waiting to play again,
+    // would start the sound again.
     Repeat->cancelPendingRepeat();
+    abLoop->cancelPendingPass();
     lessons::HideUnderlines(Layout);
     refreshPanel();
     focusHolder();
@@ -798,22 +801,22 @@ bool Form2::abEnabled() const
 
 void Form2::Command6_Click()
 {
-    Repeat->abLoopPress({CurrentStart, CurrentEnd});
+    abLoop->press({CurrentStart, CurrentEnd});
     showABState();
 }
 
 void Form2::showABState()
 {
-    switch (Repeat->abLoopState()) {
-    case playback::RepeatControl::LoopState::StartSet: Label16->setText(QStringLiteral("A-")); break;
-    case playback::RepeatControl::LoopState::Looping: Label16->setText(QStringLiteral("A-B")); break;
-    case playback::RepeatControl::LoopState::Off: Label16->clear(); break;
+    switch (abLoop->state()) {
+    case playback::ABLoop::State::StartSet: Label16->setText(QStringLiteral("A-")); break;
+    case playback::ABLoop::State::Looping: Label16->setText(QStringLiteral("A-B")); break;
+    case playback::ABLoop::State::Off: Label16->clear(); break;
     }
 }
 
 void Form2::Timer1_Timer()
 {
-    Repeat->abLoopTick();
+    abLoop->tick();
 }
 
 void Form2::Form_KeyDown(int key)

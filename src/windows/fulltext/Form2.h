@@ -17,7 +17,7 @@ class ImageButton;
 class VbTimer;
 
 namespace lookup { class WordPopup; }
-namespace playback { class RepeatControl; }
+namespace playback { class ABLoop; class RepeatControl; }
 namespace ui {
 class ClickLabel;
 class LessonPanel;
@@ -107,7 +107,8 @@ public:
     double CurrentStart = 0, CurrentEnd = 0; // seconds, the voice in use
     bool CtrlHeld = false;
     int Check2 = 0;               // the Chinese of the current sentence shown (1) or masked
-    playback::RepeatControl *Repeat = nullptr; // RepeatCount (Label9), IntervalSeconds (Label13), A-B
+    playback::RepeatControl *Repeat = nullptr; // RepeatCount (Label9), IntervalSeconds (Label13)
+    playback::ABLoop *abLoop = nullptr;         // the A-B key's loop, on the loop timer (Timer1)
     // The A-B key acts (Command6 enabled).
     bool abEnabled() const;
     // The new-word colour as the swatch shows it (the near-black of hidden

@@ -10,12 +10,12 @@ Form2 *OpenFullTextWindow()
 
 void AllNextLesson()
 {
-    PracticeWindow::StepLesson<Form2>(lessons::LessonStep::Next);
+    PracticeWindow::StepLesson<Form2>(practice::LessonStep::Next);
 }
 
 void AllLastLesson()
 {
-    PracticeWindow::StepLesson<Form2>(lessons::LessonStep::Previous);
+    PracticeWindow::StepLesson<Form2>(practice::LessonStep::Previous);
 }
 
 } // namespace fulltext

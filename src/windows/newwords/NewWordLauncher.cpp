@@ -29,8 +29,8 @@ Form12 *OpenNewWordWindow()
 
 void KeyNextLesson()
 {
-    lessons::ChangeLesson(
-        lessons::LessonStep::Next, [] { if (Form12 *w = Forms::find<Form12>()) w->ExitKey(); },
+    practice::ChangeLesson(
+        practice::LessonStep::Next, [] { if (Form12 *w = Forms::find<Form12>()) w->ExitKey(); },
         [](bool opened) {
             // No next lesson to open: the window goes on from the first word
             // of the lesson it left, so that the automatic reading does not

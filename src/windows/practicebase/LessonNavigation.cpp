@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include <QLabel>
 
-namespace lessons {
+namespace practice {
 
 namespace {
 // Marks the lesson step waiting for the dialogs to close.
@@ -39,10 +39,10 @@ bool ChangeLesson(LessonStep step, const std::function<void()> &close,
         // lesson selected, and the open lesson's title follows its entry.
         emit app::Hub::instance().reviewDue();
         const int book = main->CurrentBook;
-        const QStringList titles = LoadTitleList(book);
+        const QStringList titles = lessons::LoadTitleList(book);
         const int count = int(titles.size());
         int index = count > 0 ? 0 : -1;
-        const int at = ListIndexOfLesson(book, main->CurrentLesson);
+        const int at = lessons::ListIndexOfLesson(book, main->CurrentLesson);
         if (at >= -1 && at < count) index = at;
         if (index >= 0) main->Label1->setText(titles.at(index));
         main->setVisible(false);
@@ -58,7 +58,7 @@ bool ChangeLesson(LessonStep step, const std::function<void()> &close,
                 platform::MsgBox(QStringLiteral("当前已经是第1课"), platform::vbInformation,
                                  QStringLiteral("提示"));
             }
-            opened = main->OpenLesson(LessonAtListIndex(book, index), titles.at(index));
+            opened = main->OpenLesson(lessons::LessonAtListIndex(book, index), titles.at(index));
         }
         if (!opened) main->KeepOpenLesson();
     }
@@ -68,4 +68,4 @@ bool ChangeLesson(LessonStep step, const std::function<void()> &close,
     return opened;
 }
 
-} // namespace lessons
+} // namespace practice

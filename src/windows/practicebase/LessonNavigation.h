@@ -6,7 +6,7 @@
 // lesson, move the lesson chooser's selection one title on (or back), open
 // that lesson, open the window again. Each window's next-lesson procedure
 // passes only its own close and reopen steps.
-namespace lessons {
+namespace practice {
 
 enum class LessonStep { Next, Previous };
 
@@ -25,4 +25,4 @@ bool ChangeLesson(LessonStep step, const std::function<void()> &close,
                   const std::function<void(bool opened)> &reopen,
                   const std::function<bool()> &stillOpen = {});
 
-} // namespace lessons
+} // namespace practice

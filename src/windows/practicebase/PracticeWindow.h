@@ -81,14 +81,14 @@ public:
         return w;
     }
     // The next (or previous) lesson: the window closes by its exit steps,
-    // the lesson changes (lessons::ChangeLesson) and the window opens again.
+    // the lesson changes (practice::ChangeLesson) and the window opens again.
     // `notOpened` runs when no lesson could be opened, before the window
     // opens again on the lesson it left; `reopened` after it has opened again.
     template <class W>
-    static bool StepLesson(lessons::LessonStep step, const std::function<void()> &notOpened = {},
+    static bool StepLesson(practice::LessonStep step, const std::function<void()> &notOpened = {},
                            const std::function<void()> &reopened = {})
     {
-        return lessons::ChangeLesson(
+        return practice::ChangeLesson(
             step, [] { if (W *w = Forms::find<W>()) w->exitWindow(); },
             [notOpened, reopened](bool opened) {
                 if (!opened && notOpened) notOpened();

@@ -13,6 +13,7 @@
 #include "platform/VbText.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
+#include "playback/ABPoints.h"
 #include "playback/RepeatControl.h"
 #include "ui/Form18.h"
 #include "ui/Pictures.h"
@@ -433,6 +434,7 @@ void Form1::buildControls()
     Timer1->setInterval(2111);
     Timer1->onTimer = [this] { Timer1_Timer(); };
     Repeat = new playback::RepeatControl(Timer1, this);
+    abPoints = std::make_unique<playback::ABPoints>();
     connect(Repeat, &playback::RepeatControl::countChanged, this, [this] { Label12->setText(Repeat->countText()); });
     connect(Repeat, &playback::RepeatControl::intervalChanged, this,
             [this] { Label13->setText(Repeat->intervalText()); });
@@ -685,7 +687,7 @@ void Form1::mkd()
 
     // A-B points belong to one sentence; its bounds are kept for when they
     // are cleared.
-    Repeat->abClear();
+    abPoints->clear();
     SavedSenStart = segment.start;
     SavedSenEnd = segment.end;
     Picture9->hide();
@@ -795,7 +797,7 @@ void Form1::Command4_Click()
     playback::Playback &pb = playback::Playback::instance();
     pb.restoreSegment({SavedSenStart, SavedSenEnd});
     pb.PlaySegment();
-    Repeat->abClear();
+    abPoints->clear();
     setFocusToSpelling();
 }
 
@@ -826,7 +828,7 @@ void Form1::Command9_Click()
 
 int Form1::abStep() const
 {
-    return Repeat->abStep();
+    return abPoints->step();
 }
 
 void Form1::placeCounter()
@@ -1130,24 +1132,24 @@ void Form1::Image5_Click()
 {
     const int d = Twips(15);
     Image8->move(Image8->pos() - QPoint(d, d));
-    switch (Repeat->abPress(CurrentReadSen)) {
-    case playback::RepeatControl::ABOutcome::StartNeedsReading:
+    switch (abPoints->press(CurrentReadSen)) {
+    case playback::ABPoints::Outcome::StartNeedsReading:
         platform::MsgBox(QStringLiteral("请在朗读状态下选择开始点"), platform::vbInformation, QStringLiteral("提示"));
         return;
-    case playback::RepeatControl::ABOutcome::EndNeedsReading:
+    case playback::ABPoints::Outcome::EndNeedsReading:
         platform::MsgBox(QStringLiteral("请在朗读状态下选择结束点"), platform::vbInformation, QStringLiteral("提示"));
         return;
-    case playback::RepeatControl::ABOutcome::StartMarked:
+    case playback::ABPoints::Outcome::StartMarked:
         Label10[29]->setText(QStringLiteral("请点击选择结束点"));
         Label19->hide();
         fitPrompt();
         break;
-    case playback::RepeatControl::ABOutcome::EndMarked:
+    case playback::ABPoints::Outcome::EndMarked:
         Label10[29]->setText(QStringLiteral("请点击进行A-B复读"));
         Label19->show();
         fitPrompt();
         break;
-    case playback::RepeatControl::ABOutcome::Played:
+    case playback::ABPoints::Outcome::Played:
         setFocusToSpelling();
         break;
     }
@@ -1155,7 +1157,7 @@ void Form1::Image5_Click()
 
 void Form1::Image5_MouseMove()
 {
-    if (Repeat->abStep() == 0) resetABPrompt();
+    if (abPoints->step() == 0) resetABPrompt();
     SenTipPicture->hide();
     Picture9->show();
     Picture9->raise();
@@ -1163,7 +1165,7 @@ void Form1::Image5_MouseMove()
 
 void Form1::Label19_Click()
 {
-    Repeat->abReset({SavedSenStart, SavedSenEnd});
+    abPoints->reset({SavedSenStart, SavedSenEnd});
     resetABPrompt();
     Command4_Click();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -22,7 +23,7 @@ class Panel;
 namespace sentence {
 class VoiceRecorder;
 }
-namespace playback { class RepeatControl; }
+namespace playback { class ABPoints; class RepeatControl; }
 
 // The sentence practice window: one sentence of the current lesson at a
 // time, heard a set number of times with a pause, read (browse mode) or
@@ -110,8 +111,10 @@ public:
     std::array<double, 4> CurrentTimes{}; // UK start, UK end, US start, US end
     double SavedSenStart = 0, SavedSenEnd = 0; // the sentence's segment
     bool AutoPlayFlag = false;
-    // Repeat count (Label12), pause (Label13) and the A-B presses.
+    // Repeat count (Label12) and pause (Label13).
     playback::RepeatControl *Repeat = nullptr;
+    // The A-B button's points (Image5).
+    std::unique_ptr<playback::ABPoints> abPoints;
     int abStep() const;
     QString SpellTarget, SpellTyped;
 

@@ -13,7 +13,7 @@ void SenNextLesson()
 {
     // No next lesson to open: the lesson starts again from its first
     // sentence, as after the last title the first one follows.
-    PracticeWindow::StepLesson<Form1>(lessons::LessonStep::Next,
+    PracticeWindow::StepLesson<Form1>(practice::LessonStep::Next,
                                       [] { Forms::get<Form6>()->Label8(7) = QStringLiteral("1"); });
 }
 

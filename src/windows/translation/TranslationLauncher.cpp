@@ -10,12 +10,12 @@ Form15 *OpenTranslationWindow()
 
 void ClickNextLesson()
 {
-    PracticeWindow::StepLesson<Form15>(lessons::LessonStep::Next);
+    PracticeWindow::StepLesson<Form15>(practice::LessonStep::Next);
 }
 
 void ClickLastLesson()
 {
-    PracticeWindow::StepLesson<Form15>(lessons::LessonStep::Previous);
+    PracticeWindow::StepLesson<Form15>(practice::LessonStep::Previous);
 }
 
 } // namespace translation

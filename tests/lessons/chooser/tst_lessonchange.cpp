@@ -10,10 +10,10 @@
 #include <QtTest>
 
 using namespace choosertest;
-using lessons::LessonStep;
+using practice::LessonStep;
 using platform::DialogScript;
 
-Q_DECLARE_METATYPE(lessons::LessonStep)
+Q_DECLARE_METATYPE(practice::LessonStep)
 
 // The steps every practice window's next- and previous-lesson procedure
 // shares, driven with stand-in close and reopen steps on book 1 (lessons 1,
@@ -55,7 +55,7 @@ void TstLessonChange::movesOneTitle()
     QCOMPARE(main->CurrentLesson, from);
     QStringList order;
     bool reopenedOn = false;
-    const bool opened = lessons::ChangeLesson(
+    const bool opened = practice::ChangeLesson(
         step,
         [&] {
             order << "close";
@@ -95,7 +95,7 @@ void TstLessonChange::noTitleListKeepsTheLesson()
     QVERIFY(main);
     int reopened = 0;
     bool reopenedOn = true;
-    const bool opened = lessons::ChangeLesson(
+    const bool opened = practice::ChangeLesson(
         LessonStep::Next, [] {},
         [&](bool ok) {
             ++reopened;
@@ -120,7 +120,7 @@ void TstLessonChange::unsavedLessonStaysOpen()
     QVERIFY(QDir().mkpath(file));
     bool reopenedOn = true;
     QString changed;
-    const bool opened = lessons::ChangeLesson(
+    const bool opened = practice::ChangeLesson(
         LessonStep::Next,
         [&] {
             main->kewen.replace("#000#", "#085#");
@@ -137,7 +137,7 @@ void TstLessonChange::unsavedLessonStaysOpen()
 
     // Once the file can be written again, the next move saves the changes.
     QVERIFY(QDir().rmdir(file));
-    QVERIFY(lessons::ChangeLesson(LessonStep::Next, [] {}, [](bool) {}));
+    QVERIFY(practice::ChangeLesson(LessonStep::Next, [] {}, [](bool) {}));
     QCOMPARE(platform::LoadTextFile(file), changed);
     QCOMPARE(main->CurrentLesson, 5);
 }

@@ -283,7 +283,7 @@ void TestForm13::curvePanel()
     QVERIFY(f);
     QVERIFY(!f->Picture3->isVisible());
     QCOMPARE(f->Label9->text(), QString("100"));
-    const QVector<exercise::CurvePoint> points = f->Picture3->Picture1->points();
+    const QVector<lessons::CurvePoint> points = f->Picture3->Picture1->points();
     QCOMPARE(points.size(), 2);
     QCOMPARE(points[0].label, QString("90"));
     QCOMPARE(points[0].left, -98 + 619.0);
@@ -318,14 +318,14 @@ void TestForm13::curveShowsTheLatestScores()
 {
     Folder folder;
     QString history = "000";
-    for (int s = 10; s <= 100; s += 10) history += exercise::ScoreGroup(s);
+    for (int s = 10; s <= 100; s += 10) history += lessons::ScoreGroup(s);
     QString lesson = Lesson1;
     lesson.replace("#000085#", "#" + history + "#");
     folder.setLesson(1, lesson);
     folder.setKey("听写测试", "句子", "4");
     Form13 *f = OpenDictation();
     QVERIFY(f);
-    const QVector<exercise::CurvePoint> points = f->Picture3->Picture1->points();
+    const QVector<lessons::CurvePoint> points = f->Picture3->Picture1->points();
     // Nine fit the plot: the first one is left out.
     QCOMPARE(points.size(), 9);
     QCOMPARE(points.first().label, QString("20"));

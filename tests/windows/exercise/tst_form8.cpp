@@ -729,7 +729,7 @@ void TestForm8::curvePointsAndLessonScore()
     folder.setKey("听写练习", "句子", QString::number(sentence));
     Form8 *f = OpenFillIn();
     QVERIFY(f);
-    const QVector<exercise::CurvePoint> points = f->Picture3->Picture1->points();
+    const QVector<lessons::CurvePoint> points = f->Picture3->Picture1->points();
     QStringList shown;
     for (const auto &p : points) shown << p.label;
     QCOMPARE(shown, labels);

@@ -5,8 +5,8 @@
 #include "platform/ImageButton.h"
 #include "platform/Units.h"
 #include "platform/VbTimer.h"
+#include "playback/ABLoop.h"
 #include "playback/Playback.h"
-#include "playback/RepeatControl.h"
 #include "ui/Form18.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
@@ -385,12 +385,12 @@ void TestFullTextPlay::abLoop()
     Key(f, Qt::Key_F11);
     QCOMPARE(f->Label16->text(), QString("A-"));
     QCOMPARE(f->Timer6->interval(), 0);
-    const double a = f->Repeat->abLoopStart();
+    const double a = f->abLoop->start();
     QVERIFY2(a > 1.1 && a < 1.3, qPrintable(QString::number(a)));
     Advance(300);
     Key(f, Qt::Key_F11);
     QCOMPARE(f->Label16->text(), QString("A-B"));
-    const double b = f->Repeat->abLoopEnd();
+    const double b = f->abLoop->end();
     QVERIFY2(b > a + 0.2 && b < 1.7, qPrintable(QString::number(b)));
     QVERIFY(f->Timer1->enabled());
     QVERIFY2(qAbs(pb.LessonPosition() - a) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
@@ -512,7 +512,7 @@ void TestFullTextPlay::abEndsWithAWordClick()
     Click(f, LayoutArray::Words, WordIndex(f, "busy"));
     QVERIFY(!f->Timer1->enabled());
     QCOMPARE(f->Timer6->interval(), 2010);
-    QCOMPARE(f->Repeat->abLoopState(), playback::RepeatControl::LoopState::Off);
+    QCOMPARE(f->abLoop->state(), playback::ABLoop::State::Off);
     EndOfPlay();
     QVERIFY(f->Timer6->enabled());
     QCOMPARE(f->Timer6->interval(), 2010);
@@ -524,7 +524,7 @@ void TestFullTextPlay::abEndsWithAWordClick()
     f->SwitchDisplayMode(2);
     Form2 *g = Current();
     QVERIFY(g && g != f);
-    QCOMPARE(g->Repeat->abLoopState(), playback::RepeatControl::LoopState::Off);
+    QCOMPARE(g->abLoop->state(), playback::ABLoop::State::Off);
     QCOMPARE(g->Timer6->interval(), 2010);
     Click(g, LayoutArray::Words, WordIndex(g, "busy"));
     Key(g, Qt::Key_F11);
