@@ -56,7 +56,6 @@ private slots:
     void chineseLineAndBandToggles();
     void hoverRevealsAndPlays_data();
     void hoverRevealsAndPlays();
-    void hoverPassesMarkedWord();
     void wordPointer_data();
     void wordPointer();
     void playButtons();
@@ -279,26 +278,17 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     QCOMPARE(Underlined(f).first(), QString("It"));
     QCOMPARE(pb.kv1, 0.2);
     QCOMPARE(Playing(), plays);
-}
 
-void TestTranslationClicks::hoverPassesMarkedWord()
-{
-    // A word marked while its sentence is hidden shows in its new-word
-    // colour on its mask: it is no hidden word, and the pointer over it
-    // starts nothing; over the hidden words beside it the sentence plays.
-    Folder folder(5);
-    folder.setFullTextKey("朗读次数", "1");
-    Form15 *f = Open();
-    QVERIFY(f);
-    const int market = WordIndex(f, "market");
-    Click(f, LayoutArray::Words, market, Qt::LeftButton, Qt::ControlModifier);
-    QVERIFY(f->lessonLayout.words[market].newWord);
-    Hover(f, LayoutArray::Words, market);
-    QVERIFY(Underlined(f).isEmpty());
+    // A word marked while hidden (Ctrl and a click) shows in its new-word
+    // colour on its mask: it is no hidden word, the pointer over it starts
+    // nothing.
+    const int early = WordIndex(f, "early");
+    Click(f, LayoutArray::Words, early, Qt::LeftButton, Qt::ControlModifier);
+    QVERIFY(f->lessonLayout.words[early].newWord);
+    pb.StopPlayback();
+    Hover(f, LayoutArray::Words, early);
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
     QVERIFY(!Playing());
-    Hover(f, LayoutArray::Words, WordIndex(f, "early"));
-    QVERIFY(!Underlined(f).isEmpty());
-    QVERIFY(Playing());
 }
 
 void TestTranslationClicks::wordPointer_data()
