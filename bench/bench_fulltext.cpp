@@ -82,7 +82,7 @@ int main(int argc, char **argv)
             t.start();
             main->Command5_Click();
             Form2 *f = Forms::find<Form2>();
-            if (f) labels = f->Layout.words.ubound();
+            if (f) labels = f->lessonLayout.words.ubound();
             open.push_back(t.nsecsElapsed() / 1e6);
             if (f) f->grab();
             painted.push_back(t.nsecsElapsed() / 1e6);

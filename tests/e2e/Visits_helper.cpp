@@ -177,11 +177,11 @@ Visit SentenceWindow()
 // window: the sentence is chosen and played.
 void ClickSentence(Form2 *w, int k)
 {
-    const auto [first, last] = SentenceLabels(w->Layout, k);
+    const auto [first, last] = SentenceLabels(w->lessonLayout, k);
     int label = first;
-    while (label <= last && !lessons::IsWordToken(w->Layout.words[label].caption)) ++label;
+    while (label <= last && !lessons::IsWordToken(w->lessonLayout.words[label].caption)) ++label;
     QVERIFY2(label <= last, qPrintable(QStringLiteral("sentence %1 has no words laid out").arg(k)));
-    testsupport::ClickItem(w->Picture6, w->Layout.words, label);
+    testsupport::ClickItem(w->textPanel, w->lessonLayout.words, label);
 }
 
 Visit FullTextWindow()
@@ -199,7 +199,7 @@ Visit FullTextWindow()
         E2E_STEP(OnePlayNoPause(s, w->Repeat, [w] { QTest::mouseClick(w->Label9, Qt::RightButton); },
                                 [w] { QTest::mouseClick(w->Label13, Qt::RightButton); }, kFullText));
         QTest::mouseClick(w->Command3, Qt::LeftButton);
-        QTest::mouseClick(w->Label10[1], Qt::LeftButton);
+        QTest::mouseClick(w->modeTabs[1], Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Form2 *again = Forms::find<Form2>();
         QVERIFY2(again && again != w && again->isVisible(), "the window did not open again in the bilingual list");
@@ -219,29 +219,29 @@ Visit FullTextWindow()
     v.mainAction = [](Sitting &s) {
         Form2 *w = Forms::find<Form2>();
         lessons::SentenceFields &record = ExpectedRecord(s, 2);
-        const auto [first, last] = SentenceLabels(w->Layout, 2);
-        const int label = WordToMark(w->Layout.words, first, last, record.english);
+        const auto [first, last] = SentenceLabels(w->lessonLayout, 2);
+        const int label = WordToMark(w->lessonLayout.words, first, last, record.english);
         QVERIFY2(label > 0, qPrintable("no word to mark in \"" + record.english + "\""));
-        const QString word = w->Layout.words[label].caption;
-        testsupport::ClickItem(w->Picture6, w->Layout.words, label, Qt::RightButton);
-        QTRY_VERIFY(w->Picture4->isVisible());
-        QCOMPARE(w->Picture4->headwordLabel->text().toLower(), word.toLower());
-        QVERIFY2(!w->Picture4->meaning().isEmpty() && w->Picture4->meaning() != QString::fromUtf16(lookup::NotFoundText),
-                 qPrintable(w->Picture4->meaning()));
+        const QString word = w->lessonLayout.words[label].caption;
+        testsupport::ClickItem(w->textPanel, w->lessonLayout.words, label, Qt::RightButton);
+        QTRY_VERIFY(w->wordPopup->isVisible());
+        QCOMPARE(w->wordPopup->headwordLabel->text().toLower(), word.toLower());
+        QVERIFY2(!w->wordPopup->meaning().isEmpty() && w->wordPopup->meaning() != QString::fromUtf16(lookup::NotFoundText),
+                 qPrintable(w->wordPopup->meaning()));
 
         testsupport::Activate(w);
         testsupport::HoldKey(w, Qt::Key_Control);
-        testsupport::ClickItem(w->Picture6, w->Layout.words, label);
+        testsupport::ClickItem(w->textPanel, w->lessonLayout.words, label);
         testsupport::ReleaseKey(w, Qt::Key_Control);
-        QVERIFY2(w->Layout.words[label].newWord, "Ctrl and a click did not mark the word");
+        QVERIFY2(w->lessonLayout.words[label].newWord, "Ctrl and a click did not mark the word");
         record.english = MarkedEnglish(record.english, word);
 
         // A double click on a word opens the sentence's note box.
-        const QPoint at(platform::Twips(w->Layout.words[label].left + w->Layout.words[label].width / 2),
-                        platform::Twips(w->Layout.words[label].top + w->Layout.words[label].height / 2));
-        QTest::mouseClick(w->Picture6, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(w->Picture6, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(w->Picture6, Qt::LeftButton, Qt::NoModifier, at);
+        const QPoint at(platform::Twips(w->lessonLayout.words[label].left + w->lessonLayout.words[label].width / 2),
+                        platform::Twips(w->lessonLayout.words[label].top + w->lessonLayout.words[label].height / 2));
+        QTest::mouseClick(w->textPanel, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(w->textPanel, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(w->textPanel, Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY2(w->Picture3->isVisible(), "a double click did not open the note box");
         w->Text1->setFocus();
         testsupport::Type(w, QStringLiteral("heard twice"));
@@ -249,8 +249,8 @@ Visit FullTextWindow()
         QVERIFY(!w->Picture3->isVisible());
         record.note = QStringLiteral(" heard twice");
     };
-    v.walkPastLast = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->Command15, Qt::LeftButton); };
-    v.previousLesson = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->Command14, Qt::LeftButton); };
+    v.walkPastLast = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->nextLessonButton, Qt::LeftButton); };
+    v.previousLesson = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->previousLessonButton, Qt::LeftButton); };
     v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->Command7[0], Qt::LeftButton); };
     return v;
 }
@@ -389,7 +389,7 @@ Visit DictationWindow()
 // The sentence of play button `button` (0: the first) played from it.
 void PlayButton(Form15 *w, int button)
 {
-    testsupport::ClickItem(w->Picture7, w->Layout.playButtons, button);
+    testsupport::ClickItem(w->textPanel, w->lessonLayout.playButtons, button);
 }
 
 Visit TranslationWindow()
@@ -401,7 +401,7 @@ Visit TranslationWindow()
     // "点出全部": the window opens again in that mode, and keeps it.
     v.changeSetting = [](Sitting &s) {
         Form15 *w = Forms::find<Form15>();
-        QTest::mouseClick(w->Label10[4], Qt::LeftButton);
+        QTest::mouseClick(w->modeTabs[4], Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(Forms::find<Form15>() && Form15::DisplayMode == 5, "the mode tab did not switch");
         s.expected.setting(QStringLiteral("英汉互译"), QStringLiteral("学习方式"), QStringLiteral("5"));
@@ -411,7 +411,7 @@ Visit TranslationWindow()
         Form15 *w = Forms::find<Form15>();
         PlayButton(w, 0);
         E2E_STEP(s.waitForPlays(1));
-        const QList<int> tails = testsupport::RecordTails(w->Layout);
+        const QList<int> tails = testsupport::RecordTails(w->lessonLayout);
         QVERIFY2(tails.size() >= 2, "a lesson of one sentence");
         PlayButton(w, tails[0] + 1);
         s.waitForPlays(1);
@@ -422,21 +422,21 @@ Visit TranslationWindow()
         Form15 *w = Forms::find<Form15>();
         const int k = 2;
         const lessons::SentenceFields &record = ExpectedRecord(s, k);
-        const auto [first, last] = SentenceLabels(w->Layout, k);
-        const int label = WordToMark(w->Layout.words, first, last, record.english);
+        const auto [first, last] = SentenceLabels(w->lessonLayout, k);
+        const int label = WordToMark(w->lessonLayout.words, first, last, record.english);
         QVERIFY2(label > 0, qPrintable("no word to mark in \"" + record.english + "\""));
-        const QString word = w->Layout.words[label].caption;
-        testsupport::ClickItem(w->Picture7, w->Layout.words, label);
-        QVERIFY2(!w->Layout.words[label].covered, "the click did not uncover the sentence");
-        testsupport::ClickItem(w->Picture7, w->Layout.words, label, Qt::LeftButton, Qt::ControlModifier);
-        QVERIFY(w->Layout.words[label].newWord);
+        const QString word = w->lessonLayout.words[label].caption;
+        testsupport::ClickItem(w->textPanel, w->lessonLayout.words, label);
+        QVERIFY2(!w->lessonLayout.words[label].covered, "the click did not uncover the sentence");
+        testsupport::ClickItem(w->textPanel, w->lessonLayout.words, label, Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(w->lessonLayout.words[label].newWord);
         ExpectedRecord(s, k).english = MarkedEnglish(record.english, word);
     };
     v.walkPastLast = [](Sitting &) {
-        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->Command15, Qt::LeftButton); }, 1);
+        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->nextLessonButton, Qt::LeftButton); }, 1);
     };
     v.previousLesson = [](Sitting &) {
-        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->Command14, Qt::LeftButton); }, 1);
+        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->previousLessonButton, Qt::LeftButton); }, 1);
     };
     v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form15>()->Command7[0], Qt::LeftButton); };
     return v;

@@ -23,7 +23,6 @@
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
 #include "windows/fulltext/FullTextLauncher.h"
-#include "windows/practicebase/ReadingWindow.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -41,15 +40,20 @@ using platform::Twips;
 
 namespace {
 
-constexpr int kWidth = 780, kHeight = 555; // the main window's size, which the window takes
+constexpr int kWidth = 780; // the main window's width, which the window takes
 // Design places, pixels of a 96-dpi screen.
-const QPoint kViewport(8, 66);           // Picture1
+const QPoint kViewport(8, 66);           // the viewport's top left corner
 const QRect kSettingsPanel(12, 330, 196, 158);
 const QSize kNoteBox(377, 232);          // 5655 × 3480 twips
-const QPoint kSpellingBox(40, 0);        // Picture7: its Top follows the window's height
+const QPoint kSpellingBox(40, 0);        // its Top follows the window's height
 constexpr double kSpellingHeight = 1260; // twips
 
-const QString kModeNames[2] = {QStringLiteral("原文模式"), QStringLiteral("对照模式")};
+// The display-mode tabs: 1 the running text, 2 the bilingual list.
+const QStringList kModeNames{QStringLiteral("原文模式"), QStringLiteral("对照模式")};
+const QString kWordPressSound = QStringLiteral("\\soundeffect\\readmoudown.wav");
+const practice::ReadingWindow::Design kDesign{kModeNames, 0, kWordPressSound, &Form18::OpenWrite,
+                                              [] { Forms::Show<Form2>(); }, &fulltext::AllLastLesson,
+                                              &fulltext::AllNextLesson};
 
 using look::PointFont;
 
@@ -67,13 +71,10 @@ PracticeWindow::Traits Form2::traits()
     return {playback::FullTextOwner, 1, &AllLastLeft, &AllLastTop, true};
 }
 
-Form2::Form2(QWidget *parent) : PracticeWindow(traits(), parent)
+Form2::Form2(QWidget *parent)
+    : ReadingWindow(traits(), kDesign, parent)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("句读"));
-    resize(kWidth, kHeight);
-    // Its body takes double clicks: the maximise toggle.
-    setDragOnMove(true);
     buildControls();
 }
 
@@ -87,17 +88,8 @@ void Form2::buildControls()
     makeTitleButtons(Command7, 1, QRect(kWidth - 31, 6, 26, 22), QRect(kWidth - 71, 6, 26, 22));
 
     // The mode tabs: the bilingual mode comes first.
-    for (int i = 0; i < 2; ++i) {
-        Label10[i] = new ui::ClickLabel(this, reading::ModeTabCaption(kModeNames[i], i == 0));
-        Label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
-        Label10[i]->setFont(PointFont(Label10[i]->font().family(), 10, true));
-        look::SetTextColor(Label10[i], look::AccentDark());
-        Label10[i]->setCursor(Qt::PointingHandCursor);
-        Label10[i]->move(i == 0 ? 104 : 20, 45);
-        platform::AutoSize(Label10[i]);
-        connect(Label10[i], &ui::ClickLabel::released, this,
-                [this, i](Qt::MouseButton, Qt::KeyboardModifiers) { Label10_MouseUp(i); });
-    }
+    modeTabs[0]->move(104, 45);
+    modeTabs[1]->move(20, 45);
     Label16 = look::MakeLabel(this, QString(), QRect(200, 45, 60, 18), 10, QColor(0xc8, 0x4b, 0x31), true);
     Label16->setObjectName(QStringLiteral("Label16"));
 
@@ -113,18 +105,8 @@ void Form2::buildControls()
     Command13->setToolTip(QStringLiteral("使用要点"));
     connect(Command13, &ImageButton::clicked, this, [this] { showTips(); });
 
-    // The viewport, its text panel and its scroll bar.
-    Picture1 = new ui::TextViewport(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->move(kViewport);
-    Picture6 = new ui::LessonPanel;
-    Picture6->setObjectName(QStringLiteral("Picture6"));
-    Picture1->setPanel(Picture6);
-    Picture6->setItemPicture(LayoutArray::PlayButtons, ui::ReadButtonPicture());
-    Label8 = new QLabel(Picture6);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    Label8->hide();
-    connectPanel();
+    viewport->move(kViewport);
+    textPanel->setObjectName(QStringLiteral("Picture6"));
 
     // The bottom bar: the show-Chinese glyph and caption, the Chinese line
     // of the current sentence or its mask, and over them (in the sentence
@@ -169,41 +151,23 @@ void Form2::buildControls()
     Label12[6] = look::MakeLabel(Picture9, QString(), QPoint(6, 5), 9.5, look::Ink());
     Label12[6]->setObjectName(QStringLiteral("Label12_6"));
 
-    Command14 = look::MakeButton(this, QStringLiteral("Command14"), QStringLiteral("上一课"), QRect(0, 0, 64, 26),
-                                 look::Face::Quiet, 9.5);
-    Command15 = look::MakeButton(this, QStringLiteral("Command15"), QStringLiteral("下一课"), QRect(0, 0, 64, 26),
-                                 look::Face::Primary, 9.5);
-    connect(Command14, &ImageButton::clicked, this, [] { fulltext::AllLastLesson(); });
-    connect(Command15, &ImageButton::clicked, this, [] { fulltext::AllNextLesson(); });
-
     buildSettingsPanel();
     buildNoteBox();
 
-    // The spelling box: nothing typed there is checked or kept.
-    Picture7 = new ui::Panel(this, QString(), true);
-    Picture7->setObjectName(QStringLiteral("Picture7"));
-    Picture7->setGeometry(kSpellingBox.x(), 0, 600, Twips(kSpellingHeight));
-    Text4 = look::MakeBox(Picture7, QStringLiteral("Text4"), QRect(2, 2, 596, Twips(kSpellingHeight) - 4), 12);
-    Text4->setFont(PointFont(QStringLiteral("Times New Roman"), 12));
-    Text4->setPlaceholderText(QStringLiteral("自由拼写"));
-    Text4->setFrameShape(QFrame::NoFrame);
-    connect(Picture7, &ui::Panel::pressed, this, [this] { Text4->setFocus(); });
-    Picture7->hide();
-
-    // The word look-up popup; a press on a word hides it.
-    Picture4 = new lookup::WordPopup(this, lookup::ReadingPopupPolicy(QStringLiteral("\\soundeffect\\readmoudown.wav")));
+    spellingBox->setObjectName(QStringLiteral("Picture7"));
+    spellingText->setObjectName(QStringLiteral("Text4"));
+    spellingBox->setGeometry(kSpellingBox.x(), 0, 600, Twips(kSpellingHeight));
+    spellingText->setGeometry(2, 2, 596, Twips(kSpellingHeight) - 4);
+    spellingText->setPlaceholderText(QStringLiteral("自由拼写"));
 
     buildOffWindowControls();
 
-    // Timers: the repeat timer, the A-B loop, the focus at the start.
+    // Timers: the repeat timer, the A-B loop.
     Timer6 = new VbTimer(this, QStringLiteral("Timer6"));
     Timer6->onTimer = [this] { Timer6_Timer(); };
     Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
     Timer1->setInterval(50);
     Timer1->onTimer = [this] { Timer1_Timer(); };
-    Timer2 = new VbTimer(this, QStringLiteral("Timer2"));
-    Timer2->setInterval(500);
-    Timer2->onTimer = [this] { Timer2_Timer(); };
     Repeat = new playback::RepeatControl(Timer6, this);
     abLoop = new playback::ABLoop(Repeat, Timer1, this);
     connect(Repeat, &playback::RepeatControl::countChanged, this, [this] { Label9->setText(Repeat->countText()); });
@@ -212,37 +176,38 @@ void Form2::buildControls()
     Repeat->load(QStringLiteral("1"), QStringLiteral("0"));
 
     // Stacking: the floating panels lie over the text.
-    Picture7->raise();
+    spellingBox->raise();
     Picture5->raise();
     Picture3->raise();
-    Picture4->raise();
+    wordPopup->raise();
 }
 
-void Form2::connectPanel()
+void Form2::labelEvent(const LabelEvent &e)
 {
-    connect(Picture6, &LabelCanvas::labelPressed, this,
-            [this](int array, int index, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                switch (LayoutArray(array)) {
-                case LayoutArray::Words: Label1_MouseDown(index); break;
-                case LayoutArray::PlayButtons: Image8_MouseDown(index, button); break;
-                case LayoutArray::Covers: Label7_MouseDown(index); break;
-                default: break;
-                }
-            });
-    connect(Picture6, &LabelCanvas::labelReleased, this,
-            [this](int array, int index, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                if (LayoutArray(array) == LayoutArray::Words) Label1_MouseUp(index, button);
-                else if (LayoutArray(array) == LayoutArray::PlayButtons) Image8_MouseUp(index);
-            });
-    connect(Picture6, &LabelCanvas::labelClicked, this, [this](int array, int index) {
-        if (LayoutArray(array) == LayoutArray::NoteMarkers) Image3_Click(index);
-        else if (LayoutArray(array) == LayoutArray::Chinese) Label2_Click(index);
-    });
-    connect(Picture6, &LabelCanvas::labelDoubleClicked, this, [this](int array, int index) {
-        if (LayoutArray(array) == LayoutArray::Words) Label1_DblClick(index);
-        else if (LayoutArray(array) == LayoutArray::Covers) Label7_DblClick(index);
-    });
-    reading::ConnectTextArea(Picture6, Picture1, this, [this] { Picture6_Click(); }, [this] { focusHolder(); });
+    using K = LabelEvent;
+    switch (e.array) {
+    case LayoutArray::Words:
+        if (e.kind == K::Press) Label1_MouseDown(e.index);
+        else if (e.kind == K::Release) Label1_MouseUp(e.index, e.button);
+        else if (e.kind == K::DoubleClick) Label1_DblClick(e.index);
+        break;
+    case LayoutArray::PlayButtons:
+        if (e.kind == K::Press) Image8_MouseDown(e.index, e.button);
+        else if (e.kind == K::Release) Image8_MouseUp(e.index);
+        break;
+    case LayoutArray::Covers:
+        if (e.kind == K::Press) Label7_MouseDown(e.index);
+        else if (e.kind == K::DoubleClick) Label7_DblClick(e.index);
+        break;
+    case LayoutArray::NoteMarkers:
+        if (e.kind == K::Click) Image3_Click(e.index);
+        break;
+    case LayoutArray::Chinese:
+        if (e.kind == K::Click) Label2_Click(e.index);
+        break;
+    default:
+        break;
+    }
 }
 
 void Form2::buildSettingsPanel()
@@ -353,21 +318,19 @@ void Form2::buildOffWindowControls()
     Frame2 = new QWidget(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(Twips(15375), Twips(-2007), 80, 60);
-    Combo1 = new QComboBox(Frame2);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(0, 0, 40, 20);
-    Combo1->setFocusPolicy(Qt::StrongFocus);
+    keyReceiver->setParent(Frame2);
+    keyReceiver->move(0, 0);
     Command10 = new QPushButton(QStringLiteral("Command10"), Frame2);
     Command10->setObjectName(QStringLiteral("Command10"));
     Command10->setGeometry(0, 24, 40, 20);
     Command10->setFocusPolicy(Qt::TabFocus);
     Command8 = lookup::AddWordDataButton(Frame2, QStringLiteral("Command8"), QRectF(390, 270, 765, 585), [this] {
         QStringList captions;
-        for (int i = 1; i <= Layout.words.ubound(); ++i)
-            if (Layout.words.exists(i)) captions << Layout.words[i].caption;
-        lookup::CheckWordData(*Picture4, captions);
+        for (int i = 1; i <= lessonLayout.words.ubound(); ++i)
+            if (lessonLayout.words.exists(i)) captions << lessonLayout.words[i].caption;
+        lookup::CheckWordData(*wordPopup, captions);
     });
-    setTabOrder(Combo1, Command10);
+    setTabOrder(keyReceiver, Command10);
     setTabOrder(Command10, Command8);
     Command6 = new ImageButton(Frame2, QStringLiteral("A-B"));
     Command6->setObjectName(QStringLiteral("Command6"));
@@ -383,13 +346,7 @@ void Form2::formLoad()
 {
     Form6 &f6 = main();
 
-    // Fonts from the settings, before the scaling: they are 96-dpi sizes.
-    m_fonts = reading::StoredReadingFonts();
-    Label8->setFont(m_fonts.english);
-    reading::ScaleReadingWindow(this, Picture1, m_fonts);
-
-    // Maximised over the screen, or over the main window.
-    setGeometry(reading::Maximised() ? reading::MaximisedGeometry() : f6.geometry());
+    openFrame();
     placeFrame();
 
     Label12[6]->setText((f6.Label2 ? f6.Label2->text() : QString()) + QStringLiteral(" - ")
@@ -397,27 +354,14 @@ void Form2::formLoad()
     Label12[6]->adjustSize();
     readSettings();
     Label17->setText(QStringLiteral("点击句子显示中文"));
-    Label10[0]->setText(reading::ModeTabCaption(kModeNames[0], DisplayMode == 1));
-    Label10[1]->setText(reading::ModeTabCaption(kModeNames[1], DisplayMode != 1));
-    RichTextBox1 = f6.kewen;
-    {
-        // The English words of the title, before its Chinese.
-        const QString title = f6.Label1 ? f6.Label1->text() : QString();
-        const qsizetype blank = title.lastIndexOf(u' ');
-        Label8->setText(blank >= 0 ? title.left(blank) : title);
-    }
+    markModeTab(DisplayMode == 1 ? 0 : 1);
+    takeLesson();
     CtrlHeld = false;
 
     ownRepeatTimer(Timer6);
     LayoutLesson();
     if (Forms::find<Form2>() != this) return; // moved on to another lesson
-
-    Forms::get<Form18>()->OpenWrite->setText(QStringLiteral("打开拼写框"));
-    startKeyPreview();
-    serveMenus();
-    f6.hide();
-    focusHolder();
-    Timer2->setEnabled(true);
+    finishOpening();
 }
 
 void Form2::readSettings()
@@ -453,14 +397,10 @@ void Form2::readSettings()
 
 void Form2::LayoutLesson()
 {
-    lessons::LayoutRequest q =
-        reading::LayoutRequestFor(lessons::FullTextWindow(), DisplayMode, RichTextBox1, m_fonts, Picture1, scaleFactor());
+    lessons::LayoutRequest q = layoutRequest(lessons::FullTextWindow(), DisplayMode);
     q.showNumbers = Forms::get<Form18>()->ShowNum->isChecked();
     q.newWordColour = m_newWordColour;
-    Layout = lessons::LayOutLesson(q);
-    Picture6->showLayout(&Layout);
-    Picture1->setPanelTop(0);
-    Picture1->setBarShown(Layout.scrolls);
+    showLayout(q);
 
     // The bottom bar shows the Chinese line in the running text, the title
     // over it in the sentence list; without the focus holder (the modes
@@ -468,24 +408,23 @@ void Form2::LayoutLesson()
     if (DisplayMode == 1) Picture9->hide();
     else Picture9->show();
     Frame2->setVisible(DisplayMode != 3 && DisplayMode != 4);
-    Label8->hide();
+    englishTitle->hide();
     CurrentTailIndex = 0;
     Repeat->applyInterval();
     Picture3->hide();
     emit laidOut();
 
-    if (!Layout.complete)
-        platform::MsgBox(lessons::LayoutProblem(Layout), platform::vbExclamation, QStringLiteral("提示"));
-    if (DisplayMode < 3 && ContinuousPlay && Layout.sentenceCount() > 0) NextSentence();
+    tellLayoutProblem();
+    if (DisplayMode < 3 && ContinuousPlay && lessonLayout.sentenceCount() > 0) NextSentence();
 }
 
 void Form2::placeFrame()
 {
     const double w = ToTwips(width()), h = ToTwips(height());
-    const double viewWidth = w - ToTwips(Picture1->x()) - s(100);
-    const double viewHeight = h - ToTwips(Picture1->y()) - s(860);
-    Picture1->resize(std::max(1, Twips(viewWidth)), std::max(1, Twips(viewHeight)));
-    Picture6->resize(std::max(1, Twips(viewWidth - s(420))), Picture6->height());
+    const double viewWidth = w - ToTwips(viewport->x()) - s(100);
+    const double viewHeight = h - ToTwips(viewport->y()) - s(860);
+    viewport->resize(std::max(1, Twips(viewWidth)), std::max(1, Twips(viewHeight)));
+    textPanel->resize(std::max(1, Twips(viewWidth - s(420))), textPanel->height());
 
     Command7[0]->move(Twips(w - s(465)), Command7[0]->y());
     Command7[1]->move(Twips(ToTwips(Command7[0]->x()) - s(600)), Command7[1]->y());
@@ -495,12 +434,11 @@ void Form2::placeFrame()
     Command13->move(Image15->x() - Command13->width() - 4, 44);
 
     // The lesson buttons and the bottom bar, which ends where they begin.
-    Command15->move(Twips(w - ToTwips(Command15->width()) - s(450)), Twips(h - s(660)));
-    Command14->move(Twips(ToTwips(Command15->x()) - ToTwips(Command14->width()) - s(330)), Command15->y());
-    Picture9->setGeometry(Picture9->x(), Twips(h - s(570)), std::max(1, Command14->x() - Picture9->x()),
+    placeLessonButtons();
+    Picture9->setGeometry(Picture9->x(), Twips(h - s(570)), std::max(1, previousLessonButton->x() - Picture9->x()),
                           Picture9->height());
-    const int chineseTop = Picture1->y() + Picture1->height() + Twips(s(330));
-    Label17->setGeometry(Label17->x(), chineseTop, std::max(1, Command14->x() - Label17->x()), Label17->height());
+    const int chineseTop = viewport->y() + viewport->height() + Twips(s(330));
+    Label17->setGeometry(Label17->x(), chineseTop, std::max(1, previousLessonButton->x() - Label17->x()), Label17->height());
     Image4->move(Image4->x(), chineseTop - Twips(s(15)) + 1);
     tla->move(tla->x(), Image4->y() - 1);
     Label12[9]->setGeometry(Label17->geometry());
@@ -511,10 +449,10 @@ void Form2::placeFrame()
     Picture9->raise();
 
     // The spelling box along the bottom of the text.
-    const int spellWidth = std::max(1, Twips(ToTwips(Picture1->width()) - ToTwips(Picture7->x()) - s(260)));
+    const int spellWidth = std::max(1, Twips(ToTwips(viewport->width()) - ToTwips(spellingBox->x()) - s(260)));
     const int spellHeight = Twips(s(kSpellingHeight));
-    Picture7->setGeometry(Picture7->x(), Twips(h - s(kSpellingHeight) - s(1260)), spellWidth, spellHeight);
-    Text4->setGeometry(2, 2, std::max(1, spellWidth - Twips(s(60))), std::max(1, spellHeight - Twips(s(60))));
+    spellingBox->setGeometry(spellingBox->x(), Twips(h - s(kSpellingHeight) - s(1260)), spellWidth, spellHeight);
+    spellingText->setGeometry(2, 2, std::max(1, spellWidth - Twips(s(60))), std::max(1, spellHeight - Twips(s(60))));
     update();
 }
 
@@ -526,18 +464,11 @@ void Form2::resizeEvent(QResizeEvent *e)
 
 void Form2::formUnload(bool &cancel)
 {
-    PracticeWindow::formUnload(cancel);
     Timer6->setEnabled(false);
     Timer1->setEnabled(false);
-    Timer2->setEnabled(false);
     // A note still open in its box is kept, whichever way the window goes.
-    if (!Picture3->isHidden()) lessons::SetSentenceNote(Layout, NoteTailIndex, Text1->toPlainText());
-    // The learner's new words and notes go back into the lesson text; a
-    // layout that is not the whole lesson leaves it as it was.
-    if (Form6 *f6 = Forms::find<Form6>()) {
-        if (lessons::RebuildLessonText(Layout, RichTextBox1)) f6->kewen = RichTextBox1;
-    }
-    Picture6->showLayout(nullptr);
+    if (!Picture3->isHidden()) lessons::SetSentenceNote(lessonLayout, NoteTailIndex, Text1->toPlainText());
+    ReadingWindow::formUnload(cancel);
 }
 
 void Form2::exitWindow()
@@ -602,50 +533,20 @@ void Form2::StoreFullTextSettings(int mode)
 
 // ---- Display modes and the frame --------------------------------------------------------
 
-void Form2::Label10_MouseUp(int index)
+void Form2::modeTabReleased(int tab)
 {
-    Label10[0]->setText(reading::ModeTabCaption(kModeNames[0], index == 0));
-    Label10[1]->setText(reading::ModeTabCaption(kModeNames[1], index != 0));
-    SwitchDisplayMode(index + 1);
+    markModeTab(tab == 0 ? 0 : 1);
+    SwitchDisplayMode(tab + 1);
 }
 
 void Form2::SwitchDisplayMode(int mode)
 {
-    reading::SwitchDisplayMode<Form2>(DisplayMode, mode, [this, mode] { StoreFullTextSettings(mode); });
-}
-
-void Form2::ToggleMaximised()
-{
-    reading::FlipMaximised();
-    ExitAll();
-    Forms::Show<Form2>();
+    practice::SwitchDisplayMode<Form2>(DisplayMode, mode, [this, mode] { StoreFullTextSettings(mode); });
 }
 
 double Form2::viewportTop() const
 {
-    return ToTwips(Picture1->y());
-}
-
-void Form2::paintEvent(QPaintEvent *)
-{
-    reading::PaintReadingWindow(this, Picture1->geometry());
-}
-
-void Form2::focusHolder()
-{
-    // Without the holder on view the keyboard stays where it is.
-    if (Combo1->isVisibleTo(this)) Combo1->setFocus();
-}
-
-void Form2::Timer2_Timer()
-{
-    Timer2->setEnabled(false);
-    focusHolder();
-}
-
-void Form2::refreshPanel()
-{
-    Picture6->refresh();
+    return ToTwips(viewport->y());
 }
 
 // ---- Sentences and playback ---------------------------------------------------------------
@@ -668,7 +569,7 @@ void Form2::showSentence(int tail)
 {
     Timer6->setEnabled(false);
     playback::Segment segment;
-    const lessons::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
+    const lessons::SentenceFields f = practice::SetSentenceSegment(lessonLayout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
     Label12[9]->setText(lessons::ChineseMask(f.chinese));
@@ -680,20 +581,20 @@ void Form2::showSentence(int tail)
 
 void Form2::NextSentence()
 {
-    const LabelArray &words = Layout.words;
+    const LabelArray &words = lessonLayout.words;
     const int last = words.ubound();
     if (CurrentTailIndex >= last) {
-        lessons::HideUnderlines(Layout);
+        lessons::HideUnderlines(lessonLayout);
         refreshPanel();
         // The end of the lesson; the next one when the main window asks for
         // it (a lesson without sentences has no end to reach).
-        if (playback::Playback::instance().autoNextLesson() && Layout.sentenceCount() > 0) fulltext::AllNextLesson();
+        if (playback::Playback::instance().autoNextLesson() && lessonLayout.sentenceCount() > 0) fulltext::AllNextLesson();
         return;
     }
-    const int tail = lessons::UnderlineSentence(Layout, CurrentTailIndex + 1);
+    const int tail = lessons::UnderlineSentence(lessonLayout, CurrentTailIndex + 1);
     if (tail == 0) return;
     showSentence(tail);
-    Picture1->scrollToShow(words[tail].top);
+    viewport->scrollToShow(words[tail].top);
     playback::Playback &pb = playback::Playback::instance();
     if (Repeat->count() != 0) {
         Command6->setEnabled(true);
@@ -715,7 +616,7 @@ void Form2::SelectSentence(int index)
     Command6->setEnabled(false);
     // In the mode that hides the English the sentence's words are hidden
     // again.
-    const int tail = lessons::UnderlineSentence(Layout, index,
+    const int tail = lessons::UnderlineSentence(lessonLayout, index,
                                                DisplayMode == 4 ? std::optional<bool>(false) : std::nullopt);
     refreshPanel();
     if (tail == 0) return;
@@ -733,14 +634,12 @@ void Form2::SelectSentence(int index)
 
 void Form2::Image8_MouseDown(int index, Qt::MouseButton button)
 {
-    m_playButton.press(Layout, index, button, scaleFactor());
-    refreshPanel();
+    pressPlayButton(index, button);
 }
 
 void Form2::Image8_MouseUp(int index)
 {
-    if (!m_playButton.release(Layout, index, scaleFactor())) return;
-    refreshPanel();
+    if (!releasePlayButton(index)) return;
     // A repeat still pending for the sentence before, and an A-B loop,
     // would act on this one.
     Timer6->setEnabled(false);
@@ -748,16 +647,16 @@ void Form2::Image8_MouseUp(int index)
         abLoop->reset();
         Label16->clear();
     }
-    const int tail = lessons::SentenceAt(Layout, index).tail;
+    const int tail = lessons::SentenceAt(lessonLayout, index).tail;
     if (tail == 0) return;
     CurrentTailIndex = tail;
     playback::Segment segment;
-    const lessons::SentenceFields f = reading::SetSentenceSegment(Layout, tail, &segment);
+    const lessons::SentenceFields f = practice::SetSentenceSegment(lessonLayout, tail, &segment);
     Label17->setText(f.chinese);
     Label17->setToolTip(f.chinese);
     CurrentStart = segment.start;
     CurrentEnd = segment.end;
-    reading::PlaySentence();
+    practice::PlaySentence();
 }
 
 void Form2::Timer6_Timer()
@@ -766,17 +665,17 @@ void Form2::Timer6_Timer()
     if (!replayed && playback::Playback::instance().playCount() == Repeat->count() && ContinuousPlay) NextSentence();
 }
 
-void Form2::Picture6_Click()
+void Form2::bareTextClicked()
 {
-    Picture4->hide();
+    wordPopup->hide();
     playback::Playback::instance().StopPlayback();
     // A repeat waiting in the pause, or an A-B pass waiting to play again,
     // would start the sound again.
     Repeat->cancelPendingRepeat();
     abLoop->cancelPendingPass();
-    lessons::HideUnderlines(Layout);
+    lessons::HideUnderlines(lessonLayout);
     refreshPanel();
-    focusHolder();
+    focusKeyReceiver();
 }
 
 // ---- Repeat count, interval, A-B and keys -------------------------------------------------
@@ -843,16 +742,6 @@ void Form2::Form_KeyDown(int key)
     }
 }
 
-void Form2::Combo1_KeyDown(int key)
-{
-    reading::ScrollKey(Picture1, key);
-}
-
-bool Form2::controlKeyPress(QWidget *control, QKeyEvent *event)
-{
-    return control == Combo1 && reading::ScrollKey(Picture1, event->key());
-}
-
 bool Form2::eventFilter(QObject *watched, QEvent *event)
 {
     // Any key's release ends the Ctrl of a word click.
@@ -870,7 +759,7 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
 
 void Form2::Label1_MouseDown(int)
 {
-    Picture4->wordPressed();
+    wordPopup->wordPressed();
 }
 
 void Form2::Label1_MouseUp(int index, Qt::MouseButton button)
@@ -882,11 +771,11 @@ void Form2::Label1_MouseUp(int index, Qt::MouseButton button)
     } else if (button == Qt::LeftButton && !CtrlHeld) {
         SelectSentence(index);
     } else if (button == Qt::LeftButton) {
-        if (reading::ToggleNewWord(Layout, index)) refreshPanel();
-    } else if (button == Qt::RightButton && Layout.kind(LayoutArray::Words, index) == lessons::ItemKind::Word) {
-        Picture4->lookUp(lookup::ClickOn(Layout.words, index));
+        if (practice::ToggleNewWord(lessonLayout, index)) refreshPanel();
+    } else if (button == Qt::RightButton && lessonLayout.kind(LayoutArray::Words, index) == lessons::ItemKind::Word) {
+        wordPopup->lookUp(lookup::ClickOn(lessonLayout.words, index));
     }
-    lookup::PlacePopupAtPointer(*Picture4, scaleFactor());
+    lookup::PlacePopupAtPointer(*wordPopup, scaleFactor());
 }
 
 void Form2::Label1_DblClick(int)
@@ -900,17 +789,17 @@ void Form2::Label1_DblClick(int)
 void Form2::Label2_Click(int index)
 {
     if (DisplayMode == 3) {
-        lessons::ToggleChineseLine(Layout, index, false);
+        lessons::ToggleChineseLine(lessonLayout, index, false);
         refreshPanel();
     }
-    Picture4->hide();
+    wordPopup->hide();
 }
 
 void Form2::Label7_MouseDown(int index)
 {
     // The covered sentence shows; words shown before in other sentences
     // stay so.
-    const int tail = lessons::UnderlineSentence(Layout, index,
+    const int tail = lessons::UnderlineSentence(lessonLayout, index,
                                                DisplayMode == 4 ? std::optional<bool>(true) : std::nullopt);
     if (tail) CurrentTailIndex = tail;
     refreshPanel();
@@ -945,7 +834,7 @@ void Form2::Command3_Click()
 {
     Picture5->hide();
     Picture8->hide();
-    focusHolder();
+    focusKeyReceiver();
 }
 
 // ---- New words, notes, numbers, spelling box ---------------------------------------------
@@ -962,10 +851,10 @@ void Form2::Check3_MouseUp()
     Check3->setTristate(false);
     if (Check3->checkState() != Qt::Unchecked) {
         const QColor colour = core::StoredColor(main().Label10(6));
-        lessons::SetNewWordColour(Layout, colour);
+        lessons::SetNewWordColour(lessonLayout, colour);
         setSwatch(colour, true);
     } else {
-        lessons::SetNewWordColour(Layout, lessons::HiddenNewWordColour);
+        lessons::SetNewWordColour(lessonLayout, lessons::HiddenNewWordColour);
         setSwatch(lessons::HiddenNewWordColour, false);
     }
     refreshPanel();
@@ -976,7 +865,7 @@ void Form2::Labelcol_Click()
     QColor colour = m_newWordColour;
     // A cancelled dialog keeps the colours.
     if (!platform::ChooseColor(colour, this)) return;
-    lessons::SetNewWordColour(Layout, colour);
+    lessons::SetNewWordColour(lessonLayout, colour);
     setSwatch(colour, true);
     main().Label10(6) = core::ColorText(colour);
     refreshPanel();
@@ -995,9 +884,9 @@ void Form2::ShowNoteBox()
     if (CurrentTailIndex != 0) {
         const int k = CurrentTailIndex;
         NoteTailIndex = k;
-        const LabelItem &tail = Layout.words[k];
-        Text1->setPlainText(lessons::FieldsAt(Layout, k).noteShown());
-        const double y = viewportTop() + Picture1->panelTop() + tail.top;
+        const LabelItem &tail = lessonLayout.words[k];
+        Text1->setPlainText(lessons::FieldsAt(lessonLayout, k).noteShown());
+        const double y = viewportTop() + viewport->panelTop() + tail.top;
         const double boxWidth = ToTwips(Picture3->width()), boxHeight = ToTwips(Picture3->height());
         double top = 0;
         if (DisplayMode == 2) top = y - s(30);
@@ -1023,15 +912,15 @@ void Form2::StoreSentenceNote()
     bool replaced = false;
     // The marker follows the saved note at once in every display mode, so a
     // note written in the running text shows without opening the window again.
-    if (lessons::SetSentenceNote(Layout, NoteTailIndex, Text1->toPlainText(), &replaced)
-        && Layout.noteMarkers.exists(NoteTailIndex)) {
+    if (lessons::SetSentenceNote(lessonLayout, NoteTailIndex, Text1->toPlainText(), &replaced)
+        && lessonLayout.noteMarkers.exists(NoteTailIndex)) {
         // " " is how an empty note is stored.
-        Layout.noteMarkers[NoteTailIndex].visible = lessons::FieldsAt(Layout, NoteTailIndex).note != QLatin1String(" ");
-        Layout.noteMarkers.touch();
+        lessonLayout.noteMarkers[NoteTailIndex].visible = lessons::FieldsAt(lessonLayout, NoteTailIndex).note != QLatin1String(" ");
+        lessonLayout.noteMarkers.touch();
     }
     Picture3->hide();
     refreshPanel();
-    focusHolder();
+    focusKeyReceiver();
     if (replaced)
         platform::MsgBox(lessons::ReplacedMarksMessage(), platform::vbInformation, QStringLiteral("提示"));
 }
@@ -1041,28 +930,14 @@ void Form2::Command12_Click()
     QAction *item = Forms::get<Form18>()->ShowNum;
     const bool numbers = !item->isChecked();
     item->setChecked(numbers);
-    for (int k = 1; k <= Layout.playButtons.ubound(); ++k)
-        if (Layout.playButtons.exists(k)) Layout.playButtons[k].visible = !numbers;
-    for (int k = 1; k <= Layout.numbers.ubound(); ++k)
-        if (Layout.numbers.exists(k)) Layout.numbers[k].visible = numbers;
-    Layout.playButtons.touch();
-    Layout.numbers.touch();
+    for (int k = 1; k <= lessonLayout.playButtons.ubound(); ++k)
+        if (lessonLayout.playButtons.exists(k)) lessonLayout.playButtons[k].visible = !numbers;
+    for (int k = 1; k <= lessonLayout.numbers.ubound(); ++k)
+        if (lessonLayout.numbers.exists(k)) lessonLayout.numbers[k].visible = numbers;
+    lessonLayout.playButtons.touch();
+    lessonLayout.numbers.touch();
     refreshPanel();
     main().Label10(12) = vb::BoolText(numbers);
-}
-
-void Form2::OpenWrite_Click()
-{
-    QAction *item = Forms::get<Form18>()->OpenWrite;
-    if (Picture7->isVisible()) {
-        item->setText(QStringLiteral("打开拼写框"));
-        Picture7->hide();
-    } else {
-        item->setText(QStringLiteral("关闭拼写框"));
-        Picture7->show();
-        Picture7->raise();
-        Text4->setFocus();
-    }
 }
 
 // ---- The settings menu -----------------------------------------------------------------------
@@ -1072,8 +947,8 @@ void Form2::serveMenus()
     Form18 *menus = Forms::get<Form18>();
     Form6 &f6 = main();
     serveMenuItem(menus->AllPlaySet, [this] { Image4_Click(); });
-    serveMenuItem(menus->EnglishFont, [this, &f6] { chooseFont(f6.Label10(8), f6.Label10(9), m_fonts.english); });
-    serveMenuItem(menus->ChineseFont, [this, &f6] { chooseFont(f6.Label10(10), f6.Label10(11), m_fonts.chinese); });
+    serveMenuItem(menus->EnglishFont, [this, &f6] { chooseFont(f6.Label10(8), f6.Label10(9), fonts.english); });
+    serveMenuItem(menus->ChineseFont, [this, &f6] { chooseFont(f6.Label10(10), f6.Label10(11), fonts.chinese); });
     serveMenuItem(menus->ResetFont, [this, &f6] {
         resetFonts({{&f6.Label10(8), QStringLiteral("14.25")}, {&f6.Label10(9), QStringLiteral("Times New Roman")},
                     {&f6.Label10(10), QStringLiteral("10.5")}, {&f6.Label10(11), QStringLiteral("新宋体")}});
@@ -1084,10 +959,10 @@ void Form2::serveMenus()
         menus->ShowNum->setChecked(!menus->ShowNum->isChecked());
         Command12_Click();
     });
-    serveMenuItem(menus->OpenWrite, [this] { OpenWrite_Click(); });
+    serveMenuItem(menus->OpenWrite, [this] { toggleSpellingBox(); });
     serveMenuItem(menus->WinMax, [this, menus] {
         menus->WinMax->setChecked(!menus->WinMax->isChecked());
-        ToggleMaximised();
+        toggleMaximised();
     });
     serveMenuItem(menus->AllHelp, [this] { showTips(); });
 }

@@ -1,28 +1,21 @@
 #pragma once
-#include "lessons/LessonLayout.h"
 #include "platform/ControlArray.h"
-#include "windows/practicebase/PracticeWindow.h"
 #include "windows/practicebase/ReadingWindow.h"
 #include <QColor>
-#include <QFont>
 #include <QString>
 #include <array>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class ImageButton;
 class VbTimer;
 
-namespace lookup { class WordPopup; }
 namespace playback { class ABLoop; class RepeatControl; }
 namespace ui {
 class ClickLabel;
-class LessonPanel;
 class Panel;
-class TextViewport;
 }
 
 // "全文模式": the whole lesson at once in a scrolling text panel, as
@@ -34,7 +27,7 @@ class TextViewport;
 // to the next. The learner marks new words, keeps a note per sentence and
 // looks words up. The window hides the main window while it is open; the
 // lesson text is written back from the laid-out labels at every closing.
-class Form2 : public PracticeWindow {
+class Form2 : public practice::ReadingWindow {
     Q_OBJECT
 public:
     explicit Form2(QWidget *parent = nullptr);
@@ -63,7 +56,6 @@ public:
     // Writes the window's settings ([全文模式] 学习模式 … 显示生词) with `mode`.
     void StoreFullTextSettings(int mode);
     void SwitchDisplayMode(int mode);
-    void ToggleMaximised();
     void ShowNoteBox();
     void StoreSentenceNote();
 
@@ -80,10 +72,8 @@ public:
     void Label7_MouseDown(int index);
     void Label7_DblClick(int index);
     void Image3_Click(int index);
-    void Picture6_Click();        // the bare text panel: the sound stops
     void Label9_MouseDown(Qt::MouseButton button);
     void Label13_MouseDown(Qt::MouseButton button);
-    void Label10_MouseUp(int index);
     void Label12_Click(int index);
     void tla_Click();
     void Image4_Click();
@@ -92,16 +82,11 @@ public:
     void Labelcol_Click();
     void Command5_Click();        // the note box's save button
     void Command6_Click();        // A-B (F11)
-    void OpenWrite_Click();
     void Timer6_Timer();          // RepeatTimer
     void Timer1_Timer();          // A-B loop
-    void Timer2_Timer();          // the focus holder takes the keyboard
     void Form_KeyDown(int key);
-    void Combo1_KeyDown(int key);
 
     // ---- State
-    lessons::LessonLayout Layout;  // Label1 and the other laid-out arrays
-    QString RichTextBox1;         // the lesson text as opened
     int CurrentTailIndex = 0;     // record tail of the current sentence, 0: none
     int NoteTailIndex = 0;        // record tail of the sentence whose note box is open
     double CurrentStart = 0, CurrentEnd = 0; // seconds, the voice in use
@@ -118,13 +103,8 @@ public:
     QString chineseGlyph() const { return m_chineseGlyph; }
     double viewportTop() const;   // Picture1's Top, twips
 
-    // ---- Controls
-    ui::TextViewport *Picture1 = nullptr;  // the viewport with its scroll bar
-    ui::LessonPanel *Picture6 = nullptr;   // the text panel
-    lookup::WordPopup *Picture4 = nullptr; // the look-up popup
+    // ---- Controls (the mode tabs: 0 running text, 1 bilingual)
     std::array<QLabel *, 15> Label12{};    // 1 title, 6 course and lesson, 9 mask of the Chinese line, 14 tip
-    std::array<ui::ClickLabel *, 2> Label10{}; // the mode tabs: 0 running text, 1 bilingual
-    QLabel *Label8 = nullptr;     // the lesson's English title (never shown)
     QLabel *Label16 = nullptr;    // A-B: "A-", "A-B" or nothing
     QLabel *Label17 = nullptr;    // the Chinese of the current sentence
     ui::ClickLabel *Label9 = nullptr;  // RepeatCount
@@ -139,44 +119,36 @@ public:
     ImageButton *Command3 = nullptr;   // settings panel: "确定"
     ImageButton *Command5 = nullptr;   // note box: "保存"
     ImageButton *Command13 = nullptr;  // usage tips
-    ImageButton *Command14 = nullptr;  // "上一课"
-    ImageButton *Command15 = nullptr;  // "下一课"
     ImageButton *Command6 = nullptr;   // A-B, never on view
     ui::Panel *Picture3 = nullptr;     // note box
     ui::Panel *Picture5 = nullptr;     // play-settings panel
-    ui::Panel *Picture7 = nullptr;     // spelling box
     QWidget *Picture8 = nullptr;       // tip "鼠标左右键调节"
     QWidget *Picture9 = nullptr;       // bottom bar's title panel
     QWidget *Frame2 = nullptr;         // holder above the window's top edge
-    QComboBox *Combo1 = nullptr;       // keeps the keyboard for the arrow keys
     QPushButton *Command10 = nullptr;  // a tab stop without action
     QPushButton *Command8 = nullptr;   // the word-data check
     QPlainTextEdit *Text1 = nullptr;   // the note
-    QPlainTextEdit *Text4 = nullptr;   // free spelling
-    VbTimer *Timer6 = nullptr, *Timer1 = nullptr, *Timer2 = nullptr;
-
-signals:
-    // The laid-out lesson was shown (tests, the benchmark).
-    void laidOut();
+    VbTimer *Timer6 = nullptr, *Timer1 = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void closeEvent(QCloseEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyDown(int key, Qt::KeyboardModifiers) override { Form_KeyDown(key); }
-    bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
     void titleButtonClicked(int index, Qt::KeyboardModifiers mods) override;
     void restartWindow() override;
-    // The window's body and its title strip.
-    void bodyDoubleClicked() override { ToggleMaximised(); }
+
+    // 0 the running text, 1 the bilingual list.
+    void modeTabReleased(int tab) override;
+    // The sound stops, and the underline goes.
+    void bareTextClicked() override;
+    void labelEvent(const LabelEvent &e) override;
 
 private:
     void buildControls();
     void buildSettingsPanel();
     void buildNoteBox();
     void buildOffWindowControls();
-    void connectPanel();
     void placeFrame();
     void readSettings();
     void LayoutLesson();
@@ -185,15 +157,11 @@ private:
     void showChineseLine(bool shown);
     void setChineseGlyph(bool on);
     void setSwatch(const QColor &colour, bool shown);
-    void focusHolder();
-    void refreshPanel();
-    void serveMenus();
+    void serveMenus() override;
     void showABState();
     double s(double twips) const { return twips * scaleFactor(); }
 
-    reading::ReadingFonts m_fonts; // Label1(0) and Label2(0), fitted to the screen
     QColor m_newWordColour;
     QString m_chineseGlyph;
-    reading::PlayButtonPress m_playButton;
     bool m_afterDoubleClick = false;
 };

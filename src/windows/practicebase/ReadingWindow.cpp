@@ -9,13 +9,25 @@
 #include "platform/audio/InterfaceSound.h"
 #include "ui/Form18.h"
 #include "ui/Look.h"
+#include "lookup/PopupPlacement.h"
+#include "lookup/WordPopup.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/VbTimer.h"
+#include "ui/LessonPanel.h"
+#include "ui/Pictures.h"
 #include "ui/TextViewport.h"
+#include "ui/Widgets.h"
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <utility>
 
-namespace reading {
+namespace practice {
 
 namespace {
 
@@ -203,4 +215,242 @@ bool Maximised()
     return Forms::get<Form18>()->WinMax->isChecked();
 }
 
-} // namespace reading
+// ---- The window ----------------------------------------------------------------------
+
+ReadingWindow::ReadingWindow(const Traits &traits, const Design &design, QWidget *parent)
+    : PracticeWindow(traits, parent), m_design(design)
+{
+    setWindowTitle(QStringLiteral("句读"));
+    resize(780, 555); // the main window's size, which the normal frame takes
+    // Its body takes double clicks: the maximise toggle.
+    setDragOnMove(true);
+    buildModeTabs();
+    buildTextArea();
+    buildSpellingBox();
+
+    previousLessonButton = look::MakeButton(this, QStringLiteral("Command14"), QStringLiteral("上一课"),
+                                            QRect(0, 0, 64, 26), look::Face::Quiet, 9.5);
+    nextLessonButton = look::MakeButton(this, QStringLiteral("Command15"), QStringLiteral("下一课"),
+                                        QRect(0, 0, 64, 26), look::Face::Primary, 9.5);
+    connect(previousLessonButton, &ImageButton::clicked, this, [this] { m_design.previousLesson(); });
+    connect(nextLessonButton, &ImageButton::clicked, this, [this] { m_design.nextLesson(); });
+
+    // A press on a word hides the popup, with the window's sound.
+    wordPopup = new lookup::WordPopup(this, lookup::ReadingPopupPolicy(m_design.wordPressSound));
+
+    // Unseen, above the window's top edge; the window places it.
+    keyReceiver = new QComboBox(this);
+    keyReceiver->setObjectName(QStringLiteral("Combo1"));
+    keyReceiver->resize(40, 20);
+    keyReceiver->setFocusPolicy(Qt::StrongFocus);
+
+    focusTimer = new VbTimer(this, QStringLiteral("Timer2"));
+    focusTimer->setInterval(500);
+    focusTimer->onTimer = [this] {
+        focusTimer->setEnabled(false);
+        focusKeyReceiver();
+    };
+}
+
+ReadingWindow::~ReadingWindow() = default;
+
+void ReadingWindow::buildModeTabs()
+{
+    for (int i = 0; i < m_design.modeNames.size(); ++i) {
+        auto *tab = new ui::ClickLabel(this, ModeTabCaption(m_design.modeNames[i], i == m_design.designTab));
+        tab->setObjectName(QStringLiteral("Label10_%1").arg(i));
+        tab->setFont(look::PointFont(tab->font().family(), 10, true));
+        look::SetTextColor(tab, look::AccentDark());
+        tab->setCursor(Qt::PointingHandCursor);
+        platform::AutoSize(tab);
+        connect(tab, &ui::ClickLabel::released, this,
+                [this, i](Qt::MouseButton, Qt::KeyboardModifiers) { modeTabReleased(i); });
+        modeTabs << tab;
+    }
+}
+
+void ReadingWindow::buildTextArea()
+{
+    viewport = new ui::TextViewport(this);
+    viewport->setObjectName(QStringLiteral("Picture1"));
+    textPanel = new ui::LessonPanel;
+    viewport->setPanel(textPanel);
+    textPanel->setItemPicture(lessons::LayoutArray::PlayButtons, ui::ReadButtonPicture());
+    englishTitle = new QLabel(textPanel);
+    englishTitle->setObjectName(QStringLiteral("Label8"));
+    englishTitle->setTextFormat(Qt::PlainText);
+    englishTitle->hide();
+
+    using lessons::LayoutArray;
+    connect(textPanel, &LabelCanvas::labelPressed, this,
+            [this](int array, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint) {
+                labelEvent({LabelEvent::Press, LayoutArray(array), index, button, mods});
+            });
+    connect(textPanel, &LabelCanvas::labelReleased, this,
+            [this](int array, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint) {
+                labelEvent({LabelEvent::Release, LayoutArray(array), index, button, mods});
+            });
+    connect(textPanel, &LabelCanvas::labelMoved, this,
+            [this](int array, int index, Qt::MouseButtons, Qt::KeyboardModifiers mods, QPoint) {
+                labelEvent({LabelEvent::Move, LayoutArray(array), index, Qt::NoButton, mods});
+            });
+    connect(textPanel, &LabelCanvas::labelClicked, this, [this](int array, int index) {
+        labelEvent({LabelEvent::Click, LayoutArray(array), index, Qt::LeftButton, {}});
+    });
+    connect(textPanel, &LabelCanvas::labelDoubleClicked, this, [this](int array, int index) {
+        labelEvent({LabelEvent::DoubleClick, LayoutArray(array), index, Qt::LeftButton, {}});
+    });
+    ConnectTextArea(textPanel, viewport, this, [this] { bareTextClicked(); }, [this] { focusKeyReceiver(); });
+}
+
+void ReadingWindow::buildSpellingBox()
+{
+    spellingBox = new ui::Panel(this, QString(), true);
+    spellingText = look::MakeBox(spellingBox, QString(), QRect(), 12);
+    spellingText->setFont(look::PointFont(QStringLiteral("Times New Roman"), 12));
+    spellingText->setFrameShape(QFrame::NoFrame);
+    connect(spellingBox, &ui::Panel::pressed, this, [this] { spellingText->setFocus(); });
+    spellingBox->hide();
+}
+
+bool ReadingWindow::openFrame()
+{
+    // The fonts before the scaling: the settings hold 96-dpi sizes.
+    fonts = StoredReadingFonts();
+    ScaleReadingWindow(this, viewport, fonts);
+    const bool maximised = Maximised();
+    setGeometry(maximised ? MaximisedGeometry() : main().geometry());
+    return maximised;
+}
+
+void ReadingWindow::takeLesson()
+{
+    Form6 &f6 = main();
+    lessonText = f6.kewen;
+    // The English words of the title, before its Chinese.
+    const QString title = f6.Label1 ? f6.Label1->text() : QString();
+    const qsizetype blank = title.lastIndexOf(u' ');
+    englishTitle->setText(blank >= 0 ? title.left(blank) : QString());
+    englishTitle->setFont(look::PointFont(fonts.english.family(), fonts.english.pointSizeF(), true));
+    englishTitle->adjustSize();
+}
+
+lessons::LayoutRequest ReadingWindow::layoutRequest(const lessons::WindowLayout &window, int mode) const
+{
+    return LayoutRequestFor(window, mode, lessonText, fonts, viewport, scaleFactor());
+}
+
+void ReadingWindow::showLayout(const lessons::LayoutRequest &q)
+{
+    lessonLayout = lessons::LayOutLesson(q);
+    textPanel->showLayout(&lessonLayout);
+    viewport->setPanelTop(0);
+    viewport->setBarShown(lessonLayout.scrolls);
+}
+
+void ReadingWindow::tellLayoutProblem() const
+{
+    if (!lessonLayout.complete)
+        platform::MsgBox(lessons::LayoutProblem(lessonLayout), platform::vbExclamation, QStringLiteral("提示"));
+}
+
+void ReadingWindow::finishOpening()
+{
+    spellingBoxItem()->setText(QStringLiteral("打开拼写框"));
+    startKeyPreview();
+    serveMenus();
+    main().hide();
+    focusKeyReceiver();
+    focusTimer->setEnabled(true);
+}
+
+void ReadingWindow::formUnload(bool &cancel)
+{
+    PracticeWindow::formUnload(cancel);
+    focusTimer->setEnabled(false);
+    if (Form6 *f6 = Forms::find<Form6>()) {
+        if (lessons::RebuildLessonText(lessonLayout, lessonText)) f6->kewen = lessonText;
+    }
+    textPanel->showLayout(nullptr);
+}
+
+void ReadingWindow::toggleMaximised()
+{
+    FlipMaximised();
+    exitWindow();
+    m_design.showAgain();
+}
+
+QAction *ReadingWindow::spellingBoxItem() const
+{
+    return Forms::get<Form18>()->*m_design.spellingBoxItem;
+}
+
+void ReadingWindow::setSpellingBoxShown(bool shown)
+{
+    // The menu item names what it will do.
+    spellingBoxItem()->setText(shown ? QStringLiteral("关闭拼写框") : QStringLiteral("打开拼写框"));
+    spellingBox->setVisible(shown);
+    if (shown) spellingBox->raise();
+}
+
+void ReadingWindow::toggleSpellingBox()
+{
+    const bool open = !spellingBox->isVisible();
+    setSpellingBoxShown(open);
+    if (open) spellingText->setFocus();
+}
+
+void ReadingWindow::focusKeyReceiver()
+{
+    // Without the receiver on view the keyboard stays where it is.
+    if (keyReceiver->isVisibleTo(this)) keyReceiver->setFocus();
+}
+
+void ReadingWindow::placeLessonButtons()
+{
+    const double w = platform::ToTwips(width()), h = platform::ToTwips(height()), scale = scaleFactor();
+    nextLessonButton->move(platform::Twips(w - platform::ToTwips(nextLessonButton->width()) - 450 * scale),
+                           platform::Twips(h - 660 * scale));
+    previousLessonButton->move(platform::Twips(platform::ToTwips(nextLessonButton->x())
+                                               - platform::ToTwips(previousLessonButton->width()) - 330 * scale),
+                               nextLessonButton->y());
+}
+
+void ReadingWindow::markModeTab(int tab)
+{
+    for (int i = 0; i < modeTabs.size(); ++i) {
+        modeTabs[i]->setText(ModeTabCaption(m_design.modeNames[i], i == tab));
+        platform::AutoSize(modeTabs[i]);
+    }
+}
+
+void ReadingWindow::refreshPanel()
+{
+    textPanel->refresh();
+}
+
+void ReadingWindow::pressPlayButton(int index, Qt::MouseButton button)
+{
+    m_playButton.press(lessonLayout, index, button, scaleFactor());
+    refreshPanel();
+}
+
+bool ReadingWindow::releasePlayButton(int index)
+{
+    if (!m_playButton.release(lessonLayout, index, scaleFactor())) return false;
+    refreshPanel();
+    return true;
+}
+
+void ReadingWindow::paintEvent(QPaintEvent *)
+{
+    PaintReadingWindow(this, viewport->geometry());
+}
+
+bool ReadingWindow::controlKeyPress(QWidget *control, QKeyEvent *event)
+{
+    return control == keyReceiver && ScrollKey(viewport, event->key());
+}
+
+} // namespace practice

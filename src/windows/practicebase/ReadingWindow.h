@@ -2,20 +2,36 @@
 #include "lessons/LessonLayout.h"
 #include "platform/Forms.h"
 #include "playback/Playback.h"
+#include "windows/practicebase/PracticeWindow.h"
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+class Form18;
+class ImageButton;
 class LabelCanvas;
+class QAction;
+class QComboBox;
+class QLabel;
 class QObject;
+class QPlainTextEdit;
 class QWidget;
-namespace ui { class TextViewport; }
+class VbTimer;
+namespace lookup { class WordPopup; }
+namespace ui {
+class ClickLabel;
+class LessonPanel;
+class Panel;
+class TextViewport;
+}
 
 // What the two reading windows, the full-text and the translation window,
 // do the same way: their display-mode tabs and switch, and the one
 // maximise flag they share.
-namespace reading {
+namespace practice {
 
 // A display-mode tab's caption: "[name]" for the mode shown, " name " for
 // the others, so that both take the same room.
@@ -119,4 +135,140 @@ template <class W> bool SwitchDisplayMode(int shown, int mode, const std::functi
     return true;
 }
 
-} // namespace reading
+// The base of the two reading windows, the full-text and the translation
+// window, which show a whole lesson laid out in a scrolling text panel:
+// what they hold and do the same way. The viewport with its text panel and
+// the lesson's English title over the running text; the laid-out lesson,
+// written back into the lesson text at every closing (new-word marks and
+// notes); the fonts; the display-mode tabs; the free spelling box; the
+// look-up popup; the lesson buttons; the key receiver, an unseen control
+// that keeps the keyboard so that the arrow keys scroll; the maximise
+// toggle. Form2 and Form15 add what is their own: their settings, the
+// clicks on the labels, the sentence that plays, their frame and their
+// menus.
+class ReadingWindow : public PracticeWindow {
+    Q_OBJECT
+public:
+    // What differs in the shared controls of the two windows.
+    struct Design {
+        QStringList modeNames;      // the mode tabs, in their order
+        int designTab = 0;          // the tab bracketed before any opening
+        QString wordPressSound;     // the popup's sound of a press on a word
+        // The window's item of the settings menus that opens and closes the
+        // spelling box.
+        QAction *Form18::*spellingBoxItem = nullptr;
+        // The window shown again after its exit (Forms::Show of its class).
+        void (*showAgain)() = nullptr;
+        // The lesson buttons' steps: the window closes, the lesson changes,
+        // and the window opens again.
+        void (*previousLesson)() = nullptr;
+        void (*nextLesson)() = nullptr;
+    };
+
+    // A press, release, click, double click or pointer move on a label of
+    // the text panel.
+    struct LabelEvent {
+        enum Kind { Press, Release, Click, DoubleClick, Move } kind;
+        lessons::LayoutArray array;
+        int index;
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::KeyboardModifiers mods;
+    };
+
+    ReadingWindow(const Traits &traits, const Design &design, QWidget *parent = nullptr);
+    ~ReadingWindow() override;
+
+    // ---- The lesson on view
+    lessons::LessonLayout lessonLayout; // the labels of the text panel
+    QString lessonText;                 // the lesson text as opened
+
+    // The window closes and opens again in the other frame (maximised or
+    // over the main window), which both windows share.
+    void toggleMaximised();
+    // The spelling box opens with the keyboard in it, or closes; the menu
+    // item names what it will do next.
+    void toggleSpellingBox();
+    void setSpellingBoxShown(bool shown);
+    // The keyboard back to the key receiver, while it is on view.
+    void focusKeyReceiver();
+
+    // The closing: the learner's new words and notes go back into the
+    // lesson text (a layout that is not the whole lesson leaves it as it was).
+    void formUnload(bool &cancel) override;
+
+    // ---- Controls
+    ui::TextViewport *viewport = nullptr;     // the text panel's window, with its scroll bar
+    ui::LessonPanel *textPanel = nullptr;     // the laid-out lesson
+    QLabel *englishTitle = nullptr;           // the lesson title's English words, on the text panel
+    lookup::WordPopup *wordPopup = nullptr;   // the look-up popup
+    QList<ui::ClickLabel *> modeTabs;         // the display-mode tabs
+    ui::Panel *spellingBox = nullptr;         // free spelling: nothing typed there is checked or kept
+    QPlainTextEdit *spellingText = nullptr;
+    ImageButton *previousLessonButton = nullptr; // "上一课"
+    ImageButton *nextLessonButton = nullptr;     // "下一课"
+    QComboBox *keyReceiver = nullptr;         // holds the keyboard for the arrow keys
+    VbTimer *focusTimer = nullptr;            // after the opening: the key receiver takes the keyboard
+
+signals:
+    // The laid-out lesson was shown (tests, the benchmark).
+    void laidOut();
+
+protected:
+    // ---- What each window does its own way
+    virtual void modeTabReleased(int tab) = 0;
+    // The left release on the bare text panel, or in the viewport below a
+    // short text.
+    virtual void bareTextClicked() = 0;
+    virtual void labelEvent(const LabelEvent &e) = 0;
+    // The window's items of the shared settings menus, served while it is
+    // loaded.
+    virtual void serveMenus() = 0;
+
+    // ---- The opening's shared steps
+    // The fonts from the settings, fitted to the screen with the window,
+    // and the frame: maximised over the screen or over the main window.
+    // True for the maximised frame.
+    bool openFrame();
+    // The main window's lesson text taken, and the English words of its
+    // title (before its last blank; none without a blank) for the heading.
+    void takeLesson();
+    // The lesson laid out as `q` asks and shown from its top.
+    void showLayout(const lessons::LayoutRequest &q);
+    // What every layout of the window asks: its fonts, the viewport's size,
+    // the lesson text, the window's scale.
+    lessons::LayoutRequest layoutRequest(const lessons::WindowLayout &window, int mode) const;
+    // The learner told when the layout is not the whole lesson (it is then
+    // never written back).
+    void tellLayoutProblem() const;
+    // The last steps: the spelling item's caption, keys and menus, the main
+    // window hidden, the keyboard to the key receiver.
+    void finishOpening();
+
+    // The lesson buttons at the bottom right corner.
+    void placeLessonButtons();
+    // The tab `tab` bracketed, the others not.
+    void markModeTab(int tab);
+    void refreshPanel();
+    // The play button beside a sentence pressed; released: true when the
+    // window plays its sentence.
+    void pressPlayButton(int index, Qt::MouseButton button);
+    bool releasePlayButton(int index);
+
+    void paintEvent(QPaintEvent *) override;
+    bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
+    // The window's body and its title strip.
+    void bodyDoubleClicked() override { toggleMaximised(); }
+
+    ReadingFonts fonts;           // the English and the Chinese labels, fitted to the screen
+
+private:
+    void buildTextArea();
+    void buildModeTabs();
+    void buildSpellingBox();
+    QAction *spellingBoxItem() const;
+
+    const Design m_design;
+    PlayButtonPress m_playButton;
+};
+
+} // namespace practice

@@ -117,15 +117,15 @@ QPoint Centre(const LabelItem &item)
 
 void Click(Form2 *f, LayoutArray array, int index, Qt::MouseButton button)
 {
-    QTest::mouseClick(f->Picture6, button, Qt::NoModifier, Centre(f->Layout.array(array)[index]));
+    QTest::mouseClick(f->textPanel, button, Qt::NoModifier, Centre(f->lessonLayout.array(array)[index]));
 }
 
 void DoubleClick(Form2 *f, LayoutArray array, int index, Qt::MouseButton button)
 {
-    const QPoint at = Centre(f->Layout.array(array)[index]);
-    QTest::mouseClick(f->Picture6, button, Qt::NoModifier, at);
-    QTest::mouseDClick(f->Picture6, button, Qt::NoModifier, at);
-    QTest::mouseRelease(f->Picture6, button, Qt::NoModifier, at);
+    const QPoint at = Centre(f->lessonLayout.array(array)[index]);
+    QTest::mouseClick(f->textPanel, button, Qt::NoModifier, at);
+    QTest::mouseDClick(f->textPanel, button, Qt::NoModifier, at);
+    QTest::mouseRelease(f->textPanel, button, Qt::NoModifier, at);
 }
 
 void HoldCtrl(Form2 *f)
@@ -145,17 +145,17 @@ void Key(Form2 *f, Qt::Key key)
 
 QStringList Underlined(Form2 *f)
 {
-    return testsupport::UnderlinedWords(f->Layout);
+    return testsupport::UnderlinedWords(f->lessonLayout);
 }
 
 QList<int> Tails(Form2 *f)
 {
-    return testsupport::RecordTails(f->Layout);
+    return testsupport::RecordTails(f->lessonLayout);
 }
 
 int WordIndex(Form2 *f, const QString &caption)
 {
-    return testsupport::FirstLabel(f->Layout, caption);
+    return testsupport::FirstLabel(f->lessonLayout, caption);
 }
 
 void Advance(int ms)

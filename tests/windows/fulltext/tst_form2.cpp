@@ -89,10 +89,10 @@ void TestForm2::opensInEachMode()
     QCOMPARE(playback::Playback::instance().SoundIndex, 3);
     QCOMPARE(f->geometry(), main->geometry());
 
-    const lessons::LessonLayout &l = f->Layout;
+    const lessons::LessonLayout &l = f->lessonLayout;
     QVERIFY2(l.complete, qPrintable(l.missing));
     QCOMPARE(int(l.style), style);
-    QCOMPARE(f->Label10[0]->text() + "|" + f->Label10[1]->text(), tabs);
+    QCOMPARE(f->modeTabs[0]->text() + "|" + f->modeTabs[1]->text(), tabs);
     QCOMPARE(l.sentenceCount(), book == 1 ? 4 : 3);
     QCOMPARE(f->CurrentTailIndex, 0);
     QCOMPARE(f->Label17->text(), QString("点击句子显示中文"));
@@ -127,8 +127,8 @@ void TestForm2::opensInEachMode()
     // over it in the list; the focus holder where the keys may scroll.
     QCOMPARE(f->Picture9->isVisible(), mode != 1);
     QCOMPARE(f->Frame2->isVisibleTo(f), mode <= 2);
-    QCOMPARE(f->Picture6->height(), platform::Twips(l.panelHeight));
-    QCOMPARE(f->Picture1->thumbShown(), l.scrolls);
+    QCOMPARE(f->textPanel->height(), platform::Twips(l.panelHeight));
+    QCOMPARE(f->viewport->thumbShown(), l.scrolls);
     QCOMPARE(f->Timer6->interval(), 10);
     QVERIFY(!f->Picture3->isVisible());
     QVERIFY(!f->Picture5->isVisible());
@@ -183,13 +183,13 @@ void TestForm2::settingsAsStored()
         got = QString("swatch %1 %2").arg(f->Labelcol->isVisible() ? "shown" : "hidden",
                                           core::ColorText(f->newWordColour()));
         // The new words look black and stay marked.
-        QCOMPARE(f->Layout.words[WordIndex(f, "busy")].fore, lessons::HiddenNewWordColour);
+        QCOMPARE(f->lessonLayout.words[WordIndex(f, "busy")].fore, lessons::HiddenNewWordColour);
     } else if (key == "显示句子序号") {
         QVERIFY(Forms::get<Form18>()->ShowNum->isChecked());
         const int first = Tails(f)[0] + 1;
-        got = f->Layout.numbers[first].visible && !f->Layout.playButtons[first].visible ? "numbers" : "buttons";
+        got = f->lessonLayout.numbers[first].visible && !f->lessonLayout.playButtons[first].visible ? "numbers" : "buttons";
     } else if (key == "学习模式") {
-        got = Form2::DisplayMode == 2 && f->Layout.style == LayoutStyle::SentenceList ? "mode kept" : "?";
+        got = Form2::DisplayMode == 2 && f->lessonLayout.style == LayoutStyle::SentenceList ? "mode kept" : "?";
     }
     QCOMPARE(got, expected);
     Form2::ContinuousPlay = false;
@@ -210,17 +210,17 @@ void TestForm2::switchKeepsTheSettings()
     QVERIFY(playback::Playback::instance().mediaPlayerWatch()->enabled());
 
     // The tab of the mode shown: no reload, the sound goes on.
-    QTest::mouseClick(f->Label10[0], Qt::LeftButton);
+    QTest::mouseClick(f->modeTabs[0], Qt::LeftButton);
     QCOMPARE(Current(), f);
     QVERIFY(playback::Playback::instance().mediaPlayerWatch()->enabled());
-    QCOMPARE(f->Label10[0]->text(), QString("[原文模式]"));
+    QCOMPARE(f->modeTabs[0]->text(), QString("[原文模式]"));
 
     // The other tab: the settings stored, a new window, where continuous
     // play starts again from the first sentence.
     HoldCtrl(f);
     Click(f, LayoutArray::Words, WordIndex(f, "market")); // a mark survives the reload
     ReleaseCtrl(f);
-    QTest::mouseClick(f->Label10[1], Qt::RightButton);
+    QTest::mouseClick(f->modeTabs[1], Qt::RightButton);
     Form2 *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
@@ -233,13 +233,13 @@ void TestForm2::switchKeepsTheSettings()
     QCOMPARE(main->Label10(4), QString("True"));
     QCOMPARE(main->Label10(5), QString("1"));
     QCOMPARE(Form2::DisplayMode, 2);
-    QCOMPARE(g->Label10[1]->text(), QString("[对照模式]"));
+    QCOMPARE(g->modeTabs[1]->text(), QString("[对照模式]"));
     QCOMPARE(g->Label9->text(), QString("2"));
     QCOMPARE(g->Label13->text(), QString("2"));
     QCOMPARE(g->Timer6->interval(), 2010);
     QVERIFY(g->Check1->isChecked());
     QVERIFY(g->Label12[9]->isVisible());
-    QVERIFY(g->Layout.words[WordIndex(g, "market")].newWord);
+    QVERIFY(g->lessonLayout.words[WordIndex(g, "market")].newWord);
     QVERIFY(main->kewen.contains(QString("market☆")));
     QVERIFY(!main->isVisible());
     QCOMPARE(main->HelpIndex, qint16(1));
@@ -255,9 +255,9 @@ void TestForm2::revealAndMask()
     const int tail = Tails(f)[1];
     // Mode 3: a click shows a Chinese line, another hides it again.
     Click(f, LayoutArray::Chinese, tail);
-    QCOMPARE(f->Layout.chinese[tail].fore, QColor(Qt::black));
+    QCOMPARE(f->lessonLayout.chinese[tail].fore, QColor(Qt::black));
     Click(f, LayoutArray::Chinese, tail);
-    QCOMPARE(f->Layout.chinese[tail].fore, QColor(Qt::white));
+    QCOMPARE(f->lessonLayout.chinese[tail].fore, QColor(Qt::white));
 
     // The masked Chinese of the current sentence: one "■" per character,
     // the full stop kept; a click on the mask shows the line until the
@@ -287,12 +287,12 @@ void TestForm2::coversRevealTheirSentence()
     // A press of any button on a cover shows and underlines its sentence;
     // the others stay covered, and nothing plays.
     const int went = WordIndex(f, "went");
-    QTest::mousePress(f->Picture6, Qt::RightButton, Qt::NoModifier, Centre(f->Layout.covers[went]));
-    QTest::mouseRelease(f->Picture6, Qt::RightButton, Qt::NoModifier, Centre(f->Layout.covers[went]));
+    QTest::mousePress(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(f->lessonLayout.covers[went]));
+    QTest::mouseRelease(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(f->lessonLayout.covers[went]));
     QCOMPARE(Underlined(f), (QStringList{"We", " ", "went", " ", "to", " ", "the", " ", "market", " ", "early", "."}));
-    QVERIFY(f->Layout.words[went].visible);
-    QVERIFY(f->Layout.words[WordIndex(f, "early")].visible);
-    QVERIFY(!f->Layout.words[WordIndex(f, "busy")].visible);
+    QVERIFY(f->lessonLayout.words[went].visible);
+    QVERIFY(f->lessonLayout.words[WordIndex(f, "early")].visible);
+    QVERIFY(!f->lessonLayout.words[WordIndex(f, "busy")].visible);
     QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
     QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
     // The first sentence's walk back ends at the first label.
@@ -316,18 +316,18 @@ void TestForm2::maximiseAndRestore()
         // from the right edge and 330 apart; the text panel leaves 420 for
         // the scroll bar.
         const double width = ToTwips(w->width()), height = ToTwips(w->height());
-        QVERIFY(qAbs(ToTwips(w->Picture1->x() + w->Picture1->width()) - (width - 100)) <= 15);
-        QVERIFY(qAbs(ToTwips(w->Picture1->y() + w->Picture1->height()) - (height - 860)) <= 15);
-        QVERIFY(qAbs(ToTwips(w->Command15->x() + w->Command15->width()) - (width - 450)) <= 15);
-        QVERIFY(qAbs(ToTwips(w->Command15->x() - w->Command14->x() - w->Command14->width()) - 330) <= 15);
-        QVERIFY(qAbs(ToTwips(w->Command15->y()) - (height - 660)) <= 15);
-        QVERIFY(qAbs(w->Layout.panelWidth - (ToTwips(w->Picture1->width()) - 420)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->viewport->x() + w->viewport->width()) - (width - 100)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->viewport->y() + w->viewport->height()) - (height - 860)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->nextLessonButton->x() + w->nextLessonButton->width()) - (width - 450)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->nextLessonButton->x() - w->previousLessonButton->x() - w->previousLessonButton->width()) - 330) <= 15);
+        QVERIFY(qAbs(ToTwips(w->nextLessonButton->y()) - (height - 660)) <= 15);
+        QVERIFY(qAbs(w->lessonLayout.panelWidth - (ToTwips(w->viewport->width()) - 420)) <= 15);
         // The bottom bar 570 above the bottom, up to the lesson buttons;
         // the close button 465 from the right edge, the minimise button 600
         // left of it, the settings image 800 from the right edge; the tips
         // button beside it, and all of them within the window.
         QVERIFY(qAbs(ToTwips(w->Picture9->y()) - (height - 570)) <= 15);
-        QCOMPARE(w->Picture9->x() + w->Picture9->width(), w->Command14->x());
+        QCOMPARE(w->Picture9->x() + w->Picture9->width(), w->previousLessonButton->x());
         QVERIFY(qAbs(ToTwips(w->Command7[0]->x()) - (width - 465)) <= 15);
         QVERIFY(qAbs(ToTwips(w->Command7[0]->x() - w->Command7[1]->x()) - 600) <= 15);
         QVERIFY(qAbs(ToTwips(w->Image15->x()) - (width - 800)) <= 15);
@@ -408,9 +408,9 @@ void TestForm2::closingHandsTheLessonBack()
     QCOMPARE(main->Label18(4), QString("1"));
     ReleaseCtrl(f);
     QVERIFY(!f->CtrlHeld);
-    QVERIFY(f->Layout.words[ann].newWord);
-    QCOMPARE(f->Layout.words[ann].fore, QColor(255, 0, 0));
-    QVERIFY(!f->Layout.words[meet].newWord);
+    QVERIFY(f->lessonLayout.words[ann].newWord);
+    QCOMPARE(f->lessonLayout.words[ann].fore, QColor(255, 0, 0));
+    QVERIFY(!f->lessonLayout.words[meet].newWord);
     QCOMPARE(main->kewen, kBookOne); // not before the window closes
 
     // The close button: settings stored, the main window back, the lesson
@@ -451,7 +451,7 @@ void TestForm2::previousAndNextLesson()
     // The next lesson: the lesson left is saved with its mark, the window
     // opens again where it stood, owner of the sound and the tips.
     main->HelpIndex = 5;
-    QTest::mouseClick(f->Command15, Qt::LeftButton);
+    QTest::mouseClick(f->nextLessonButton, Qt::LeftButton);
     Form2 *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->CurrentLesson, other);
@@ -459,16 +459,16 @@ void TestForm2::previousAndNextLesson()
     QCOMPARE(main->HelpIndex, qint16(1));
     QVERIFY(folder.storedLesson(1).contains(book == 1 ? "Hello☆" : "market☆"));
     QVERIFY(!main->isVisible());
-    QCOMPARE(g->Layout.sentenceCount(), 2);
+    QCOMPARE(g->lessonLayout.sentenceCount(), 2);
 
     // Past the last title, the first.
-    QTest::mouseClick(g->Command15, Qt::LeftButton);
+    QTest::mouseClick(g->nextLessonButton, Qt::LeftButton);
     Form2 *h = Current();
     QCOMPARE(main->CurrentLesson, 1);
     QVERIFY(DialogScript::messages().isEmpty());
 
     // Before the first, the first again, and the learner is told.
-    QTest::mouseClick(h->Command14, Qt::LeftButton);
+    QTest::mouseClick(h->previousLessonButton, Qt::LeftButton);
     Form2 *i = Current();
     QVERIFY(i && i != h);
     QCOMPARE(main->CurrentLesson, 1);
@@ -486,17 +486,17 @@ void TestForm2::scrolling()
     folder.setFullTextKey("学习模式", "2");
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    ui::TextViewport *v = f->Picture1;
+    ui::TextViewport *v = f->viewport;
     QVERIFY(v->thumbShown());
-    const double view = ToTwips(v->height()), panel = ToTwips(f->Picture6->height());
+    const double view = ToTwips(v->height()), panel = ToTwips(f->textPanel->height());
     QVERIFY(panel > view + 2000);
 
     // The buttons: 500 a step, snapping at the ends; the thumb follows in
     // whole percents; the keyboard goes back to the holder.
     QTest::mouseClick(v->Command33, Qt::LeftButton);
     QCOMPARE(v->panelTop(), -500.0);
-    QCOMPARE(f->Picture6->y(), -33);
-    QVERIFY(f->Combo1->hasFocus());
+    QCOMPARE(f->textPanel->y(), -33);
+    QVERIFY(f->keyReceiver->hasFocus());
     const double track = ToTwips(v->Command33->y()) - 555 - 255;
     QCOMPARE(v->thumbTop(), std::floor(500 / (panel - view) * 100) * track / 100 + 255);
     QTest::mouseClick(v->Command32, Qt::LeftButton);
@@ -534,7 +534,7 @@ void TestForm2::scrolling()
     QCOMPARE(main->Label10(0), QString("3"));
     QVERIFY(!g->Frame2->isVisibleTo(g));
     Key(g, Qt::Key_Down);
-    QCOMPARE(g->Picture1->panelTop(), 0.0);
+    QCOMPARE(g->viewport->panelTop(), 0.0);
 }
 
 void TestForm2::scrollKeysAfterAnyClick_data()
@@ -568,16 +568,16 @@ void TestForm2::scrollKeysAfterAnyClick()
     folder.setFullTextKey("学习模式", QString::number(mode));
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    ui::TextViewport *v = f->Picture1;
+    ui::TextViewport *v = f->viewport;
     QVERIFY(v->thumbShown());
     if (target == -1) {
         QTest::mouseClick(v->Image33, Qt::MouseButton(button), Qt::NoModifier, QPoint(3, 3));
     } else if (target == -2) {
-        const QPoint at = testsupport::BarePoint(f->Picture6);
+        const QPoint at = testsupport::BarePoint(f->textPanel);
         QVERIFY(!at.isNull());
-        QTest::mouseClick(f->Picture6, Qt::MouseButton(button), Qt::NoModifier, at);
+        QTest::mouseClick(f->textPanel, Qt::MouseButton(button), Qt::NoModifier, at);
     } else {
-        const int k = testsupport::FirstReachable(f->Picture6, f->Layout.array(LayoutArray(target)), target);
+        const int k = testsupport::FirstReachable(f->textPanel, f->lessonLayout.array(LayoutArray(target)), target);
         QVERIFY(k > 0);
         if (button == 0) DoubleClick(f, LayoutArray(target), k);
         else Click(f, LayoutArray(target), k, Qt::MouseButton(button));
@@ -598,7 +598,7 @@ void TestForm2::aLessonThatIsNotWhole()
     folder.setBookLesson(1, damaged);
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    QVERIFY(!f->Layout.complete);
+    QVERIFY(!f->lessonLayout.complete);
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains("不会保存"));
     HoldCtrl(f);

@@ -62,25 +62,25 @@ void TestFullTextEdit::newWordsShownHiddenAndRecoloured()
 
     // Off: the new words look black and stay marked; the swatch goes.
     f->Check3->click();
-    QCOMPARE(f->Layout.words[meet].fore, lessons::HiddenNewWordColour);
-    QCOMPARE(f->Layout.words[desk].fore, lessons::HiddenNewWordColour);
-    QCOMPARE(f->Layout.words[ann].fore, QColor(Qt::black));
+    QCOMPARE(f->lessonLayout.words[meet].fore, lessons::HiddenNewWordColour);
+    QCOMPARE(f->lessonLayout.words[desk].fore, lessons::HiddenNewWordColour);
+    QCOMPARE(f->lessonLayout.words[ann].fore, QColor(Qt::black));
     QVERIFY(!f->Labelcol->isVisible());
     // On again: the stored colour.
     f->Check3->click();
-    QCOMPARE(f->Layout.words[meet].fore, QColor(255, 0, 0));
+    QCOMPARE(f->lessonLayout.words[meet].fore, QColor(255, 0, 0));
     QVERIFY(f->Labelcol->isVisible());
 
     // Another colour for the new words only, stored as its decimal value;
     // a cancelled dialog keeps it.
     DialogScript::pushColor(QColor(0, 128, 0));
     QTest::mouseClick(f->Labelcol, Qt::LeftButton);
-    QCOMPARE(f->Layout.words[meet].fore, QColor(0, 128, 0));
-    QCOMPARE(f->Layout.words[ann].fore, QColor(Qt::black));
+    QCOMPARE(f->lessonLayout.words[meet].fore, QColor(0, 128, 0));
+    QCOMPARE(f->lessonLayout.words[ann].fore, QColor(Qt::black));
     QCOMPARE(main->Label10(6), QString("32768"));
     DialogScript::pushColor(QColor(0, 0, 255), false);
     QTest::mouseClick(f->Labelcol, Qt::LeftButton);
-    QCOMPARE(f->Layout.words[meet].fore, QColor(0, 128, 0));
+    QCOMPARE(f->lessonLayout.words[meet].fore, QColor(0, 128, 0));
     QCOMPARE(main->Label10(6), QString("32768"));
 
     // Hidden at the closing: the marks are written all the same, with the
@@ -99,8 +99,8 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     QVERIFY(f);
     Form6 *main = Forms::find<Form6>();
     const QList<int> tails = Tails(f);
-    QVERIFY(f->Layout.noteMarkers[tails[1]].visible);
-    QVERIFY(!f->Layout.noteMarkers[tails[2]].visible);
+    QVERIFY(f->lessonLayout.noteMarkers[tails[1]].visible);
+    QVERIFY(!f->lessonLayout.noteMarkers[tails[2]].visible);
 
     // The marker opens the sentence's note, trimmed; the A-B key is off.
     Click(f, LayoutArray::Words, WordIndex(f, "Ann"));
@@ -113,7 +113,7 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     f->Text1->setPlainText("see #1 | ☆x*");
     QTest::mouseClick(f->Command5, Qt::LeftButton);
     QVERIFY(!f->Picture3->isVisible());
-    QCOMPARE(lessons::FieldsAt(f->Layout, tails[1]).note, QString(" see ＃1 ｜ x＊"));
+    QCOMPARE(lessons::FieldsAt(f->lessonLayout, tails[1]).note, QString(" see ＃1 ｜ x＊"));
     QCOMPARE(DialogScript::messages().size(), 1);
     QCOMPARE(DialogScript::messages().first(), lessons::ReplacedMarksMessage());
 
@@ -125,15 +125,15 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     QCOMPARE(f->Text1->toPlainText(), QString());
     f->Text1->setPlainText("a desk");
     emit f->Command7[2]->clicked();
-    QVERIFY(f->Layout.noteMarkers[tails[2]].visible);
+    QVERIFY(f->lessonLayout.noteMarkers[tails[2]].visible);
     // An emptied note is " " and its marker goes.
     Click(f, LayoutArray::NoteMarkers, tails[1]);
     QVERIFY(f->Picture3->isVisible());
     QCOMPARE(f->Text1->toPlainText(), QString("see ＃1 ｜ x＊"));
     f->Text1->clear();
     QTest::mouseClick(f->Command5, Qt::LeftButton);
-    QCOMPARE(lessons::FieldsAt(f->Layout, tails[1]).note, QString(" "));
-    QVERIFY(!f->Layout.noteMarkers[tails[1]].visible);
+    QCOMPARE(lessons::FieldsAt(f->lessonLayout, tails[1]).note, QString(" "));
+    QVERIFY(!f->lessonLayout.noteMarkers[tails[1]].visible);
 
     f->ExitAll();
     QString expected = kBookOne;
@@ -161,7 +161,7 @@ void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce()
     Form2 *f = OpenFullText();
     QVERIFY(f);
     const int tail = Tails(f)[book == 1 ? 2 : 1];
-    QVERIFY(!f->Layout.noteMarkers[tail].visible);
+    QVERIFY(!f->lessonLayout.noteMarkers[tail].visible);
 
     DoubleClick(f, LayoutArray::Words, WordIndex(f, word));
     QVERIFY(f->Picture3->isVisible());
@@ -170,7 +170,7 @@ void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce()
     QTest::keyClicks(f->Text1, "my note");
     QTest::mouseClick(f->Command5, Qt::LeftButton);
     QVERIFY(!f->Picture3->isVisible());
-    QVERIFY(f->Layout.noteMarkers[tail].visible);
+    QVERIFY(f->lessonLayout.noteMarkers[tail].visible);
     // On view: a click on it opens the note.
     Click(f, LayoutArray::NoteMarkers, tail);
     QVERIFY(f->Picture3->isVisible());
@@ -182,8 +182,8 @@ void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce()
     for (int i = 0; i < 7; ++i) QTest::keyClick(f->Text1, Qt::Key_Backspace);
     QCOMPARE(f->Text1->toPlainText(), QString());
     QTest::mouseClick(f->Command5, Qt::LeftButton);
-    QCOMPARE(lessons::FieldsAt(f->Layout, tail).note, QString(" "));
-    QVERIFY(!f->Layout.noteMarkers[tail].visible);
+    QCOMPARE(lessons::FieldsAt(f->lessonLayout, tail).note, QString(" "));
+    QVERIFY(!f->lessonLayout.noteMarkers[tail].visible);
     Click(f, LayoutArray::NoteMarkers, tail);
     QVERIFY(!f->Picture3->isVisible());
 }
@@ -219,9 +219,9 @@ void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut()
     } else if (way == "system close") {
         f->close();
     } else if (way == "next lesson") {
-        QTest::mouseClick(f->Command15, Qt::LeftButton);
+        QTest::mouseClick(f->nextLessonButton, Qt::LeftButton);
     } else if (way == "mode") {
-        QTest::mouseClick(f->Label10[0], Qt::LeftButton);
+        QTest::mouseClick(f->modeTabs[0], Qt::LeftButton);
     } else if (way == "maximise") {
         Forms::get<Form18>()->WinMax->trigger();
     } else if (way == "fonts") {
@@ -257,12 +257,12 @@ void TestFullTextEdit::noteBoxPlace()
 
     const int tail = Tails(f)[0];
     Click(f, LayoutArray::Words, 2);
-    f->Picture6_Click();
+    QTest::mouseClick(f->textPanel, Qt::LeftButton, Qt::NoModifier, testsupport::BarePoint(f->textPanel));
     // The box opens on the current sentence though the click stopped it.
     f->ShowNoteBox();
     QVERIFY(f->Picture3->isVisible());
-    const LabelItem &t = f->Layout.words[tail];
-    const double y = f->viewportTop() + f->Picture1->panelTop() + t.top;
+    const LabelItem &t = f->lessonLayout.words[tail];
+    const double y = f->viewportTop() + f->viewport->panelTop() + t.top;
     const double top = rule == "above" ? y - 30 : rule == "below top" ? y + 60 : y + t.height - 30;
     QVERIFY2(qAbs(ToTwips(f->Picture3->y()) - std::max(top, 0.0)) <= 15, qPrintable(rule));
     QVERIFY(qAbs(ToTwips(f->Picture3->x()) - (t.left + 450)) <= 15);
@@ -278,14 +278,14 @@ void TestFullTextEdit::numbersInPlaceOfPlayButtons()
     QAction *item = Forms::get<Form18>()->ShowNum;
     const int second = Tails(f)[0] + 1;
     auto shows = [&](int first) {
-        return QString(f->Layout.numbers[first].visible ? "number " : "") + (f->Layout.playButtons[first].visible ? "button" : "");
+        return QString(f->lessonLayout.numbers[first].visible ? "number " : "") + (f->lessonLayout.playButtons[first].visible ? "button" : "");
     };
     QCOMPARE(shows(1), QString("button"));
     item->trigger();
     QVERIFY(item->isChecked());
     QCOMPARE(shows(1), QString("number "));
     QCOMPARE(shows(second), QString("number "));
-    QCOMPARE(f->Layout.numbers[second].caption, QString("2."));
+    QCOMPARE(f->lessonLayout.numbers[second].caption, QString("2."));
     QCOMPARE(main->Label10(12), QString("True"));
     f->Command12_Click();
     QVERIFY(!item->isChecked());
@@ -295,7 +295,7 @@ void TestFullTextEdit::numbersInPlaceOfPlayButtons()
     item->trigger();
     f->SwitchDisplayMode(1);
     Form2 *g = Current();
-    QVERIFY(g->Layout.numbers[Tails(g)[0] + 1].visible);
+    QVERIFY(g->lessonLayout.numbers[Tails(g)[0] + 1].visible);
 }
 
 void TestFullTextEdit::spellingBoxAndMenus()
@@ -305,14 +305,14 @@ void TestFullTextEdit::spellingBoxAndMenus()
     QVERIFY(f);
     Form18 *menus = Forms::get<Form18>();
     menus->OpenWrite->trigger();
-    QVERIFY(f->Picture7->isVisible());
+    QVERIFY(f->spellingBox->isVisible());
     QCOMPARE(menus->OpenWrite->text(), QString("关闭拼写框"));
-    QVERIFY(f->Text4->hasFocus());
+    QVERIFY(f->spellingText->hasFocus());
     // The box lies along the bottom of the text, inside the viewport.
-    QVERIFY(f->Picture7->geometry().right() < f->Picture1->geometry().right());
-    QVERIFY(f->Picture7->geometry().bottom() <= f->Picture1->geometry().bottom());
+    QVERIFY(f->spellingBox->geometry().right() < f->viewport->geometry().right());
+    QVERIFY(f->spellingBox->geometry().bottom() <= f->viewport->geometry().bottom());
     menus->OpenWrite->trigger();
-    QVERIFY(!f->Picture7->isVisible());
+    QVERIFY(!f->spellingBox->isVisible());
     QCOMPARE(menus->OpenWrite->text(), QString("打开拼写框"));
 
     menus->AllPlaySet->trigger();
@@ -352,7 +352,7 @@ void TestFullTextEdit::fontItems()
     QVERIFY(g && g != f);
     QCOMPARE(main->Label10(8), QString("12"));
     QCOMPARE(main->Label10(9), QString("DejaVu Serif"));
-    QCOMPARE(g->Layout.words.templ().font.family(), QString("DejaVu Serif"));
+    QCOMPARE(g->lessonLayout.words.templ().font.family(), QString("DejaVu Serif"));
     QCOMPARE(main->HelpIndex, qint16(1));
     QCOMPARE(playback::Playback::instance().SoundIndex, 3);
 
@@ -367,7 +367,7 @@ void TestFullTextEdit::fontItems()
     Form2 *h = Current();
     QCOMPARE(QStringList({main->Label10(8), main->Label10(9), main->Label10(10), main->Label10(11)}),
              (QStringList{"14.25", "Times New Roman", "10.5", "新宋体"}));
-    QCOMPARE(h->Layout.words.templ().font.pointSizeF(), 14.25);
+    QCOMPARE(h->lessonLayout.words.templ().font.pointSizeF(), 14.25);
 }
 
 void TestFullTextEdit::wordDataCheck()
@@ -384,7 +384,7 @@ void TestFullTextEdit::wordDataCheck()
         QVERIFY(writeFileBytes(path, "x"));
     }
     // Reached from the focus holder by Tab, Tab, then Space.
-    QVERIFY(f->Combo1->hasFocus());
+    QVERIFY(f->keyReceiver->hasFocus());
     Key(f, Qt::Key_Tab);
     Key(f, Qt::Key_Tab);
     QVERIFY(f->Command8->hasFocus());
@@ -393,9 +393,9 @@ void TestFullTextEdit::wordDataCheck()
              (QStringList{"没有音标！", "没有语音！", "没有音标！", "没有解释！", "没有语音！"}));
     QCOMPARE(DialogScript::last().title, QGuiApplication::applicationDisplayName());
     // The popup shows the last word; no look-up was made.
-    QVERIFY(f->Picture4->isVisible());
-    QCOMPARE(f->Picture4->headwordLabel->text(), QString("Bob"));
-    QCOMPARE(f->Picture4->lastLookupWord(), QString());
+    QVERIFY(f->wordPopup->isVisible());
+    QCOMPARE(f->wordPopup->headwordLabel->text(), QString("Bob"));
+    QCOMPARE(f->wordPopup->lastLookupWord(), QString());
 }
 
 void TestFullTextEdit::theTextFollowsThePlay()
@@ -408,8 +408,8 @@ void TestFullTextEdit::theTextFollowsThePlay()
     folder.setFullTextKey("自动播放", "True");
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    ui::TextViewport *v = f->Picture1;
-    const double view = ToTwips(v->height()), panel = ToTwips(f->Picture6->height());
+    ui::TextViewport *v = f->viewport;
+    const double view = ToTwips(v->height()), panel = ToTwips(f->textPanel->height());
     double before = 0;
     // Sentence after sentence: the text never moves down, and moves up by
     // half a viewport (or to its end) once a sentence would pass the
@@ -418,7 +418,7 @@ void TestFullTextEdit::theTextFollowsThePlay()
         before = v->panelTop();
         EndOfPlay();
         QVERIFY(f->Timer6->tick());
-        const LabelItem &tail = f->Layout.words[f->CurrentTailIndex];
+        const LabelItem &tail = f->lessonLayout.words[f->CurrentTailIndex];
         const double shown = before + tail.top + 315;
         if (shown <= view) {
             QCOMPARE(v->panelTop(), before);

@@ -89,24 +89,24 @@ void TestFullTextPlay::playButtons()
     QVERIFY(f);
     Playback &pb = Playback::instance();
     const int first = Tails(f)[0] + 1;
-    const LabelItem before = f->Layout.playButtons[first];
+    const LabelItem before = f->lessonLayout.playButtons[first];
 
     // A right press opens the speed menu and plays nothing.
-    QTest::mousePress(f->Picture6, Qt::RightButton, Qt::NoModifier, Centre(before));
+    QTest::mousePress(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(before));
     QVERIFY(Forms::get<Form18>()->RightMenu->isVisible());
     Forms::get<Form18>()->RightMenu->hide();
-    QCOMPARE(f->Layout.playButtons[first].left, before.left);
-    QTest::mouseRelease(f->Picture6, Qt::RightButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
+    QTest::mouseRelease(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(before));
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
     QCOMPARE(f->CurrentTailIndex, 0);
 
     // The left button: the button goes down 15 twips and comes back; its
     // sentence plays in the voice in use, whatever the repeat count.
-    QTest::mousePress(f->Picture6, Qt::LeftButton, Qt::NoModifier, Centre(before));
-    QCOMPARE(f->Layout.playButtons[first].left, before.left + 15);
-    QCOMPARE(f->Layout.playButtons[first].top, before.top + 15);
-    QTest::mouseRelease(f->Picture6, Qt::LeftButton, Qt::NoModifier, Centre(before));
-    QCOMPARE(f->Layout.playButtons[first].left, before.left);
+    QTest::mousePress(f->textPanel, Qt::LeftButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->lessonLayout.playButtons[first].left, before.left + 15);
+    QCOMPARE(f->lessonLayout.playButtons[first].top, before.top + 15);
+    QTest::mouseRelease(f->textPanel, Qt::LeftButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
     QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
     QCOMPARE(f->Label17->text(), QString("我们很早就去了市场。"));
     QCOMPARE(f->CurrentStart, start);
@@ -269,15 +269,15 @@ void TestFullTextPlay::wordClicks()
 
     // A right click on a word looks it up; on anything else, or with the
     // middle button, nothing opens.
-    lookup::WordPopup *popup = f->Picture4;
+    lookup::WordPopup *popup = f->wordPopup;
     Click(f, LayoutArray::Words, WordIndex(f, "busy"), Qt::RightButton);
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->headwordLabel->text(), QString("busy"));
     QCOMPARE(popup->meaning(), QString("adj. 忙碌的"));
     // A press on a word hides it.
-    QTest::mousePress(f->Picture6, Qt::MiddleButton, Qt::NoModifier, Centre(f->Layout.words[WordIndex(f, "day")]));
+    QTest::mousePress(f->textPanel, Qt::MiddleButton, Qt::NoModifier, Centre(f->lessonLayout.words[WordIndex(f, "day")]));
     QVERIFY(!popup->isVisible());
-    QTest::mouseRelease(f->Picture6, Qt::MiddleButton, Qt::NoModifier, Centre(f->Layout.words[WordIndex(f, "day")]));
+    QTest::mouseRelease(f->textPanel, Qt::MiddleButton, Qt::NoModifier, Centre(f->lessonLayout.words[WordIndex(f, "day")]));
     QVERIFY(!popup->isVisible());
     Click(f, LayoutArray::Words, WordIndex(f, "busy") + 1, Qt::RightButton);
     QVERIFY(!popup->isVisible());
@@ -286,7 +286,7 @@ void TestFullTextPlay::wordClicks()
     Key(f, Qt::Key_A);
     QVERIFY(!f->CtrlHeld);
     Click(f, LayoutArray::Words, WordIndex(f, "busy"));
-    QVERIFY(f->Layout.words[WordIndex(f, "busy")].newWord);
+    QVERIFY(f->lessonLayout.words[WordIndex(f, "busy")].newWord);
     QCOMPARE(f->CurrentTailIndex, Tails(f)[0]);
 
     // With repeat count 0 a click chooses the sentence and plays nothing.
@@ -317,11 +317,11 @@ void TestFullTextPlay::rightDoubleClickIsTwoLookUps()
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
     QVERIFY(f->Command6->isEnabled());
     // Each press on a word hides the popup and each look-up shows it.
-    ShowCounter shown(f->Picture4);
+    ShowCounter shown(f->wordPopup);
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "busy"), Qt::RightButton);
     QCOMPARE(shown.count, 2);
-    QVERIFY(f->Picture4->isVisible());
-    QCOMPARE(f->Picture4->lastLookupWord(), QString("busy"));
+    QVERIFY(f->wordPopup->isVisible());
+    QCOMPARE(f->wordPopup->lastLookupWord(), QString("busy"));
     // No note box, and the sentence's sound and A-B go on.
     QVERIFY(!f->Picture3->isVisible());
     QVERIFY(f->Command6->isEnabled());
@@ -340,16 +340,16 @@ void TestFullTextPlay::bareTextStopsTheSoundAndThePendingRepeat()
     QVERIFY(f->Timer6->enabled()); // the pause before the second play
     // A click where no label is: the sound and the repeat waiting in the
     // pause stop, the underline goes; the sentence stays the current one.
-    QTest::mouseClick(f->Picture6, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(f->Picture6->width() - 5, platform::Twips(f->Layout.words[1].top) + 3));
+    QTest::mouseClick(f->textPanel, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(f->textPanel->width() - 5, platform::Twips(f->lessonLayout.words[1].top) + 3));
     QVERIFY(!f->Timer6->enabled());
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
     QVERIFY(Underlined(f).isEmpty());
     QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
-    QVERIFY(f->Combo1->hasFocus());
+    QVERIFY(f->keyReceiver->hasFocus());
     // The same below a short text, on the viewport.
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
-    QTest::mouseClick(f->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(20, f->Picture1->height() - 3));
+    QTest::mouseClick(f->viewport, Qt::LeftButton, Qt::NoModifier, QPoint(20, f->viewport->height() - 3));
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
 }
 

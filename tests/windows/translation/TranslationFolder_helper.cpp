@@ -88,37 +88,37 @@ QPoint Centre(const LabelItem &item)
 
 void Click(Form15 *f, LayoutArray array, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
-    testsupport::ClickItem(f->Picture7, f->Layout.array(array), index, button, mods);
+    testsupport::ClickItem(f->textPanel, f->lessonLayout.array(array), index, button, mods);
 }
 
 void DoubleClick(Form15 *f, LayoutArray array, int index)
 {
-    const QPoint at = Centre(f->Layout.array(array)[index]);
-    QTest::mouseClick(f->Picture7, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(f->Picture7, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(f->Picture7, Qt::LeftButton, Qt::NoModifier, at);
+    const QPoint at = Centre(f->lessonLayout.array(array)[index]);
+    QTest::mouseClick(f->textPanel, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(f->textPanel, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(f->textPanel, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void Hover(Form15 *f, LayoutArray array, int index)
 {
-    const QPointF at = Centre(f->Layout.array(array)[index]);
-    QMouseEvent moved(QEvent::MouseMove, at, f->Picture7->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(f->Picture7, &moved);
+    const QPointF at = Centre(f->lessonLayout.array(array)[index]);
+    QMouseEvent moved(QEvent::MouseMove, at, f->textPanel->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f->textPanel, &moved);
 }
 
 QStringList Underlined(Form15 *f)
 {
-    return testsupport::UnderlinedWords(f->Layout);
+    return testsupport::UnderlinedWords(f->lessonLayout);
 }
 
 QList<int> Tails(Form15 *f)
 {
-    return testsupport::RecordTails(f->Layout);
+    return testsupport::RecordTails(f->lessonLayout);
 }
 
 int WordIndex(Form15 *f, const QString &caption)
 {
-    return testsupport::FirstLabel(f->Layout, caption);
+    return testsupport::FirstLabel(f->lessonLayout, caption);
 }
 
 bool Playing()

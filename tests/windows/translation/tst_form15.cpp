@@ -31,9 +31,9 @@ QString Tabs(Form15 *f)
 {
     QStringList shown;
     for (int i : {2, 3, 4, 0, 1})
-        if (f->Label10[i]->isVisibleTo(f)
-            && f->rect().contains(QRect(f->Label10[i]->mapTo(f, QPoint(0, 0)), f->Label10[i]->size())))
-            shown << f->Label10[i]->text();
+        if (f->modeTabs[i]->isVisibleTo(f)
+            && f->rect().contains(QRect(f->modeTabs[i]->mapTo(f, QPoint(0, 0)), f->modeTabs[i]->size())))
+            shown << f->modeTabs[i]->text();
     return shown.join(u'|');
 }
 
@@ -107,17 +107,17 @@ void TestForm15::opensInEachMode()
     QCOMPARE(f->windowTitle(), QString("句读"));
     QCOMPARE(f->Label12[6]->text(), main->Label2->text() + " - " + main->Label1->text());
     QCOMPARE(Forms::get<Form18>()->OpenLyWrite->text(), QString("打开拼写框"));
-    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(!f->spellingBox->isVisible());
 
-    const lessons::LessonLayout &l = f->Layout;
+    const lessons::LessonLayout &l = f->lessonLayout;
     QVERIFY2(l.complete, qPrintable(l.missing));
     QCOMPARE(l.style, mode == 1 ? LayoutStyle::FlowingText : LayoutStyle::SentenceList);
     QCOMPARE(l.sentenceCount(), 3);
     QCOMPARE(f->CurrentRecordLabel, 0);
     // The running text has the title's English over it; the list the
     // course and lesson under it.
-    QCOMPARE(f->Label8->isVisibleTo(f), mode == 1);
-    QCOMPARE(f->Label8->text(), QString("Lesson 1 A busy day"));
+    QCOMPARE(f->englishTitle->isVisibleTo(f), mode == 1);
+    QCOMPARE(f->englishTitle->text(), QString("Lesson 1 A busy day"));
     QCOMPARE(f->Picture9->isVisibleTo(f), mode != 1);
 
     // What each mode hides: the Chinese in the panel's colour (3), the
@@ -157,10 +157,10 @@ void TestForm15::tabsSwitchAndResetHidesAgain()
     Form6 *main = Forms::find<Form6>();
 
     // The tab of the mode shown changes nothing.
-    QTest::mouseClick(f->Label10[2], Qt::LeftButton);
+    QTest::mouseClick(f->modeTabs[2], Qt::LeftButton);
     QCOMPARE(Current(), f);
 
-    QTest::mouseClick(f->Label10[3], Qt::LeftButton);
+    QTest::mouseClick(f->modeTabs[3], Qt::LeftButton);
     Form15 *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->pim, 4);
@@ -172,12 +172,12 @@ void TestForm15::tabsSwitchAndResetHidesAgain()
     // Uncovered, then "重置": everything hidden again, same mode.
     const int went = WordIndex(g, "went");
     Click(g, LayoutArray::Covers, went);
-    QCOMPARE(g->Layout.words[went].fore, g->Layout.plainColour);
+    QCOMPARE(g->lessonLayout.words[went].fore, g->lessonLayout.plainColour);
     g->Label19_Click();
     Form15 *h = Current();
     QVERIFY(h && h != g);
     QCOMPARE(Form15::DisplayMode, 4);
-    QCOMPARE(h->Layout.words[WordIndex(h, "went")].fore, QColor(Qt::white));
+    QCOMPARE(h->lessonLayout.words[WordIndex(h, "went")].fore, QColor(Qt::white));
     QCOMPARE(h->CurrentRecordLabel, 0);
     QVERIFY(Underlined(h).isEmpty());
 }
@@ -199,9 +199,9 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     // Twips from the window's edges, to the pixel.
     const double width = ToTwips(f->width()), height = ToTwips(f->height());
     const auto near = [](double got, double want) { return qAbs(got - want) <= 15; };
-    QVERIFY(near(ToTwips(f->Picture1->x() + f->Picture1->width()), width - 85));
-    QVERIFY(near(ToTwips(f->Picture1->y() + f->Picture1->height()), height - 860));
-    QVERIFY(near(f->Layout.panelWidth, ToTwips(f->Picture1->width()) - 420));
+    QVERIFY(near(ToTwips(f->viewport->x() + f->viewport->width()), width - 85));
+    QVERIFY(near(ToTwips(f->viewport->y() + f->viewport->height()), height - 860));
+    QVERIFY(near(f->lessonLayout.panelWidth, ToTwips(f->viewport->width()) - 420));
     QVERIFY(near(ToTwips(f->Command7[0]->x()), width - 465));
     QVERIFY(near(ToTwips(f->Command7[1]->x()), width - 1065));
     QVERIFY(near(ToTwips(f->Command13->x()), width - 790));
@@ -211,14 +211,14 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QVERIFY(f->Label19->x() + f->Label19->width() < f->Image15->x());
     QVERIFY(near(ToTwips(f->Image15->x()), width - 800));
     QVERIFY(near(ToTwips(f->Picture9->y()), height - 570));
-    QVERIFY(near(ToTwips(f->Command15->x() + f->Command15->width()), width - 450));
-    QVERIFY(near(ToTwips(f->Command15->x() - f->Command14->x() - f->Command14->width()), 330));
-    QVERIFY(near(ToTwips(f->Command15->y()), height - 660));
-    QVERIFY(near(ToTwips(f->Picture3->y() + f->Picture3->height()), height - 1260));
-    QVERIFY(near(ToTwips(f->Picture3->x() + f->Picture3->width()), ToTwips(f->Picture1->width()) - 260));
+    QVERIFY(near(ToTwips(f->nextLessonButton->x() + f->nextLessonButton->width()), width - 450));
+    QVERIFY(near(ToTwips(f->nextLessonButton->x() - f->previousLessonButton->x() - f->previousLessonButton->width()), 330));
+    QVERIFY(near(ToTwips(f->nextLessonButton->y()), height - 660));
+    QVERIFY(near(ToTwips(f->spellingBox->y() + f->spellingBox->height()), height - 1260));
+    QVERIFY(near(ToTwips(f->spellingBox->x() + f->spellingBox->width()), ToTwips(f->viewport->width()) - 260));
     // Its text field 1200 twips high and 60 narrower than the box.
-    QVERIFY(near(ToTwips(f->Text1->height()), 1200));
-    QVERIFY(near(ToTwips(f->Text1->width()), ToTwips(f->Picture3->width()) - 60));
+    QVERIFY(near(ToTwips(f->spellingText->height()), 1200));
+    QVERIFY(near(ToTwips(f->spellingText->width()), ToTwips(f->spellingBox->width()) - 60));
     // The controls of the maximised frame are within it.
     QVERIFY(f->rect().contains(f->Command13->geometry()));
     QVERIFY(f->rect().contains(f->Label19->geometry()));
@@ -267,8 +267,8 @@ void TestForm15::noControlOverTheText()
     QVERIFY(f);
     // Every control on view stands off the text area; only the floating
     // panels (spelling box, look-up popup) come over it, when called.
-    const QRect text = f->Picture1->geometry();
-    const QList<QWidget *> own{f->Picture1, f->Picture3, f->Picture4};
+    const QRect text = f->viewport->geometry();
+    const QList<QWidget *> own{f->viewport, f->spellingBox, f->wordPopup};
     int onView = 0;
     for (QWidget *w : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!w->isVisibleTo(f) || own.contains(w) || !f->rect().intersects(w->geometry())) continue;
@@ -277,7 +277,7 @@ void TestForm15::noControlOverTheText()
     }
     QVERIFY(onView > 8);
     // Nor do the controls above the text lie over each other.
-    QList<QWidget *> top{f->Label10[0], f->Label10[1], f->Label10[2], f->Label10[3], f->Label10[4], f->Label19,
+    QList<QWidget *> top{f->modeTabs[0], f->modeTabs[1], f->modeTabs[2], f->modeTabs[3], f->modeTabs[4], f->Label19,
                          f->Image15};
     top << f->Command13 << f->Command7[0] << f->Command7[1];
     top.removeIf([f](QWidget *w) { return !w->isVisibleTo(f) || !f->rect().intersects(w->geometry()); });
@@ -308,7 +308,7 @@ void TestForm15::escMinimisesKeepingCaptions()
     QCOMPARE(Tabs(f), tabs);
     QCOMPARE(f->Label12[1]->text(), title);
     // Nothing else changes: the sentence stays shown and current.
-    QCOMPARE(f->Layout.words[went].fore, f->Layout.plainColour);
+    QCOMPARE(f->lessonLayout.words[went].fore, f->lessonLayout.plainColour);
     QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
 }
 
@@ -376,10 +376,10 @@ void TestForm15::marksAreWrittenBack()
     Click(f, LayoutArray(array), market, Qt::LeftButton, Qt::ControlModifier);
     Click(f, LayoutArray::Words, busy, Qt::LeftButton, Qt::ControlModifier);
     Click(f, LayoutArray::Words, market + 1, Qt::LeftButton, Qt::ControlModifier); // a blank: no word
-    QCOMPARE(f->Layout.words[market].newWord, kept);
-    QCOMPARE(f->Layout.words[busy].newWord, !kept);
+    QCOMPARE(f->lessonLayout.words[market].newWord, kept);
+    QCOMPARE(f->lessonLayout.words[busy].newWord, !kept);
     QCOMPARE(main->Label18(4), QString(kept ? "1" : "3"));
-    if (kept) QCOMPARE(f->Layout.words[market].fore, QColor(255, 0, 0));
+    if (kept) QCOMPARE(f->lessonLayout.words[market].fore, QColor(255, 0, 0));
     // A Ctrl+click reveals nothing.
     if (mode >= 4) QVERIFY(Underlined(f).isEmpty());
     QCOMPARE(main->kewen, kLessonOne); // not before the window closes
@@ -402,7 +402,7 @@ void TestForm15::previousAndNextLesson()
     // opens again over the main window, in the same mode, owner of the
     // sound and of the tips.
     main->HelpIndex = 5;
-    QTest::mouseClick(f->Command15, Qt::LeftButton);
+    QTest::mouseClick(f->nextLessonButton, Qt::LeftButton);
     Form15 *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->CurrentLesson, 2);
@@ -411,21 +411,21 @@ void TestForm15::previousAndNextLesson()
     QCOMPARE(g->geometry(), main->geometry());
     QVERIFY(folder.storedLesson(1).contains("market☆"));
     QVERIFY(!main->isVisible());
-    QCOMPARE(g->Layout.sentenceCount(), 2);
+    QCOMPARE(g->lessonLayout.sentenceCount(), 2);
 
     // Past the last title, the first.
-    QTest::mouseClick(g->Command15, Qt::LeftButton);
+    QTest::mouseClick(g->nextLessonButton, Qt::LeftButton);
     Form15 *h = Current();
     QCOMPARE(main->CurrentLesson, 1);
     QVERIFY(DialogScript::messages().isEmpty());
 
     // Before the first, the first again, and the learner is told.
-    QTest::mouseClick(h->Command14, Qt::LeftButton);
+    QTest::mouseClick(h->previousLessonButton, Qt::LeftButton);
     Form15 *i = Current();
     QVERIFY(i && i != h);
     QCOMPARE(main->CurrentLesson, 1);
     QCOMPARE(DialogScript::messages(), QStringList{"当前已经是第1课"});
-    QCOMPARE(i->Layout.sentenceCount(), 3);
+    QCOMPARE(i->lessonLayout.sentenceCount(), 3);
 }
 
 void TestForm15::oddLessonsComeBackAsTheyWere_data()

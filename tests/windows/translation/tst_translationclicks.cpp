@@ -83,7 +83,7 @@ void TestTranslationClicks::coverAndWordClicksReveal()
     Folder folder(mode);
     Form15 *f = Open();
     QVERIFY(f);
-    lessons::LessonLayout &l = f->Layout;
+    lessons::LessonLayout &l = f->lessonLayout;
     const QColor mask = lessons::TranslationWindow().mask.word;
     const QColor hidden = mode == 4 ? QColor(Qt::white) : mask;
     const int went = WordIndex(f, "went"), early = WordIndex(f, "early"), busy = WordIndex(f, "busy");
@@ -154,13 +154,13 @@ void TestTranslationClicks::coverReleaseByButton()
     Folder folder(4);
     Form15 *f = Open();
     QVERIFY(f);
-    lessons::LessonLayout &l = f->Layout;
+    lessons::LessonLayout &l = f->lessonLayout;
     const int k = WordIndex(f, word);
     QVERIFY(k > 0);
     // The cover lies over its word and takes the click.
     LayoutArray hitArray{};
     int hitIndex = -1;
-    QVERIFY(f->Picture7->itemAt(Centre(l.covers[k]), &hitArray, &hitIndex));
+    QVERIFY(f->textPanel->itemAt(Centre(l.covers[k]), &hitArray, &hitIndex));
     QCOMPARE(hitArray, LayoutArray::Covers);
     QCOMPARE(hitIndex, k);
     Click(f, LayoutArray::Covers, k, Qt::MouseButton(button), Qt::KeyboardModifiers(mods));
@@ -168,8 +168,8 @@ void TestTranslationClicks::coverReleaseByButton()
     QCOMPARE(l.words[k].fore, shows ? l.plainColour : QColor(Qt::white));
     QCOMPARE(f->CurrentRecordLabel != 0, shows);
     QCOMPARE(Underlined(f).isEmpty(), !shows);
-    QCOMPARE(f->Picture4->isVisible(), !lookedUp.isEmpty());
-    QCOMPARE(f->Picture4->lastLookupWord(), lookedUp);
+    QCOMPARE(f->wordPopup->isVisible(), !lookedUp.isEmpty());
+    QCOMPARE(f->wordPopup->lastLookupWord(), lookedUp);
 }
 
 void TestTranslationClicks::chineseLineAndBandToggles_data()
@@ -194,7 +194,7 @@ void TestTranslationClicks::chineseLineAndBandToggles()
     Folder folder(mode);
     Form15 *f = Open();
     QVERIFY(f);
-    lessons::LessonLayout &l = f->Layout;
+    lessons::LessonLayout &l = f->lessonLayout;
     const int tail = Tails(f)[1];
     if (!l.array(LayoutArray(array)).exists(tail) || !l.array(LayoutArray(array))[tail].visible)
         QSKIP("nothing to click in this mode");
@@ -259,8 +259,8 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     QCOMPARE(pb.kv1, 1.0);
     QCOMPARE(pb.kv2, 1.9);
     QCOMPARE(pb.PlayNum, 0);
-    const LabelItem &u = f->Layout.underlines[WordIndex(f, "early")];
-    QVERIFY(qAbs(u.left + u.width - f->Layout.panelWidth) < 1);
+    const LabelItem &u = f->lessonLayout.underlines[WordIndex(f, "early")];
+    QVERIFY(qAbs(u.left + u.width - f->lessonLayout.panelWidth) < 1);
     if (plays) QVERIFY(qAbs(pb.LessonPosition() - 1.0) < 0.05);
 
     // Over another word of the same sentence: nothing starts again.
@@ -278,6 +278,17 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     QCOMPARE(Underlined(f).first(), QString("It"));
     QCOMPARE(pb.kv1, 0.2);
     QCOMPARE(Playing(), plays);
+
+    // A word marked while hidden (Ctrl and a click) shows in its new-word
+    // colour on its mask: it is no hidden word, the pointer over it starts
+    // nothing.
+    const int early = WordIndex(f, "early");
+    Click(f, LayoutArray::Words, early, Qt::LeftButton, Qt::ControlModifier);
+    QVERIFY(f->lessonLayout.words[early].newWord);
+    pb.StopPlayback();
+    Hover(f, LayoutArray::Words, early);
+    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+    QVERIFY(!Playing());
 }
 
 void TestTranslationClicks::wordPointer_data()
@@ -298,10 +309,10 @@ void TestTranslationClicks::wordPointer()
     Form15 *f = Open();
     QVERIFY(f);
     Hover(f, LayoutArray::Words, WordIndex(f, "market"));
-    QCOMPARE(int(f->Picture7->cursor().shape()), shape);
+    QCOMPARE(int(f->textPanel->cursor().shape()), shape);
     // A play button keeps its hand in every mode.
     Hover(f, LayoutArray::PlayButtons, Tails(f)[0] + 1);
-    QCOMPARE(f->Picture7->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(f->textPanel->cursor().shape(), Qt::PointingHandCursor);
 }
 
 void TestTranslationClicks::playButtons()
@@ -312,27 +323,27 @@ void TestTranslationClicks::playButtons()
     QVERIFY(f);
     Playback &pb = Playback::instance();
     const int first = Tails(f)[0] + 1;
-    const LabelItem before = f->Layout.playButtons[first];
+    const LabelItem before = f->lessonLayout.playButtons[first];
     Form18 *menus = Forms::get<Form18>();
 
     // A right press pops the speed menu up; its release neither moves the
     // button nor plays.
-    QTest::mousePress(f->Picture7, Qt::RightButton, Qt::NoModifier, Centre(before));
+    QTest::mousePress(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(before));
     QVERIFY(menus->RightMenu->isVisible());
     menus->RightMenu->hide();
-    QTest::mouseRelease(f->Picture7, Qt::RightButton, Qt::NoModifier, Centre(before));
-    QCOMPARE(f->Layout.playButtons[first].left, before.left);
-    QCOMPARE(f->Layout.playButtons[first].top, before.top);
+    QTest::mouseRelease(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
+    QCOMPARE(f->lessonLayout.playButtons[first].top, before.top);
     QVERIFY(!Playing());
     QCOMPARE(f->CurrentRecordLabel, 0);
 
     // The left button: down 15 twips and back; the sentence plays once in
     // the voice in use, and nothing is underlined.
-    QTest::mousePress(f->Picture7, Qt::LeftButton, Qt::NoModifier, Centre(before));
-    QCOMPARE(f->Layout.playButtons[first].left, before.left + 15);
-    QCOMPARE(f->Layout.playButtons[first].top, before.top + 15);
-    QTest::mouseRelease(f->Picture7, Qt::LeftButton, Qt::NoModifier, Centre(before));
-    QCOMPARE(f->Layout.playButtons[first].left, before.left);
+    QTest::mousePress(f->textPanel, Qt::LeftButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->lessonLayout.playButtons[first].left, before.left + 15);
+    QCOMPARE(f->lessonLayout.playButtons[first].top, before.top + 15);
+    QTest::mouseRelease(f->textPanel, Qt::LeftButton, Qt::NoModifier, Centre(before));
+    QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
     QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
     QCOMPARE(pb.kv1, 1.1);
     QCOMPARE(pb.kv2, 2.0);
@@ -350,7 +361,7 @@ void TestTranslationClicks::playButtons()
     Click(f, LayoutArray::PlayButtons, 0);
     QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
     QVERIFY(Playing());
-    QTest::mouseClick(f->Picture7, Qt::LeftButton, Qt::NoModifier, QPoint(f->Picture7->width() - 5, 2));
+    QTest::mouseClick(f->textPanel, Qt::LeftButton, Qt::NoModifier, QPoint(f->textPanel->width() - 5, 2));
     QVERIFY(!Playing());
     QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
 }
@@ -383,7 +394,7 @@ void TestTranslationClicks::noteBoxPlace()
     QVERIFY(f);
     // Without a current sentence nothing opens.
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "went"));
-    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(!f->spellingBox->isVisible());
 
     // The current sentence's note, below its record label as it stands in
     // the viewport; a double click on another sentence's word changes
@@ -391,22 +402,22 @@ void TestTranslationClicks::noteBoxPlace()
     Click(f, LayoutArray::PlayButtons, Tails(f)[0] + 1);
     const int tail = Tails(f)[1];
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "busy"));
-    QVERIFY(f->Picture3->isVisible());
-    QCOMPARE(f->Text1->toPlainText(), QString("take a bag"));
+    QVERIFY(f->spellingBox->isVisible());
+    QCOMPARE(f->spellingText->toPlainText(), QString("take a bag"));
     QCOMPARE(Forms::get<Form18>()->OpenLyWrite->text(), QString("关闭拼写框"));
-    const LabelItem &t = f->Layout.words[tail];
-    const double y = ToTwips(f->Picture1->y()) + f->Picture1->panelTop() + t.top;
-    QVERIFY(qAbs(ToTwips(f->Picture3->y()) - (y + t.height)) <= 15);
-    QVERIFY(qAbs(ToTwips(f->Picture3->x()) - 2580) <= 15);
+    const LabelItem &t = f->lessonLayout.words[tail];
+    const double y = ToTwips(f->viewport->y()) + f->viewport->panelTop() + t.top;
+    QVERIFY(qAbs(ToTwips(f->spellingBox->y()) - (y + t.height)) <= 15);
+    QVERIFY(qAbs(ToTwips(f->spellingBox->x()) - 2580) <= 15);
 
     // Where it would pass the window's bottom: above the sentence.
-    f->resize(f->width(), ToTwips(0) + platform::Twips(y + t.height) + f->Picture3->height() / 2);
+    f->resize(f->width(), ToTwips(0) + platform::Twips(y + t.height) + f->spellingBox->height() / 2);
     f->Command5_Click();
-    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(!f->spellingBox->isVisible());
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "went"));
-    QVERIFY(qAbs(ToTwips(f->Picture3->y()) - (y - ToTwips(f->Picture3->height()) - 271)) <= 15);
+    QVERIFY(qAbs(ToTwips(f->spellingBox->y()) - (y - ToTwips(f->spellingBox->height()) - 271)) <= 15);
     // Nothing of the box goes into the lesson.
-    f->Text1->setPlainText("something else");
+    f->spellingText->setPlainText("something else");
     f->ClickExit();
     QCOMPARE(Forms::find<Form6>()->kewen, kLessonOne);
 }
@@ -419,16 +430,16 @@ void TestTranslationClicks::spellingBoxFromTheMenu()
     Form18 *menus = Forms::get<Form18>();
     QVERIFY(!menus->LyLine->isVisible());
     menus->OpenLyWrite->trigger();
-    QVERIFY(f->Picture3->isVisible());
+    QVERIFY(f->spellingBox->isVisible());
     QCOMPARE(menus->OpenLyWrite->text(), QString("关闭拼写框"));
     testsupport::Type(f, "free");
-    QCOMPARE(f->Text1->toPlainText(), QString("free"));
+    QCOMPARE(f->spellingText->toPlainText(), QString("free"));
     menus->OpenLyWrite->trigger();
-    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(!f->spellingBox->isVisible());
     QCOMPARE(menus->OpenLyWrite->text(), QString("打开拼写框"));
     // Reopened, it keeps what was typed.
     menus->OpenLyWrite->trigger();
-    QCOMPARE(f->Text1->toPlainText(), QString("free"));
+    QCOMPARE(f->spellingText->toPlainText(), QString("free"));
     // The tips of this window.
     menus->LyHelp->trigger();
     QCOMPARE(Forms::find<Form6>()->HelpIndex, qint16(7));
@@ -440,8 +451,8 @@ void TestTranslationClicks::scrolling()
     folder.setBookLesson(1, LongLesson());
     Form15 *f = Open();
     QVERIFY(f);
-    QVERIFY(f->Layout.scrolls);
-    ui::TextViewport *v = f->Picture1;
+    QVERIFY(f->lessonLayout.scrolls);
+    ui::TextViewport *v = f->viewport;
     QCOMPARE(v->panelTop(), 0.0);
     // The arrow keys, at the focus holder, move the text 500 twips; Up
     // stops at the top, Down at the end of the text.
@@ -454,7 +465,7 @@ void TestTranslationClicks::scrolling()
     testsupport::Key(f, Qt::Key_Up);
     QCOMPARE(v->panelTop(), 0.0);
     for (int i = 0; i < 200; ++i) testsupport::Key(f, Qt::Key_Down);
-    const double end = ToTwips(v->height()) - ToTwips(f->Picture7->height());
+    const double end = ToTwips(v->height()) - ToTwips(f->textPanel->height());
     QVERIFY(qAbs(v->panelTop() - end) <= 15);
 }
 
@@ -487,16 +498,16 @@ void TestTranslationClicks::scrollKeysAfterAnyClick()
     folder.setBookLesson(1, LongLesson(mode == 1 ? 120 : 30));
     Form15 *f = Open();
     QVERIFY(f);
-    ui::TextViewport *v = f->Picture1;
+    ui::TextViewport *v = f->viewport;
     QVERIFY(v->thumbShown());
     if (target == -1) {
         QTest::mouseClick(v->Image33, Qt::MouseButton(button), Qt::NoModifier, QPoint(3, 3));
     } else if (target == -2) {
-        const QPoint at = testsupport::BarePoint(f->Picture7);
+        const QPoint at = testsupport::BarePoint(f->textPanel);
         QVERIFY(!at.isNull());
-        QTest::mouseClick(f->Picture7, Qt::MouseButton(button), Qt::NoModifier, at);
+        QTest::mouseClick(f->textPanel, Qt::MouseButton(button), Qt::NoModifier, at);
     } else {
-        const int k = testsupport::FirstReachable(f->Picture7, f->Layout.array(LayoutArray(target)), target);
+        const int k = testsupport::FirstReachable(f->textPanel, f->lessonLayout.array(LayoutArray(target)), target);
         QVERIFY(k > 0);
         Click(f, LayoutArray(target), k, Qt::MouseButton(button));
     }
