@@ -103,11 +103,11 @@ void Form13::formLoad()
     ScoreCaption->move(TitleLabel->x() + TitleLabel->width() + Twips(145), TitleLabel->y() + 2);
     Label9->move(ScoreCaption->x() + Twips(820), TitleLabel->y());
 
-    if (const auto v = core::WholeNumber(f6.Label14(2)); v && (*v == 0 || *v == 1)) Check3 = *v;
-    if (const auto v = core::WholeNumber(f6.Label14(4)); v && (*v == 0 || *v == 1))
+    if (const auto v = core::WholeNumber(f6.settings.value(Setting::TestChineseShown)); v && (*v == 0 || *v == 1)) Check3 = *v;
+    if (const auto v = core::WholeNumber(f6.settings.value(Setting::TestScoreCurve)); v && (*v == 0 || *v == 1))
         Picture3->Check1->setChecked(*v == 1);
 
-    openExercise({f6.Label14(0), f6.Label14(1), f6.Label14(3)});
+    openExercise({f6.settings.value(Setting::TestRepeatCount), f6.settings.value(Setting::TestRepeatInterval), f6.settings.value(Setting::TestPosition)});
     if (isUnloaded()) return;
     serveMenus();
 }
@@ -116,11 +116,11 @@ void Form13::formUnload(bool &cancel)
 {
     exercise::ExerciseWindow::formUnload(cancel);
     if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label14(0) = Repeat->countText();
-        f6->Label14(1) = Repeat->intervalText();
-        f6->Label14(2) = QString::number(Check3);
-        f6->Label14(3) = Label7->text();
-        f6->Label14(4) = Picture3->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        f6->settings.setValue(Setting::TestRepeatCount, Repeat->countText());
+        f6->settings.setValue(Setting::TestRepeatInterval, Repeat->intervalText());
+        f6->settings.setValue(Setting::TestChineseShown, QString::number(Check3));
+        f6->settings.setValue(Setting::TestPosition, Label7->text());
+        f6->settings.setValue(Setting::TestScoreCurve, Picture3->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
 }
 

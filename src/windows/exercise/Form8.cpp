@@ -41,6 +41,20 @@ exercise::ExerciseWindow::Design fillInDesign()
     return d;
 }
 
+// The stored "show by itself" flag of a hint box (HintLength .. HintSentence).
+Setting hintSetting(int code)
+{
+    switch (code) {
+    case exercise::HintLength: return Setting::DictationHintLength;
+    case exercise::HintMeaning: return Setting::DictationHintMeaning;
+    case exercise::HintPhonetic: return Setting::DictationHintPhonetics;
+    case exercise::HintSound: return Setting::DictationHintSound;
+    case exercise::HintLetters: return Setting::DictationHintLetter;
+    case exercise::HintWord: return Setting::DictationHintWord;
+    default: return Setting::DictationHintSentence;
+    }
+}
+
 } // namespace
 
 double Form8::WordLastLeft = 0;
@@ -114,23 +128,23 @@ void Form8::formLoad()
 
     // The Chinese line: "1" shows it, "0" its mask; any other text keeps
     // the design (shown).
-    if (const auto v = core::WholeNumber(f6.Label9(2)); v && (*v == 0 || *v == 1)) Check3 = *v;
+    if (const auto v = core::WholeNumber(f6.settings.value(Setting::DictationChineseShown)); v && (*v == 0 || *v == 1)) Check3 = *v;
     Check3Box->setChecked(Check3 == 1);
 
-    NewWordsOnly = core::WholeNumber(f6.Label9(10)) == 1 ? 1 : 0;
+    NewWordsOnly = core::WholeNumber(f6.settings.value(Setting::DictationNewWordsOnly)) == 1 ? 1 : 0;
     // Practice is the stored number 1; anything else is a test of every
     // word, whatever the stored new-words setting says.
-    const QString mode = f6.Label9(11);
+    const QString mode = f6.settings.value(Setting::DictationMode);
     TestMode = !(vb::IsNumeric(mode) && vb::Val(mode) == 1);
     Option5.fill(false);
     if (TestMode) {
         NewWordsOnly = 0;
     } else {
-        for (int i = 3; i <= 9; ++i) Option5[i] = core::TruthValue(f6.Label9(i)).value_or(false);
+        for (int i = 3; i <= 9; ++i) Option5[i] = f6.settings.truth(hintSetting(i));
     }
     (NewWordsOnly == 1 ? Option1 : Option2)->setChecked(true);
 
-    openExercise({f6.Label9(0), f6.Label9(1), f6.Label9(12)});
+    openExercise({f6.settings.value(Setting::DictationRepeatCount), f6.settings.value(Setting::DictationRepeatInterval), f6.settings.value(Setting::DictationPosition)});
     if (isUnloaded()) return;
 
     for (int i = 3; i <= 9; ++i) setCheckImage(i, Option5[i]);
@@ -142,11 +156,11 @@ void Form8::formUnload(bool &cancel)
     exercise::ExerciseWindow::formUnload(cancel);
     Timer7->setEnabled(false);
     if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label9(0) = Repeat->countText();
-        f6->Label9(1) = Repeat->intervalText();
-        f6->Label9(2) = QString::number(Check3);
-        f6->Label9(11) = TestMode ? QStringLiteral("2") : QStringLiteral("1");
-        f6->Label9(12) = Label7->text();
+        f6->settings.setValue(Setting::DictationRepeatCount, Repeat->countText());
+        f6->settings.setValue(Setting::DictationRepeatInterval, Repeat->intervalText());
+        f6->settings.setValue(Setting::DictationChineseShown, QString::number(Check3));
+        f6->settings.setValue(Setting::DictationMode, TestMode ? QStringLiteral("2") : QStringLiteral("1"));
+        f6->settings.setValue(Setting::DictationPosition, Label7->text());
     }
 }
 
@@ -249,7 +263,7 @@ void Form8::wordLabelPressed(int index, Qt::MouseButton button)
 void Form8::switchNewWordsOnly(int on)
 {
     NewWordsOnly = on;
-    main().Label9(10) = QString::number(on);
+    main().settings.setValue(Setting::DictationNewWordsOnly, QString::number(on));
     BuildExercise();
     if (!Ex.blankLeft()) Command1_Click();
 }
@@ -289,7 +303,7 @@ void Form8::Image2_MouseUp(int code)
     }
     Option5[code] = !Option5[code];
     setCheckImage(code, Option5[code]);
-    main().Label9(code) = vb::BoolText(Option5[code]);
+    main().settings.setValue(hintSetting(code), vb::BoolText(Option5[code]));
     HintCode = code;
     Ex.resetLetterCount();
     if (Option5[code]) {

@@ -214,22 +214,22 @@ void Form3::formLoad()
     applyFonts(core::StoredFont(sizeText(LastFontSize), LastFontName, Label1.templ().font),
                core::StoredFont(sizeText(LastChineseSize), LastChineseName, Label4->font()));
 
-    Repeat->load(f6.Label11(0), f6.Label11(1));
+    Repeat->load(f6.settings.value(Setting::MiniBarRepeatCount), f6.settings.value(Setting::MiniBarRepeatInterval));
 
     // Colours; settings without them give the colours of "恢复默认".
-    setWordColor(colorOr(f6.Label11(4), DefaultWordColor()));
-    m_backColor = colorOr(f6.Label11(5), DefaultBackColor());
+    setWordColor(colorOr(f6.settings.value(Setting::MiniBarWordColor), DefaultWordColor()));
+    m_backColor = colorOr(f6.settings.value(Setting::MiniBarBackColor), DefaultBackColor());
 
     // The Chinese line is shown unless the setting says otherwise.
-    setChineseShown(core::WholeNumber(f6.Label11(3)).value_or(1) == 1);
+    setChineseShown(core::WholeNumber(f6.settings.value(Setting::MiniBarChineseShown)).value_or(1) == 1);
 
     // Translucent only when the setting says so.
-    const QString alpha = f6.Label11(6);
+    const QString alpha = f6.settings.value(Setting::MiniBarTranslucent);
     setTranslucent(vb::IsNumeric(alpha) && vb::Val(alpha) == 1);
 
     // The stored sentence, kept within the lesson.
     const int count = Cursor.count();
-    const int stored = lessons::RecordCursor::ClampedPosition(f6.Label11(2), count);
+    const int stored = lessons::RecordCursor::ClampedPosition(f6.settings.value(Setting::MiniBarPosition), count);
     Cursor.before(stored);
     Label2->setText(QString::number(stored - 1));
     Label3->setText(QString::number(count));
@@ -252,13 +252,13 @@ void Form3::formUnload(bool &cancel)
     Timer1->setEnabled(false);
     // At the program's end the main window may be going already.
     if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label11(0) = Repeat->countText();
-        f6->Label11(1) = Repeat->intervalText();
-        f6->Label11(2) = Label2->text();
-        f6->Label11(3) = Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        f6->Label11(4) = core::ColorText(m_wordColor);
-        f6->Label11(5) = core::ColorText(m_backColor);
-        f6->Label11(6) = m_translucent ? QStringLiteral("1") : QStringLiteral("0");
+        f6->settings.setValue(Setting::MiniBarRepeatCount, Repeat->countText());
+        f6->settings.setValue(Setting::MiniBarRepeatInterval, Repeat->intervalText());
+        f6->settings.setValue(Setting::MiniBarPosition, Label2->text());
+        f6->settings.setValue(Setting::MiniBarChineseShown, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        f6->settings.setValue(Setting::MiniBarWordColor, core::ColorText(m_wordColor));
+        f6->settings.setValue(Setting::MiniBarBackColor, core::ColorText(m_backColor));
+        f6->settings.setValue(Setting::MiniBarTranslucent, m_translucent ? QStringLiteral("1") : QStringLiteral("0"));
     }
     LastFontSize = Label1.templ().font.pointSizeF();
     LastChineseSize = Label4->font().pointSizeF();
@@ -516,7 +516,7 @@ void Form3::relayoutWords()
     sizeBar();
 }
 
-void Form3::chooseFont(int sizeItem, int nameItem, bool english)
+void Form3::chooseFont(Setting size, Setting name, bool english)
 {
     Form6 &f6 = main();
     const QFont shown = english ? Label1.templ().font : Label4->font();
@@ -524,9 +524,9 @@ void Form3::chooseFont(int sizeItem, int nameItem, bool english)
     // A cancelled dialog changes nothing.
     if (!platform::ChooseFont(f, this)) return;
     // A font here is a face and a size: the style picked is not taken.
-    f6.Label11(sizeItem) = core::FontSizeText(f);
-    f6.Label11(nameItem) = core::FontNameText(f);
-    const QFont stored = core::StoredFont(f6.Label11(sizeItem), f6.Label11(nameItem), shown);
+    f6.settings.setValue(size, core::FontSizeText(f));
+    f6.settings.setValue(name, core::FontNameText(f));
+    const QFont stored = core::StoredFont(f6.settings.value(size), f6.settings.value(name), shown);
     if (english) applyFonts(stored, Label4->font());
     else applyFonts(Label1.templ().font, stored);
     relayoutWords();
@@ -534,12 +534,12 @@ void Form3::chooseFont(int sizeItem, int nameItem, bool english)
 
 void Form3::EnglishFont_Click()
 {
-    chooseFont(7, 9, true);
+    chooseFont(Setting::MiniBarEnglishFontSize, Setting::MiniBarEnglishFontName, true);
 }
 
 void Form3::ChineseFont_Click()
 {
-    chooseFont(8, 10, false);
+    chooseFont(Setting::MiniBarChineseFontSize, Setting::MiniBarChineseFontName, false);
 }
 
 void Form3::ResetFont_Click()
@@ -549,12 +549,11 @@ void Form3::ResetFont_Click()
     m_backColor = DefaultBackColor();
     update();
     // The fonts are stored at once; the colours when the bar closes.
-    f6.Label11(7) = QStringLiteral("14.25");
-    f6.Label11(9) = QStringLiteral("Times New Roman");
-    f6.Label11(8) = QStringLiteral("10.5");
-    f6.Label11(10) = QStringLiteral("新宋体");
-    applyFonts(core::StoredFont(f6.Label11(7), f6.Label11(9), Label1.templ().font),
-               core::StoredFont(f6.Label11(8), f6.Label11(10), Label4->font()));
+    for (const Setting s : {Setting::MiniBarEnglishFontSize, Setting::MiniBarEnglishFontName,
+                            Setting::MiniBarChineseFontSize, Setting::MiniBarChineseFontName})
+        f6.settings.reset(s);
+    applyFonts(core::StoredFont(f6.settings.value(Setting::MiniBarEnglishFontSize), f6.settings.value(Setting::MiniBarEnglishFontName), Label1.templ().font),
+               core::StoredFont(f6.settings.value(Setting::MiniBarChineseFontSize), f6.settings.value(Setting::MiniBarChineseFontName), Label4->font()));
     relayoutWords();
 }
 

@@ -135,7 +135,7 @@ private:
     void applyFonts(const QFont &english, const QFont &chinese);
     void setChineseLine(const QString &chinese);
     void sizeBar();
-    void chooseFont(int sizeItem, int nameItem, bool english);
+    void chooseFont(Setting size, Setting name, bool english);
     void relayoutWords();
     double screenWidth() const;
 

@@ -352,23 +352,23 @@ void Form12::formLoad()
     fitSpellingBox();
 
     // The play mode is the caption of the menu item that offers the other.
-    f6.thd = vb::Val(f6.Label18(6)) == 1 ? 1 : 0;
+    f6.thd = vb::Val(f6.settings.value(Setting::NewWordPlayMode)) == 1 ? 1 : 0;
     menus->WordPlayMode->setText(f6.thd == 1 ? QStringLiteral("切换至手动模式") : QStringLiteral("切换至自动模式"));
 
     // Delayed meaning.
-    Check1 = vb::RoundHalfEven(vb::Val(f6.Label18(5))) != 0 ? 1 : 0;
+    Check1 = vb::RoundHalfEven(vb::Val(f6.settings.value(Setting::NewWordMeaningDelayed))) != 0 ? 1 : 0;
     f6.thm = Check1 != 0;
     menus->WordChineseLate->setText(Check1 ? QStringLiteral("关闭词义缓出") : QStringLiteral("启用词义缓出"));
     showMeaning(Check1 != 0);
 
     // Counters.
-    WordRepeat->load(f6.Label18(0), f6.Label18(1));
-    SentenceRepeat->load(f6.Label18(2), f6.Label18(3));
+    WordRepeat->load(f6.settings.value(Setting::NewWordRepeatCount), f6.settings.value(Setting::NewWordRepeatInterval));
+    SentenceRepeat->load(f6.settings.value(Setting::NewWordSentenceRepeatCount), f6.settings.value(Setting::NewWordSentenceRepeatInterval));
 
     // The number of new words, and the stored one: a stored number that
     // names no mark opens on the nearest one.
     Label11->setText(QString::number(Walk.count()));
-    Walk.resume(f6.Label18(4));
+    Walk.resume(f6.settings.value(Setting::NewWordPosition));
 
     // The sound: the end of each play of the sentence wakes Timer2.
     ownRepeatTimer(Timer2);
@@ -394,15 +394,15 @@ void Form12::formUnload(bool &cancel)
     Timer4->setEnabled(false);
     // At the program's end the main window may be going already.
     if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label18(0) = WordRepeat->countText();
-        f6->Label18(1) = WordRepeat->intervalText();
-        f6->Label18(2) = SentenceRepeat->countText();
-        f6->Label18(3) = SentenceRepeat->intervalText();
-        f6->Label18(4) = Label12->text();
+        f6->settings.setValue(Setting::NewWordRepeatCount, WordRepeat->countText());
+        f6->settings.setValue(Setting::NewWordRepeatInterval, WordRepeat->intervalText());
+        f6->settings.setValue(Setting::NewWordSentenceRepeatCount, SentenceRepeat->countText());
+        f6->settings.setValue(Setting::NewWordSentenceRepeatInterval, SentenceRepeat->intervalText());
+        f6->settings.setValue(Setting::NewWordPosition, Label12->text());
         f6->thd = automaticMode() ? 1 : 0;
-        f6->Label18(6) = QString::number(f6->thd);
+        f6->settings.setValue(Setting::NewWordPlayMode, QString::number(f6->thd));
         f6->thm = Check1 != 0;
-        f6->Label18(5) = QString::number(Check1);
+        f6->settings.setValue(Setting::NewWordMeaningDelayed, QString::number(Check1));
     }
 }
 
@@ -420,7 +420,7 @@ bool Form12::automaticMode() const
 
 QColor Form12::newWordColour() const
 {
-    return core::StoredColor(main().Label18(7));
+    return core::StoredColor(main().settings.value(Setting::NewWordMarkColor));
 }
 
 QString Form12::wordSoundPath() const
@@ -780,7 +780,7 @@ void Form12::Command3_Click()
         if (Label3.exists(i) && Label3[i].newWord) Label3[i].fore = c;
     Label3.touch();
     SentenceCanvas->refresh();
-    main().Label18(7) = core::ColorText(c);
+    main().settings.setValue(Setting::NewWordMarkColor, core::ColorText(c));
     Command5_Click();
 }
 

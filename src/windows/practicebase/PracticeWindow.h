@@ -9,6 +9,7 @@
 #include <utility>
 
 class Form6;
+enum class Setting;
 class ImageButton;
 class QAction;
 class QFont;
@@ -125,10 +126,9 @@ protected:
     // stored in `size` and `name` (or on `shown` where they hold none); the
     // choice is stored there and the window opens again (restartWindow), so
     // that its load applies it. A cancelled dialog changes nothing.
-    void chooseFont(QString &size, QString &name, const QFont &shown);
-    // "恢复默认": each stored text takes its default, and the window opens
-    // again.
-    void resetFonts(const QList<std::pair<QString *, QString>> &defaults);
+    void chooseFont(Setting size, Setting name, const QFont &shown);
+    // "恢复默认": each setting takes its default, and the window opens again.
+    void resetFonts(std::initializer_list<Setting> fonts);
     // Closes the window and opens it again, for the font items.
     virtual void restartWindow() {}
 

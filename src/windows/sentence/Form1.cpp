@@ -493,21 +493,21 @@ void Form1::formLoad()
     Command18[2]->setEnabled(false);
     MMControl1->open(platform::AppPath(QStringLiteral("\\Recorder.wav")));
 
-    Option1 = vb::CBoolText(f6.Label8(2));
-    Option2 = vb::CBoolText(f6.Label8(3));
-    Option3 = vb::CBoolText(f6.Label8(4));
-    Option4 = vb::CBoolText(f6.Label8(5));
+    Option1 = vb::CBoolText(f6.settings.value(Setting::SentenceEnglishShown));
+    Option2 = vb::CBoolText(f6.settings.value(Setting::SentenceChineseShown));
+    Option3 = vb::CBoolText(f6.settings.value(Setting::SentenceNewWordsMarked));
+    Option4 = vb::CBoolText(f6.settings.value(Setting::SentenceAutoPlay));
 
     // The swatch shows the new-word colour only while new words are marked.
     if (Option3) {
-        setSwatch(core::StoredColor(f6.Label8(6)));
+        setSwatch(core::StoredColor(f6.settings.value(Setting::SentenceNewWordColor)));
         Label3->show();
     } else {
         setSwatch(textColor(Label2));
         Label3->hide();
     }
 
-    Repeat->load(f6.Label8(0), f6.Label8(1));
+    Repeat->load(f6.settings.value(Setting::SentenceRepeatCount), f6.settings.value(Setting::SentenceRepeatInterval));
 
     // The settings menu names the mode it switches to.
     Form18 *menus = Forms::get<Form18>();
@@ -518,7 +518,7 @@ void Form1::formLoad()
     AutoPlayFlag = Option4;
 
     // Spelling box: only "0" keeps it closed.
-    f6.thl = f6.Label8(8);
+    f6.thl = f6.settings.value(Setting::SentenceSpellingBox);
     menus->OpenSenWrite->setText(f6.thl == QLatin1String("0") ? QStringLiteral("打开拼写框")
                                                                : QStringLiteral("关闭拼写框"));
     if (menus->OpenSenWrite->text() == QStringLiteral("打开拼写框")) {
@@ -580,9 +580,9 @@ void Form1::placeAroundText()
 void Form1::applyFonts()
 {
     Form6 &f6 = main();
-    m_english = core::StoredFont(f6.Label8(9), f6.Label8(10), Label1.templ().font);
+    m_english = core::StoredFont(f6.settings.value(Setting::SentenceEnglishFontSize), f6.settings.value(Setting::SentenceEnglishFontName), Label1.templ().font);
     Label1.templ().font = m_english;
-    Label4->setFont(core::StoredFont(f6.Label8(11), f6.Label8(12), Label4->font()));
+    Label4->setFont(core::StoredFont(f6.settings.value(Setting::SentenceChineseFontSize), f6.settings.value(Setting::SentenceChineseFontName), Label4->font()));
 }
 
 void Form1::walkToResumePosition()
@@ -590,7 +590,7 @@ void Form1::walkToResumePosition()
     // The stored sentence number, kept within the lesson: an empty, zero or
     // non-numeric value starts at 1, one past the end at the last sentence.
     Form6 &f6 = main();
-    Cursor.before(lessons::RecordCursor::ClampedPosition(f6.Label8(7), Cursor.count()));
+    Cursor.before(lessons::RecordCursor::ClampedPosition(f6.settings.value(Setting::SentencePosition), Cursor.count()));
     Label7->setText(QString::number(Cursor.number()));
 }
 
@@ -607,13 +607,13 @@ void Form1::formUnload(bool &cancel)
     Timer3->setEnabled(false);
     // At the program's end the main window may be going already.
     if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label8(0) = Repeat->countText();
-        f6->Label8(1) = Repeat->intervalText();
-        f6->Label8(2) = vb::BoolText(Option1);
-        f6->Label8(3) = vb::BoolText(Option2);
-        f6->Label8(4) = vb::BoolText(Option3);
-        f6->Label8(5) = vb::BoolText(Option4);
-        f6->Label8(7) = Label7->text();
+        f6->settings.setValue(Setting::SentenceRepeatCount, Repeat->countText());
+        f6->settings.setValue(Setting::SentenceRepeatInterval, Repeat->intervalText());
+        f6->settings.setValue(Setting::SentenceEnglishShown, vb::BoolText(Option1));
+        f6->settings.setValue(Setting::SentenceChineseShown, vb::BoolText(Option2));
+        f6->settings.setValue(Setting::SentenceNewWordsMarked, vb::BoolText(Option3));
+        f6->settings.setValue(Setting::SentenceAutoPlay, vb::BoolText(Option4));
+        f6->settings.setValue(Setting::SentencePosition, Label7->text());
         keepTypedNote();
     }
     MMControl1->close();
@@ -905,7 +905,7 @@ void Form1::Image3_MouseUp()
     Option3 = !Option3;
     setCheckImage(3, Option3);
     if (Option3) {
-        setSwatch(core::StoredColor(main().Label8(6)));
+        setSwatch(core::StoredColor(main().settings.value(Setting::SentenceNewWordColor)));
         Label3->show();
     } else {
         setSwatch(textColor(Label2));
@@ -968,7 +968,7 @@ void Form1::Label3_Click()
     // A cancelled dialog keeps the colour.
     if (!platform::ChooseColor(c, this)) return;
     setSwatch(c);
-    main().Label8(6) = core::ColorText(c);
+    main().settings.setValue(Setting::SentenceNewWordColor, core::ColorText(c));
     mkd();
 }
 
@@ -1344,12 +1344,10 @@ void Form1::serveMenus()
         Picture8->show();
         Picture8->raise();
     });
-    Form6 &f6 = main();
-    serveMenuItem(menus->SenEnglishFont, [this, &f6] { chooseFont(f6.Label8(9), f6.Label8(10), Label1.templ().font); });
-    serveMenuItem(menus->SenChineseFont, [this, &f6] { chooseFont(f6.Label8(11), f6.Label8(12), Label4->font()); });
-    serveMenuItem(menus->SenResetFont, [this, &f6] {
-        resetFonts({{&f6.Label8(9), QStringLiteral("18")}, {&f6.Label8(10), QStringLiteral("Arial")},
-                    {&f6.Label8(11), QStringLiteral("10.5")}, {&f6.Label8(12), QStringLiteral("新宋体")}});
+    serveMenuItem(menus->SenEnglishFont, [this] { chooseFont(Setting::SentenceEnglishFontSize, Setting::SentenceEnglishFontName, Label1.templ().font); });
+    serveMenuItem(menus->SenChineseFont, [this] { chooseFont(Setting::SentenceChineseFontSize, Setting::SentenceChineseFontName, Label4->font()); });
+    serveMenuItem(menus->SenResetFont, [this] {
+        resetFonts({Setting::SentenceEnglishFontSize, Setting::SentenceEnglishFontName, Setting::SentenceChineseFontSize, Setting::SentenceChineseFontName});
     });
     serveMenuItem(menus->OpenSenWrite, [this] { OpenSenWrite_Click(); });
     serveMenuItem(menus->SenHelp, [this] { showTips(); });
@@ -1369,7 +1367,7 @@ void Form1::OpenSenWrite_Click()
         f6.thl = QStringLiteral("0");
         Picture2->hide();
     }
-    f6.Label8(8) = f6.thl;
+    f6.settings.setValue(Setting::SentenceSpellingBox, f6.thl);
 }
 
 void Form1::restartWindow()

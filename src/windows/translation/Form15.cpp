@@ -295,11 +295,11 @@ void Form15::formLoad()
 void Form15::readSettings()
 {
     Form6 &f6 = main();
-    RepeatCount = f6.Label10(1);
-    if (const std::optional<bool> on = core::TruthValue(f6.Label10(4))) AutoNextSentence = *on;
+    RepeatCount = f6.settings.value(Setting::FullTextRepeatCount);
+    if (const std::optional<bool> on = core::TruthValue(f6.settings.value(Setting::FullTextAutoPlay))) AutoNextSentence = *on;
     // A value the box cannot take leaves it as designed (not shown).
-    if (const std::optional<int> c = core::WholeNumber(f6.Label10(5)); c && *c >= 0 && *c <= 2) Check3 = *c;
-    m_newWordColour = Check3 == 0 ? lessons::HiddenNewWordColour : core::StoredColor(f6.Label10(6));
+    if (const std::optional<int> c = core::WholeNumber(f6.settings.value(Setting::FullTextNewWordsShown)); c && *c >= 0 && *c <= 2) Check3 = *c;
+    m_newWordColour = Check3 == 0 ? lessons::HiddenNewWordColour : core::StoredColor(f6.settings.value(Setting::FullTextNewWordColor));
 }
 
 void Form15::LayoutLesson()
@@ -392,7 +392,7 @@ void Form15::formUnload(bool &cancel)
 
 void Form15::exitWindow()
 {
-    main().pu() = QString::number(DisplayMode);
+    main().settings.setValue(Setting::TranslationMode, QString::number(DisplayMode));
     PracticeWindow::exitWindow();
 }
 
@@ -410,7 +410,7 @@ void Form15::titleButtonClicked(int index, Qt::KeyboardModifiers)
 void Form15::closeEvent(QCloseEvent *e)
 {
     // Closed by the window system: as the close button.
-    if (!isUnloaded()) main().pu() = QString::number(DisplayMode);
+    if (!isUnloaded()) main().settings.setValue(Setting::TranslationMode, QString::number(DisplayMode));
     PracticeWindow::closeEvent(e);
 }
 
