@@ -128,40 +128,51 @@ void Form8::formLoad()
 
     // The Chinese line: "1" shows it, "0" its mask; any other text keeps
     // the design (shown).
-    if (const auto v = core::WholeNumber(f6.settings.value(Setting::DictationChineseShown)); v && (*v == 0 || *v == 1)) Check3 = *v;
+    PracticeWindow::formLoad();
     Check3Box->setChecked(Check3 == 1);
-
-    NewWordsOnly = core::WholeNumber(f6.settings.value(Setting::DictationNewWordsOnly)) == 1 ? 1 : 0;
-    // Practice is the stored number 1; anything else is a test of every
-    // word, whatever the stored new-words setting says.
-    const QString mode = f6.settings.value(Setting::DictationMode);
-    TestMode = !(vb::IsNumeric(mode) && vb::Val(mode) == 1);
-    Option5.fill(false);
-    if (TestMode) {
-        NewWordsOnly = 0;
-    } else {
-        for (int i = 3; i <= 9; ++i) Option5[i] = f6.settings.truth(hintSetting(i));
-    }
     (NewWordsOnly == 1 ? Option1 : Option2)->setChecked(true);
 
-    openExercise({f6.settings.value(Setting::DictationRepeatCount), f6.settings.value(Setting::DictationRepeatInterval), f6.settings.value(Setting::DictationPosition)});
+    openExercise(m_opening);
     if (isUnloaded()) return;
 
     for (int i = 3; i <= 9; ++i) setCheckImage(i, Option5[i]);
     serveMenus();
 }
 
+void Form8::readSettings(const SettingsStore &settings)
+{
+    // The Chinese line: "1" shows it, "0" its mask; any other text keeps
+    // the design (shown).
+    if (const auto v = core::WholeNumber(settings.value(Setting::DictationChineseShown)); v && (*v == 0 || *v == 1))
+        Check3 = *v;
+    NewWordsOnly = core::WholeNumber(settings.value(Setting::DictationNewWordsOnly)) == 1 ? 1 : 0;
+    // Practice is the stored number 1; anything else is a test of every
+    // word, whatever the stored new-words setting says.
+    const QString mode = settings.value(Setting::DictationMode);
+    TestMode = !(vb::IsNumeric(mode) && vb::Val(mode) == 1);
+    Option5.fill(false);
+    if (TestMode) {
+        NewWordsOnly = 0;
+    } else {
+        for (int i = 3; i <= 9; ++i) Option5[i] = settings.truth(hintSetting(i));
+    }
+    m_opening = {settings.value(Setting::DictationRepeatCount), settings.value(Setting::DictationRepeatInterval),
+                 settings.value(Setting::DictationPosition)};
+}
+
+void Form8::storeSettings(SettingsStore &settings) const
+{
+    settings.setValue(Setting::DictationRepeatCount, Repeat->countText());
+    settings.setValue(Setting::DictationRepeatInterval, Repeat->intervalText());
+    settings.setValue(Setting::DictationChineseShown, QString::number(Check3));
+    settings.setValue(Setting::DictationMode, TestMode ? QStringLiteral("2") : QStringLiteral("1"));
+    settings.setValue(Setting::DictationPosition, QString::number(Cursor.number()));
+}
+
 void Form8::formUnload(bool &cancel)
 {
     exercise::ExerciseWindow::formUnload(cancel);
     Timer7->setEnabled(false);
-    if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->settings.setValue(Setting::DictationRepeatCount, Repeat->countText());
-        f6->settings.setValue(Setting::DictationRepeatInterval, Repeat->intervalText());
-        f6->settings.setValue(Setting::DictationChineseShown, QString::number(Check3));
-        f6->settings.setValue(Setting::DictationMode, TestMode ? QStringLiteral("2") : QStringLiteral("1"));
-        f6->settings.setValue(Setting::DictationPosition, Label7->text());
-    }
 }
 
 void Form8::ExitWord()

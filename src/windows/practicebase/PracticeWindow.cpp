@@ -98,9 +98,16 @@ void PracticeWindow::moveToKeptPlace()
         move(platform::Twips(*m_traits.keptLeft), platform::Twips(*m_traits.keptTop));
 }
 
+void PracticeWindow::formLoad()
+{
+    readSettings(main().settings);
+}
+
 void PracticeWindow::formUnload(bool &cancel)
 {
     (void)cancel;
+    // At the program's end the main window may be going already.
+    if (Form6 *f6 = Forms::find<Form6>()) storeSettings(f6->settings);
     // The tips shown in front of the window go with it, keeping the
     // learner's "启动时显示" choice.
     if (Form10 *tips = Forms::find<Form10>(); tips && tips->parentWidget() == this) Forms::Unload(tips);

@@ -464,9 +464,9 @@ void Form1::formLoad()
     Form6 &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
 
-    // Fonts from the settings; a size that is no number, or an empty name,
-    // leaves the design font.
-    applyFonts();
+    // The stored settings, fonts first: the scaling below takes them as
+    // 96-dpi sizes.
+    PracticeWindow::formLoad();
 
     // Screen scaling, after the fonts: they are 96-dpi sizes too.
     const QRect area = platform::WorkArea();
@@ -493,11 +493,6 @@ void Form1::formLoad()
     Command18[2]->setEnabled(false);
     MMControl1->open(platform::AppPath(QStringLiteral("\\Recorder.wav")));
 
-    Option1 = vb::CBoolText(f6.settings.value(Setting::SentenceEnglishShown));
-    Option2 = vb::CBoolText(f6.settings.value(Setting::SentenceChineseShown));
-    Option3 = vb::CBoolText(f6.settings.value(Setting::SentenceNewWordsMarked));
-    Option4 = vb::CBoolText(f6.settings.value(Setting::SentenceAutoPlay));
-
     // The swatch shows the new-word colour only while new words are marked.
     if (Option3) {
         setSwatch(core::StoredColor(f6.settings.value(Setting::SentenceNewWordColor)));
@@ -506,8 +501,6 @@ void Form1::formLoad()
         setSwatch(textColor(Label2));
         Label3->hide();
     }
-
-    Repeat->load(f6.settings.value(Setting::SentenceRepeatCount), f6.settings.value(Setting::SentenceRepeatInterval));
 
     // The settings menu names the mode it switches to.
     Form18 *menus = Forms::get<Form18>();
@@ -518,7 +511,7 @@ void Form1::formLoad()
     AutoPlayFlag = Option4;
 
     // Spelling box: only "0" keeps it closed.
-    f6.thl = f6.settings.value(Setting::SentenceSpellingBox);
+    f6.thl = m_spellingBox;
     menus->OpenSenWrite->setText(f6.thl == QLatin1String("0") ? QStringLiteral("打开拼写框")
                                                                : QStringLiteral("关闭拼写框"));
     if (menus->OpenSenWrite->text() == QStringLiteral("打开拼写框")) {
@@ -577,20 +570,40 @@ void Form1::placeAroundText()
     static_cast<practice::LastSentenceTip *>(SenTipPicture)->fit(kWidth - 14, 518);
 }
 
-void Form1::applyFonts()
+void Form1::readSettings(const SettingsStore &settings)
 {
-    Form6 &f6 = main();
-    m_english = core::StoredFont(f6.settings.value(Setting::SentenceEnglishFontSize), f6.settings.value(Setting::SentenceEnglishFontName), Label1.templ().font);
+    // A font size that is no number, or an empty name, leaves the design font.
+    m_english = core::StoredFont(settings.value(Setting::SentenceEnglishFontSize),
+                                 settings.value(Setting::SentenceEnglishFontName), Label1.templ().font);
     Label1.templ().font = m_english;
-    Label4->setFont(core::StoredFont(f6.settings.value(Setting::SentenceChineseFontSize), f6.settings.value(Setting::SentenceChineseFontName), Label4->font()));
+    Label4->setFont(core::StoredFont(settings.value(Setting::SentenceChineseFontSize),
+                                     settings.value(Setting::SentenceChineseFontName), Label4->font()));
+
+    Option1 = vb::CBoolText(settings.value(Setting::SentenceEnglishShown));
+    Option2 = vb::CBoolText(settings.value(Setting::SentenceChineseShown));
+    Option3 = vb::CBoolText(settings.value(Setting::SentenceNewWordsMarked));
+    Option4 = vb::CBoolText(settings.value(Setting::SentenceAutoPlay));
+    Repeat->load(settings.value(Setting::SentenceRepeatCount), settings.value(Setting::SentenceRepeatInterval));
+    m_spellingBox = settings.value(Setting::SentenceSpellingBox);
+    m_resumeAt = settings.value(Setting::SentencePosition);
+}
+
+void Form1::storeSettings(SettingsStore &settings) const
+{
+    settings.setValue(Setting::SentenceRepeatCount, Repeat->countText());
+    settings.setValue(Setting::SentenceRepeatInterval, Repeat->intervalText());
+    settings.setValue(Setting::SentenceEnglishShown, vb::BoolText(Option1));
+    settings.setValue(Setting::SentenceChineseShown, vb::BoolText(Option2));
+    settings.setValue(Setting::SentenceNewWordsMarked, vb::BoolText(Option3));
+    settings.setValue(Setting::SentenceAutoPlay, vb::BoolText(Option4));
+    settings.setValue(Setting::SentencePosition, QString::number(Cursor.number()));
 }
 
 void Form1::walkToResumePosition()
 {
     // The stored sentence number, kept within the lesson: an empty, zero or
     // non-numeric value starts at 1, one past the end at the last sentence.
-    Form6 &f6 = main();
-    Cursor.before(lessons::RecordCursor::ClampedPosition(f6.settings.value(Setting::SentencePosition), Cursor.count()));
+    Cursor.before(lessons::RecordCursor::ClampedPosition(m_resumeAt, Cursor.count()));
     Label7->setText(QString::number(Cursor.number()));
 }
 
@@ -606,16 +619,7 @@ void Form1::formUnload(bool &cancel)
     Timer2->setEnabled(false);
     Timer3->setEnabled(false);
     // At the program's end the main window may be going already.
-    if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->settings.setValue(Setting::SentenceRepeatCount, Repeat->countText());
-        f6->settings.setValue(Setting::SentenceRepeatInterval, Repeat->intervalText());
-        f6->settings.setValue(Setting::SentenceEnglishShown, vb::BoolText(Option1));
-        f6->settings.setValue(Setting::SentenceChineseShown, vb::BoolText(Option2));
-        f6->settings.setValue(Setting::SentenceNewWordsMarked, vb::BoolText(Option3));
-        f6->settings.setValue(Setting::SentenceAutoPlay, vb::BoolText(Option4));
-        f6->settings.setValue(Setting::SentencePosition, Label7->text());
-        keepTypedNote();
-    }
+    if (Forms::find<Form6>()) keepTypedNote();
     MMControl1->close();
 }
 
