@@ -1,6 +1,7 @@
 #include "core/SettingsStore.h"
 #include "core/StoredValues.h"
 #include "platform/Profile.h"
+#include "platform/VbText.h"
 #include <QHash>
 #include <QtGlobal>
 
@@ -160,7 +161,7 @@ bool SettingsStore::truth(Setting s) const
 QColor SettingsStore::color(Setting s) const
 {
     const QString stored = value(s);
-    return core::StoredColor(core::WholeNumber(stored) ? stored : key(s).defaultText);
+    return core::StoredColor(vb::IsNumeric(stored) ? stored : key(s).defaultText);
 }
 
 QFont SettingsStore::font(Setting size, Setting name) const

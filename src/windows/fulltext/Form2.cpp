@@ -394,7 +394,7 @@ void Form2::formLoad()
     Label12[6]->setText((f6.Label2 ? f6.Label2->text() : QString()) + QStringLiteral(" - ")
                         + (f6.Label1 ? f6.Label1->text() : QString()));
     Label12[6]->adjustSize();
-    readSettings();
+    PracticeWindow::formLoad();
     Label17->setText(QStringLiteral("点击句子显示中文"));
     Label10[0]->setText(reading::ModeTabCaption(kModeNames[0], DisplayMode == 1));
     Label10[1]->setText(reading::ModeTabCaption(kModeNames[1], DisplayMode != 1));
@@ -419,35 +419,38 @@ void Form2::formLoad()
     Timer2->setEnabled(true);
 }
 
-void Form2::readSettings()
+void Form2::readSettings(const SettingsStore &settings)
 {
-    Form6 &f6 = main();
     Form18 *menus = Forms::get<Form18>();
-    if (const std::optional<int> mode = core::WholeNumber(f6.settings.value(Setting::FullTextMode)); mode && *mode >= -32768 && *mode <= 32767)
+    if (const std::optional<int> mode = core::WholeNumber(settings.value(Setting::FullTextMode));
+        mode && *mode >= -32768 && *mode <= 32767)
         DisplayMode = *mode;
-    if (const std::optional<bool> numbers = core::TruthValue(f6.settings.value(Setting::FullTextSentenceNumbers))) menus->ShowNum->setChecked(*numbers);
+    if (const std::optional<bool> numbers = core::TruthValue(settings.value(Setting::FullTextSentenceNumbers)))
+        menus->ShowNum->setChecked(*numbers);
 
-    Repeat->load(f6.settings.value(Setting::FullTextRepeatCount), f6.settings.value(Setting::FullTextRepeatInterval));
+    Repeat->load(settings.value(Setting::FullTextRepeatCount), settings.value(Setting::FullTextRepeatInterval));
     // A pause longer than the buttons give is taken as their longest.
     if (Repeat->interval() > playback::RepeatControl::MaxInterval) Repeat->setInterval(playback::RepeatControl::MaxInterval);
 
     // A value the box cannot take leaves it at 0.
     Check2 = 0;
-    if (const std::optional<int> c = core::WholeNumber(f6.settings.value(Setting::FullTextChineseShown)); c && *c >= 0 && *c <= 2) Check2 = *c;
+    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextChineseShown)); c && *c >= 0 && *c <= 2)
+        Check2 = *c;
     if (Check2 == 0 || Check2 == 1) {
         showChineseLine(Check2 == 1);
         setChineseGlyph(Check2 == 1);
     }
 
-    if (const std::optional<bool> on = core::TruthValue(f6.settings.value(Setting::FullTextAutoPlay))) ContinuousPlay = *on;
+    if (const std::optional<bool> on = core::TruthValue(settings.value(Setting::FullTextAutoPlay))) ContinuousPlay = *on;
     Check1->setChecked(ContinuousPlay);
 
     int shown = 0;
-    if (const std::optional<int> c = core::WholeNumber(f6.settings.value(Setting::FullTextNewWordsShown)); c && *c >= 0 && *c <= 2) shown = *c;
+    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextNewWordsShown)); c && *c >= 0 && *c <= 2)
+        shown = *c;
     Check3->setTristate(shown == 2);
     Check3->setCheckState(shown == 0 ? Qt::Unchecked : shown == 1 ? Qt::Checked : Qt::PartiallyChecked);
     if (shown == 0) setSwatch(lessons::HiddenNewWordColour, false);
-    else setSwatch(core::StoredColor(f6.settings.value(Setting::FullTextNewWordColor)), true);
+    else setSwatch(core::StoredColor(settings.value(Setting::FullTextNewWordColor)), true);
 }
 
 void Form2::LayoutLesson()
@@ -539,12 +542,6 @@ void Form2::formUnload(bool &cancel)
     Picture6->showLayout(nullptr);
 }
 
-void Form2::exitWindow()
-{
-    StoreFullTextSettings(DisplayMode);
-    PracticeWindow::exitWindow();
-}
-
 void Form2::ExitAll()
 {
     exitWindow();
@@ -564,7 +561,6 @@ void Form2::titleButtonClicked(int index, Qt::KeyboardModifiers mods)
     switch (index) {
     case 0:
         if (mods & Qt::ControlModifier) return;
-        StoreFullTextSettings(DisplayMode);
         closeToMain();
         break;
     case 2:
@@ -579,24 +575,16 @@ void Form2::titleButtonClicked(int index, Qt::KeyboardModifiers mods)
     }
 }
 
-void Form2::closeEvent(QCloseEvent *e)
+void Form2::storeSettings(SettingsStore &settings) const
 {
-    // Closed by the window system: as the close button.
-    if (!isUnloaded()) StoreFullTextSettings(DisplayMode);
-    PracticeWindow::closeEvent(e);
-}
-
-void Form2::StoreFullTextSettings(int mode)
-{
-    Form6 *f6 = Forms::find<Form6>();
-    if (!f6) return;
-    f6->settings.setValue(Setting::FullTextMode, QString::number(mode));
-    f6->settings.setValue(Setting::FullTextRepeatCount, Repeat->countText());
-    f6->settings.setValue(Setting::FullTextRepeatInterval, Repeat->intervalText());
-    f6->settings.setValue(Setting::FullTextChineseShown, QString::number(Check2));
-    f6->settings.setValue(Setting::FullTextAutoPlay, vb::BoolText(ContinuousPlay));
+    settings.setValue(Setting::FullTextMode, QString::number(DisplayMode));
+    settings.setValue(Setting::FullTextRepeatCount, Repeat->countText());
+    settings.setValue(Setting::FullTextRepeatInterval, Repeat->intervalText());
+    settings.setValue(Setting::FullTextChineseShown, QString::number(Check2));
+    settings.setValue(Setting::FullTextAutoPlay, vb::BoolText(ContinuousPlay));
     const Qt::CheckState shown = Check3->checkState();
-    f6->settings.setValue(Setting::FullTextNewWordsShown, QString::number(shown == Qt::Checked ? 1 : shown == Qt::PartiallyChecked ? 2 : 0));
+    settings.setValue(Setting::FullTextNewWordsShown,
+                      QString::number(shown == Qt::Checked ? 1 : shown == Qt::PartiallyChecked ? 2 : 0));
 }
 
 // ---- Display modes and the frame --------------------------------------------------------
@@ -610,7 +598,8 @@ void Form2::Label10_MouseUp(int index)
 
 void Form2::SwitchDisplayMode(int mode)
 {
-    reading::SwitchDisplayMode<Form2>(DisplayMode, mode, [this, mode] { StoreFullTextSettings(mode); });
+    // The window unloads with the new mode, which its unload stores.
+    reading::SwitchDisplayMode<Form2>(DisplayMode, mode, [mode] { DisplayMode = mode; });
 }
 
 void Form2::ToggleMaximised()

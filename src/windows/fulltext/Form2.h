@@ -56,12 +56,8 @@ public:
 
     // ---- Public procedures
     void ExitAll();               // close, keeping the window's place
-    // The exit steps, the window's settings stored first.
-    void exitWindow() override;
     void Command12_Click();       // sentence numbers in place of the play buttons, or back
     void NextSentence();          // the sentence after the current one, shown and played
-    // Writes the window's settings ([全文模式] 学习模式 … 显示生词) with `mode`.
-    void StoreFullTextSettings(int mode);
     void SwitchDisplayMode(int mode);
     void ToggleMaximised();
     void ShowNoteBox();
@@ -161,7 +157,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void closeEvent(QCloseEvent *) override;
+    void readSettings(const SettingsStore &settings) override;
+    void storeSettings(SettingsStore &settings) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyDown(int key, Qt::KeyboardModifiers) override { Form_KeyDown(key); }
     bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
@@ -177,7 +174,6 @@ private:
     void buildOffWindowControls();
     void connectPanel();
     void placeFrame();
-    void readSettings();
     void LayoutLesson();
     void SelectSentence(int index);
     void showSentence(int tail);

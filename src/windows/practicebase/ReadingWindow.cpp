@@ -112,8 +112,8 @@ void PlaySentence()
 ReadingFonts StoredReadingFonts()
 {
     Form6 &f6 = *Forms::get<Form6>();
-    return {core::StoredFont(f6.settings.value(Setting::FullTextEnglishFontSize), f6.settings.value(Setting::FullTextEnglishFontName), look::PointFont(QStringLiteral("Times New Roman"), 14.25)),
-            core::StoredFont(f6.settings.value(Setting::FullTextChineseFontSize), f6.settings.value(Setting::FullTextChineseFontName), look::PointFont(QStringLiteral("新宋体"), 10.5))};
+    return {f6.settings.font(Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName),
+            f6.settings.font(Setting::FullTextChineseFontSize, Setting::FullTextChineseFontName)};
 }
 
 void ScaleReadingWindow(VbForm *window, ui::TextViewport *viewport, ReadingFonts &fonts)

@@ -268,7 +268,7 @@ void Form15::formLoad()
     // a dialogue, read best one by one.
     if (f6.pim >= -32768 && f6.pim <= 32767) DisplayMode = f6.pim;
     if (f6.CurrentBook == 1 && DisplayMode == 1) DisplayMode = 2;
-    readSettings();
+    PracticeWindow::formLoad();
     Picture1->setPanelTop(0);
 
     markModeTab(DisplayMode);
@@ -292,14 +292,20 @@ void Form15::formLoad()
     Timer2->setEnabled(true);
 }
 
-void Form15::readSettings()
+void Form15::readSettings(const SettingsStore &settings)
 {
-    Form6 &f6 = main();
-    RepeatCount = f6.settings.value(Setting::FullTextRepeatCount);
-    if (const std::optional<bool> on = core::TruthValue(f6.settings.value(Setting::FullTextAutoPlay))) AutoNextSentence = *on;
+    RepeatCount = settings.value(Setting::FullTextRepeatCount);
+    if (const std::optional<bool> on = core::TruthValue(settings.value(Setting::FullTextAutoPlay))) AutoNextSentence = *on;
     // A value the box cannot take leaves it as designed (not shown).
-    if (const std::optional<int> c = core::WholeNumber(f6.settings.value(Setting::FullTextNewWordsShown)); c && *c >= 0 && *c <= 2) Check3 = *c;
-    m_newWordColour = Check3 == 0 ? lessons::HiddenNewWordColour : core::StoredColor(f6.settings.value(Setting::FullTextNewWordColor));
+    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextNewWordsShown)); c && *c >= 0 && *c <= 2)
+        Check3 = *c;
+    m_newWordColour = Check3 == 0 ? lessons::HiddenNewWordColour
+                                  : core::StoredColor(settings.value(Setting::FullTextNewWordColor));
+}
+
+void Form15::storeSettings(SettingsStore &settings) const
+{
+    settings.setValue(Setting::TranslationMode, QString::number(DisplayMode));
 }
 
 void Form15::LayoutLesson()
@@ -390,12 +396,6 @@ void Form15::formUnload(bool &cancel)
     Picture7->showLayout(nullptr);
 }
 
-void Form15::exitWindow()
-{
-    main().settings.setValue(Setting::TranslationMode, QString::number(DisplayMode));
-    PracticeWindow::exitWindow();
-}
-
 void Form15::ClickExit()
 {
     exitWindow();
@@ -405,13 +405,6 @@ void Form15::titleButtonClicked(int index, Qt::KeyboardModifiers)
 {
     if (index == 0) ClickExit();
     else showMinimized();
-}
-
-void Form15::closeEvent(QCloseEvent *e)
-{
-    // Closed by the window system: as the close button.
-    if (!isUnloaded()) main().settings.setValue(Setting::TranslationMode, QString::number(DisplayMode));
-    PracticeWindow::closeEvent(e);
 }
 
 // ---- Display modes and the frame --------------------------------------------------------

@@ -49,10 +49,6 @@ public:
 
     // ---- Public procedures
     void ClickExit();              // close to the main window
-    // The closing steps: the display mode kept for the settings ([英汉互译]
-    // 学习方式), the main window shown, the sound stopped, the window
-    // unloaded (which writes the lesson back in the modes that mark words).
-    void exitWindow() override;
     void MaximiseToggle();         // the window opens again in the other frame
     void NextSentence();           // the sentence after the current one underlined
 
@@ -122,7 +118,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void closeEvent(QCloseEvent *) override;
+    void readSettings(const SettingsStore &settings) override;
+    // The display mode is kept for the settings ([英汉互译] 学习方式).
+    void storeSettings(SettingsStore &settings) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyDown(int key, Qt::KeyboardModifiers mods) override;
     bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
@@ -135,7 +133,6 @@ private:
     void buildSpellingBox();
     void buildOffWindowControls();
     void connectPanel();
-    void readSettings();
     void placeFrame(bool maximised);
     void placeEdges();
     void markModeTab(int mode);
