@@ -223,7 +223,8 @@ void Form6::formLoad()
 
     // The reading windows' menus show the maximise tick before either is
     // ever loaded.
-    if (auto ticked = core::TruthValue(settings.value(Setting::FullTextMaximised))) emit app::Hub::instance().maximiseTicksRead(*ticked);
+    if (auto ticked = core::TruthValue(settings.value(Setting::FullTextMaximised)))
+        emit app::Hub::instance().maximiseTicksRead(*ticked);
 
     // The mini window's fonts are needed before it is ever loaded.
     MiniFonts fonts;

@@ -127,7 +127,8 @@ void Form13::storeSettings(SettingsStore &settings) const
     settings.setValue(Setting::TestRepeatInterval, Repeat->intervalText());
     settings.setValue(Setting::TestChineseShown, QString::number(Check3));
     settings.setValue(Setting::TestPosition, QString::number(Cursor.number()));
-    settings.setValue(Setting::TestScoreCurve, Picture3->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.setValue(Setting::TestScoreCurve,
+                      Picture3->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void Form13::formUnload(bool &cancel)

@@ -434,18 +434,21 @@ void Form2::readSettings(const SettingsStore &settings)
 
     // A value the box cannot take leaves it at 0.
     Check2 = 0;
-    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextChineseShown)); c && *c >= 0 && *c <= 2)
+    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextChineseShown));
+        c && *c >= 0 && *c <= 2)
         Check2 = *c;
     if (Check2 == 0 || Check2 == 1) {
         showChineseLine(Check2 == 1);
         setChineseGlyph(Check2 == 1);
     }
 
-    if (const std::optional<bool> on = core::TruthValue(settings.value(Setting::FullTextAutoPlay))) ContinuousPlay = *on;
+    if (const std::optional<bool> on = core::TruthValue(settings.value(Setting::FullTextAutoPlay)))
+        ContinuousPlay = *on;
     Check1->setChecked(ContinuousPlay);
 
     int shown = 0;
-    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextNewWordsShown)); c && *c >= 0 && *c <= 2)
+    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextNewWordsShown));
+        c && *c >= 0 && *c <= 2)
         shown = *c;
     Check3->setTristate(shown == 2);
     Check3->setCheckState(shown == 0 ? Qt::Unchecked : shown == 1 ? Qt::Checked : Qt::PartiallyChecked);

@@ -539,8 +539,11 @@ void Form3::ResetFont_Click()
     for (const Setting s : {Setting::MiniBarEnglishFontSize, Setting::MiniBarEnglishFontName,
                             Setting::MiniBarChineseFontSize, Setting::MiniBarChineseFontName})
         f6.settings.reset(s);
-    applyFonts(core::StoredFont(f6.settings.value(Setting::MiniBarEnglishFontSize), f6.settings.value(Setting::MiniBarEnglishFontName), Label1.templ().font),
-               core::StoredFont(f6.settings.value(Setting::MiniBarChineseFontSize), f6.settings.value(Setting::MiniBarChineseFontName), Label4->font()));
+    const SettingsStore &settings = f6.settings;
+    applyFonts(core::StoredFont(settings.value(Setting::MiniBarEnglishFontSize),
+                                settings.value(Setting::MiniBarEnglishFontName), Label1.templ().font),
+               core::StoredFont(settings.value(Setting::MiniBarChineseFontSize),
+                                settings.value(Setting::MiniBarChineseFontName), Label4->font()));
     relayoutWords();
 }
 

@@ -27,7 +27,9 @@ void MiniNextLesson()
     // the lesson it left. The bar's load leaves the main window as it is:
     // hidden while the bar is there.
     PracticeWindow::StepLesson<Form3>(
-        lessons::LessonStep::Next, [] { Forms::get<Form6>()->settings.setValue(Setting::MiniBarPosition, QStringLiteral("1")); },
+        lessons::LessonStep::Next, [] {
+            Forms::get<Form6>()->settings.setValue(Setting::MiniBarPosition, QStringLiteral("1"));
+        },
         [] { if (Forms::find<Form3>()) Forms::get<Form6>()->hide(); });
 }
 

@@ -295,9 +295,11 @@ void Form15::formLoad()
 void Form15::readSettings(const SettingsStore &settings)
 {
     RepeatCount = settings.value(Setting::FullTextRepeatCount);
-    if (const std::optional<bool> on = core::TruthValue(settings.value(Setting::FullTextAutoPlay))) AutoNextSentence = *on;
+    if (const std::optional<bool> on = core::TruthValue(settings.value(Setting::FullTextAutoPlay)))
+        AutoNextSentence = *on;
     // A value the box cannot take leaves it as designed (not shown).
-    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextNewWordsShown)); c && *c >= 0 && *c <= 2)
+    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextNewWordsShown));
+        c && *c >= 0 && *c <= 2)
         Check3 = *c;
     m_newWordColour = Check3 == 0 ? lessons::HiddenNewWordColour
                                   : core::StoredColor(settings.value(Setting::FullTextNewWordColor));

@@ -4,6 +4,7 @@
 #include "lessons/LayoutTables.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
+#include "platform/Profile.h"
 #include "platform/Screen.h"
 #include "platform/Units.h"
 #include "platform/VbTimer.h"
@@ -42,6 +43,7 @@ private slots:
     void settingsAsStored_data();
     void settingsAsStored();
     void switchKeepsTheSettings();
+    void programEndStoresTheSettings();
     void revealAndMask();
     void coversRevealTheirSentence();
     void maximiseAndRestore();
@@ -193,6 +195,29 @@ void TestForm2::settingsAsStored()
     }
     QCOMPARE(got, expected);
     Form2::ContinuousPlay = false;
+}
+
+void TestForm2::programEndStoresTheSettings()
+{
+    // The program ends with the window open: what the learner set there is
+    // written with the rest of the settings.
+    Folder folder(2);
+    folder.setFullTextKey("朗读次数", "1");
+    folder.setFullTextKey("间隔时间", "0");
+    folder.setFullTextKey("学习模式", "1");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    QTest::mouseClick(f->Label10[1], Qt::LeftButton); // the bilingual mode, a new window
+    f = Current();
+    QVERIFY(f);
+    f->Picture5->show();
+    QTest::mouseClick(f->Label9, Qt::LeftButton);   // 2 plays
+    QTest::mouseClick(f->Label13, Qt::LeftButton);  // 1 second
+    Forms::find<Form6>()->ExitMain();
+    const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
+    QCOMPARE(platform::GetProfileString("全文模式", "朗读次数", ini), QString("2"));
+    QCOMPARE(platform::GetProfileString("全文模式", "间隔时间", ini), QString("1"));
+    QCOMPARE(platform::GetProfileString("全文模式", "学习模式", ini), QString("2"));
 }
 
 void TestForm2::switchKeepsTheSettings()
