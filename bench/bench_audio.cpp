@@ -382,10 +382,10 @@ const struct { const char *code, *name; } engines[] = {
 // `settings` must outlive it.
 playback::Playback &startEngine(SettingsStore &settings, const char *code)
 {
-    settings.soption() = QString::fromLatin1(code);
-    settings.ppr() = "1";
-    settings.wpl() = "1";
-    settings.ctl() = "1";
+    settings.setValue(Setting::SoundEngine, QString::fromLatin1(code));
+    settings.setValue(Setting::SoundVoice, "1");
+    settings.setValue(Setting::SoundSpeed, "1");
+    settings.setValue(Setting::AutoNextLesson, "1");
     playback::Playback::destroy();
     playback::Playback &pb = playback::Playback::instance();
     pb.setSettings(&settings);

@@ -66,12 +66,12 @@ int main(int argc, char **argv)
 
     const char *names[] = {"", "running text", "bilingual", "Chinese hidden", "English hidden"};
     for (int mode = 1; mode <= 4; ++mode) {
-        main->Label10(0) = QString::number(mode);
+        main->settings.setValue(Setting::FullTextMode, QString::number(mode));
         int labels = 0;
         auto close = [&] {
             if (Form2 *f = Forms::find<Form2>()) f->ExitAll();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            main->Label10(0) = QString::number(mode);
+            main->settings.setValue(Setting::FullTextMode, QString::number(mode));
         };
         // The first opening loads fonts and pictures once; it is not timed.
         main->Command5_Click();

@@ -79,16 +79,14 @@ void generateFolder(const QString &to)
     writeFile(to + QStringLiteral("/user/userauto.sim"), "0");
     QString ini;
     QString section;
-    for (int n = 0; n < SettingsStore::Count; ++n) {
+    for (const Setting n : SettingsStore::all()) {
         const SettingKey &k = SettingsStore::key(n);
         if (k.section != section) {
             section = k.section;
             ini += QLatin1Char('[') + section + QStringLiteral("]\r\n");
         }
         QString v = QStringLiteral("1");
-        if (n == 0) v = QStringLiteral("1");
-        else if (n == 1) v = QStringLiteral("1");
-        else if (n == 2) v = QStringLiteral("Lesson 1 A private conversation");
+        if (n == Setting::CourseTitle) v = QStringLiteral("Lesson 1 A private conversation");
         ini += k.key + QLatin1Char('=') + v + QStringLiteral("\r\n");
     }
     writeFile(to + QStringLiteral("/user/默认用户/set.ini"), platform::Encode936(ini));

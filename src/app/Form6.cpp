@@ -210,27 +210,28 @@ void Form6::formLoad()
     settings.readAll(m_iniPath);
 
     // The translation window's display mode and the lesson to open.
-    if (auto v = core::WholeNumber(pu())) pim = *v;
-    if (auto v = core::WholeNumber(Label7(0))) CurrentBook = *v;
-    if (auto v = core::WholeNumber(Label7(1))) CurrentLesson = *v;
+    if (auto v = core::WholeNumber(settings.value(Setting::TranslationMode))) pim = *v;
+    if (auto v = core::WholeNumber(settings.value(Setting::CourseBook))) CurrentBook = *v;
+    if (auto v = core::WholeNumber(settings.value(Setting::CourseLesson))) CurrentLesson = *v;
 
     loadLesson(LessonFile());
     ciku.loadFile(dictionary::DictionaryFilePath());
     wws = platform::LoadTextFile(platform::AppPath(QStringLiteral("\\ab.scc")));
 
     Label5->setText(QString::number(CurrentBook));
-    Label1->setText(Label7(2));
+    Label1->setText(settings.value(Setting::CourseTitle));
 
     // The reading windows' menus show the maximise tick before either is
     // ever loaded.
-    if (auto ticked = core::TruthValue(Label10(7))) emit app::Hub::instance().maximiseTicksRead(*ticked);
+    if (auto ticked = core::TruthValue(settings.value(Setting::FullTextMaximised)))
+        emit app::Hub::instance().maximiseTicksRead(*ticked);
 
     // The mini window's fonts are needed before it is ever loaded.
     MiniFonts fonts;
-    fonts.fontSize = vb::Val(Label11(7));
-    fonts.chineseSize = vb::Val(Label11(8));
-    fonts.fontName = Label11(9);
-    fonts.chineseName = Label11(10);
+    fonts.fontSize = vb::Val(settings.value(Setting::MiniBarEnglishFontSize));
+    fonts.chineseSize = vb::Val(settings.value(Setting::MiniBarChineseFontSize));
+    fonts.fontName = settings.value(Setting::MiniBarEnglishFontName);
+    fonts.chineseName = settings.value(Setting::MiniBarChineseFontName);
     emit app::Hub::instance().miniFontsRead(fonts);
 
     StartEngine();
@@ -273,11 +274,9 @@ bool Form6::OpenLesson(int lesson, const QString &title)
                          platform::vbInformation, QStringLiteral("提示"));
 
     // Every practice window starts the new lesson from its beginning.
-    Label8(7) = QStringLiteral("1");
-    Label9(12) = QStringLiteral("1");
-    Label11(2) = QStringLiteral("1");
-    Label14(3) = QStringLiteral("1");
-    Label18(4) = QStringLiteral("1");
+    for (const Setting position : {Setting::SentencePosition, Setting::DictationPosition, Setting::MiniBarPosition,
+                                   Setting::TestPosition, Setting::NewWordPosition})
+        settings.setValue(position, QStringLiteral("1"));
 
     loadLesson(lessonFile);
     pb.OpenLessonSound();
@@ -361,9 +360,9 @@ void Form6::writeBack()
         if (!platform::SaveTextFile(path, f4->RichTextBox6)) core::ReportUnwritable(path);
     }
     // The open lesson is where the next start resumes.
-    Label7(0) = QString::number(CurrentBook);
-    Label7(1) = QString::number(CurrentLesson);
-    Label7(2) = Label1->text();
+    settings.setValue(Setting::CourseBook, QString::number(CurrentBook));
+    settings.setValue(Setting::CourseLesson, QString::number(CurrentLesson));
+    settings.setValue(Setting::CourseTitle, Label1->text());
     if (!m_iniPath.isEmpty()) {
         QDir().mkpath(QFileInfo(m_iniPath).absolutePath());
         if (!settings.writeAll(m_iniPath)) core::ReportUnwritable(m_iniPath);

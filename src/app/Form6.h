@@ -39,21 +39,8 @@ public:
     QString thl;               // sentence window: spelling box flag ("0" closed)
 
     // ---- Settings -----------------------------------------------------------
-    // The 78 values of the user's set.ini, each under its holder's name.
+    // The 78 values of the user's set.ini, each reached by its name.
     SettingsStore settings;
-    QString &Label7(int i) { return settings.Label7(i); }
-    QString &Label8(int i) { return settings.Label8(i); }
-    QString &Label9(int i) { return settings.Label9(i); }
-    QString &Label10(int i) { return settings.Label10(i); }
-    QString &Label11(int i) { return settings.Label11(i); }
-    QString &Label12(int i) { return settings.Label12(i); }
-    QString &Label14(int i) { return settings.Label14(i); }
-    QString &Label18(int i) { return settings.Label18(i); }
-    QString &pu() { return settings.pu(); }
-    QString &soption() { return settings.soption(); }
-    QString &ppr() { return settings.ppr(); }
-    QString &wpl() { return settings.wpl(); }
-    QString &ctl() { return settings.ctl(); }
 
     // One key of an INI file ("" when the file, section or key is missing).
     static QString GetFromINI(const QString &AppName, const QString &KeyName, const QString &FileName);

@@ -1,51 +1,89 @@
 #pragma once
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <array>
+#include <optional>
 
-// One key of the user's set.ini and the name of the holder that keeps its
-// value while the program runs ("Label8(7)", "soption").
+// Every value of the user's set.ini, named by what it keeps. The order is
+// the order of the file: read at start-up and written at exit in this order.
+enum class Setting {
+    // [课程]: the lesson open at the last exit.
+    CourseBook, CourseLesson, CourseTitle,
+    // [课文浏览]: the sentence window.
+    SentenceRepeatCount, SentenceRepeatInterval, SentenceEnglishShown, SentenceChineseShown,
+    SentenceNewWordsMarked, SentenceAutoPlay, SentenceNewWordColor, SentencePosition,
+    SentenceSpellingBox, SentenceEnglishFontSize, SentenceEnglishFontName, SentenceChineseFontSize,
+    SentenceChineseFontName,
+    // [听写练习]: the dictation window.
+    DictationRepeatCount, DictationRepeatInterval, DictationChineseShown, DictationHintLength,
+    DictationHintMeaning, DictationHintPhonetics, DictationHintSound, DictationHintLetter,
+    DictationHintWord, DictationHintSentence, DictationNewWordsOnly, DictationMode, DictationPosition,
+    // [全文模式]: the full-text window.
+    FullTextMode, FullTextRepeatCount, FullTextRepeatInterval, FullTextChineseShown, FullTextAutoPlay,
+    FullTextNewWordsShown, FullTextNewWordColor, FullTextMaximised, FullTextEnglishFontSize,
+    FullTextEnglishFontName, FullTextChineseFontSize, FullTextChineseFontName, FullTextSentenceNumbers,
+    // [小窗口]: the mini bar.
+    MiniBarRepeatCount, MiniBarRepeatInterval, MiniBarPosition, MiniBarChineseShown, MiniBarWordColor,
+    MiniBarBackColor, MiniBarTranslucent, MiniBarEnglishFontSize, MiniBarChineseFontSize,
+    MiniBarEnglishFontName, MiniBarChineseFontName,
+    // [使用要点]: whether each tips page shows when its window opens.
+    TipsAtStartPage1, TipsAtStartPage2, TipsAtStartPage3, TipsAtStartPage4, TipsAtStartPage5,
+    TipsAtStartPage6, TipsAtStartPage7,
+    // [英汉互译]: the translation window.
+    TranslationMode,
+    // [听写测试]: the dictation test window.
+    TestRepeatCount, TestRepeatInterval, TestChineseShown, TestPosition, TestScoreCurve,
+    // [生词浏览]: the new-word window.
+    NewWordRepeatCount, NewWordRepeatInterval, NewWordSentenceRepeatCount, NewWordSentenceRepeatInterval,
+    NewWordPosition, NewWordMeaningDelayed, NewWordPlayMode, NewWordMarkColor,
+    // [发音方式]: the sound.
+    SoundEngine, SoundVoice, SoundSpeed, AutoNextLesson,
+};
+
+// Where a setting is kept in set.ini, the text a window substitutes when
+// the file holds none (or one it cannot read), and the name of the holder
+// that kept it in the earlier designs ("Label8(7)", "soption").
 struct SettingKey {
     QString section;
     QString key;
-    QString holder;     // "Label8(7)" or "soption"
-    QString array;      // "Label8" or "soption"
-    int index = -1;     // 7, or -1 for a single holder
+    QString defaultText;
+    QString holder;
 };
 
-// The user's settings: 78 string values, read from set.ini at start-up in
-// table order and written back in the same order at the orderly exit. Values
-// are never interpreted here; each window parses its own.
+// The user's settings: 78 values kept as the texts they are stored as, read
+// from set.ini at start-up and written back in the same order at the orderly
+// exit. A missing key reads "" and is written back as it was; the typed
+// readers below give the default in its place.
 class SettingsStore {
 public:
     static constexpr int Count = 78;
 
-    // The fixed table, in read/write order.
-    static const SettingKey &key(int n);
-    // Table row of a holder name: "Label8(7)", "Form6.Label8(7)", "soption";
-    // -1 when no holder has that name.
-    static int indexOf(const QString &holder);
-    static int indexOf(const QString &array, int index);
+    static const SettingKey &key(Setting s);
+    // Every setting, in the order of the file.
+    static const std::array<Setting, Count> &all();
+    // The setting an earlier design's holder name kept ("Label8(7)",
+    // "Form6.Label8(7)", "soption").
+    static std::optional<Setting> byHolder(const QString &holder);
+    // The "show at start" flag of a tips page (1 to 7).
+    static std::optional<Setting> tipsAtStart(int page);
 
-    QString value(int n) const;
-    void setValue(int n, const QString &v);
-    QString value(const QString &holder) const;
-    bool setValue(const QString &holder, const QString &v); // false: unknown holder
+    QString value(Setting s) const { return m_values[std::size_t(s)]; }
+    void setValue(Setting s, const QString &v) { m_values[std::size_t(s)] = v; }
+    // The stored text itself, for steps that fill it in place (a font dialog).
+    QString &ref(Setting s) { return m_values[std::size_t(s)]; }
+    // The setting takes its default text.
+    void reset(Setting s) { setValue(s, key(s).defaultText); }
 
-    // Holder access as the windows name them: store.Label8(7) = "1".
-    // An index outside the array gives a scratch string that is never stored.
-    QString &Label7(int i) { return ref(QStringLiteral("Label7"), i); }
-    QString &Label8(int i) { return ref(QStringLiteral("Label8"), i); }
-    QString &Label9(int i) { return ref(QStringLiteral("Label9"), i); }
-    QString &Label10(int i) { return ref(QStringLiteral("Label10"), i); }
-    QString &Label11(int i) { return ref(QStringLiteral("Label11"), i); }
-    QString &Label12(int i) { return ref(QStringLiteral("Label12"), i); }
-    QString &Label14(int i) { return ref(QStringLiteral("Label14"), i); }
-    QString &Label18(int i) { return ref(QStringLiteral("Label18"), i); }
-    QString &pu() { return m_values[60]; }
-    QString &soption() { return m_values[74]; }
-    QString &ppr() { return m_values[75]; }
-    QString &wpl() { return m_values[76]; }
-    QString &ctl() { return m_values[77]; }
+    // The stored whole number, or the default's when the text is no number.
+    int number(Setting s) const;
+    // The stored truth value (True/False or a number), or the default's.
+    bool truth(Setting s) const;
+    // The stored colour, or the default's when the text is no number.
+    QColor color(Setting s) const;
+    // The stored font: a size that is no positive number and an empty name
+    // keep those of the defaults.
+    QFont font(Setting size, Setting name) const;
 
     // Reads all 78 keys from the file (a missing file, section or key reads "").
     void readAll(const QString &iniPath);
@@ -54,7 +92,5 @@ public:
     bool writeAll(const QString &iniPath) const;
 
 private:
-    QString &ref(const QString &array, int i);
     std::array<QString, Count> m_values;
-    QString m_scratch;
 };

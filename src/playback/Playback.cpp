@@ -225,14 +225,15 @@ Playback::~Playback()
 
 // ---- Settings -----------------------------------------------------------------
 
-QString Playback::setting(QString &(SettingsStore::*holder)()) const
+double Playback::code(Setting s) const
 {
-    return m_settings ? (m_settings->*holder)() : QString();
+    // A code that is no number takes the default's.
+    return codeValue(m_settings ? m_settings->value(s) : QString(), vb::Val(SettingsStore::key(s).defaultText));
 }
 
-void Playback::setSetting(QString &(SettingsStore::*holder)(), const QString &value)
+void Playback::setSetting(Setting s, const QString &value)
 {
-    if (m_settings) (m_settings->*holder)() = value;
+    if (m_settings) m_settings->setValue(s, value);
 }
 
 // ---- Segment protocol -----------------------------------------------------------
@@ -534,11 +535,11 @@ void Playback::StartEngine()
     m_slow = false;
     m_autoNext = true;
 
-    const double engineCode = codeValue(setting(&SettingsStore::soption), 1);
+    const double engineCode = code(Setting::SoundEngine);
     if (engineCode == 1) m_engine = Engine::MediaPlayer;
     else if (engineCode == 3) m_engine = Engine::Mci;
     else m_engine = Engine::Second;
-    m_british = codeValue(setting(&SettingsStore::ppr), 1) == 1;
+    m_british = code(Setting::SoundVoice) == 1;
 
     if (m_engine == Engine::Second) {
         unloadSecondEngineHost();
@@ -551,18 +552,18 @@ void Playback::StartEngine()
         if (WmpEnable == 0) {
             m_engine = Engine::Mci;
             openmmc();
-            setSetting(&SettingsStore::soption, QStringLiteral("3"));
+            setSetting(Setting::SoundEngine, QStringLiteral("3"));
         }
     }
 
-    if (codeValue(setting(&SettingsStore::wpl), 1) == 1) {
+    if (code(Setting::SoundSpeed) == 1) {
         if (m_engine == Engine::MediaPlayer) setMediaPlayerRate(1.0);
     } else {
         SelectSlowSpeed();
         if (m_engine == Engine::MediaPlayer) setMediaPlayerRate(0.5);
     }
 
-    const bool autoNext = codeValue(setting(&SettingsStore::ctl), 1) == 1;
+    const bool autoNext = code(Setting::AutoNextLesson) == 1;
     if (autoNext != m_autoNext) SetAutoNextLesson(autoNext);
     emit optionsChanged();
 }
@@ -599,7 +600,7 @@ void Playback::ChooseMediaPlayer()
     mciClose();
     m_engine = Engine::MediaPlayer;
     opensound();
-    setSetting(&SettingsStore::soption, QStringLiteral("1"));
+    setSetting(Setting::SoundEngine, QStringLiteral("1"));
     emit optionsChanged();
 }
 
@@ -617,9 +618,9 @@ void Playback::ChooseSecondEngine()
     mciClose();
     m_engine = Engine::Second;
     startSecondEngine();
-    setSetting(&SettingsStore::soption, QStringLiteral("2"));
+    setSetting(Setting::SoundEngine, QStringLiteral("2"));
     SelectNormalSpeed();
-    setSetting(&SettingsStore::wpl, QStringLiteral("1"));
+    setSetting(Setting::SoundSpeed, QStringLiteral("1"));
     emit optionsChanged();
 }
 
@@ -629,15 +630,15 @@ void Playback::ChooseMci()
     unloadMediaPlayerHost();
     m_engine = Engine::Mci;
     openmmc();
-    setSetting(&SettingsStore::soption, QStringLiteral("3"));
+    setSetting(Setting::SoundEngine, QStringLiteral("3"));
     SelectNormalSpeed();
-    setSetting(&SettingsStore::wpl, QStringLiteral("1"));
+    setSetting(Setting::SoundSpeed, QStringLiteral("1"));
     emit optionsChanged();
 }
 
 void Playback::ChooseVoice(bool british)
 {
-    setSetting(&SettingsStore::ppr, british ? QStringLiteral("1") : QStringLiteral("2"));
+    setSetting(Setting::SoundVoice, british ? QStringLiteral("1") : QStringLiteral("2"));
     m_british = british;
     OpenLessonSound();
     emit optionsChanged();
@@ -647,7 +648,7 @@ void Playback::normalSpeedClick()
 {
     setMediaPlayerRate(1.0);
     m_slow = false;
-    setSetting(&SettingsStore::wpl, QStringLiteral("1"));
+    setSetting(Setting::SoundSpeed, QStringLiteral("1"));
 }
 
 void Playback::SelectNormalSpeed()
@@ -664,13 +665,13 @@ void Playback::SelectSlowSpeed()
     if (m_engine == Engine::MediaPlayer) {
         setMediaPlayerRate(0.5);
         m_slow = true;
-        setSetting(&SettingsStore::wpl, QStringLiteral("2"));
+        setSetting(Setting::SoundSpeed, QStringLiteral("2"));
     } else {
         m_slow = true;
         emit optionsChanged();
         tellNoSlowSpeed();
         normalSpeedClick();
-        setSetting(&SettingsStore::wpl, QStringLiteral("1"));
+        setSetting(Setting::SoundSpeed, QStringLiteral("1"));
     }
     emit optionsChanged();
 }
@@ -688,7 +689,7 @@ void Playback::ToggleSpeed()
 void Playback::SetAutoNextLesson(bool on)
 {
     m_autoNext = on;
-    setSetting(&SettingsStore::ctl, on ? QStringLiteral("1") : QStringLiteral("0"));
+    setSetting(Setting::AutoNextLesson, on ? QStringLiteral("1") : QStringLiteral("0"));
     emit optionsChanged();
 }
 

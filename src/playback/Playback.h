@@ -8,6 +8,7 @@
 #include <memory>
 
 class SettingsStore;
+enum class Setting;
 class VbTimer;
 
 namespace playback {
@@ -43,7 +44,7 @@ enum SoundOwnerCode {
 //
 // A practice window uses it like this:
 //   load:            Playback::instance().RegisterRepeatTimer(SentenceOwner, Timer1,
-//                        [this] { return vb::Val(settings.Label8(1)); });
+//                        [this] { return vb::Val(settings.value(Setting::SentenceRepeatInterval)); });
 //   new sentence:    Timer1->setEnabled(false); pb.SetSentenceBounds(record);
 //   play:            pb.PlaySegment();
 //   Timer1 handler:  Timer1->setEnabled(false);
@@ -230,8 +231,8 @@ private:
     void mciEndWatch();
     void secondEngineEndWatch();
     void NotifySoundOwner();
-    void setSetting(QString &(SettingsStore::*holder)(), const QString &value);
-    QString setting(QString &(SettingsStore::*holder)()) const;
+    void setSetting(Setting s, const QString &value);
+    double code(Setting s) const;
 
     Engine m_engine = Engine::Second;   // design state: 备选2, 常速, auto-next
     bool m_british = true;

@@ -23,8 +23,6 @@ const QColor kBandColour(0x2f, 0x6f, 0x82);
 const QColor kBody(0xfb, 0xf6, 0xee);
 const QColor kBottom(0xf0, 0xe6, 0xd6);
 
-// Codes with a practice mode and a flag of their own (Label12(code - 1)).
-bool hasFlag(int code) { return code >= 1 && code <= 7; }
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, double pt, const QColor &colour,
                   bool bold = false)
@@ -184,9 +182,10 @@ void Form10::loadPage(int pageCode)
     m_page = pageCode;
     m_pageLoaded = true;
     Check1 = 0;
-    if (hasFlag(pageCode)) {
+    // Codes with a practice mode have a flag of their own.
+    if (const std::optional<Setting> atStart = SettingsStore::tipsAtStart(pageCode)) {
         // A flag that is not a number leaves the box off.
-        const QString flag = m_settings->Label12(pageCode - 1);
+        const QString flag = m_settings->value(*atStart);
         if (vb::IsNumeric(flag) && vb::RoundHalfEven(vb::Val(flag)) == 1) Check1 = 1;
     }
     showCheck();
@@ -242,8 +241,8 @@ void Form10::Label7_Click()
 
 void Form10::storeFlag()
 {
-    if (m_settings && hasFlag(m_page))
-        m_settings->Label12(m_page - 1) = Check1 == 1 ? QStringLiteral("1") : QStringLiteral("0");
+    const std::optional<Setting> atStart = SettingsStore::tipsAtStart(m_page);
+    if (m_settings && atStart) m_settings->setValue(*atStart, Check1 == 1 ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void Form10::Command5_Click()

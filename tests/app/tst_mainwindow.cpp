@@ -64,7 +64,7 @@ void TstMainWindow::startsOnTheStoredLesson()
     QCOMPARE(main->pim, 2);
     QCOMPARE(main->wws, QStringLiteral("$good morning$thank you$"));
     QVERIFY(main->ciku.FindEntry(QStringLiteral("morning"), dictionary::MatchMode::Exact) > 0);
-    QCOMPARE(main->Label8(12), QStringLiteral("新宋体"));
+    QCOMPARE(main->settings.value(Setting::SentenceChineseFontName), QStringLiteral("新宋体"));
     QCOMPARE(main->iniPath(), folder.file(QStringLiteral("\\user\\默认用户\\set.ini")));
     QVERIFY(DialogScript::messages().isEmpty());
 }
@@ -239,7 +239,7 @@ void TstMainWindow::engineStartRunsLast()
     QObject::connect(&app::Hub::instance(), &app::Hub::engineStartDue, [&] {
         Form6 &f = *Forms::find<Form6>();
         ++calls;
-        engineSeen = f.soption();
+        engineSeen = f.settings.value(Setting::SoundEngine);
         titleSeen = f.Label2->text();
     });
     Form6 *main = appfolder::StartMain();

@@ -39,8 +39,8 @@ struct Paths {
 SettingsStore settings(int version)
 {
     SettingsStore s;
-    for (int n = 0; n < SettingsStore::Count; ++n)
-        s.setValue(n, QStringLiteral("%1-%2").arg(n).arg(version ? QStringLiteral("新的值 new value") : QStringLiteral("1")));
+    for (const Setting n : SettingsStore::all())
+        s.setValue(n, QStringLiteral("%1-%2").arg(int(n)).arg(version ? QStringLiteral("新的值 new value") : QStringLiteral("1")));
     return s;
 }
 

@@ -10,6 +10,9 @@ class TstSettingsStore : public QObject {
     Q_OBJECT
 private slots:
     void tableHasEveryKeyOnce();
+    void emptyOrUnreadableTakesTheDefault_data();
+    void emptyOrUnreadableTakesTheDefault();
+    void fontsFallBackToTheDefaultFont();
     void holderNames_data();
     void holderNames();
     void readsTheTemplate();
@@ -23,12 +26,12 @@ void TstSettingsStore::tableHasEveryKeyOnce()
 {
     QSet<QString> keys, holders;
     QSet<QString> sections;
-    for (int n = 0; n < SettingsStore::Count; ++n) {
-        const SettingKey &k = SettingsStore::key(n);
+    for (const Setting s : SettingsStore::all()) {
+        const SettingKey &k = SettingsStore::key(s);
         keys.insert(k.section + QLatin1Char('/') + k.key);
         holders.insert(k.holder);
         sections.insert(k.section);
-        QCOMPARE(SettingsStore::indexOf(k.holder), n);
+        QCOMPARE(SettingsStore::byHolder(k.holder), s);
     }
     QCOMPARE(keys.size(), 78);
     QCOMPARE(holders.size(), 78);
@@ -38,9 +41,66 @@ void TstSettingsStore::tableHasEveryKeyOnce()
                                                {"Label10", 13}, {"Label11", 11}, {"Label12", 7},
                                                {"Label14", 5},  {"Label18", 8}};
     for (const auto &a : arrays) {
-        QVERIFY2(SettingsStore::indexOf(a.first, a.second - 1) >= 0, qPrintable(a.first));
-        QCOMPARE(SettingsStore::indexOf(a.first, a.second), -1);
+        QVERIFY2(SettingsStore::byHolder(QStringLiteral("%1(%2)").arg(a.first).arg(a.second - 1)), qPrintable(a.first));
+        QVERIFY(!SettingsStore::byHolder(QStringLiteral("%1(%2)").arg(a.first).arg(a.second)));
     }
+}
+
+void TstSettingsStore::emptyOrUnreadableTakesTheDefault_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("engine");      // SoundEngine, default 1
+    QTest::addColumn<bool>("chinese");    // MiniBarChineseShown, default shown
+    QTest::addColumn<bool>("hint");       // DictationHintWord, default off
+    QTest::addColumn<QColor>("back");     // MiniBarBackColor, default 12615808
+    const QColor defaultBack(0x80, 0x80, 0xC0);
+    QTest::newRow("empty") << "" << 1 << true << false << defaultBack;
+    QTest::newRow("not a number") << "abc" << 1 << true << false << defaultBack;
+    QTest::newRow("zero") << "0" << 0 << false << false << QColor(Qt::black);
+    QTest::newRow("stored") << "2.5" << 2 << true << true << QColor(2, 0, 0);
+    QTest::newRow("truth text") << "True" << 1 << true << true << defaultBack;
+}
+
+void TstSettingsStore::emptyOrUnreadableTakesTheDefault()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, engine);
+    QFETCH(bool, chinese);
+    QFETCH(bool, hint);
+    QFETCH(QColor, back);
+    SettingsStore store;
+    for (const Setting s : {Setting::SoundEngine, Setting::MiniBarChineseShown, Setting::DictationHintWord,
+                            Setting::MiniBarBackColor})
+        store.setValue(s, stored);
+    QCOMPARE(store.number(Setting::SoundEngine), engine);
+    QCOMPARE(store.truth(Setting::MiniBarChineseShown), chinese);
+    QCOMPARE(store.truth(Setting::DictationHintWord), hint);
+    QCOMPARE(store.color(Setting::MiniBarBackColor), back);
+    // Reading never writes: the file keeps what it held.
+    QCOMPARE(store.value(Setting::SoundEngine), stored);
+
+    // A reset stores the default's text.
+    store.reset(Setting::MiniBarBackColor);
+    QCOMPARE(store.value(Setting::MiniBarBackColor), QStringLiteral("12615808"));
+}
+
+void TstSettingsStore::fontsFallBackToTheDefaultFont()
+{
+    SettingsStore store;
+    QFont f = store.font(Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName);
+    QCOMPARE(f.family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(f.pointSizeF(), 14.25);
+    store.setValue(Setting::FullTextEnglishFontSize, QStringLiteral("-3"));
+    store.setValue(Setting::FullTextEnglishFontName, QStringLiteral("DejaVu Serif"));
+    f = store.font(Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName);
+    QCOMPARE(f.family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(f.pointSizeF(), 14.25);
+    store.setValue(Setting::FullTextEnglishFontSize, QStringLiteral("20"));
+    QCOMPARE(store.font(Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName).pointSizeF(), 20.0);
+    // Each window's fonts have their own defaults.
+    QCOMPARE(store.font(Setting::SentenceEnglishFontSize, Setting::SentenceEnglishFontName).family(),
+             QStringLiteral("Arial"));
+    QCOMPARE(store.font(Setting::SentenceEnglishFontSize, Setting::SentenceEnglishFontName).pointSizeF(), 18.0);
 }
 
 void TstSettingsStore::holderNames_data()
@@ -62,16 +122,12 @@ void TstSettingsStore::holderNames()
     QFETCH(QString, holder);
     QFETCH(QString, section);
     QFETCH(QString, key);
-    const int n = SettingsStore::indexOf(holder);
-    QVERIFY(n >= 0);
-    QCOMPARE(SettingsStore::key(n).section, section);
-    QCOMPARE(SettingsStore::key(n).key, key);
-
-    SettingsStore store;
-    QVERIFY(store.setValue(holder, QStringLiteral("v")));
-    QCOMPARE(store.value(n), QStringLiteral("v"));
-    QVERIFY(!store.setValue(QStringLiteral("Label8(13)"), QStringLiteral("x")));
-    QVERIFY(!store.setValue(QStringLiteral("Label99"), QStringLiteral("x")));
+    const std::optional<Setting> s = SettingsStore::byHolder(holder);
+    QVERIFY(s);
+    QCOMPARE(SettingsStore::key(*s).section, section);
+    QCOMPARE(SettingsStore::key(*s).key, key);
+    QVERIFY(!SettingsStore::byHolder(QStringLiteral("Label8(13)")));
+    QVERIFY(!SettingsStore::byHolder(QStringLiteral("Label99")));
 }
 
 void TstSettingsStore::readsTheTemplate()
@@ -80,15 +136,15 @@ void TstSettingsStore::readsTheTemplate()
     folder.copyFixture(QStringLiteral("app/set.ini"), QStringLiteral("\\u\\set.ini"));
     SettingsStore store;
     store.readAll(folder.file(QStringLiteral("\\u\\set.ini")));
-    for (int n = 0; n < SettingsStore::Count; ++n)
-        QVERIFY2(!store.value(n).isEmpty(), qPrintable(SettingsStore::key(n).holder));
-    QCOMPARE(store.Label7(0), QStringLiteral("2"));
-    QCOMPARE(store.Label7(2), QStringLiteral("Lesson 15 A day at the market"));
-    QCOMPARE(store.Label10(9), QStringLiteral("Times New Roman"));
-    QCOMPARE(store.ctl(), QStringLiteral("1"));
+    for (const Setting s : SettingsStore::all())
+        QVERIFY2(!store.value(s).isEmpty(), qPrintable(SettingsStore::key(s).holder));
+    QCOMPARE(store.value(Setting::CourseBook), QStringLiteral("2"));
+    QCOMPARE(store.value(Setting::CourseTitle), QStringLiteral("Lesson 15 A day at the market"));
+    QCOMPARE(store.value(Setting::FullTextEnglishFontName), QStringLiteral("Times New Roman"));
+    QCOMPARE(store.value(Setting::AutoNextLesson), QStringLiteral("1"));
     // Reference access writes through.
-    store.Label8(7) = QStringLiteral("9");
-    QCOMPARE(store.value(QStringLiteral("Label8(7)")), QStringLiteral("9"));
+    store.ref(Setting::SentencePosition) = QStringLiteral("9");
+    QCOMPARE(store.value(Setting::SentencePosition), QStringLiteral("9"));
 }
 
 void TstSettingsStore::missingSectionReadsEmpty()
@@ -99,15 +155,15 @@ void TstSettingsStore::missingSectionReadsEmpty()
     folder.writeText936(QStringLiteral("\\set.ini"), ini);
     SettingsStore store;
     store.readAll(folder.file(QStringLiteral("\\set.ini")));
-    for (int n = 0; n < SettingsStore::Count; ++n) {
-        const bool inSection = SettingsStore::key(n).section == QStringLiteral("发音方式");
-        QCOMPARE(store.value(n).isEmpty(), inSection);
+    for (const Setting s : SettingsStore::all()) {
+        const bool inSection = SettingsStore::key(s).section == QStringLiteral("发音方式");
+        QCOMPARE(store.value(s).isEmpty(), inSection);
     }
 
     // A missing file reads every key as "".
     SettingsStore none;
     none.readAll(folder.file(QStringLiteral("\\nothing.ini")));
-    for (int n = 0; n < SettingsStore::Count; ++n) QVERIFY(none.value(n).isEmpty());
+    for (const Setting s : SettingsStore::all()) QVERIFY(none.value(s).isEmpty());
 }
 
 void TstSettingsStore::longAndChineseValues()
@@ -118,16 +174,16 @@ void TstSettingsStore::longAndChineseValues()
                         QStringLiteral("[课文浏览]\r\n中文字体=新宋体\r\n注释=%1\r\n").arg(ascii300));
     SettingsStore store;
     store.readAll(folder.file(QStringLiteral("\\set.ini")));
-    QCOMPARE(store.Label8(12), QStringLiteral("新宋体"));
-    QCOMPARE(store.Label8(4), QString(254, QLatin1Char('a')));
+    QCOMPARE(store.value(Setting::SentenceChineseFontName), QStringLiteral("新宋体"));
+    QCOMPARE(store.value(Setting::SentenceNewWordsMarked), QString(254, QLatin1Char('a')));
 
     // A value written back and read again keeps its characters.
-    store.Label8(10) = QStringLiteral("新宋体");
+    store.setValue(Setting::SentenceEnglishFontName, QStringLiteral("新宋体"));
     QVERIFY(store.writeAll(folder.file(QStringLiteral("\\set.ini"))));
     SettingsStore again;
     again.readAll(folder.file(QStringLiteral("\\set.ini")));
-    QCOMPARE(again.Label8(10), QStringLiteral("新宋体"));
-    QCOMPARE(again.Label8(12), QStringLiteral("新宋体"));
+    QCOMPARE(again.value(Setting::SentenceEnglishFontName), QStringLiteral("新宋体"));
+    QCOMPARE(again.value(Setting::SentenceChineseFontName), QStringLiteral("新宋体"));
 }
 
 void TstSettingsStore::writeAllRestoresEveryKeyAndKeepsOtherLines()
@@ -139,18 +195,18 @@ void TstSettingsStore::writeAllRestoresEveryKeyAndKeepsOtherLines()
     const QString path = folder.file(QStringLiteral("\\set.ini"));
     SettingsStore store;
     store.readAll(path);
-    QCOMPARE(store.Label7(0), QStringLiteral("3"));
-    store.soption() = QStringLiteral("3");
+    QCOMPARE(store.value(Setting::CourseBook), QStringLiteral("3"));
+    store.setValue(Setting::SoundEngine, QStringLiteral("3"));
     QVERIFY(store.writeAll(path));
 
     SettingsStore again;
     again.readAll(path);
-    for (int n = 0; n < SettingsStore::Count; ++n) QCOMPARE(again.value(n), store.value(n));
+    for (const Setting s : SettingsStore::all()) QCOMPARE(again.value(s), store.value(s));
     QCOMPARE(appfolder::Ini(path, QStringLiteral("其他"), QStringLiteral("备注")), QStringLiteral("保留"));
     // Every key is in the file, in its section, even the empty ones.
     const QString text = platform::Decode936(folder.readBytes(QStringLiteral("\\set.ini")));
-    for (int n = 0; n < SettingsStore::Count; ++n) {
-        const SettingKey &k = SettingsStore::key(n);
+    for (const Setting s : SettingsStore::all()) {
+        const SettingKey &k = SettingsStore::key(s);
         const int section = text.indexOf(QLatin1Char('[') + k.section + QLatin1Char(']'));
         QVERIFY2(section >= 0, qPrintable(k.section));
         QVERIFY2(text.indexOf(QLatin1String("\r\n") + k.key + QLatin1Char('='), section) > section,
@@ -165,7 +221,7 @@ void TstSettingsStore::unwritableFileIsReported()
     // A folder where the file should be: nothing can replace it.
     QDir().mkpath(folder.file(QStringLiteral("\\set.ini")));
     SettingsStore store;
-    store.Label7(0) = QStringLiteral("1");
+    store.setValue(Setting::CourseBook, QStringLiteral("1"));
     QVERIFY(!store.writeAll(folder.file(QStringLiteral("\\set.ini"))));
 }
 

@@ -39,7 +39,7 @@ QString ini(TempProgramFolder &folder, const QString &section, const QString &ke
 QString missingKey(const QByteArray &ini)
 {
     const QString text = QStringLiteral("\r\n") + platform::Decode936(ini);
-    for (int n = 0; n < SettingsStore::Count; ++n) {
+    for (const Setting n : SettingsStore::all()) {
         const SettingKey &k = SettingsStore::key(n);
         const int start = text.indexOf(QStringLiteral("\r\n[") + k.section + QStringLiteral("]\r\n"));
         if (start < 0) return k.holder;
@@ -56,8 +56,8 @@ Form6 *runWithChanges(TempProgramFolder &folder)
 {
     Form6 *main = appfolder::StartMain();
     main->kewen.replace(QStringLiteral("Good morning☆"), QStringLiteral("Good☆ morning"));
-    main->Label8(7) = QStringLiteral("2");
-    main->soption() = QStringLiteral("3");
+    main->settings.setValue(Setting::SentencePosition, QStringLiteral("2"));
+    main->settings.setValue(Setting::SoundEngine, QStringLiteral("3"));
     main->Label1->setText(QStringLiteral("Lesson 15 改过的标题"));
     Q_UNUSED(folder);
     return main;
@@ -71,7 +71,7 @@ public:
     void formUnload(bool &) override
     {
         if (Form6 *main = Forms::find<Form6>()) {
-            main->Label8(0) = QStringLiteral("9");
+            main->settings.setValue(Setting::SentenceRepeatCount, QStringLiteral("9"));
             main->kewen.replace(QStringLiteral("Tom☆."), QStringLiteral("Tom☆. "));
         }
     }
@@ -226,10 +226,10 @@ void TstShutdown::closePaths()
     QObject::connect(&app::Hub::instance(), &app::Hub::reviewDue,
                      [&] { QVERIFY(!Forms::isLoaded<WindowAbove>()); });
     SettingsStore expected = main->settings;
-    expected.Label8(0) = QStringLiteral("9");
-    expected.Label7(0) = QStringLiteral("3");
-    expected.Label7(1) = QStringLiteral("7");
-    expected.Label7(2) = QStringLiteral("Lesson 7 改过的标题");
+    expected.setValue(Setting::SentenceRepeatCount, QStringLiteral("9"));
+    expected.setValue(Setting::CourseBook, QStringLiteral("3"));
+    expected.setValue(Setting::CourseLesson, QStringLiteral("7"));
+    expected.setValue(Setting::CourseTitle, QStringLiteral("Lesson 7 改过的标题"));
 
     if (path == 0) QTest::mouseClick(main->Command7[0], Qt::LeftButton);
     else if (path == 1) main->close();
@@ -249,7 +249,7 @@ void TstShutdown::closePaths()
     // the run left it (changed or not).
     SettingsStore written;
     written.readAll(folder.file(kIni));
-    for (int n = 0; n < SettingsStore::Count; ++n)
+    for (const Setting n : SettingsStore::all())
         QCOMPARE(written.value(n), expected.value(n));
     QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("句子")), QStringLiteral("2"));
     QCOMPARE(ini(folder, QStringLiteral("发音方式"), QStringLiteral("播放器")), QStringLiteral("3"));
@@ -650,7 +650,7 @@ void TstShutdown::untouchedLessonIsNotWritten()
     QVERIFY(main);
     // UTF-8 when the bytes are valid UTF-8, code page 936 otherwise.
     QCOMPARE(main->kewen, text);
-    main->Label8(7) = QStringLiteral("2"); // a setting changed: the settings are written, the lesson not
+    main->settings.setValue(Setting::SentencePosition, QStringLiteral("2")); // a setting changed: the settings are written, the lesson not
     if (chooserFirst) QTest::mouseClick(main->Command3, Qt::LeftButton);
     QTest::mouseClick(main->Command7[0], Qt::LeftButton);
     QCOMPARE(session.ended(), 1);

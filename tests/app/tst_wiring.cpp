@@ -94,7 +94,7 @@ void TstWiring::unreadableTipsFlag()
     QCOMPARE(tips != nullptr && tips->isVisible(), shown);
     if (!shown) return;
     QCOMPARE(tips->pageCode(), page);
-    QCOMPARE(main->Label12(page - 1), QStringLiteral("yes")); // the flag as it was
+    QCOMPARE(main->settings.value(*SettingsStore::tipsAtStart(page)), QStringLiteral("yes")); // the flag as it was
 }
 
 void TstWiring::lessonWithoutItsRecording_data()

@@ -365,7 +365,7 @@ QStringList SettingsFaults(const DemoFolder &d, const QString &stored)
 {
     const QString ini = d.path(stored);
     QStringList faults;
-    for (int n = 0; n < SettingsStore::Count; ++n) {
+    for (const Setting n : SettingsStore::all()) {
         const SettingKey &key = SettingsStore::key(n);
         if (platform::GetProfileString(key.section, key.key, ini).isEmpty())
             faults << stored + QStringLiteral(" lacks [%1] %2").arg(key.section, key.key);

@@ -330,7 +330,7 @@ void Sitting::checkSettings()
     SettingsStore templ, stored;
     templ.readAll(path(QStringLiteral("\\set.ini")));
     stored.readAll(userFile(QStringLiteral("set.ini")));
-    for (int n = 0; n < SettingsStore::Count; ++n) {
+    for (const Setting n : SettingsStore::all()) {
         const SettingKey &k = SettingsStore::key(n);
         const QString want = expected.settings.value({k.section, k.key}, templ.value(n));
         QVERIFY2(stored.value(n) == want, qPrintable(QStringLiteral("set.ini [%1] %2 is \"%3\", not \"%4\"")

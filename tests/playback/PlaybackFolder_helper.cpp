@@ -37,10 +37,10 @@ Folder::~Folder()
 void Folder::start(const QString &engine, const QString &voice, const QString &speed,
                    const QString &autoNext)
 {
-    settings.soption() = engine;
-    settings.ppr() = voice;
-    settings.wpl() = speed;
-    settings.ctl() = autoNext;
+    settings.setValue(Setting::SoundEngine, engine);
+    settings.setValue(Setting::SoundVoice, voice);
+    settings.setValue(Setting::SoundSpeed, speed);
+    settings.setValue(Setting::AutoNextLesson, autoNext);
     playback::Playback::instance().StartEngine();
 }
 

@@ -93,8 +93,8 @@ void TstEngines::startFromSettings()
     QCOMPARE(pb.british(), british);
     QVERIFY(!pb.slow());
     QCOMPARE(pb.autoNextLesson(), autoNextOn);
-    QCOMPARE(folder.settings.ctl(), storedAutoNext);
-    QCOMPARE(folder.settings.soption(), engine);
+    QCOMPARE(folder.settings.value(Setting::AutoNextLesson), storedAutoNext);
+    QCOMPARE(folder.settings.value(Setting::SoundEngine), engine);
     QVERIFY(pb.lessonSoundReady());
     QVERIFY(pb.LessonSoundFile().endsWith(british ? "/sound/2/5.mp3" : "/sound/第2册/II-05.mp3"));
     // The panel shows what was started.
@@ -114,12 +114,12 @@ void TstEngines::mediaPlayerUnusableAtStart()
     folder.start("1", "1", "2");
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::Mci);
-    QCOMPARE(folder.settings.soption(), QStringLiteral("3"));
+    QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("3"));
     QCOMPARE(pb.WmpEnable, 0);
     // The stored slow speed is refused on the multimedia control.
     QCOMPARE(platform::DialogScript::messages(), QStringList{kSlowOnlyMediaPlayer});
     QVERIFY(!pb.slow());
-    QCOMPARE(folder.settings.wpl(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("1"));
 }
 
 void TstEngines::slowSpeedAtStart()
@@ -130,7 +130,7 @@ void TstEngines::slowSpeedAtStart()
     Playback &pb = Playback::instance();
     QVERIFY(pb.slow());
     QVERIFY(p.panel->Option7->isChecked());
-    QCOMPARE(folder.settings.wpl(), QStringLiteral("2"));
+    QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("2"));
     QVERIFY(platform::DialogScript::messages().isEmpty());
     // Half speed: a 1 s segment takes 2 s of listening.
     pb.SetBounds(1.0, 2.0);
@@ -151,7 +151,7 @@ void TstEngines::slowRefusedOnOtherEngines()
     QCOMPARE(platform::DialogScript::last().title, QStringLiteral("提示"));
     QVERIFY(p.panel->Option6->isChecked());
     QVERIFY(!Playback::instance().slow());
-    QCOMPARE(folder.settings.wpl(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("1"));
     // The same from the shared menus.
     Playback::instance().SelectSlowSpeed();
     QCOMPARE(platform::DialogScript::messages().size(), 2);
@@ -170,11 +170,11 @@ void TstEngines::keyboardSelectionSwitchesEngine()
     QVERIFY(p.panel->Option5->isChecked());
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::Mci);
-    QCOMPARE(folder.settings.soption(), QStringLiteral("3"));
+    QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("3"));
     // Leaving the media player always leaves normal speed.
     QVERIFY(!pb.slow());
     QVERIFY(p.panel->Option6->isChecked());
-    QCOMPARE(folder.settings.wpl(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("1"));
     QVERIFY(pb.lessonSoundReady());
     QVERIFY(!pb.mediaPlayerHost());
     // The multimedia control now plays the segments.
@@ -192,11 +192,11 @@ void TstEngines::mediaPlayerKeepsSpeedAndReopens()
     QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::MediaPlayer);
-    QCOMPARE(folder.settings.soption(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("1"));
     QVERIFY(pb.lessonSoundReady());
     p.panel->Option7->click();
     QVERIFY(pb.slow());
-    QCOMPARE(folder.settings.wpl(), QStringLiteral("2"));
+    QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("2"));
     // A recording put in place after it was opened is heard once the
     // engine reloads: 默认 pressed again while selected reopens the lesson
     // sound and keeps the slow speed.
@@ -216,7 +216,7 @@ void TstEngines::mediaPlayerKeepsSpeedAndReopens()
     QVERIFY(QFile::rename(folder.dir.file("\\sound\\2\\5.bak"), folder.dir.file("\\sound\\2\\5.mp3")));
     QTest::mouseClick(p.panel->Option3, Qt::LeftButton);
     QVERIFY(pb.lessonSoundReady());
-    QCOMPARE(folder.settings.ppr(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::SoundVoice), QStringLiteral("1"));
 }
 
 void TstEngines::storedCodeWrittenWhenSelectedEngineIsPressed()
@@ -227,9 +227,9 @@ void TstEngines::storedCodeWrittenWhenSelectedEngineIsPressed()
     Panel p;
     folder.start("");
     QVERIFY(p.panel->Option1->isChecked());
-    QCOMPARE(folder.settings.soption(), QString());
+    QCOMPARE(folder.settings.value(Setting::SoundEngine), QString());
     QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
-    QCOMPARE(folder.settings.soption(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("1"));
     QVERIFY(platform::DialogScript::messages().isEmpty());
 }
 
@@ -253,7 +253,7 @@ void TstEngines::mediaPlayerUnusableRefused()
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::Mci);
     QVERIFY(p.panel->Option5->isChecked());
-    QCOMPARE(folder.settings.soption(), QStringLiteral("3"));
+    QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("3"));
     QVERIFY(pb.lessonSoundReady());
 }
 
@@ -276,7 +276,7 @@ void TstEngines::secondEngineNeedsItsComponent()
     QVERIFY(platform::DialogScript::calls().last().text.endsWith("/engine2.htm"));
     QCOMPARE(Playback::instance().engine(), Engine::MediaPlayer);
     QVERIFY(p.panel->Option1->isChecked());
-    QCOMPARE(folder.settings.soption(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("1"));
 }
 
 void TstEngines::secondEngineWithComponent()
@@ -288,9 +288,9 @@ void TstEngines::secondEngineWithComponent()
     QTest::mouseClick(p.panel->Option2, Qt::LeftButton);
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::Second);
-    QCOMPARE(folder.settings.soption(), QStringLiteral("2"));
+    QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("2"));
     QVERIFY(!pb.slow());
-    QCOMPARE(folder.settings.wpl(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("1"));
     QVERIFY(p.panel->Option6->isChecked());
     QVERIFY(!pb.mediaPlayerHost());
     QVERIFY(pb.secondEngineHost() && pb.lessonSoundReady());
@@ -314,7 +314,7 @@ void TstEngines::voiceReopensLessonSound()
     Playback &pb = Playback::instance();
     QTest::mouseClick(p.panel->Option4, Qt::LeftButton);
     QVERIFY(!pb.british());
-    QCOMPARE(folder.settings.ppr(), QStringLiteral("2"));
+    QCOMPARE(folder.settings.value(Setting::SoundVoice), QStringLiteral("2"));
     QCOMPARE(pb.AmericanPath, QStringLiteral("\\sound\\第2册\\II-0"));
     QVERIFY(pb.LessonSoundFile().endsWith("/sound/第2册/II-05.mp3"));
     QVERIFY(pb.lessonSoundReady());
@@ -327,7 +327,7 @@ void TstEngines::voiceReopensLessonSound()
     // the old recording.
     QFile::remove(folder.dir.file("\\sound\\2\\5.mp3"));
     QTest::mouseClick(p.panel->Option3, Qt::LeftButton);
-    QCOMPARE(folder.settings.ppr(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::SoundVoice), QStringLiteral("1"));
     QVERIFY(!pb.lessonSoundReady());
 }
 
@@ -345,9 +345,9 @@ void TstEngines::boxesStoreTheirFlags()
     QCOMPARE(p.autoLoginFlag, QStringLiteral("0"));
     QTest::mouseClick(p.panel->Check2, Qt::LeftButton);
     QVERIFY(!Playback::instance().autoNextLesson());
-    QCOMPARE(folder.settings.ctl(), QStringLiteral("0"));
+    QCOMPARE(folder.settings.value(Setting::AutoNextLesson), QStringLiteral("0"));
     QTest::mouseClick(p.panel->Check2, Qt::LeftButton);
-    QCOMPARE(folder.settings.ctl(), QStringLiteral("1"));
+    QCOMPARE(folder.settings.value(Setting::AutoNextLesson), QStringLiteral("1"));
     // The close button hides the panel.
     QTest::mouseClick(p.panel->Command16, Qt::LeftButton);
     QVERIFY(!p.panel->isVisible());

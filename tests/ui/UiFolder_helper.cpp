@@ -29,10 +29,10 @@ Folder::~Folder()
 
 void Folder::start(const QString &engine)
 {
-    settings.soption() = engine;
-    settings.ppr() = QStringLiteral("1");
-    settings.wpl() = QStringLiteral("1");
-    settings.ctl() = QStringLiteral("1");
+    settings.setValue(Setting::SoundEngine, engine);
+    settings.setValue(Setting::SoundVoice, QStringLiteral("1"));
+    settings.setValue(Setting::SoundSpeed, QStringLiteral("1"));
+    settings.setValue(Setting::AutoNextLesson, QStringLiteral("1"));
     playback::Playback::instance().StartEngine();
 }
 

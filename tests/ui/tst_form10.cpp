@@ -33,7 +33,7 @@ Form10 *show(Folder &folder, int page, QWidget *owner = nullptr)
 
 void setFlags(Folder &folder, const QString &value)
 {
-    for (int i = 0; i < 7; ++i) folder.settings.Label12(i) = value;
+    for (int page = 1; page <= 7; ++page) folder.settings.setValue(*SettingsStore::tipsAtStart(page), value);
 }
 
 } // namespace
@@ -129,7 +129,7 @@ void TestForm10::textWithoutTipsShowsNone()
     // The flag is still the page's own to set.
     QTest::mouseClick(f->Label7, Qt::LeftButton);
     f->Command5_Click();
-    QCOMPARE(folder.settings.Label12(4), QString("1"));
+    QCOMPARE(folder.settings.value(Setting::TipsAtStartPage5), QString("1"));
 }
 
 void TestForm10::tipsFileInAnyEncoding_data()
@@ -174,17 +174,17 @@ void TestForm10::flagStoredOnClose()
     QFETCH(QString, stored);
     Folder folder;
     setFlags(folder, "-");
-    folder.settings.Label12(6) = flag;
+    folder.settings.setValue(Setting::TipsAtStartPage7, flag);
     Form10 *f = show(folder, 7);
     QCOMPARE(f->Check1, ticked ? 1 : 0);
     const QImage openedWith = f->Image2->pixmap().toImage();
     for (int i = 0; i < toggles; ++i) QTest::mouseClick(f->Label7, Qt::LeftButton);
     // The picture follows the box; nothing is stored before the close.
     QCOMPARE(f->Image2->pixmap().toImage() == openedWith, toggles % 2 == 0);
-    QCOMPARE(folder.settings.Label12(6), flag);
+    QCOMPARE(folder.settings.value(Setting::TipsAtStartPage7), flag);
     QTest::mouseClick(f->Command5, Qt::LeftButton);
-    QCOMPARE(folder.settings.Label12(6), stored);
-    for (int i = 0; i < 6; ++i) QCOMPARE(folder.settings.Label12(i), QString("-"));
+    QCOMPARE(folder.settings.value(Setting::TipsAtStartPage7), stored);
+    for (int page = 1; page <= 6; ++page) QCOMPARE(folder.settings.value(*SettingsStore::tipsAtStart(page)), QString("-"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!Forms::find<Form10>());
 }
@@ -205,17 +205,17 @@ void TestForm10::showingForAnotherPageTakesItsTips()
 
     // Shown for the mini window: its tips and its flag; the sentence page
     // keeps the choice made for it.
-    folder.settings.Label12(5) = "0";
+    folder.settings.setValue(Setting::TipsAtStartPage6, "0");
     QCOMPARE(show(folder, 6), f);
     QCOMPARE(f->pageCode(), 6);
     QCOMPARE(counter(f), QString("共3条，当前是第1条"));
     QCOMPARE(state(f), QString("1:M1"));
     QCOMPARE(f->Check1, 0);
-    QCOMPARE(folder.settings.Label12(1), QString("0"));
+    QCOMPARE(folder.settings.value(Setting::TipsAtStartPage2), QString("0"));
     QTest::mouseClick(f->Label7, Qt::LeftButton);
     f->Command5_Click();
-    QCOMPARE(folder.settings.Label12(5), QString("1"));
-    QCOMPARE(folder.settings.Label12(1), QString("0"));
+    QCOMPARE(folder.settings.value(Setting::TipsAtStartPage6), QString("1"));
+    QCOMPARE(folder.settings.value(Setting::TipsAtStartPage2), QString("0"));
 
     // A page without a mode writes no flag.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -224,7 +224,7 @@ void TestForm10::showingForAnotherPageTakesItsTips()
     QCOMPARE(f->Check1, 0);
     QTest::mouseClick(f->Label7, Qt::LeftButton);
     f->Command5_Click();
-    for (int i = 0; i < 7; ++i) QCOMPARE(folder.settings.Label12(i), QString("1"));
+    for (int page = 1; page <= 7; ++page) QCOMPARE(folder.settings.value(*SettingsStore::tipsAtStart(page)), QString("1"));
 }
 
 void TestForm10::ownerWindow()
@@ -247,7 +247,7 @@ void TestForm10::ownerWindow()
     QTest::mouseClick(f->Label7, Qt::LeftButton);
     delete owner;
     QVERIFY(!Forms::find<Form10>());
-    QCOMPARE(folder.settings.Label12(2), QString("0"));
+    QCOMPARE(folder.settings.value(Setting::TipsAtStartPage3), QString("0"));
 }
 
 QTEST_MAIN(TestForm10)

@@ -117,7 +117,7 @@ void TestForm18::speedTicks()
     // Exactly one is ticked, whichever menu item or window set the speed.
     QCOMPARE(host->NormalPlay->isChecked(), ticks == "N");
     QCOMPARE(host->SlowPlay->isChecked(), ticks == "S");
-    QCOMPARE(folder.settings.wpl(), stored);
+    QCOMPARE(folder.settings.value(Setting::SoundSpeed), stored);
     QCOMPARE(platform::DialogScript::messages().size(), messages);
     if (messages) {
         QCOMPARE(platform::DialogScript::last().text, QString("该功能仅在使用默认发音引擎时有效。"));

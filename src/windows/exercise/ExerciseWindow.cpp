@@ -371,7 +371,8 @@ void ExerciseWindow::openExercise(const Opening &o)
     Form6 &f6 = main();
 
     // The sentence window's word font.
-    Label1.templ().font = core::StoredFont(f6.Label8(9), f6.Label8(10), Label1.templ().font);
+    Label1.templ().font = core::StoredFont(f6.settings.value(Setting::SentenceEnglishFontSize),
+                                           f6.settings.value(Setting::SentenceEnglishFontName), Label1.templ().font);
 
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));

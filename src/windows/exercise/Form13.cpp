@@ -103,25 +103,37 @@ void Form13::formLoad()
     ScoreCaption->move(TitleLabel->x() + TitleLabel->width() + Twips(145), TitleLabel->y() + 2);
     Label9->move(ScoreCaption->x() + Twips(820), TitleLabel->y());
 
-    if (const auto v = core::WholeNumber(f6.Label14(2)); v && (*v == 0 || *v == 1)) Check3 = *v;
-    if (const auto v = core::WholeNumber(f6.Label14(4)); v && (*v == 0 || *v == 1))
-        Picture3->Check1->setChecked(*v == 1);
-
-    openExercise({f6.Label14(0), f6.Label14(1), f6.Label14(3)});
+    PracticeWindow::formLoad();
+    openExercise(m_opening);
     if (isUnloaded()) return;
     serveMenus();
+}
+
+void Form13::readSettings(const SettingsStore &settings)
+{
+    // "1" shows the Chinese line, "0" its mask (and so for the score curve);
+    // any other text keeps the design.
+    if (const auto v = core::WholeNumber(settings.value(Setting::TestChineseShown)); v && (*v == 0 || *v == 1))
+        Check3 = *v;
+    if (const auto v = core::WholeNumber(settings.value(Setting::TestScoreCurve)); v && (*v == 0 || *v == 1))
+        Picture3->Check1->setChecked(*v == 1);
+    m_opening = {settings.value(Setting::TestRepeatCount), settings.value(Setting::TestRepeatInterval),
+                 settings.value(Setting::TestPosition)};
+}
+
+void Form13::storeSettings(SettingsStore &settings) const
+{
+    settings.setValue(Setting::TestRepeatCount, Repeat->countText());
+    settings.setValue(Setting::TestRepeatInterval, Repeat->intervalText());
+    settings.setValue(Setting::TestChineseShown, QString::number(Check3));
+    settings.setValue(Setting::TestPosition, QString::number(Cursor.number()));
+    settings.setValue(Setting::TestScoreCurve,
+                      Picture3->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void Form13::formUnload(bool &cancel)
 {
     exercise::ExerciseWindow::formUnload(cancel);
-    if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label14(0) = Repeat->countText();
-        f6->Label14(1) = Repeat->intervalText();
-        f6->Label14(2) = QString::number(Check3);
-        f6->Label14(3) = Label7->text();
-        f6->Label14(4) = Picture3->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    }
 }
 
 void Form13::ExitWrite()

@@ -54,9 +54,13 @@ protected:
     void applyChineseSetting() override;
     void bodyPressed() override;
 
+    void readSettings(const SettingsStore &settings) override;
+    void storeSettings(SettingsStore &settings) const override;
+
 private:
     void serveMenus();
     // Word labels take the pointer of a word only once the sentence is
     // finished, when a click looks the word up.
     void setWordPointers(bool lookUp);
+    Opening m_opening;   // the stored plays, pause and sentence
 };

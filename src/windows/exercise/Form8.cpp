@@ -41,6 +41,20 @@ exercise::ExerciseWindow::Design fillInDesign()
     return d;
 }
 
+// The stored "show by itself" flag of a hint box (HintLength .. HintSentence).
+Setting hintSetting(int code)
+{
+    switch (code) {
+    case lessons::HintLength: return Setting::DictationHintLength;
+    case lessons::HintMeaning: return Setting::DictationHintMeaning;
+    case lessons::HintPhonetic: return Setting::DictationHintPhonetics;
+    case lessons::HintSound: return Setting::DictationHintSound;
+    case lessons::HintLetters: return Setting::DictationHintLetter;
+    case lessons::HintWord: return Setting::DictationHintWord;
+    default: return Setting::DictationHintSentence;
+    }
+}
+
 } // namespace
 
 double Form8::WordLastLeft = 0;
@@ -114,40 +128,51 @@ void Form8::formLoad()
 
     // The Chinese line: "1" shows it, "0" its mask; any other text keeps
     // the design (shown).
-    if (const auto v = core::WholeNumber(f6.Label9(2)); v && (*v == 0 || *v == 1)) Check3 = *v;
+    PracticeWindow::formLoad();
     Check3Box->setChecked(Check3 == 1);
-
-    NewWordsOnly = core::WholeNumber(f6.Label9(10)) == 1 ? 1 : 0;
-    // Practice is the stored number 1; anything else is a test of every
-    // word, whatever the stored new-words setting says.
-    const QString mode = f6.Label9(11);
-    TestMode = !(vb::IsNumeric(mode) && vb::Val(mode) == 1);
-    Option5.fill(false);
-    if (TestMode) {
-        NewWordsOnly = 0;
-    } else {
-        for (int i = 3; i <= 9; ++i) Option5[i] = core::TruthValue(f6.Label9(i)).value_or(false);
-    }
     (NewWordsOnly == 1 ? Option1 : Option2)->setChecked(true);
 
-    openExercise({f6.Label9(0), f6.Label9(1), f6.Label9(12)});
+    openExercise(m_opening);
     if (isUnloaded()) return;
 
     for (int i = 3; i <= 9; ++i) setCheckImage(i, Option5[i]);
     serveMenus();
 }
 
+void Form8::readSettings(const SettingsStore &settings)
+{
+    // The Chinese line: "1" shows it, "0" its mask; any other text keeps
+    // the design (shown).
+    if (const auto v = core::WholeNumber(settings.value(Setting::DictationChineseShown)); v && (*v == 0 || *v == 1))
+        Check3 = *v;
+    NewWordsOnly = core::WholeNumber(settings.value(Setting::DictationNewWordsOnly)) == 1 ? 1 : 0;
+    // Practice is the stored number 1; anything else is a test of every
+    // word, whatever the stored new-words setting says.
+    const QString mode = settings.value(Setting::DictationMode);
+    TestMode = !(vb::IsNumeric(mode) && vb::Val(mode) == 1);
+    Option5.fill(false);
+    if (TestMode) {
+        NewWordsOnly = 0;
+    } else {
+        for (int i = 3; i <= 9; ++i) Option5[i] = settings.truth(hintSetting(i));
+    }
+    m_opening = {settings.value(Setting::DictationRepeatCount), settings.value(Setting::DictationRepeatInterval),
+                 settings.value(Setting::DictationPosition)};
+}
+
+void Form8::storeSettings(SettingsStore &settings) const
+{
+    settings.setValue(Setting::DictationRepeatCount, Repeat->countText());
+    settings.setValue(Setting::DictationRepeatInterval, Repeat->intervalText());
+    settings.setValue(Setting::DictationChineseShown, QString::number(Check3));
+    settings.setValue(Setting::DictationMode, TestMode ? QStringLiteral("2") : QStringLiteral("1"));
+    settings.setValue(Setting::DictationPosition, QString::number(Cursor.number()));
+}
+
 void Form8::formUnload(bool &cancel)
 {
     exercise::ExerciseWindow::formUnload(cancel);
     Timer7->setEnabled(false);
-    if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label9(0) = Repeat->countText();
-        f6->Label9(1) = Repeat->intervalText();
-        f6->Label9(2) = QString::number(Check3);
-        f6->Label9(11) = TestMode ? QStringLiteral("2") : QStringLiteral("1");
-        f6->Label9(12) = Label7->text();
-    }
 }
 
 void Form8::ExitWord()
@@ -249,7 +274,7 @@ void Form8::wordLabelPressed(int index, Qt::MouseButton button)
 void Form8::switchNewWordsOnly(int on)
 {
     NewWordsOnly = on;
-    main().Label9(10) = QString::number(on);
+    main().settings.setValue(Setting::DictationNewWordsOnly, QString::number(on));
     BuildExercise();
     if (!Ex.blankLeft()) Command1_Click();
 }
@@ -289,7 +314,7 @@ void Form8::Image2_MouseUp(int code)
     }
     Option5[code] = !Option5[code];
     setCheckImage(code, Option5[code]);
-    main().Label9(code) = vb::BoolText(Option5[code]);
+    main().settings.setValue(hintSetting(code), vb::BoolText(Option5[code]));
     HintCode = code;
     Ex.resetLetterCount();
     if (Option5[code]) {

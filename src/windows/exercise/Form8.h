@@ -66,6 +66,9 @@ protected:
     void functionKey11() override;
     void settingsIconClicked() override;
 
+    void readSettings(const SettingsStore &settings) override;
+    void storeSettings(SettingsStore &settings) const override;
+
 private:
     void buildOwnControls();
     // A switch of the new-words-only mode: stored at once, the sentence
@@ -74,4 +77,5 @@ private:
     void serveMenus();
 
     std::unique_ptr<playback::Mmedia> m_players[2]; // key click, right answer
+    Opening m_opening;   // the stored plays, pause and sentence
 };

@@ -352,7 +352,7 @@ void Form2::formLoad()
     Label12[6]->setText((f6.Label2 ? f6.Label2->text() : QString()) + QStringLiteral(" - ")
                         + (f6.Label1 ? f6.Label1->text() : QString()));
     Label12[6]->adjustSize();
-    readSettings();
+    PracticeWindow::formLoad();
     Label17->setText(QStringLiteral("点击句子显示中文"));
     markModeTab(DisplayMode == 1 ? 0 : 1);
     takeLesson();
@@ -364,35 +364,41 @@ void Form2::formLoad()
     finishOpening();
 }
 
-void Form2::readSettings()
+void Form2::readSettings(const SettingsStore &settings)
 {
-    Form6 &f6 = main();
     Form18 *menus = Forms::get<Form18>();
-    if (const std::optional<int> mode = core::WholeNumber(f6.Label10(0)); mode && *mode >= -32768 && *mode <= 32767)
+    if (const std::optional<int> mode = core::WholeNumber(settings.value(Setting::FullTextMode));
+        mode && *mode >= -32768 && *mode <= 32767)
         DisplayMode = *mode;
-    if (const std::optional<bool> numbers = core::TruthValue(f6.Label10(12))) menus->ShowNum->setChecked(*numbers);
+    if (const std::optional<bool> numbers = core::TruthValue(settings.value(Setting::FullTextSentenceNumbers)))
+        menus->ShowNum->setChecked(*numbers);
 
-    Repeat->load(f6.Label10(1), f6.Label10(2));
+    Repeat->load(settings.value(Setting::FullTextRepeatCount), settings.value(Setting::FullTextRepeatInterval));
     // A pause longer than the buttons give is taken as their longest.
     if (Repeat->interval() > playback::RepeatControl::MaxInterval) Repeat->setInterval(playback::RepeatControl::MaxInterval);
 
     // A value the box cannot take leaves it at 0.
     Check2 = 0;
-    if (const std::optional<int> c = core::WholeNumber(f6.Label10(3)); c && *c >= 0 && *c <= 2) Check2 = *c;
+    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextChineseShown));
+        c && *c >= 0 && *c <= 2)
+        Check2 = *c;
     if (Check2 == 0 || Check2 == 1) {
         showChineseLine(Check2 == 1);
         setChineseGlyph(Check2 == 1);
     }
 
-    if (const std::optional<bool> on = core::TruthValue(f6.Label10(4))) ContinuousPlay = *on;
+    if (const std::optional<bool> on = core::TruthValue(settings.value(Setting::FullTextAutoPlay)))
+        ContinuousPlay = *on;
     Check1->setChecked(ContinuousPlay);
 
     int shown = 0;
-    if (const std::optional<int> c = core::WholeNumber(f6.Label10(5)); c && *c >= 0 && *c <= 2) shown = *c;
+    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextNewWordsShown));
+        c && *c >= 0 && *c <= 2)
+        shown = *c;
     Check3->setTristate(shown == 2);
     Check3->setCheckState(shown == 0 ? Qt::Unchecked : shown == 1 ? Qt::Checked : Qt::PartiallyChecked);
     if (shown == 0) setSwatch(lessons::HiddenNewWordColour, false);
-    else setSwatch(core::StoredColor(f6.Label10(6)), true);
+    else setSwatch(core::StoredColor(settings.value(Setting::FullTextNewWordColor)), true);
 }
 
 void Form2::LayoutLesson()
@@ -471,12 +477,6 @@ void Form2::formUnload(bool &cancel)
     ReadingWindow::formUnload(cancel);
 }
 
-void Form2::exitWindow()
-{
-    StoreFullTextSettings(DisplayMode);
-    PracticeWindow::exitWindow();
-}
-
 void Form2::ExitAll()
 {
     exitWindow();
@@ -496,7 +496,6 @@ void Form2::titleButtonClicked(int index, Qt::KeyboardModifiers mods)
     switch (index) {
     case 0:
         if (mods & Qt::ControlModifier) return;
-        StoreFullTextSettings(DisplayMode);
         closeToMain();
         break;
     case 2:
@@ -511,24 +510,16 @@ void Form2::titleButtonClicked(int index, Qt::KeyboardModifiers mods)
     }
 }
 
-void Form2::closeEvent(QCloseEvent *e)
+void Form2::storeSettings(SettingsStore &settings) const
 {
-    // Closed by the window system: as the close button.
-    if (!isUnloaded()) StoreFullTextSettings(DisplayMode);
-    PracticeWindow::closeEvent(e);
-}
-
-void Form2::StoreFullTextSettings(int mode)
-{
-    Form6 *f6 = Forms::find<Form6>();
-    if (!f6) return;
-    f6->Label10(0) = QString::number(mode);
-    f6->Label10(1) = Repeat->countText();
-    f6->Label10(2) = Repeat->intervalText();
-    f6->Label10(3) = QString::number(Check2);
-    f6->Label10(4) = vb::BoolText(ContinuousPlay);
+    settings.setValue(Setting::FullTextMode, QString::number(DisplayMode));
+    settings.setValue(Setting::FullTextRepeatCount, Repeat->countText());
+    settings.setValue(Setting::FullTextRepeatInterval, Repeat->intervalText());
+    settings.setValue(Setting::FullTextChineseShown, QString::number(Check2));
+    settings.setValue(Setting::FullTextAutoPlay, vb::BoolText(ContinuousPlay));
     const Qt::CheckState shown = Check3->checkState();
-    f6->Label10(5) = QString::number(shown == Qt::Checked ? 1 : shown == Qt::PartiallyChecked ? 2 : 0);
+    settings.setValue(Setting::FullTextNewWordsShown,
+                      QString::number(shown == Qt::Checked ? 1 : shown == Qt::PartiallyChecked ? 2 : 0));
 }
 
 // ---- Display modes and the frame --------------------------------------------------------
@@ -541,7 +532,8 @@ void Form2::modeTabReleased(int tab)
 
 void Form2::SwitchDisplayMode(int mode)
 {
-    practice::SwitchDisplayMode<Form2>(DisplayMode, mode, [this, mode] { StoreFullTextSettings(mode); });
+    // The window unloads with the new mode, which its unload stores.
+    practice::SwitchDisplayMode<Form2>(DisplayMode, mode, [mode] { DisplayMode = mode; });
 }
 
 double Form2::viewportTop() const
@@ -850,7 +842,7 @@ void Form2::Check3_MouseUp()
 {
     Check3->setTristate(false);
     if (Check3->checkState() != Qt::Unchecked) {
-        const QColor colour = core::StoredColor(main().Label10(6));
+        const QColor colour = core::StoredColor(main().settings.value(Setting::FullTextNewWordColor));
         lessons::SetNewWordColour(lessonLayout, colour);
         setSwatch(colour, true);
     } else {
@@ -867,7 +859,7 @@ void Form2::Labelcol_Click()
     if (!platform::ChooseColor(colour, this)) return;
     lessons::SetNewWordColour(lessonLayout, colour);
     setSwatch(colour, true);
-    main().Label10(6) = core::ColorText(colour);
+    main().settings.setValue(Setting::FullTextNewWordColor, core::ColorText(colour));
     refreshPanel();
 }
 
@@ -937,7 +929,7 @@ void Form2::Command12_Click()
     lessonLayout.playButtons.touch();
     lessonLayout.numbers.touch();
     refreshPanel();
-    main().Label10(12) = vb::BoolText(numbers);
+    main().settings.setValue(Setting::FullTextSentenceNumbers, vb::BoolText(numbers));
 }
 
 // ---- The settings menu -----------------------------------------------------------------------
@@ -945,13 +937,11 @@ void Form2::Command12_Click()
 void Form2::serveMenus()
 {
     Form18 *menus = Forms::get<Form18>();
-    Form6 &f6 = main();
     serveMenuItem(menus->AllPlaySet, [this] { Image4_Click(); });
-    serveMenuItem(menus->EnglishFont, [this, &f6] { chooseFont(f6.Label10(8), f6.Label10(9), fonts.english); });
-    serveMenuItem(menus->ChineseFont, [this, &f6] { chooseFont(f6.Label10(10), f6.Label10(11), fonts.chinese); });
-    serveMenuItem(menus->ResetFont, [this, &f6] {
-        resetFonts({{&f6.Label10(8), QStringLiteral("14.25")}, {&f6.Label10(9), QStringLiteral("Times New Roman")},
-                    {&f6.Label10(10), QStringLiteral("10.5")}, {&f6.Label10(11), QStringLiteral("新宋体")}});
+    serveMenuItem(menus->EnglishFont, [this] { chooseFont(Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName, fonts.english); });
+    serveMenuItem(menus->ChineseFont, [this] { chooseFont(Setting::FullTextChineseFontSize, Setting::FullTextChineseFontName, fonts.chinese); });
+    serveMenuItem(menus->ResetFont, [this] {
+        resetFonts({Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName, Setting::FullTextChineseFontSize, Setting::FullTextChineseFontName});
     });
     // The two ticked items: their own toggle is undone, the window's step
     // sets the tick.

@@ -49,12 +49,8 @@ public:
 
     // ---- Public procedures
     void ExitAll();               // close, keeping the window's place
-    // The exit steps, the window's settings stored first.
-    void exitWindow() override;
     void Command12_Click();       // sentence numbers in place of the play buttons, or back
     void NextSentence();          // the sentence after the current one, shown and played
-    // Writes the window's settings ([全文模式] 学习模式 … 显示生词) with `mode`.
-    void StoreFullTextSettings(int mode);
     void SwitchDisplayMode(int mode);
     void ShowNoteBox();
     void StoreSentenceNote();
@@ -132,7 +128,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override;
-    void closeEvent(QCloseEvent *) override;
+    void readSettings(const SettingsStore &settings) override;
+    void storeSettings(SettingsStore &settings) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyDown(int key, Qt::KeyboardModifiers) override { Form_KeyDown(key); }
     void titleButtonClicked(int index, Qt::KeyboardModifiers mods) override;
@@ -150,7 +147,6 @@ private:
     void buildNoteBox();
     void buildOffWindowControls();
     void placeFrame();
-    void readSettings();
     void LayoutLesson();
     void SelectSentence(int index);
     void showSentence(int tail);

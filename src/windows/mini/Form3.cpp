@@ -48,12 +48,6 @@ QString sizeText(double points)
     return points > 0 ? vb::NumText(points) : QString();
 }
 
-// A stored colour, or `fallback` when the settings hold no number.
-QColor colorOr(const QString &stored, const QColor &fallback)
-{
-    return vb::IsNumeric(stored) ? core::StoredColor(stored) : fallback;
-}
-
 QAction *item(QMenu *menu, const char *name, const QString &caption)
 {
     QAction *a = menu->addAction(caption);
@@ -76,16 +70,6 @@ QString Form3::LastChineseName;
 PracticeWindow::Traits Form3::traits()
 {
     return {playback::MiniOwner, 6, &LastLeft, &LastTop};
-}
-
-QColor Form3::DefaultWordColor()
-{
-    return QColor(255, 255, 255);
-}
-
-QColor Form3::DefaultBackColor()
-{
-    return vb::ColorFromVb(12615808);
 }
 
 Form3::Form3(QWidget *parent) : PracticeWindow(traits(), parent)
@@ -207,29 +191,17 @@ void Form3::buildMenu()
 
 void Form3::formLoad()
 {
-    Form6 &f6 = main();
     setScaleFactor(platform::ScaleForDpi(this, false));
 
     // Fonts after the scaling: the stored sizes are applied as they are.
     applyFonts(core::StoredFont(sizeText(LastFontSize), LastFontName, Label1.templ().font),
                core::StoredFont(sizeText(LastChineseSize), LastChineseName, Label4->font()));
 
-    Repeat->load(f6.Label11(0), f6.Label11(1));
-
-    // Colours; settings without them give the colours of "恢复默认".
-    setWordColor(colorOr(f6.Label11(4), DefaultWordColor()));
-    m_backColor = colorOr(f6.Label11(5), DefaultBackColor());
-
-    // The Chinese line is shown unless the setting says otherwise.
-    setChineseShown(core::WholeNumber(f6.Label11(3)).value_or(1) == 1);
-
-    // Translucent only when the setting says so.
-    const QString alpha = f6.Label11(6);
-    setTranslucent(vb::IsNumeric(alpha) && vb::Val(alpha) == 1);
+    PracticeWindow::formLoad();
 
     // The stored sentence, kept within the lesson.
     const int count = Cursor.count();
-    const int stored = lessons::RecordCursor::ClampedPosition(f6.Label11(2), count);
+    const int stored = lessons::RecordCursor::ClampedPosition(m_resumeAt, count);
     Cursor.before(stored);
     Label2->setText(QString::number(stored - 1));
     Label3->setText(QString::number(count));
@@ -250,20 +222,35 @@ void Form3::formUnload(bool &cancel)
 {
     PracticeWindow::formUnload(cancel);
     Timer1->setEnabled(false);
-    // At the program's end the main window may be going already.
-    if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label11(0) = Repeat->countText();
-        f6->Label11(1) = Repeat->intervalText();
-        f6->Label11(2) = Label2->text();
-        f6->Label11(3) = Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        f6->Label11(4) = core::ColorText(m_wordColor);
-        f6->Label11(5) = core::ColorText(m_backColor);
-        f6->Label11(6) = m_translucent ? QStringLiteral("1") : QStringLiteral("0");
-    }
     LastFontSize = Label1.templ().font.pointSizeF();
     LastChineseSize = Label4->font().pointSizeF();
     LastFontName = Label1.templ().font.family();
     LastChineseName = Label4->font().family();
+}
+
+void Form3::readSettings(const SettingsStore &settings)
+{
+    Repeat->load(settings.value(Setting::MiniBarRepeatCount), settings.value(Setting::MiniBarRepeatInterval));
+    // Colours; settings without them give the colours of "恢复默认".
+    setWordColor(settings.color(Setting::MiniBarWordColor));
+    m_backColor = settings.color(Setting::MiniBarBackColor);
+    // The Chinese line is shown unless the setting says otherwise.
+    setChineseShown(settings.number(Setting::MiniBarChineseShown) == 1);
+    // Translucent only when the setting says so.
+    const QString alpha = settings.value(Setting::MiniBarTranslucent);
+    setTranslucent(vb::IsNumeric(alpha) && vb::Val(alpha) == 1);
+    m_resumeAt = settings.value(Setting::MiniBarPosition);
+}
+
+void Form3::storeSettings(SettingsStore &settings) const
+{
+    settings.setValue(Setting::MiniBarRepeatCount, Repeat->countText());
+    settings.setValue(Setting::MiniBarRepeatInterval, Repeat->intervalText());
+    settings.setValue(Setting::MiniBarPosition, QString::number(Cursor.number()));
+    settings.setValue(Setting::MiniBarChineseShown, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.setValue(Setting::MiniBarWordColor, core::ColorText(m_wordColor));
+    settings.setValue(Setting::MiniBarBackColor, core::ColorText(m_backColor));
+    settings.setValue(Setting::MiniBarTranslucent, m_translucent ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void Form3::Command3_Click()
@@ -516,7 +503,7 @@ void Form3::relayoutWords()
     sizeBar();
 }
 
-void Form3::chooseFont(int sizeItem, int nameItem, bool english)
+void Form3::chooseFont(Setting size, Setting name, bool english)
 {
     Form6 &f6 = main();
     const QFont shown = english ? Label1.templ().font : Label4->font();
@@ -524,9 +511,9 @@ void Form3::chooseFont(int sizeItem, int nameItem, bool english)
     // A cancelled dialog changes nothing.
     if (!platform::ChooseFont(f, this)) return;
     // A font here is a face and a size: the style picked is not taken.
-    f6.Label11(sizeItem) = core::FontSizeText(f);
-    f6.Label11(nameItem) = core::FontNameText(f);
-    const QFont stored = core::StoredFont(f6.Label11(sizeItem), f6.Label11(nameItem), shown);
+    f6.settings.setValue(size, core::FontSizeText(f));
+    f6.settings.setValue(name, core::FontNameText(f));
+    const QFont stored = core::StoredFont(f6.settings.value(size), f6.settings.value(name), shown);
     if (english) applyFonts(stored, Label4->font());
     else applyFonts(Label1.templ().font, stored);
     relayoutWords();
@@ -534,27 +521,29 @@ void Form3::chooseFont(int sizeItem, int nameItem, bool english)
 
 void Form3::EnglishFont_Click()
 {
-    chooseFont(7, 9, true);
+    chooseFont(Setting::MiniBarEnglishFontSize, Setting::MiniBarEnglishFontName, true);
 }
 
 void Form3::ChineseFont_Click()
 {
-    chooseFont(8, 10, false);
+    chooseFont(Setting::MiniBarChineseFontSize, Setting::MiniBarChineseFontName, false);
 }
 
 void Form3::ResetFont_Click()
 {
     Form6 &f6 = main();
-    setWordColor(DefaultWordColor());
-    m_backColor = DefaultBackColor();
+    setWordColor(core::StoredColor(SettingsStore::key(Setting::MiniBarWordColor).defaultText));
+    m_backColor = core::StoredColor(SettingsStore::key(Setting::MiniBarBackColor).defaultText);
     update();
     // The fonts are stored at once; the colours when the bar closes.
-    f6.Label11(7) = QStringLiteral("14.25");
-    f6.Label11(9) = QStringLiteral("Times New Roman");
-    f6.Label11(8) = QStringLiteral("10.5");
-    f6.Label11(10) = QStringLiteral("新宋体");
-    applyFonts(core::StoredFont(f6.Label11(7), f6.Label11(9), Label1.templ().font),
-               core::StoredFont(f6.Label11(8), f6.Label11(10), Label4->font()));
+    for (const Setting s : {Setting::MiniBarEnglishFontSize, Setting::MiniBarEnglishFontName,
+                            Setting::MiniBarChineseFontSize, Setting::MiniBarChineseFontName})
+        f6.settings.reset(s);
+    const SettingsStore &settings = f6.settings;
+    applyFonts(core::StoredFont(settings.value(Setting::MiniBarEnglishFontSize),
+                                settings.value(Setting::MiniBarEnglishFontName), Label1.templ().font),
+               core::StoredFont(settings.value(Setting::MiniBarChineseFontSize),
+                                settings.value(Setting::MiniBarChineseFontName), Label4->font()));
     relayoutWords();
 }
 

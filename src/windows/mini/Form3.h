@@ -114,12 +114,9 @@ public:
     QAction *AR16 = nullptr;           // "界面半透明"
     QAction *AR5 = nullptr;            // "退出(&E) "
 
-    // The colours of a bar whose settings hold none: white words on a
-    // greyish blue.
-    static QColor DefaultWordColor();
-    static QColor DefaultBackColor();
-
 protected:
+    void readSettings(const SettingsStore &settings) override;
+    void storeSettings(SettingsStore &settings) const override;
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void resizeEvent(QResizeEvent *) override;
@@ -135,7 +132,7 @@ private:
     void applyFonts(const QFont &english, const QFont &chinese);
     void setChineseLine(const QString &chinese);
     void sizeBar();
-    void chooseFont(int sizeItem, int nameItem, bool english);
+    void chooseFont(Setting size, Setting name, bool english);
     void relayoutWords();
     double screenWidth() const;
 
@@ -146,4 +143,5 @@ private:
     double m_barWidth = 0;     // "|" in the English font
     double m_chineseLine = 0;  // one line of the Chinese text
     playback::Segment m_segment;
+    QString m_resumeAt;   // the stored sentence to start at
 };

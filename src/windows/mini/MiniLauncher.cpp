@@ -27,7 +27,9 @@ void MiniNextLesson()
     // the lesson it left. The bar's load leaves the main window as it is:
     // hidden while the bar is there.
     PracticeWindow::StepLesson<Form3>(
-        practice::LessonStep::Next, [] { Forms::get<Form6>()->Label11(2) = QStringLiteral("1"); },
+        practice::LessonStep::Next, [] {
+            Forms::get<Form6>()->settings.setValue(Setting::MiniBarPosition, QStringLiteral("1"));
+        },
         [] { if (Forms::find<Form3>()) Forms::get<Form6>()->hide(); });
 }
 

@@ -351,24 +351,21 @@ void Form12::formLoad()
     placeLastWordTip();
     fitSpellingBox();
 
-    // The play mode is the caption of the menu item that offers the other.
-    f6.thd = vb::Val(f6.Label18(6)) == 1 ? 1 : 0;
-    menus->WordPlayMode->setText(f6.thd == 1 ? QStringLiteral("切换至手动模式") : QStringLiteral("切换至自动模式"));
+    PracticeWindow::formLoad();
+
+    // The menu item offers the other play mode.
+    f6.thd = m_automatic ? 1 : 0;
+    menus->WordPlayMode->setText(m_automatic ? QStringLiteral("切换至手动模式") : QStringLiteral("切换至自动模式"));
 
     // Delayed meaning.
-    Check1 = vb::RoundHalfEven(vb::Val(f6.Label18(5))) != 0 ? 1 : 0;
     f6.thm = Check1 != 0;
     menus->WordChineseLate->setText(Check1 ? QStringLiteral("关闭词义缓出") : QStringLiteral("启用词义缓出"));
     showMeaning(Check1 != 0);
 
-    // Counters.
-    WordRepeat->load(f6.Label18(0), f6.Label18(1));
-    SentenceRepeat->load(f6.Label18(2), f6.Label18(3));
-
     // The number of new words, and the stored one: a stored number that
     // names no mark opens on the nearest one.
     Label11->setText(QString::number(Walk.count()));
-    Walk.resume(f6.Label18(4));
+    Walk.resume(m_resumeAt);
 
     // The sound: the end of each play of the sentence wakes Timer2.
     ownRepeatTimer(Timer2);
@@ -394,16 +391,30 @@ void Form12::formUnload(bool &cancel)
     Timer4->setEnabled(false);
     // At the program's end the main window may be going already.
     if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label18(0) = WordRepeat->countText();
-        f6->Label18(1) = WordRepeat->intervalText();
-        f6->Label18(2) = SentenceRepeat->countText();
-        f6->Label18(3) = SentenceRepeat->intervalText();
-        f6->Label18(4) = Label12->text();
         f6->thd = automaticMode() ? 1 : 0;
-        f6->Label18(6) = QString::number(f6->thd);
         f6->thm = Check1 != 0;
-        f6->Label18(5) = QString::number(Check1);
     }
+}
+
+void Form12::readSettings(const SettingsStore &settings)
+{
+    m_automatic = vb::Val(settings.value(Setting::NewWordPlayMode)) == 1;
+    Check1 = vb::RoundHalfEven(vb::Val(settings.value(Setting::NewWordMeaningDelayed))) != 0 ? 1 : 0;
+    WordRepeat->load(settings.value(Setting::NewWordRepeatCount), settings.value(Setting::NewWordRepeatInterval));
+    SentenceRepeat->load(settings.value(Setting::NewWordSentenceRepeatCount),
+                         settings.value(Setting::NewWordSentenceRepeatInterval));
+    m_resumeAt = settings.value(Setting::NewWordPosition);
+}
+
+void Form12::storeSettings(SettingsStore &settings) const
+{
+    settings.setValue(Setting::NewWordRepeatCount, WordRepeat->countText());
+    settings.setValue(Setting::NewWordRepeatInterval, WordRepeat->intervalText());
+    settings.setValue(Setting::NewWordSentenceRepeatCount, SentenceRepeat->countText());
+    settings.setValue(Setting::NewWordSentenceRepeatInterval, SentenceRepeat->intervalText());
+    settings.setValue(Setting::NewWordPosition, QString::number(Walk.number()));
+    settings.setValue(Setting::NewWordPlayMode, automaticMode() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.setValue(Setting::NewWordMeaningDelayed, QString::number(Check1));
 }
 
 void Form12::ExitKey()
@@ -413,14 +424,14 @@ void Form12::ExitKey()
 
 bool Form12::automaticMode() const
 {
-    return Forms::get<Form18>()->WordPlayMode->text() == QStringLiteral("切换至手动模式");
+    return m_automatic;
 }
 
 // ---- The word shown ------------------------------------------------------------------------
 
 QColor Form12::newWordColour() const
 {
-    return core::StoredColor(main().Label18(7));
+    return core::StoredColor(main().settings.value(Setting::NewWordMarkColor));
 }
 
 QString Form12::wordSoundPath() const
@@ -703,6 +714,7 @@ void Form12::SetWordRead()
     QAction *item = Forms::get<Form18>()->WordPlayMode;
     if (!automaticMode()) {
         item->setText(QStringLiteral("切换至手动模式"));
+        m_automatic = true;
         f6.thd = 1;
         WordRepeat->applyInterval();
         SentenceRepeat->applyInterval();
@@ -710,6 +722,7 @@ void Form12::SetWordRead()
     } else {
         // Manual: nothing more happens for this word unless the learner acts.
         item->setText(QStringLiteral("切换至自动模式"));
+        m_automatic = false;
         f6.thd = 0;
         pb.StopPlayback();
         Timer1->setInterval(0);
@@ -780,7 +793,7 @@ void Form12::Command3_Click()
         if (Label3.exists(i) && Label3[i].newWord) Label3[i].fore = c;
     Label3.touch();
     SentenceCanvas->refresh();
-    main().Label18(7) = core::ColorText(c);
+    main().settings.setValue(Setting::NewWordMarkColor, core::ColorText(c));
     Command5_Click();
 }
 

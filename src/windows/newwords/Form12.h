@@ -126,6 +126,8 @@ protected:
     bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
     // Alt alone: normal and slow speed change places.
     void altTapped() override;
+    void readSettings(const SettingsStore &settings) override;
+    void storeSettings(SettingsStore &settings) const override;
 
 private:
     void buildControls();
@@ -142,4 +144,7 @@ private:
     void fitSpellingBox();
     void focusSpelling();
     void showCounter(int label);
+
+    bool m_automatic = false;  // words play one after another by themselves
+    QString m_resumeAt;        // the stored new word to start at
 };

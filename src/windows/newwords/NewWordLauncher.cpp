@@ -35,7 +35,7 @@ void KeyNextLesson()
             // No next lesson to open: the window goes on from the first word
             // of the lesson it left, so that the automatic reading does not
             // come back to the last word and try again at once.
-            if (!opened) Forms::get<Form6>()->Label18(4) = QStringLiteral("1");
+            if (!opened) Forms::get<Form6>()->settings.setValue(Setting::NewWordPosition, QStringLiteral("1"));
             // Without new words the main window stays, on the new lesson.
             if (!refusedWithoutNewWords()) PracticeWindow::Reopen<Form12>();
         },

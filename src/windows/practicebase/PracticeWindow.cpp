@@ -44,9 +44,10 @@ void PracticeWindow::BecomeOwner(const Traits &traits)
 
 void PracticeWindow::ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner)
 {
-    if (traits.tipsPage < 1) return;
+    const std::optional<Setting> atStart = SettingsStore::tipsAtStart(traits.tipsPage);
+    if (!atStart) return;
     Form6 *main = Forms::get<Form6>();
-    const QString flag = main->Label12(traits.tipsPage - 1);
+    const QString flag = main->settings.value(*atStart);
     const bool on = vb::IsNumeric(flag) ? vb::Val(flag) == 1 : traits.unreadableFlagShowsTips;
     if (on) ui::ShowTipsWindow(main->HelpIndex, main->settings, tipsOwner);
 }
@@ -97,9 +98,16 @@ void PracticeWindow::moveToKeptPlace()
         move(platform::Twips(*m_traits.keptLeft), platform::Twips(*m_traits.keptTop));
 }
 
+void PracticeWindow::formLoad()
+{
+    readSettings(main().settings);
+}
+
 void PracticeWindow::formUnload(bool &cancel)
 {
     (void)cancel;
+    // At the program's end the main window may be going already.
+    if (Form6 *f6 = Forms::find<Form6>()) storeSettings(f6->settings);
     // The tips shown in front of the window go with it, keeping the
     // learner's "启动时显示" choice.
     if (Form10 *tips = Forms::find<Form10>(); tips && tips->parentWidget() == this) Forms::Unload(tips);
@@ -121,18 +129,19 @@ void PracticeWindow::closeEvent(QCloseEvent *e)
 
 // ---- Fonts --------------------------------------------------------------------------
 
-void PracticeWindow::chooseFont(QString &size, QString &name, const QFont &shown)
+void PracticeWindow::chooseFont(Setting size, Setting name, const QFont &shown)
 {
-    QFont f = core::StoredFont(size, name, shown);
+    SettingsStore &settings = main().settings;
+    QFont f = core::StoredFont(settings.value(size), settings.value(name), shown);
     if (!platform::ChooseFont(f, this)) return;
-    size = core::FontSizeText(f);
-    name = core::FontNameText(f);
+    settings.setValue(size, core::FontSizeText(f));
+    settings.setValue(name, core::FontNameText(f));
     restartWindow();
 }
 
-void PracticeWindow::resetFonts(const QList<std::pair<QString *, QString>> &defaults)
+void PracticeWindow::resetFonts(std::initializer_list<Setting> fonts)
 {
-    for (const auto &[stored, value] : defaults) *stored = value;
+    for (const Setting s : fonts) main().settings.reset(s);
     restartWindow();
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 
 class Form6;
+class SettingsStore;
+enum class Setting;
 class ImageButton;
 class QAction;
 class QFont;
@@ -110,9 +112,18 @@ public:
     // The tips of the window's page (its tips button, its "使用要点" item).
     void showTips();
 
+    // The window's load calls the base's where it takes its stored settings
+    // (readSettings); the base's unload stores them (storeSettings), unless
+    // the main window is gone already.
+    void formLoad() override;
     void formUnload(bool &cancel) override;
 
 protected:
+    // The window's values in the settings store: read once as it loads,
+    // stored once as it unloads.
+    virtual void readSettings(const SettingsStore &settings) { (void)settings; }
+    virtual void storeSettings(SettingsStore &settings) const { (void)settings; }
+
     // The title buttons in `buttons` at `closeIndex` (the template, 0) and
     // `minimiseIndex`, at the places given (pixels).
     void makeTitleButtons(ControlArray<ImageButton> &buttons, int minimiseIndex, const QRect &close,
@@ -125,10 +136,9 @@ protected:
     // stored in `size` and `name` (or on `shown` where they hold none); the
     // choice is stored there and the window opens again (restartWindow), so
     // that its load applies it. A cancelled dialog changes nothing.
-    void chooseFont(QString &size, QString &name, const QFont &shown);
-    // "恢复默认": each stored text takes its default, and the window opens
-    // again.
-    void resetFonts(const QList<std::pair<QString *, QString>> &defaults);
+    void chooseFont(Setting size, Setting name, const QFont &shown);
+    // "恢复默认": each setting takes its default, and the window opens again.
+    void resetFonts(std::initializer_list<Setting> fonts);
     // Closes the window and opens it again, for the font items.
     virtual void restartWindow() {}
 

@@ -99,7 +99,7 @@ bool ToggleNewWord(lessons::LessonLayout &layout, int index)
 {
     if (layout.kind(lessons::LayoutArray::Words, index) != lessons::ItemKind::Word) return false;
     lessons::SetNewWord(layout, index, !layout.words[index].newWord);
-    if (Form6 *main = Forms::find<Form6>()) main->Label18(4) = QStringLiteral("1");
+    if (Form6 *main = Forms::find<Form6>()) main->settings.setValue(Setting::NewWordPosition, QStringLiteral("1"));
     return true;
 }
 
@@ -124,8 +124,8 @@ void PlaySentence()
 ReadingFonts StoredReadingFonts()
 {
     Form6 &f6 = *Forms::get<Form6>();
-    return {core::StoredFont(f6.Label10(8), f6.Label10(9), look::PointFont(QStringLiteral("Times New Roman"), 14.25)),
-            core::StoredFont(f6.Label10(10), f6.Label10(11), look::PointFont(QStringLiteral("新宋体"), 10.5))};
+    return {f6.settings.font(Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName),
+            f6.settings.font(Setting::FullTextChineseFontSize, Setting::FullTextChineseFontName)};
 }
 
 void ScaleReadingWindow(VbForm *window, ui::TextViewport *viewport, ReadingFonts &fonts)
@@ -206,7 +206,7 @@ bool FlipMaximised()
     const bool on = !menus->WinMax->isChecked();
     menus->WinMax->setChecked(on);
     menus->ClickMax->setChecked(on);
-    if (Form6 *main = Forms::find<Form6>()) main->Label10(7) = vb::BoolText(on);
+    if (Form6 *main = Forms::find<Form6>()) main->settings.setValue(Setting::FullTextMaximised, vb::BoolText(on));
     return on;
 }
 

@@ -466,9 +466,9 @@ void Form1::formLoad()
     Form6 &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
 
-    // Fonts from the settings; a size that is no number, or an empty name,
-    // leaves the design font.
-    applyFonts();
+    // The stored settings, fonts first: the scaling below takes them as
+    // 96-dpi sizes.
+    PracticeWindow::formLoad();
 
     // Screen scaling, after the fonts: they are 96-dpi sizes too.
     const QRect area = platform::WorkArea();
@@ -495,21 +495,14 @@ void Form1::formLoad()
     Command18[2]->setEnabled(false);
     MMControl1->open(platform::AppPath(QStringLiteral("\\Recorder.wav")));
 
-    Option1 = vb::CBoolText(f6.Label8(2));
-    Option2 = vb::CBoolText(f6.Label8(3));
-    Option3 = vb::CBoolText(f6.Label8(4));
-    Option4 = vb::CBoolText(f6.Label8(5));
-
     // The swatch shows the new-word colour only while new words are marked.
     if (Option3) {
-        setSwatch(core::StoredColor(f6.Label8(6)));
+        setSwatch(core::StoredColor(f6.settings.value(Setting::SentenceNewWordColor)));
         Label3->show();
     } else {
         setSwatch(textColor(Label2));
         Label3->hide();
     }
-
-    Repeat->load(f6.Label8(0), f6.Label8(1));
 
     // The settings menu names the mode it switches to.
     Form18 *menus = Forms::get<Form18>();
@@ -520,7 +513,7 @@ void Form1::formLoad()
     AutoPlayFlag = Option4;
 
     // Spelling box: only "0" keeps it closed.
-    f6.thl = f6.Label8(8);
+    f6.thl = m_spellingBox;
     menus->OpenSenWrite->setText(f6.thl == QLatin1String("0") ? QStringLiteral("打开拼写框")
                                                                : QStringLiteral("关闭拼写框"));
     if (menus->OpenSenWrite->text() == QStringLiteral("打开拼写框")) {
@@ -579,20 +572,40 @@ void Form1::placeAroundText()
     static_cast<practice::LastSentenceTip *>(SenTipPicture)->fit(kWidth - 14, 518);
 }
 
-void Form1::applyFonts()
+void Form1::readSettings(const SettingsStore &settings)
 {
-    Form6 &f6 = main();
-    m_english = core::StoredFont(f6.Label8(9), f6.Label8(10), Label1.templ().font);
+    // A font size that is no number, or an empty name, leaves the design font.
+    m_english = core::StoredFont(settings.value(Setting::SentenceEnglishFontSize),
+                                 settings.value(Setting::SentenceEnglishFontName), Label1.templ().font);
     Label1.templ().font = m_english;
-    Label4->setFont(core::StoredFont(f6.Label8(11), f6.Label8(12), Label4->font()));
+    Label4->setFont(core::StoredFont(settings.value(Setting::SentenceChineseFontSize),
+                                     settings.value(Setting::SentenceChineseFontName), Label4->font()));
+
+    Option1 = vb::CBoolText(settings.value(Setting::SentenceEnglishShown));
+    Option2 = vb::CBoolText(settings.value(Setting::SentenceChineseShown));
+    Option3 = vb::CBoolText(settings.value(Setting::SentenceNewWordsMarked));
+    Option4 = vb::CBoolText(settings.value(Setting::SentenceAutoPlay));
+    Repeat->load(settings.value(Setting::SentenceRepeatCount), settings.value(Setting::SentenceRepeatInterval));
+    m_spellingBox = settings.value(Setting::SentenceSpellingBox);
+    m_resumeAt = settings.value(Setting::SentencePosition);
+}
+
+void Form1::storeSettings(SettingsStore &settings) const
+{
+    settings.setValue(Setting::SentenceRepeatCount, Repeat->countText());
+    settings.setValue(Setting::SentenceRepeatInterval, Repeat->intervalText());
+    settings.setValue(Setting::SentenceEnglishShown, vb::BoolText(Option1));
+    settings.setValue(Setting::SentenceChineseShown, vb::BoolText(Option2));
+    settings.setValue(Setting::SentenceNewWordsMarked, vb::BoolText(Option3));
+    settings.setValue(Setting::SentenceAutoPlay, vb::BoolText(Option4));
+    settings.setValue(Setting::SentencePosition, QString::number(Cursor.number()));
 }
 
 void Form1::walkToResumePosition()
 {
     // The stored sentence number, kept within the lesson: an empty, zero or
     // non-numeric value starts at 1, one past the end at the last sentence.
-    Form6 &f6 = main();
-    Cursor.before(lessons::RecordCursor::ClampedPosition(f6.Label8(7), Cursor.count()));
+    Cursor.before(lessons::RecordCursor::ClampedPosition(m_resumeAt, Cursor.count()));
     Label7->setText(QString::number(Cursor.number()));
 }
 
@@ -608,16 +621,7 @@ void Form1::formUnload(bool &cancel)
     Timer2->setEnabled(false);
     Timer3->setEnabled(false);
     // At the program's end the main window may be going already.
-    if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->Label8(0) = Repeat->countText();
-        f6->Label8(1) = Repeat->intervalText();
-        f6->Label8(2) = vb::BoolText(Option1);
-        f6->Label8(3) = vb::BoolText(Option2);
-        f6->Label8(4) = vb::BoolText(Option3);
-        f6->Label8(5) = vb::BoolText(Option4);
-        f6->Label8(7) = Label7->text();
-        keepTypedNote();
-    }
+    if (Forms::find<Form6>()) keepTypedNote();
     MMControl1->close();
 }
 
@@ -907,7 +911,7 @@ void Form1::Image3_MouseUp()
     Option3 = !Option3;
     setCheckImage(3, Option3);
     if (Option3) {
-        setSwatch(core::StoredColor(main().Label8(6)));
+        setSwatch(core::StoredColor(main().settings.value(Setting::SentenceNewWordColor)));
         Label3->show();
     } else {
         setSwatch(textColor(Label2));
@@ -970,7 +974,7 @@ void Form1::Label3_Click()
     // A cancelled dialog keeps the colour.
     if (!platform::ChooseColor(c, this)) return;
     setSwatch(c);
-    main().Label8(6) = core::ColorText(c);
+    main().settings.setValue(Setting::SentenceNewWordColor, core::ColorText(c));
     mkd();
 }
 
@@ -1346,12 +1350,10 @@ void Form1::serveMenus()
         Picture8->show();
         Picture8->raise();
     });
-    Form6 &f6 = main();
-    serveMenuItem(menus->SenEnglishFont, [this, &f6] { chooseFont(f6.Label8(9), f6.Label8(10), Label1.templ().font); });
-    serveMenuItem(menus->SenChineseFont, [this, &f6] { chooseFont(f6.Label8(11), f6.Label8(12), Label4->font()); });
-    serveMenuItem(menus->SenResetFont, [this, &f6] {
-        resetFonts({{&f6.Label8(9), QStringLiteral("18")}, {&f6.Label8(10), QStringLiteral("Arial")},
-                    {&f6.Label8(11), QStringLiteral("10.5")}, {&f6.Label8(12), QStringLiteral("新宋体")}});
+    serveMenuItem(menus->SenEnglishFont, [this] { chooseFont(Setting::SentenceEnglishFontSize, Setting::SentenceEnglishFontName, Label1.templ().font); });
+    serveMenuItem(menus->SenChineseFont, [this] { chooseFont(Setting::SentenceChineseFontSize, Setting::SentenceChineseFontName, Label4->font()); });
+    serveMenuItem(menus->SenResetFont, [this] {
+        resetFonts({Setting::SentenceEnglishFontSize, Setting::SentenceEnglishFontName, Setting::SentenceChineseFontSize, Setting::SentenceChineseFontName});
     });
     serveMenuItem(menus->OpenSenWrite, [this] { OpenSenWrite_Click(); });
     serveMenuItem(menus->SenHelp, [this] { showTips(); });
@@ -1371,7 +1373,7 @@ void Form1::OpenSenWrite_Click()
         f6.thl = QStringLiteral("0");
         Picture2->hide();
     }
-    f6.Label8(8) = f6.thl;
+    f6.settings.setValue(Setting::SentenceSpellingBox, f6.thl);
 }
 
 void Form1::restartWindow()

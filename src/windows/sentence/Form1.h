@@ -211,7 +211,8 @@ private:
     void Text1_KeyPress(QKeyEvent *e, bool *swallow);
     void walkToResumePosition();
     void renderFromCursor();
-    void applyFonts();
+    void readSettings(const SettingsStore &settings) override;
+    void storeSettings(SettingsStore &settings) const override;
     void noteMarksReplaced(bool replaced);
     void keepTypedNote();
     void serveMenus();
@@ -221,6 +222,8 @@ private:
     void restartWindow() override;
 
     QColor m_swatch;
+    QString m_spellingBox;   // the stored spelling-box flag ("0": closed)
+    QString m_resumeAt;      // the stored sentence to start at
     QFont m_english;      // English word font (template Label1(0))
     double m_barWidth = 0;       // Label10(24): "|" in the English font
     double m_chineseLine = 0;    // Label10(25): one line of Chinese

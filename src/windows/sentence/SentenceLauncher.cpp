@@ -14,7 +14,10 @@ void SenNextLesson()
     // No next lesson to open: the lesson starts again from its first
     // sentence, as after the last title the first one follows.
     PracticeWindow::StepLesson<Form1>(practice::LessonStep::Next,
-                                      [] { Forms::get<Form6>()->Label8(7) = QStringLiteral("1"); });
+                                      [] {
+                                          Forms::get<Form6>()->settings.setValue(Setting::SentencePosition,
+                                                                                 QStringLiteral("1"));
+                                      });
 }
 
 } // namespace sentence

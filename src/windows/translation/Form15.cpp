@@ -210,7 +210,7 @@ void Form15::formLoad()
     // a dialogue, read best one by one.
     if (f6.pim >= -32768 && f6.pim <= 32767) DisplayMode = f6.pim;
     if (f6.CurrentBook == 1 && DisplayMode == 1) DisplayMode = 2;
-    readSettings();
+    PracticeWindow::formLoad();
     viewport->setPanelTop(0);
 
     showModeTab(DisplayMode);
@@ -222,14 +222,22 @@ void Form15::formLoad()
     Label12[6]->adjustSize();
 }
 
-void Form15::readSettings()
+void Form15::readSettings(const SettingsStore &settings)
 {
-    Form6 &f6 = main();
-    RepeatCount = f6.Label10(1);
-    if (const std::optional<bool> on = core::TruthValue(f6.Label10(4))) AutoNextSentence = *on;
+    RepeatCount = settings.value(Setting::FullTextRepeatCount);
+    if (const std::optional<bool> on = core::TruthValue(settings.value(Setting::FullTextAutoPlay)))
+        AutoNextSentence = *on;
     // A value the box cannot take leaves it as designed (not shown).
-    if (const std::optional<int> c = core::WholeNumber(f6.Label10(5)); c && *c >= 0 && *c <= 2) Check3 = *c;
-    m_newWordColour = Check3 == 0 ? lessons::HiddenNewWordColour : core::StoredColor(f6.Label10(6));
+    if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextNewWordsShown));
+        c && *c >= 0 && *c <= 2)
+        Check3 = *c;
+    m_newWordColour = Check3 == 0 ? lessons::HiddenNewWordColour
+                                  : core::StoredColor(settings.value(Setting::FullTextNewWordColor));
+}
+
+void Form15::storeSettings(SettingsStore &settings) const
+{
+    settings.setValue(Setting::TranslationMode, QString::number(DisplayMode));
 }
 
 void Form15::LayoutLesson()
@@ -301,12 +309,6 @@ void Form15::resizeEvent(QResizeEvent *e)
     placeEdges();
 }
 
-void Form15::exitWindow()
-{
-    main().pu() = QString::number(DisplayMode);
-    PracticeWindow::exitWindow();
-}
-
 void Form15::ClickExit()
 {
     exitWindow();
@@ -316,13 +318,6 @@ void Form15::titleButtonClicked(int index, Qt::KeyboardModifiers)
 {
     if (index == 0) ClickExit();
     else showMinimized();
-}
-
-void Form15::closeEvent(QCloseEvent *e)
-{
-    // Closed by the window system: as the close button.
-    if (!isUnloaded()) main().pu() = QString::number(DisplayMode);
-    PracticeWindow::closeEvent(e);
 }
 
 // ---- Display modes and the frame --------------------------------------------------------

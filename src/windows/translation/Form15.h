@@ -36,10 +36,6 @@ public:
 
     // ---- Public procedures
     void ClickExit();              // close to the main window
-    // The closing steps: the display mode kept for the settings ([英汉互译]
-    // 学习方式), the main window shown, the sound stopped, the window
-    // unloaded (which writes the lesson back in the modes that mark words).
-    void exitWindow() override;
     void NextSentence();           // the sentence after the current one underlined
 
     // ---- Event procedures (public: the shared menus and tests call them)
@@ -88,7 +84,9 @@ protected:
     void labelEvent(const LabelEvent &e) override;
 
     void resizeEvent(QResizeEvent *) override;
-    void closeEvent(QCloseEvent *) override;
+    void readSettings(const SettingsStore &settings) override;
+    // The display mode is kept for the settings ([英汉互译] 学习方式).
+    void storeSettings(SettingsStore &settings) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyDown(int key, Qt::KeyboardModifiers mods) override;
     void titleButtonClicked(int index, Qt::KeyboardModifiers mods) override;
@@ -97,7 +95,6 @@ private:
     void buildControls();
     void buildSpellingBox();
     void buildOffWindowControls();
-    void readSettings();
     void placeFrame(bool maximised);
     void placeEdges();
     // The tab of display mode `mode` bracketed, on view when it is a plain mode.

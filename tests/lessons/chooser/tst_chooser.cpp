@@ -118,8 +118,9 @@ void TstChooser::selectOpensLesson()
     QCOMPARE(main->Label5->text(), QStringLiteral("1"));
     QCOMPARE(main->kewen, Lesson(1, 5));
     QVERIFY(main->isVisible());
-    for (const QString &holder : {"Label8(7)", "Label9(12)", "Label11(2)", "Label14(3)", "Label18(4)"})
-        QCOMPARE(main->settings.value(holder), QStringLiteral("1"));
+    for (const Setting position : {Setting::SentencePosition, Setting::DictationPosition, Setting::MiniBarPosition,
+                                   Setting::TestPosition, Setting::NewWordPosition})
+        QCOMPARE(main->settings.value(position), QStringLiteral("1"));
     Playback &pb = Playback::instance();
     QVERIFY(pb.LessonSoundFile().endsWith("/sound/1/5.mp3"));
     QVERIFY(pb.lessonSoundReady());
@@ -142,7 +143,7 @@ void TstChooser::courseThenCancelRestoresBook()
     QCOMPARE(main->CurrentBook, 1);
     QCOMPARE(main->CurrentLesson, 3);
     QCOMPARE(main->kewen, text);
-    QCOMPARE(main->settings.value("Label8(7)"), QStringLiteral("7"));
+    QCOMPARE(main->settings.value(Setting::SentencePosition), QStringLiteral("7"));
     QVERIFY(main->isVisible());
 }
 
@@ -200,7 +201,7 @@ void TstChooser::missingLessonFileKeepsOpenLesson()
     QCOMPARE(main->Label1->text(), title);
     QCOMPARE(main->Label5->text(), QStringLiteral("1"));
     QCOMPARE(main->kewen, text);
-    QCOMPARE(main->settings.value("Label8(7)"), QStringLiteral("7"));
+    QCOMPARE(main->settings.value(Setting::SentencePosition), QStringLiteral("7"));
     // Another lesson can still be chosen.
     f->setListIndex(0);
     QVERIFY(f->SelectLesson());

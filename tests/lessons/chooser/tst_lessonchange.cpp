@@ -73,7 +73,7 @@ void TstLessonChange::movesOneTitle()
     QCOMPARE(order, (QStringList{"close", "reopen"}));
     QCOMPARE(main->CurrentBook, 1);
     QCOMPARE(main->CurrentLesson, to);
-    QCOMPARE(main->Label8(7), QString("1"));
+    QCOMPARE(main->settings.value(Setting::SentencePosition), QString("1"));
     // The lesson left was saved with the window's changes; the lesson opened
     // is its file's text (the same lesson again at the first title).
     QVERIFY(platform::LoadTextFile(folder.userFile(QString("book\\1\\%1.knt").arg(from))).contains("#085#"));

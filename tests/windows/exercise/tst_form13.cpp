@@ -376,11 +376,11 @@ void TestForm13::settingsWrittenBackOnClose()
     QVERIFY(!Forms::find<Form13>());
     Form6 *main = Forms::find<Form6>();
     QVERIFY(main->isVisible());
-    QCOMPARE(main->Label14(0), QString("3"));
-    QCOMPARE(main->Label14(1), QString("5"));
-    QCOMPARE(main->Label14(2), QString("0"));
-    QCOMPARE(main->Label14(3), QString("5"));
-    QCOMPARE(main->Label14(4), QString("1"));
+    QCOMPARE(main->settings.value(Setting::TestRepeatCount), QString("3"));
+    QCOMPARE(main->settings.value(Setting::TestRepeatInterval), QString("5"));
+    QCOMPARE(main->settings.value(Setting::TestChineseShown), QString("0"));
+    QCOMPARE(main->settings.value(Setting::TestPosition), QString("5"));
+    QCOMPARE(main->settings.value(Setting::TestScoreCurve), QString("1"));
     QCOMPARE(Form13::WriteLastLeft, 4321.0);
     // Opened again: where it was, with what it wrote.
     main->Command13_Click();

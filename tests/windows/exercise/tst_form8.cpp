@@ -134,7 +134,7 @@ void TestForm8::opensAtStoredSentence()
     QCOMPARE(main->HelpIndex, qint16(3));
     QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::FillInOwner));
     // The stored new-words setting is left as it was in test mode.
-    QCOMPARE(main->Label9(10), newWordsOnly);
+    QCOMPARE(main->settings.value(Setting::DictationNewWordsOnly), newWordsOnly);
     QCOMPARE(f->TestMode, mode != "1");
 }
 
@@ -495,12 +495,12 @@ void TestForm8::automaticHintsAndCheckImages()
     // A check image turns its hint on, shows it and stores the flag.
     QTest::mouseClick(f->Image2[6], Qt::LeftButton);
     QVERIFY(f->Option5[6]);
-    QCOMPARE(Forms::find<Form6>()->Label9(6), QString("True"));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::DictationHintSound), QString("True"));
     QCOMPARE(folder.sounds.last(), QString("write.wav"));
     QTest::mouseClick(f->Image2[3], Qt::LeftButton);
     QVERIFY(!f->Option5[3]);
     QCOMPARE(hint(f, 3), QString());
-    QCOMPARE(Forms::find<Form6>()->Label9(3), QString("False"));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::DictationHintLength), QString("False"));
     // The next word's sound waits a moment.
     f->Command1_Click();
     QCOMPARE(f->Label7->text(), QString("5"));
@@ -524,14 +524,14 @@ void TestForm8::checkImagesInTestMode()
     const double spent = f->Ex.HintPenalty(3);
     // The same word as the dictation window's; the box stays as it was,
     // its hint shown and its setting kept.
-    for (int i : {3, 6}) {
+    for (const auto &[i, setting] : {std::pair{3, Setting::DictationHintLength}, std::pair{6, Setting::DictationHintSound}}) {
         QTest::mouseClick(f->Image2[i], Qt::LeftButton);
         QCOMPARE(DialogScript::last().text, QString("听写测试模式下请按相应按键进行提示"));
         QCOMPARE(DialogScript::last().title, QString("提示"));
         QCOMPARE(DialogScript::last().buttons, int(platform::vbInformation));
         QVERIFY(!f->Option5[i]);
         QCOMPARE(f->Image2[i]->property("picture").toString(), QString("\\Bitmap\\unchecked.bmp"));
-        QCOMPARE(Forms::find<Form6>()->Label9(i), QString("False"));
+        QCOMPARE(Forms::find<Form6>()->settings.value(setting), QString("False"));
     }
     QCOMPARE(DialogScript::messages().size(), 2);
     QCOMPARE(hint(f, 3), length);
@@ -617,7 +617,7 @@ void TestForm8::autoFillAndHold()
     QTest::mouseClick(f->Image2[4], Qt::LeftButton);
     QVERIFY(!f->Option5[4]);
     QCOMPARE(f->Image2[4]->property("picture").toString(), QString("\\Bitmap\\unchecked.bmp"));
-    QCOMPARE(Forms::find<Form6>()->Label9(4), QString("False"));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::DictationHintMeaning), QString("False"));
 }
 
 void TestForm8::wordClicksAndMarker()
@@ -660,14 +660,14 @@ void TestForm8::newWordsSwitch()
     Key(f, Qt::Key_F11);
     QCOMPARE(f->NewWordsOnly, 1);
     QVERIFY(f->Option1->isChecked());
-    QCOMPARE(main->Label9(10), QString("1"));
+    QCOMPARE(main->settings.value(Setting::DictationNewWordsOnly), QString("1"));
     QCOMPARE(f->Label7->text(), QString("2"));
     QCOMPARE(Blanks(f), QList<int>{3});
     QVERIFY(!f->Command2->isEnabled());
     Key(f, Qt::Key_F11);
     QCOMPARE(f->NewWordsOnly, 0);
     QVERIFY(f->Option2->isChecked());
-    QCOMPARE(main->Label9(10), QString("0"));
+    QCOMPARE(main->settings.value(Setting::DictationNewWordsOnly), QString("0"));
     QCOMPARE(Blanks(f).size(), 5);
     QVERIFY(f->Command2->isEnabled());
     // The panel's switch does the same; pressing the one selected starts
@@ -770,11 +770,11 @@ void TestForm8::settingsWrittenBackOnClose()
     QVERIFY(!Forms::find<Form8>());
     Form6 *main = Forms::find<Form6>();
     QVERIFY(main->isVisible());
-    QCOMPARE(main->Label9(0), QString("3"));
-    QCOMPARE(main->Label9(1), QString("2"));
-    QCOMPARE(main->Label9(2), QString("0"));
-    QCOMPARE(main->Label9(11), QString("2"));
-    QCOMPARE(main->Label9(12), QString("4"));
+    QCOMPARE(main->settings.value(Setting::DictationRepeatCount), QString("3"));
+    QCOMPARE(main->settings.value(Setting::DictationRepeatInterval), QString("2"));
+    QCOMPARE(main->settings.value(Setting::DictationChineseShown), QString("0"));
+    QCOMPARE(main->settings.value(Setting::DictationMode), QString("2"));
+    QCOMPARE(main->settings.value(Setting::DictationPosition), QString("4"));
     QCOMPARE(Form8::WordLastLeft, exitWord ? 900.0 : 1234.0);
     QCOMPARE(Form8::WordLastTop, exitWord ? 675.0 : 567.0);
 }

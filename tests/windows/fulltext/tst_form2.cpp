@@ -4,6 +4,7 @@
 #include "lessons/LayoutTables.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
+#include "platform/Profile.h"
 #include "platform/Screen.h"
 #include "platform/Units.h"
 #include "platform/VbTimer.h"
@@ -42,6 +43,7 @@ private slots:
     void settingsAsStored_data();
     void settingsAsStored();
     void switchKeepsTheSettings();
+    void programEndStoresTheSettings();
     void revealAndMask();
     void coversRevealTheirSentence();
     void maximiseAndRestore();
@@ -195,6 +197,29 @@ void TestForm2::settingsAsStored()
     Form2::ContinuousPlay = false;
 }
 
+void TestForm2::programEndStoresTheSettings()
+{
+    // The program ends with the window open: what the learner set there is
+    // written with the rest of the settings.
+    Folder folder(2);
+    folder.setFullTextKey("朗读次数", "1");
+    folder.setFullTextKey("间隔时间", "0");
+    folder.setFullTextKey("学习模式", "1");
+    Form2 *f = OpenFullText();
+    QVERIFY(f);
+    QTest::mouseClick(f->modeTabs[1], Qt::LeftButton); // the bilingual mode, a new window
+    f = Current();
+    QVERIFY(f);
+    f->Picture5->show();
+    QTest::mouseClick(f->Label9, Qt::LeftButton);   // 2 plays
+    QTest::mouseClick(f->Label13, Qt::LeftButton);  // 1 second
+    Forms::find<Form6>()->ExitMain();
+    const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
+    QCOMPARE(platform::GetProfileString("全文模式", "朗读次数", ini), QString("2"));
+    QCOMPARE(platform::GetProfileString("全文模式", "间隔时间", ini), QString("1"));
+    QCOMPARE(platform::GetProfileString("全文模式", "学习模式", ini), QString("2"));
+}
+
 void TestForm2::switchKeepsTheSettings()
 {
     Folder folder(2);
@@ -226,12 +251,12 @@ void TestForm2::switchKeepsTheSettings()
     QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
     QCOMPARE(playback::Playback::instance().kv1, 0.2);
     Form6 *main = Forms::find<Form6>();
-    QCOMPARE(main->Label10(0), QString("2"));
-    QCOMPARE(main->Label10(1), QString("2"));
-    QCOMPARE(main->Label10(2), QString("2"));
-    QCOMPARE(main->Label10(3), QString("0"));
-    QCOMPARE(main->Label10(4), QString("True"));
-    QCOMPARE(main->Label10(5), QString("1"));
+    QCOMPARE(main->settings.value(Setting::FullTextMode), QString("2"));
+    QCOMPARE(main->settings.value(Setting::FullTextRepeatCount), QString("2"));
+    QCOMPARE(main->settings.value(Setting::FullTextRepeatInterval), QString("2"));
+    QCOMPARE(main->settings.value(Setting::FullTextChineseShown), QString("0"));
+    QCOMPARE(main->settings.value(Setting::FullTextAutoPlay), QString("True"));
+    QCOMPARE(main->settings.value(Setting::FullTextNewWordsShown), QString("1"));
     QCOMPARE(Form2::DisplayMode, 2);
     QCOMPARE(g->modeTabs[1]->text(), QString("[对照模式]"));
     QCOMPARE(g->Label9->text(), QString("2"));
@@ -360,7 +385,7 @@ void TestForm2::maximiseAndRestore()
     QCOMPARE(g->geometry(), main->geometry());
     QVERIFY(!menus->WinMax->isChecked());
     QVERIFY(!menus->ClickMax->isChecked());
-    QCOMPARE(main->Label10(7), QString("False"));
+    QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("False"));
     QCOMPARE(g->CurrentTailIndex, 0);
     QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
     checkFrame(g);
@@ -371,7 +396,7 @@ void TestForm2::maximiseAndRestore()
     QVERIFY(h && h != g);
     QVERIFY(menus->WinMax->isChecked());
     QVERIFY(menus->ClickMax->isChecked());
-    QCOMPARE(main->Label10(7), QString("True"));
+    QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("True"));
     QCOMPARE(h->width(), screen.width());
 
     // Minimising goes on playing.
@@ -399,13 +424,13 @@ void TestForm2::closingHandsTheLessonBack()
     const int ann = WordIndex(f, "Ann"), meet = WordIndex(f, "meet");
     // Ctrl + click marks "Ann", unmarks "meet"; the new-word window starts
     // again from its first word.
-    main->Label18(4) = "3";
+    main->settings.setValue(Setting::NewWordPosition, "3");
     HoldCtrl(f);
     QVERIFY(f->CtrlHeld);
     Click(f, LayoutArray::Words, ann);
     Click(f, LayoutArray::Words, meet);
     Click(f, LayoutArray::Words, ann + 1); // "." is no word
-    QCOMPARE(main->Label18(4), QString("1"));
+    QCOMPARE(main->settings.value(Setting::NewWordPosition), QString("1"));
     ReleaseCtrl(f);
     QVERIFY(!f->CtrlHeld);
     QVERIFY(f->lessonLayout.words[ann].newWord);
@@ -420,7 +445,7 @@ void TestForm2::closingHandsTheLessonBack()
     emit f->Command7[0]->clicked();
     QVERIFY(Current() == nullptr);
     QVERIFY(main->isVisible());
-    QCOMPARE(main->Label10(1), QString("0"));
+    QCOMPARE(main->settings.value(Setting::FullTextRepeatCount), QString("0"));
     QString expected = kBookOne;
     expected.replace("Ann.", "Ann☆.").replace("meet☆", "meet");
     QCOMPARE(main->kewen, expected);
@@ -531,7 +556,7 @@ void TestForm2::scrolling()
     Form6 *main = Forms::find<Form6>();
     f->SwitchDisplayMode(3);
     Form2 *g = Current();
-    QCOMPARE(main->Label10(0), QString("3"));
+    QCOMPARE(main->settings.value(Setting::FullTextMode), QString("3"));
     QVERIFY(!g->Frame2->isVisibleTo(g));
     Key(g, Qt::Key_Down);
     QCOMPARE(g->viewport->panelTop(), 0.0);

@@ -77,18 +77,18 @@ void TestFullTextEdit::newWordsShownHiddenAndRecoloured()
     QTest::mouseClick(f->Labelcol, Qt::LeftButton);
     QCOMPARE(f->lessonLayout.words[meet].fore, QColor(0, 128, 0));
     QCOMPARE(f->lessonLayout.words[ann].fore, QColor(Qt::black));
-    QCOMPARE(main->Label10(6), QString("32768"));
+    QCOMPARE(main->settings.value(Setting::FullTextNewWordColor), QString("32768"));
     DialogScript::pushColor(QColor(0, 0, 255), false);
     QTest::mouseClick(f->Labelcol, Qt::LeftButton);
     QCOMPARE(f->lessonLayout.words[meet].fore, QColor(0, 128, 0));
-    QCOMPARE(main->Label10(6), QString("32768"));
+    QCOMPARE(main->settings.value(Setting::FullTextNewWordColor), QString("32768"));
 
     // Hidden at the closing: the marks are written all the same, with the
     // box's state.
     f->Check3->click();
     f->ExitAll();
     QCOMPARE(main->kewen, kBookOne);
-    QCOMPARE(main->Label10(5), QString("0"));
+    QCOMPARE(main->settings.value(Setting::FullTextNewWordsShown), QString("0"));
 }
 
 void TestFullTextEdit::notesGoIntoTheirRecords()
@@ -286,11 +286,11 @@ void TestFullTextEdit::numbersInPlaceOfPlayButtons()
     QCOMPARE(shows(1), QString("number "));
     QCOMPARE(shows(second), QString("number "));
     QCOMPARE(f->lessonLayout.numbers[second].caption, QString("2."));
-    QCOMPARE(main->Label10(12), QString("True"));
+    QCOMPARE(main->settings.value(Setting::FullTextSentenceNumbers), QString("True"));
     f->Command12_Click();
     QVERIFY(!item->isChecked());
     QCOMPARE(shows(second), QString("button"));
-    QCOMPARE(main->Label10(12), QString("False"));
+    QCOMPARE(main->settings.value(Setting::FullTextSentenceNumbers), QString("False"));
     // The next opening lays the numbers out as the mark says.
     item->trigger();
     f->SwitchDisplayMode(1);
@@ -344,14 +344,14 @@ void TestFullTextEdit::fontItems()
     // A cancelled dialog changes nothing.
     menus->EnglishFont->trigger();
     QCOMPARE(Current(), f);
-    QCOMPARE(main->Label10(8), QString("14.25"));
+    QCOMPARE(main->settings.value(Setting::FullTextEnglishFontSize), QString("14.25"));
 
     DialogScript::pushFont(QFont("DejaVu Serif", 12));
     menus->EnglishFont->trigger();
     Form2 *g = Current();
     QVERIFY(g && g != f);
-    QCOMPARE(main->Label10(8), QString("12"));
-    QCOMPARE(main->Label10(9), QString("DejaVu Serif"));
+    QCOMPARE(main->settings.value(Setting::FullTextEnglishFontSize), QString("12"));
+    QCOMPARE(main->settings.value(Setting::FullTextEnglishFontName), QString("DejaVu Serif"));
     QCOMPARE(g->lessonLayout.words.templ().font.family(), QString("DejaVu Serif"));
     QCOMPARE(main->HelpIndex, qint16(1));
     QCOMPARE(playback::Playback::instance().SoundIndex, 3);
@@ -360,12 +360,12 @@ void TestFullTextEdit::fontItems()
     sans.setPointSizeF(10.5);
     DialogScript::pushFont(sans);
     menus->ChineseFont->trigger();
-    QCOMPARE(main->Label10(10), QString("10.5"));
-    QCOMPARE(main->Label10(11), QString("DejaVu Sans"));
+    QCOMPARE(main->settings.value(Setting::FullTextChineseFontSize), QString("10.5"));
+    QCOMPARE(main->settings.value(Setting::FullTextChineseFontName), QString("DejaVu Sans"));
 
     menus->ResetFont->trigger();
     Form2 *h = Current();
-    QCOMPARE(QStringList({main->Label10(8), main->Label10(9), main->Label10(10), main->Label10(11)}),
+    QCOMPARE(QStringList({main->settings.value(Setting::FullTextEnglishFontSize), main->settings.value(Setting::FullTextEnglishFontName), main->settings.value(Setting::FullTextChineseFontSize), main->settings.value(Setting::FullTextChineseFontName)}),
              (QStringList{"14.25", "Times New Roman", "10.5", "新宋体"}));
     QCOMPARE(h->lessonLayout.words.templ().font.pointSizeF(), 14.25);
 }

@@ -588,10 +588,10 @@ void TestForm3::coloursAndResetFonts()
     f->ResetFont->trigger();
     QCOMPARE(f->wordColor(), QColor(255, 255, 255));
     QCOMPARE(f->backColor(), QColor(128, 128, 192));
-    QCOMPARE(main->Label11(7), QString("14.25"));
-    QCOMPARE(main->Label11(9), QString("Times New Roman"));
-    QCOMPARE(main->Label11(8), QString("10.5"));
-    QCOMPARE(main->Label11(10), QString("新宋体"));
+    QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontSize), QString("14.25"));
+    QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontName), QString("Times New Roman"));
+    QCOMPARE(main->settings.value(Setting::MiniBarChineseFontSize), QString("10.5"));
+    QCOMPARE(main->settings.value(Setting::MiniBarChineseFontName), QString("新宋体"));
     QCOMPARE(f->Label1.templ().font.pointSizeF(), 14.25);
     QCOMPARE(f->Label4->font().pointSizeF(), 10.5);
     QCOMPARE(f->Label4->font().family(), QString("新宋体"));
@@ -605,11 +605,11 @@ void TestForm3::coloursAndResetFonts()
     }
     QCOMPARE(f->height(), expectedHeight(f, false));
     // Colours reach the settings when the bar closes, fonts stay stored.
-    QCOMPARE(main->Label11(4), QString("4210752"));
+    QCOMPARE(main->settings.value(Setting::MiniBarWordColor), QString("4210752"));
     f->AR5->trigger();
-    QCOMPARE(main->Label11(4), QString("16777215"));
-    QCOMPARE(main->Label11(5), QString("12615808"));
-    QCOMPARE(main->Label11(7), QString("14.25"));
+    QCOMPARE(main->settings.value(Setting::MiniBarWordColor), QString("16777215"));
+    QCOMPARE(main->settings.value(Setting::MiniBarBackColor), QString("12615808"));
+    QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontSize), QString("14.25"));
 }
 
 void TestForm3::fontItems()
@@ -625,8 +625,8 @@ void TestForm3::fontItems()
     DialogScript::pushFont(big);
     f->EnglishFont->trigger();
     QCOMPARE(DialogScript::last().text, QString("Times New Roman,16")); // preset from the words
-    QCOMPARE(main->Label11(7), QString("30"));
-    QCOMPARE(main->Label11(9), QString("DejaVu Sans"));
+    QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontSize), QString("30"));
+    QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontName), QString("DejaVu Sans"));
     const QFont en = f->Label1.templ().font;
     QCOMPARE(en.pointSizeF(), 30.0);
     QVERIFY(!en.bold());
@@ -643,16 +643,16 @@ void TestForm3::fontItems()
     zh.setPointSizeF(20);
     DialogScript::pushFont(zh);
     f->ChineseFont->trigger();
-    QCOMPARE(main->Label11(8), QString("20"));
-    QCOMPARE(main->Label11(10), QString("新宋体"));
+    QCOMPARE(main->settings.value(Setting::MiniBarChineseFontSize), QString("20"));
+    QCOMPARE(main->settings.value(Setting::MiniBarChineseFontName), QString("新宋体"));
     QCOMPARE(f->Label4->font().pointSizeF(), 20.0);
     QCOMPARE(f->height(), expectedHeight(f, true));
 
     // Cancelled: nothing is stored or changed.
     DialogScript::pushFont(big, false);
-    main->Label11(7) = "31";
+    main->settings.setValue(Setting::MiniBarEnglishFontSize, "31");
     f->EnglishFont->trigger();
-    QCOMPARE(main->Label11(7), QString("31"));
+    QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontSize), QString("31"));
     QCOMPARE(f->Label1.templ().font, en);
 
     // The next sentence is laid out in the new font.
@@ -686,7 +686,7 @@ void TestForm3::speedItems()
     QCOMPARE(f->NormalPlay->isChecked(), !slowAllowed);
     QCOMPARE(menus->SlowPlay->isChecked(), slowAllowed);
     QCOMPARE(menus->NormalPlay->isChecked(), !slowAllowed);
-    QCOMPARE(Forms::find<Form6>()->wpl(), slowAllowed ? QString("2") : QString("1"));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SoundSpeed), slowAllowed ? QString("2") : QString("1"));
     if (!slowAllowed) {
         QCOMPARE(DialogScript::messages(), QStringList({"该功能仅在使用默认发音引擎时有效。"}));
         QCOMPARE(DialogScript::last().title, QString("提示"));
@@ -726,10 +726,10 @@ void TestForm3::missingSettings()
     // Handed back as numbers.
     f->AR5->trigger();
     Form6 *main = Forms::find<Form6>();
-    QCOMPARE(main->Label11(3), QString("1"));
-    QCOMPARE(main->Label11(4), QString("16777215"));
-    QCOMPARE(main->Label11(5), QString("12615808"));
-    QCOMPARE(main->Label11(6), QString("0"));
+    QCOMPARE(main->settings.value(Setting::MiniBarChineseShown), QString("1"));
+    QCOMPARE(main->settings.value(Setting::MiniBarWordColor), QString("16777215"));
+    QCOMPARE(main->settings.value(Setting::MiniBarBackColor), QString("12615808"));
+    QCOMPARE(main->settings.value(Setting::MiniBarTranslucent), QString("0"));
 }
 
 void TestForm3::startFonts_data()
@@ -776,13 +776,13 @@ void TestForm3::closingHandsTheSettingsBack()
     f->AR5->trigger();
     QVERIFY(!Forms::find<Form3>());
     QVERIFY(main->isVisible());
-    QCOMPARE(main->Label11(0), QString("5"));
-    QCOMPARE(main->Label11(1), QString("1"));
-    QCOMPARE(main->Label11(2), QString("7"));
-    QCOMPARE(main->Label11(3), QString("0"));
-    QCOMPARE(main->Label11(4), QString("16777215"));
-    QCOMPARE(main->Label11(5), QString("15201279"));
-    QCOMPARE(main->Label11(6), QString("1"));
+    QCOMPARE(main->settings.value(Setting::MiniBarRepeatCount), QString("5"));
+    QCOMPARE(main->settings.value(Setting::MiniBarRepeatInterval), QString("1"));
+    QCOMPARE(main->settings.value(Setting::MiniBarPosition), QString("7"));
+    QCOMPARE(main->settings.value(Setting::MiniBarChineseShown), QString("0"));
+    QCOMPARE(main->settings.value(Setting::MiniBarWordColor), QString("16777215"));
+    QCOMPARE(main->settings.value(Setting::MiniBarBackColor), QString("15201279"));
+    QCOMPARE(main->settings.value(Setting::MiniBarTranslucent), QString("1"));
     QCOMPARE(Form3::LastLeft, ToTwips(33));
     QCOMPARE(Form3::LastTop, ToTwips(44));
     QCOMPARE(Form3::LastFontSize, 16.0);

@@ -322,7 +322,7 @@ void TestForm12::lastWordGoesToTheNextLesson()
     f->Command1_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(main->CurrentLesson, 3);
-    QCOMPARE(main->Label18(4), QString("1")); // the new lesson's first word
+    QCOMPARE(main->settings.value(Setting::NewWordPosition), QString("1")); // the new lesson's first word
     QCOMPARE(playback::Playback::instance().SoundIndex, 2);
     Form12 *g = Forms::find<Form12>();
     if (newWords) {
@@ -422,8 +422,8 @@ void TestForm12::countersAndSettingsWrittenBack()
     QVERIFY(!Forms::isLoaded<Form12>());
     Form6 *main = Forms::find<Form6>();
     QVERIFY(main->isVisible());
-    const QStringList stored = {main->Label18(0), main->Label18(1), main->Label18(2), main->Label18(3),
-                                main->Label18(4), main->Label18(5), main->Label18(6)};
+    const QStringList stored = {main->settings.value(Setting::NewWordRepeatCount), main->settings.value(Setting::NewWordRepeatInterval), main->settings.value(Setting::NewWordSentenceRepeatCount), main->settings.value(Setting::NewWordSentenceRepeatInterval),
+                                main->settings.value(Setting::NewWordPosition), main->settings.value(Setting::NewWordMeaningDelayed), main->settings.value(Setting::NewWordPlayMode)};
     QCOMPARE(stored, QStringList({"2", "2", "0", "2", "3", "1", "0"}));
     QCOMPARE(main->thd, 0);
     QVERIFY(main->thm);
@@ -495,19 +495,19 @@ void TestForm12::speedKey()
         QVERIFY(pb.slow());
         QVERIFY(menus->SlowPlay->isChecked());
         QVERIFY(!menus->NormalPlay->isChecked());
-        QCOMPARE(main->wpl(), QString("2"));
+        QCOMPARE(main->settings.value(Setting::SoundSpeed), QString("2"));
         Key(f, Qt::Key_Alt);
         QVERIFY(!pb.slow());
         QVERIFY(menus->NormalPlay->isChecked());
         QVERIFY(!menus->SlowPlay->isChecked());
-        QCOMPARE(main->wpl(), QString("1"));
+        QCOMPARE(main->settings.value(Setting::SoundSpeed), QString("1"));
         QVERIFY(DialogScript::messages().isEmpty());
     } else {
         QCOMPARE(DialogScript::messages(), QStringList{kNoSlowSpeed});
         QCOMPARE(DialogScript::last().title, QString("提示"));
         QVERIFY(!pb.slow());
         QVERIFY(menus->NormalPlay->isChecked());
-        QCOMPARE(main->wpl(), QString("1"));
+        QCOMPARE(main->settings.value(Setting::SoundSpeed), QString("1"));
     }
 }
 
@@ -555,10 +555,10 @@ void TestForm12::menusAndColour()
     Form6 *main = Forms::find<Form6>();
     DialogScript::pushColor(QColor(0, 128, 0), false);
     menus->SetColor->trigger();
-    QCOMPARE(main->Label18(7), QString("255"));
+    QCOMPARE(main->settings.value(Setting::NewWordMarkColor), QString("255"));
     DialogScript::pushColor(QColor(0, 128, 0));
     menus->SetColor->trigger();
-    QCOMPARE(main->Label18(7), QString::number(128 * 256));
+    QCOMPARE(main->settings.value(Setting::NewWordMarkColor), QString::number(128 * 256));
     for (int i = 1; i <= f->Label3.ubound(); ++i) {
         const bool word = f->Label3[i].caption == "looked" || f->Label3[i].caption == "after";
         QCOMPARE(f->Label3[i].fore, word ? QColor(0, 128, 0) : QColor(Qt::black));

@@ -207,7 +207,7 @@ void TestForm1::closedByTheWindowSystem()
     QVERIFY(!Forms::find<Form1>());
     Form6 *main = Forms::find<Form6>();
     QVERIFY(main->isVisible());
-    QCOMPARE(main->Label8(0), QString("4"));
+    QCOMPARE(main->settings.value(Setting::SentenceRepeatCount), QString("4"));
     QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
 }
 
@@ -382,7 +382,7 @@ void TestForm1::newWordsNotShown()
     DialogScript::pushColor(QColor(0, 128, 0));
     f->Label3_Click();
     QCOMPARE(f->Label1[handbag].fore, QColor(0, 128, 0));
-    QCOMPARE(Forms::find<Form6>()->Label8(6), QString::number(128 * 256));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceNewWordColor), QString::number(128 * 256));
     // A cancelled dialog keeps it.
     DialogScript::pushColor(QColor(0, 0, 255), false);
     f->Label3_Click();
@@ -789,11 +789,11 @@ void TestForm1::spellingRightMovesOn()
     QCOMPARE(Forms::get<Form18>()->OpenSenWrite->text(), QString("关闭拼写框"));
     // The menu item closes and opens it, storing the state.
     Forms::get<Form18>()->OpenSenWrite->trigger(); // "关闭拼写框": closes
-    QCOMPARE(Forms::find<Form6>()->Label8(8), QString("0"));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceSpellingBox), QString("0"));
     QCOMPARE(Forms::get<Form18>()->OpenSenWrite->text(), QString("打开拼写框"));
     Forms::get<Form18>()->OpenSenWrite->trigger();
     QVERIFY(f->Picture2->isVisible());
-    QCOMPARE(Forms::find<Form6>()->Label8(8), QString("1"));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceSpellingBox), QString("1"));
 }
 
 void TestForm1::noteEditing()
@@ -975,14 +975,14 @@ void TestForm1::settingsWrittenBackAndReadAgain()
     f->move(200, 150);
     f->ExitSen();
     QVERIFY(main->isVisible());
-    QCOMPARE(main->Label8(0), QString("4"));
-    QCOMPARE(main->Label8(1), QString("1"));
-    QCOMPARE(main->Label8(2), QString("False"));
-    QCOMPARE(main->Label8(3), QString("False"));
-    QCOMPARE(main->Label8(4), QString("False"));
-    QCOMPARE(main->Label8(5), QString("True"));
-    QCOMPARE(main->Label8(7), QString("4"));
-    QCOMPARE(main->Label8(6), QString("255")); // not written by the close
+    QCOMPARE(main->settings.value(Setting::SentenceRepeatCount), QString("4"));
+    QCOMPARE(main->settings.value(Setting::SentenceRepeatInterval), QString("1"));
+    QCOMPARE(main->settings.value(Setting::SentenceEnglishShown), QString("False"));
+    QCOMPARE(main->settings.value(Setting::SentenceChineseShown), QString("False"));
+    QCOMPARE(main->settings.value(Setting::SentenceNewWordsMarked), QString("False"));
+    QCOMPARE(main->settings.value(Setting::SentenceAutoPlay), QString("True"));
+    QCOMPARE(main->settings.value(Setting::SentencePosition), QString("4"));
+    QCOMPARE(main->settings.value(Setting::SentenceNewWordColor), QString("255")); // not written by the close
     QCOMPARE(Form1::SenLastLeft, 3000.0);
     QCOMPARE(Form1::SenLastTop, 2250.0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1098,14 +1098,14 @@ void TestForm1::keysAndMenus()
     Form1 *g = Forms::find<Form1>();
     QVERIFY(g && g != f);
     QCOMPARE(g->Label7->text(), QString("2"));
-    QCOMPARE(Forms::find<Form6>()->Label8(9), QString("20"));
-    QCOMPARE(Forms::find<Form6>()->Label8(10), QString("DejaVu Serif"));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceEnglishFontSize), QString("20"));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceEnglishFontName), QString("DejaVu Serif"));
     QCOMPARE(g->Label1[1].font.pointSizeF(), 20.0);
     Forms::get<Form18>()->SenResetFont->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g = Forms::find<Form1>();
     QCOMPARE(g->Label1[1].font.family(), QString("Arial"));
-    QCOMPARE(Forms::find<Form6>()->Label8(12), QString("新宋体"));
+    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceChineseFontName), QString("新宋体"));
     QCOMPARE(g->Label7->text(), QString("2"));
 }
 
@@ -1207,7 +1207,7 @@ void TestForm1::autoPlayStepWaitsForTheColourDialog()
     Form1 *g = Forms::find<Form1>();
     QVERIFY(g && g != f);
     QCOMPARE(g->Label7->text(), QString("1"));
-    QCOMPARE(main->Label8(6), QString("32768"));
+    QCOMPARE(main->settings.value(Setting::SentenceNewWordColor), QString("32768"));
 
     main->ExitMain();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
@@ -1251,7 +1251,7 @@ void TestForm1::tipsChoiceKeptWhenTheWindowGoes()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!Forms::find<Form10>());
-    QCOMPARE(main->Label12(1), QString("0"));
+    QCOMPARE(main->settings.value(Setting::TipsAtStartPage2), QString("0"));
 
     main->ExitMain();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");

@@ -146,7 +146,7 @@ void TestForm15::opensInEachMode()
     emit f->Command7[0]->clicked();
     QVERIFY(Current() == nullptr);
     QVERIFY(main->isVisible());
-    QCOMPARE(main->pu(), QString::number(mode));
+    QCOMPARE(main->settings.value(Setting::TranslationMode), QString::number(mode));
 }
 
 void TestForm15::tabsSwitchAndResetHidesAgain()
@@ -233,7 +233,7 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QCOMPARE(g->geometry(), main->geometry());
     QVERIFY(!menus->WinMax->isChecked());
     QVERIFY(!menus->ClickMax->isChecked());
-    QCOMPARE(main->Label10(7), QString("False"));
+    QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("False"));
     QCOMPARE(Form15::DisplayMode, 5);
     QVERIFY(!g->rect().contains(g->Command13->geometry()));
     menus->ClickMax->trigger();
@@ -241,7 +241,7 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QVERIFY(h && h != g);
     QVERIFY(menus->WinMax->isChecked());
     QVERIFY(menus->ClickMax->isChecked());
-    QCOMPARE(main->Label10(7), QString("True"));
+    QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("True"));
     QCOMPARE(h->geometry(), QRect(0, 0, screen.width(), screen.height() - 40));
 }
 
@@ -370,7 +370,7 @@ void TestForm15::marksAreWrittenBack()
     Form15 *f = Open();
     QVERIFY(f);
     Form6 *main = Forms::find<Form6>();
-    main->Label18(4) = "3";
+    main->settings.setValue(Setting::NewWordPosition, "3");
     // Ctrl as the mouse event carries it: no key press reaches the window.
     const int market = WordIndex(f, "market"), busy = WordIndex(f, "busy");
     Click(f, LayoutArray(array), market, Qt::LeftButton, Qt::ControlModifier);
@@ -378,7 +378,7 @@ void TestForm15::marksAreWrittenBack()
     Click(f, LayoutArray::Words, market + 1, Qt::LeftButton, Qt::ControlModifier); // a blank: no word
     QCOMPARE(f->lessonLayout.words[market].newWord, kept);
     QCOMPARE(f->lessonLayout.words[busy].newWord, !kept);
-    QCOMPARE(main->Label18(4), QString(kept ? "1" : "3"));
+    QCOMPARE(main->settings.value(Setting::NewWordPosition), QString(kept ? "1" : "3"));
     if (kept) QCOMPARE(f->lessonLayout.words[market].fore, QColor(255, 0, 0));
     // A Ctrl+click reveals nothing.
     if (mode >= 4) QVERIFY(Underlined(f).isEmpty());
