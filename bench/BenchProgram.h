@@ -4,8 +4,8 @@
 // window started (wired as the program wires it) and the user signed in,
 // scripted dialogs, and the manual sound clock (no sound device needed).
 #include "Wiring.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
@@ -55,13 +55,13 @@ public:
 
     // The main window once the default user has signed in; nullptr when the
     // sign-in failed.
-    Form6 *signIn()
+    MainWindow *signIn()
     {
         wiring::Install();
-        Form4 *f4 = Forms::get<Form4>();
-        f4->Combo1->setEditText(QStringLiteral("默认用户"));
+        SignInWindow *f4 = Forms::get<SignInWindow>();
+        f4->userNameBox->setEditText(QStringLiteral("默认用户"));
         f4->SignIn();
-        return Forms::find<Form6>();
+        return Forms::find<MainWindow>();
     }
 
 private:

@@ -4,7 +4,7 @@
 // a second figure, painted once). Goal: at most 100 ms from the click to the
 // laid-out window.
 #include "BenchProgram.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Forms.h"
 #include "ui/LessonPanel.h"
 #include "windows/fulltext/Form2.h"
@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     BenchProgram program(setIni(1), 2, Lesson());
     program.write(QStringLiteral("Title/2.knt"), QStringLiteral("^Lesson 1 A long lesson 长课文^"));
-    Form6 *main = program.signIn();
+    MainWindow *main = program.signIn();
     if (!main) {
         std::printf("sign-in failed\n");
         return 1;
@@ -74,13 +74,13 @@ int main(int argc, char **argv)
             main->settings.setValue(Setting::FullTextMode, QString::number(mode));
         };
         // The first opening loads fonts and pictures once; it is not timed.
-        main->Command5_Click();
+        main->openFullTextWindow();
         close();
         std::vector<double> open, painted;
         for (int i = 0; i < 40; ++i) {
             QElapsedTimer t;
             t.start();
-            main->Command5_Click();
+            main->openFullTextWindow();
             Form2 *f = Forms::find<Form2>();
             if (f) labels = f->lessonLayout.words.ubound();
             open.push_back(t.nsecsElapsed() / 1e6);

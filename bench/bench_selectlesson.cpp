@@ -6,8 +6,8 @@
 //
 // The demo's files are used in place through links; the user's folder is
 // copied, so the review record the chooser writes stays out of the demo.
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "core/Program.h"
 #include "windows/chooser/Form7.h"
 #include "platform/Dialogs.h"
@@ -66,11 +66,11 @@ int main(int argc, char **argv)
     platform::ManualAudioClock clock;
 
     wiring::Install();
-    Form4 *signIn = Forms::get<Form4>();
-    signIn->Combo1->setEditText(QStringLiteral("默认用户"));
-    signIn->Text1->clear();
+    SignInWindow *signIn = Forms::get<SignInWindow>();
+    signIn->userNameBox->setEditText(QStringLiteral("默认用户"));
+    signIn->passwordBox->clear();
     signIn->SignIn();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     if (!main) {
         std::printf("the default user could not sign in\n");
         return 1;
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         for (int round = 0; round < 3; ++round) {
             for (int book = 1; book <= 4; ++book) {
                 main->CurrentBook = book;
-                main->Label5->setText(QString::number(book));
+                main->bookNumberLabel->setText(QString::number(book));
                 QElapsedTimer t;
                 t.start();
                 Form7 *chooser = Forms::get<Form7>();
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
                     t.restart();
                     const bool opened = chooser->SelectLesson();
                     select.push_back(t.nsecsElapsed() / 1e6);
-                    if (!opened || !pb.lessonSoundReady() || !main->kewen.startsWith('*')) ++failures;
+                    if (!opened || !pb.lessonSoundReady() || !main->lessonText.startsWith('*')) ++failures;
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 }
                 (void)loaded;

@@ -8,8 +8,8 @@
 // (about 4 MB), stored once as plain code-page-936 text (as installed) and
 // once as a rich-text document (as after a meaning edit).
 //   bench_signin [DEMO_FOLDER]      (default: build/demo)
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "core/Program.h"
 #include "core/SettingsStore.h"
 #include "platform/Dialogs.h"
@@ -133,24 +133,24 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && qobject_cast<Form6 *>(o)) painted = true;
+        if (e->type() == QEvent::Paint && qobject_cast<MainWindow *>(o)) painted = true;
         return false;
     }
 };
 
 double signInOnce()
 {
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     f->show();
     QCoreApplication::processEvents();
-    f->Combo1->setEditText(QStringLiteral("默认用户"));
-    f->Text1->clear();
+    f->userNameBox->setEditText(QStringLiteral("默认用户"));
+    f->passwordBox->clear();
     PaintWatch watch;
     qApp->installEventFilter(&watch);
     QElapsedTimer t;
     t.start();
-    emit f->Command1->clicked(); // "登录"
-    Form6 *main = Forms::find<Form6>();
+    emit f->signInButton->clicked(); // "登录"
+    MainWindow *main = Forms::find<MainWindow>();
     while (main && !watch.painted && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = t.nsecsElapsed() / 1e6;

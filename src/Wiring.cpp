@@ -1,8 +1,8 @@
 #include "Wiring.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "app/Hub.h"
 #include "playback/Playback.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "windows/chooser/Form7.h"
 #include "windows/fulltext/FullTextLauncher.h"
 #include "windows/mini/MiniLauncher.h"
@@ -22,12 +22,12 @@ namespace {
 // end.
 void startEngine()
 {
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     if (!main) return;
     playback::Playback &pb = playback::Playback::instance();
     pb.setSettings(&main->settings);
-    pb.currentBook = [] { Form6 *f = Forms::find<Form6>(); return f ? f->CurrentBook : 0; };
-    pb.currentLesson = [] { Form6 *f = Forms::find<Form6>(); return f ? f->CurrentLesson : 0; };
+    pb.currentBook = [] { MainWindow *f = Forms::find<MainWindow>(); return f ? f->CurrentBook : 0; };
+    pb.currentLesson = [] { MainWindow *f = Forms::find<MainWindow>(); return f ? f->CurrentLesson : 0; };
     QObject::connect(main, &QObject::destroyed, [] { playback::Playback::destroy(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { playback::Playback::destroy(); });
     pb.StartEngine();
@@ -60,9 +60,9 @@ void Install()
     QObject::connect(&hub, &app::Hub::reviewDue, &hub, [] { Form11::RecordCurrentLesson(); });
     // The full-text and translation windows share one maximise flag.
     QObject::connect(&hub, &app::Hub::maximiseTicksRead, &hub, [](bool ticked) {
-        Form18 *menus = Forms::get<Form18>();
-        menus->WinMax->setChecked(ticked);
-        menus->ClickMax->setChecked(ticked);
+        MenuHost *menus = Forms::get<MenuHost>();
+        menus->fullTextMaximiseItem->setChecked(ticked);
+        menus->translationMaximiseItem->setChecked(ticked);
     });
     QObject::connect(&hub, &app::Hub::miniFontsRead, &hub, &mini::KeepStartFonts);
 }

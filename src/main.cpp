@@ -1,5 +1,5 @@
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "app/TerminationSignals.h"
 #include "platform/Desktop.h"
 #include "platform/Forms.h"
@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
         // The main window's requests reach the windows that serve them.
         wiring::Install();
 
-        Form4 *signIn = Forms::get<Form4>();
+        SignInWindow *signIn = Forms::get<SignInWindow>();
         // The automatic sign-in may already have opened the main window.
         if (signIn && !signIn->signedIn()) {
             signIn->show();

@@ -44,18 +44,18 @@ OptionsPanel::OptionsPanel(QWidget *parent) : QWidget(parent)
     // else; the panel is taller than the picture, whose body is stretched.
     m_skin = ui::LoadPicture(QStringLiteral("\\Bitmap\\skin_options.png"));
 
-    Command16 = new ImageButton(this);
-    Command16->setObjectName("Command16");
-    Command16->setGeometry(Twips(2925), 0, Twips(315), Twips(285));
+    closeButton = new ImageButton(this);
+    closeButton->setObjectName("Command16");
+    closeButton->setGeometry(Twips(2925), 0, Twips(315), Twips(285));
     const QPixmap closeStrip = ui::LoadPicture(QStringLiteral("\\Bitmap\\title_close.png"));
     if (!m_skin.isNull() && !closeStrip.isNull() && closeStrip.width() % 5 == 0) {
-        Command16->setPicture(closeStrip, 5);
+        closeButton->setPicture(closeStrip, 5);
     } else {
-        Command16->setCaption(QStringLiteral("×"));
-        look::StyleButton(Command16, look::Face::TitleBarClose);
+        closeButton->setCaption(QStringLiteral("×"));
+        look::StyleButton(closeButton, look::Face::TitleBarClose);
     }
-    Command16->setToolTip(QStringLiteral("关闭"));
-    connect(Command16, &ImageButton::clicked, this, [this] { hide(); hideTip(); });
+    closeButton->setToolTip(QStringLiteral("关闭"));
+    connect(closeButton, &ImageButton::clicked, this, [this] { hide(); hideTip(); });
 
     auto frame = [&](const char *name, const QString &caption, int l, int t, int w, int h) {
         auto *f = new QGroupBox(caption, this);
@@ -73,58 +73,58 @@ OptionsPanel::OptionsPanel(QWidget *parent) : QWidget(parent)
         return o;
     };
 
-    Frame2 = frame("Frame2", QStringLiteral("选择发音引擎"), 150, 500, 3100, 795);
-    Option1 = option(Frame2, "Option1", QStringLiteral("默认"), 210, 345, 720, 285);
-    Option5 = option(Frame2, "Option5", QStringLiteral("备选1"), 1155, 345, 795, 285);
-    Option2 = option(Frame2, "Option2", QStringLiteral("备选2"), 2145, 345, 810, 285);
-    Option1->setToolTip(QStringLiteral("默认发音引擎，通过电脑的声音输出播放，推荐使用。"));
-    Option5->setToolTip(QStringLiteral("备选发音引擎MMC，默认引擎不能正常发音时使用。"));
-    Option2->setToolTip(QStringLiteral("备选发音引擎，需要程序文件夹中的engine2.ini，默认引擎不能正常发音时使用。"));
+    engineGroup = frame("Frame2", QStringLiteral("选择发音引擎"), 150, 500, 3100, 795);
+    mediaPlayerButton = option(engineGroup, "Option1", QStringLiteral("默认"), 210, 345, 720, 285);
+    mciButton = option(engineGroup, "Option5", QStringLiteral("备选1"), 1155, 345, 795, 285);
+    secondEngineButton = option(engineGroup, "Option2", QStringLiteral("备选2"), 2145, 345, 810, 285);
+    mediaPlayerButton->setToolTip(QStringLiteral("默认发音引擎，通过电脑的声音输出播放，推荐使用。"));
+    mciButton->setToolTip(QStringLiteral("备选发音引擎MMC，默认引擎不能正常发音时使用。"));
+    secondEngineButton->setToolTip(QStringLiteral("备选发音引擎，需要程序文件夹中的engine2.ini，默认引擎不能正常发音时使用。"));
 
-    Frame4 = frame("Frame4", QStringLiteral("播放速度"), 150, 1380, 3100, 735);
-    Option6 = option(Frame4, "Option6", QStringLiteral("常速"), 225, 300, 840, 285);
-    Option7 = option(Frame4, "Option7", QStringLiteral("慢速"), 1305, 300, 930, 285);
-    for (QRadioButton *o : {Option6, Option7}) {
+    speedGroup = frame("Frame4", QStringLiteral("播放速度"), 150, 1380, 3100, 735);
+    normalSpeedButton = option(speedGroup, "Option6", QStringLiteral("常速"), 225, 300, 840, 285);
+    slowSpeedButton = option(speedGroup, "Option7", QStringLiteral("慢速"), 1305, 300, 930, 285);
+    for (QRadioButton *o : {normalSpeedButton, slowSpeedButton}) {
         o->setMouseTracking(true);
         o->installEventFilter(this);
     }
 
-    Frame1 = frame("Frame1", QStringLiteral("选择语音"), 150, 2200, 3100, 735);
-    Option3 = option(Frame1, "Option3", QStringLiteral("英音"), 225, 300, 855, 285);
-    Option4 = option(Frame1, "Option4", QStringLiteral("美音"), 1305, 300, 930, 285);
+    voiceGroup = frame("Frame1", QStringLiteral("选择语音"), 150, 2200, 3100, 735);
+    britishVoiceButton = option(voiceGroup, "Option3", QStringLiteral("英音"), 225, 300, 855, 285);
+    americanVoiceButton = option(voiceGroup, "Option4", QStringLiteral("美音"), 1305, 300, 930, 285);
 
-    Check2 = new QCheckBox(QStringLiteral("自动跳转下一课"), this);
-    Check2->setObjectName("Check2");
-    Check2->setFont(optionFont);
-    Check2->setGeometry(Twips(165), Twips(3020), Twips(3015), Twips(270));
-    Check1 = new QCheckBox(QStringLiteral("当前用户自动登录"), this);
-    Check1->setObjectName("Check1");
-    Check1->setFont(optionFont);
-    Check1->setGeometry(Twips(165), Twips(3320), Twips(3015), Twips(270));
+    autoNextLessonBox = new QCheckBox(QStringLiteral("自动跳转下一课"), this);
+    autoNextLessonBox->setObjectName("Check2");
+    autoNextLessonBox->setFont(optionFont);
+    autoNextLessonBox->setGeometry(Twips(165), Twips(3020), Twips(3015), Twips(270));
+    autoSignInBox = new QCheckBox(QStringLiteral("当前用户自动登录"), this);
+    autoSignInBox->setObjectName("Check1");
+    autoSignInBox->setFont(optionFont);
+    autoSignInBox->setGeometry(Twips(165), Twips(3320), Twips(3015), Twips(270));
 
     // The speed tip lies partly beyond the panel, so it belongs to the
     // window that holds the panel.
-    Picture4 = new QWidget(parent ? parent : this);
-    Picture4->setObjectName("Picture4");
+    speedTipPanel = new QWidget(parent ? parent : this);
+    speedTipPanel->setObjectName("Picture4");
     // Tall enough for the three lines of its text.
-    Picture4->resize(Twips(4125), Twips(900));
-    Picture4->setAutoFillBackground(true);
-    QPalette tipPalette = Picture4->palette();
+    speedTipPanel->resize(Twips(4125), Twips(900));
+    speedTipPanel->setAutoFillBackground(true);
+    QPalette tipPalette = speedTipPanel->palette();
     tipPalette.setColor(QPalette::Window, tipPalette.color(QPalette::ToolTipBase));
     tipPalette.setColor(QPalette::WindowText, tipPalette.color(QPalette::ToolTipText));
-    Picture4->setPalette(tipPalette);
-    Picture4->setMouseTracking(true);
-    Picture4->installEventFilter(this);
-    Picture4->hide();
-    Label20 = new QLabel(QStringLiteral("快捷键：学习界面中鼠标右键点击“朗读”按钮或页面空白处，在弹出的菜单中可以进行切换，听写时可直接按Alt键切换。"),
-                         Picture4);
-    Label20->setObjectName("Label20");
-    Label20->setFont(optionFont);
-    Label20->setWordWrap(true);
-    Label20->setGeometry(Twips(135), Twips(75), Twips(3795), Twips(780));
-    Label20->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label20->setMouseTracking(true);
-    Label20->installEventFilter(this);
+    speedTipPanel->setPalette(tipPalette);
+    speedTipPanel->setMouseTracking(true);
+    speedTipPanel->installEventFilter(this);
+    speedTipPanel->hide();
+    speedTipLabel = new QLabel(QStringLiteral("快捷键：学习界面中鼠标右键点击“朗读”按钮或页面空白处，在弹出的菜单中可以进行切换，听写时可直接按Alt键切换。"),
+                         speedTipPanel);
+    speedTipLabel->setObjectName("Label20");
+    speedTipLabel->setFont(optionFont);
+    speedTipLabel->setWordWrap(true);
+    speedTipLabel->setGeometry(Twips(135), Twips(75), Twips(3795), Twips(780));
+    speedTipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    speedTipLabel->setMouseTracking(true);
+    speedTipLabel->installEventFilter(this);
 
     setMouseTracking(true);
 
@@ -152,17 +152,17 @@ OptionsPanel::OptionsPanel(QWidget *parent) : QWidget(parent)
             if (!selectedByThisClick && b->isChecked()) act();
         });
     };
-    onChoose(Option1, [] { Playback::instance().ChooseMediaPlayer(); });
-    onChoose(Option2, [] { Playback::instance().ChooseSecondEngine(); });
-    onChoose(Option5, [] { Playback::instance().ChooseMci(); });
-    onChoose(Option3, [] { Playback::instance().ChooseVoice(true); });
-    onChoose(Option4, [] { Playback::instance().ChooseVoice(false); });
-    onSelect(Option6, [] { Playback::instance().SelectNormalSpeed(); });
-    onSelect(Option7, [] { Playback::instance().SelectSlowSpeed(); });
-    connect(Check2, &QCheckBox::toggled, this, [this](bool on) {
+    onChoose(mediaPlayerButton, [] { Playback::instance().ChooseMediaPlayer(); });
+    onChoose(secondEngineButton, [] { Playback::instance().ChooseSecondEngine(); });
+    onChoose(mciButton, [] { Playback::instance().ChooseMci(); });
+    onChoose(britishVoiceButton, [] { Playback::instance().ChooseVoice(true); });
+    onChoose(americanVoiceButton, [] { Playback::instance().ChooseVoice(false); });
+    onSelect(normalSpeedButton, [] { Playback::instance().SelectNormalSpeed(); });
+    onSelect(slowSpeedButton, [] { Playback::instance().SelectSlowSpeed(); });
+    connect(autoNextLessonBox, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing) Playback::instance().SetAutoNextLesson(on);
     });
-    connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
+    connect(autoSignInBox, &QCheckBox::toggled, this, [this](bool on) {
         if (onAutoLoginFlag) onAutoLoginFlag(on ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
@@ -172,19 +172,19 @@ void OptionsPanel::syncFromPlayback()
     const Playback &pb = Playback::instance();
     m_syncing = true;
     switch (pb.engine()) {
-    case Engine::MediaPlayer: Option1->setChecked(true); break;
-    case Engine::Second: Option2->setChecked(true); break;
-    case Engine::Mci: Option5->setChecked(true); break;
+    case Engine::MediaPlayer: mediaPlayerButton->setChecked(true); break;
+    case Engine::Second: secondEngineButton->setChecked(true); break;
+    case Engine::Mci: mciButton->setChecked(true); break;
     }
-    (pb.british() ? Option3 : Option4)->setChecked(true);
-    (pb.slow() ? Option7 : Option6)->setChecked(true);
-    Check2->setChecked(pb.autoNextLesson());
+    (pb.british() ? britishVoiceButton : americanVoiceButton)->setChecked(true);
+    (pb.slow() ? slowSpeedButton : normalSpeedButton)->setChecked(true);
+    autoNextLessonBox->setChecked(pb.autoNextLesson());
     m_syncing = false;
 }
 
 void OptionsPanel::setAutoLogin(bool on)
 {
-    Check1->setChecked(on);
+    autoSignInBox->setChecked(on);
 }
 
 void OptionsPanel::showPanel()
@@ -195,24 +195,24 @@ void OptionsPanel::showPanel()
 
 void OptionsPanel::showTip()
 {
-    Picture4->move(x() + Twips(120), y() + Twips(2000));
-    Picture4->show();
-    Picture4->raise();
+    speedTipPanel->move(x() + Twips(120), y() + Twips(2000));
+    speedTipPanel->show();
+    speedTipPanel->raise();
 }
 
 void OptionsPanel::hideTip()
 {
-    Picture4->hide();
+    speedTipPanel->hide();
 }
 
 void OptionsPanel::moveEvent(QMoveEvent *)
 {
-    if (Picture4->isVisible()) showTip();
+    if (speedTipPanel->isVisible()) showTip();
 }
 
 bool OptionsPanel::overSpeedOption(const QPoint &global) const
 {
-    for (const QWidget *o : {static_cast<QWidget *>(Option6), static_cast<QWidget *>(Option7)})
+    for (const QWidget *o : {static_cast<QWidget *>(normalSpeedButton), static_cast<QWidget *>(slowSpeedButton)})
         if (o->rect().contains(o->mapFromGlobal(global))) return true;
     return false;
 }
@@ -223,7 +223,7 @@ bool OptionsPanel::eventFilter(QObject *watched, QEvent *event)
         // A move the speed buttons leave unhandled goes on to their frame:
         // only a move that is not over them hides the tip.
         const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-        if (watched == Option6 || watched == Option7) showTip();
+        if (watched == normalSpeedButton || watched == slowSpeedButton) showTip();
         else if (!overSpeedOption(global)) hideTip();
     }
     return QWidget::eventFilter(watched, event);

@@ -35,21 +35,21 @@ public:
     // "选项" shows the panel, the close button hides it.
     void showPanel();
 
-    ImageButton *Command16 = nullptr;   // close
-    QGroupBox *Frame2 = nullptr;        // "选择发音引擎"
-    QRadioButton *Option1 = nullptr;    // "默认": media player
-    QRadioButton *Option5 = nullptr;    // "备选1": multimedia control
-    QRadioButton *Option2 = nullptr;    // "备选2": second engine
-    QGroupBox *Frame4 = nullptr;        // "播放速度"
-    QRadioButton *Option6 = nullptr;    // "常速"
-    QRadioButton *Option7 = nullptr;    // "慢速"
-    QGroupBox *Frame1 = nullptr;        // "选择语音"
-    QRadioButton *Option3 = nullptr;    // "英音"
-    QRadioButton *Option4 = nullptr;    // "美音"
-    QCheckBox *Check2 = nullptr;        // "自动跳转下一课"
-    QCheckBox *Check1 = nullptr;        // "当前用户自动登录"
-    QWidget *Picture4 = nullptr;        // speed tip (a sibling, over the panel)
-    QLabel *Label20 = nullptr;          // its text
+    ImageButton *closeButton = nullptr;   // close
+    QGroupBox *engineGroup = nullptr;        // "选择发音引擎"
+    QRadioButton *mediaPlayerButton = nullptr;    // "默认": media player
+    QRadioButton *mciButton = nullptr;    // "备选1": multimedia control
+    QRadioButton *secondEngineButton = nullptr;    // "备选2": second engine
+    QGroupBox *speedGroup = nullptr;        // "播放速度"
+    QRadioButton *normalSpeedButton = nullptr;    // "常速"
+    QRadioButton *slowSpeedButton = nullptr;    // "慢速"
+    QGroupBox *voiceGroup = nullptr;        // "选择语音"
+    QRadioButton *britishVoiceButton = nullptr;    // "英音"
+    QRadioButton *americanVoiceButton = nullptr;    // "美音"
+    QCheckBox *autoNextLessonBox = nullptr;        // "自动跳转下一课"
+    QCheckBox *autoSignInBox = nullptr;        // "当前用户自动登录"
+    QWidget *speedTipPanel = nullptr;        // speed tip (a sibling, over the panel)
+    QLabel *speedTipLabel = nullptr;          // its text
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -1,5 +1,5 @@
 #include "app/TerminationSignals.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/Program.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -42,7 +42,7 @@ void ExitOnTerminationSignals()
                 // The main window's exit closes the windows opened from it
                 // first, so a practice window still open hands its settings
                 // back, then writes everything.
-                if (Form6 *main = Forms::find<Form6>()) main->ExitMain();
+                if (MainWindow *main = Forms::find<MainWindow>()) main->exitProgram();
                 else core::EndProgram();
             },
             &g_signalPipe);

@@ -63,7 +63,7 @@ public:
     // Every setting, in the order of the file.
     static const std::array<Setting, Count> &all();
     // The setting an earlier design's holder name kept ("Label8(7)",
-    // "Form6.Label8(7)", "soption").
+    // "MainWindow.Label8(7)", "soption").
     static std::optional<Setting> byHolder(const QString &holder);
     // The "show at start" flag of a tips page (1 to 7).
     static std::optional<Setting> tipsAtStart(int page);

@@ -1,7 +1,7 @@
 #include "lookup/PopupLinks.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "ui/Form19.h"
+#include "ui/PhoneticChartWindow.h"
 #include <QUrl>
 
 namespace lookup {

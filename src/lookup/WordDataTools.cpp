@@ -1,5 +1,5 @@
 #include "lookup/WordDataTools.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "dictionary/DictSearch.h"
 #include "dictionary/WordSounds.h"
 #include "lessons/LessonText.h"
@@ -28,7 +28,7 @@ QPushButton *AddWordDataButton(QWidget *parent, const QString &name, const QRect
 
 void CheckWordData(WordPopup &popup, const QStringList &captions)
 {
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     if (!main) return;
     const QString notFound = QString::fromUtf16(NotFoundText);
     for (const QString &caption : captions) {
@@ -40,7 +40,7 @@ void CheckWordData(WordPopup &popup, const QStringList &captions)
         popup.editor->setPlainText(notFound);
         dictionary::WordLookupState state;
         state.LookupWord = caption;
-        if (dictionary::FindBaseWord(main->ciku, state) == dictionary::LookupOutcome::Found) {
+        if (dictionary::FindBaseWord(main->dictionary, state) == dictionary::LookupOutcome::Found) {
             popup.meaningLabel->setText(state.meaning());
             popup.editor->setPlainText(state.meaning());
             popup.phoneticLabel->setText(state.phonetic());

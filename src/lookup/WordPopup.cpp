@@ -1,5 +1,5 @@
 #include "lookup/WordPopup.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/Program.h"
 #include "dictionary/WordFormNote.h"
 #include "dictionary/WordSounds.h"
@@ -107,8 +107,8 @@ void TellLater(const QString &text, int icon)
 const dictionary::Dictionary &Ciku()
 {
     static const dictionary::Dictionary none;
-    Form6 *main = Forms::find<Form6>();
-    return main ? main->ciku : none;
+    MainWindow *main = Forms::find<MainWindow>();
+    return main ? main->dictionary : none;
 }
 
 // Width and height of a label's text in twips (the label sized to its text).
@@ -470,11 +470,11 @@ void WordPopup::SaveWordMeaning()
     const QString typed = MeaningFromEditor(editor->toPlainText(), &dollar);
     editor->hide();
     update();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     if (!main) return;
 
     const QString path = dictionary::DictionaryFilePath();
-    switch (SaveMeaning(main->ciku, path, m_entryPrefix, meaningLabel->text(), typed)) {
+    switch (SaveMeaning(main->dictionary, path, m_entryPrefix, meaningLabel->text(), typed)) {
     case SaveOutcome::Saved:
         meaningLabel->setText(typed);
         layOut();

@@ -21,8 +21,8 @@ ABLoop::State ABLoop::press(const Segment &sentence)
     case State::StartSet:
         m_state = State::Looping;
         m_end = pb.LessonPosition();
-        m_plays[0] = pb.PlayNum;
-        m_plays[1] = pb.rPlayNum;
+        m_plays[0] = pb.completedPlays;
+        m_plays[1] = pb.secondEngineCompletedPlays;
         // The sentence's play has ended by itself and its pause is under
         // way: the stretch is set after the sentence was heard.
         m_endInPause = !pb.segmentSounding() && m_repeat->repeatPending();
@@ -47,8 +47,8 @@ ABLoop::State ABLoop::press(const Segment &sentence)
         m_repeat->cancelPendingRepeat();
         pb.restoreSegment(sentence);
         // The passes of the stretch are no plays of the sentence.
-        pb.PlayNum = m_plays[0];
-        pb.rPlayNum = m_plays[1];
+        pb.completedPlays = m_plays[0];
+        pb.secondEngineCompletedPlays = m_plays[1];
         if (m_endInPause) {
             // The end point was taken in the pause after the sentence: it
             // has been heard, and its pause starts now, after which it

@@ -55,9 +55,9 @@ public:
     explicit LessonEngine(Playback &pb) : pb(pb) {}
     virtual ~LessonEngine() = default;
     // The segment's bounds and the completed plays on this engine.
-    virtual Segment bounds() const { return {pb.kv1, pb.kv2}; }
-    virtual void setBounds(const Segment &s) { pb.kv1 = s.start; pb.kv2 = s.end; }
-    virtual int &plays() { return pb.PlayNum; }
+    virtual Segment bounds() const { return {pb.segmentStart, pb.segmentEnd}; }
+    virtual void setBounds(const Segment &s) { pb.segmentStart = s.start; pb.segmentEnd = s.end; }
+    virtual int &plays() { return pb.completedPlays; }
     // One play of the segment from its start, its end watch armed.
     virtual void play() = 0;
     virtual void stop() = 0;
@@ -77,19 +77,19 @@ public:
     {
         MediaPlayerHost *wmp = pb.loadMediaPlayerHost();
         if (wmp) wmp->pause();
-        pb.m_timer1->setEnabled(false);
+        pb.m_mediaPlayerWatch->setEnabled(false);
         if (wmp) {
-            pb.armSeek(wmp->currentPosition(), pb.kv1);
-            wmp->setCurrentPosition(pb.kv1);
-            wmp->stopAfter(pb.kv2);
+            pb.armSeek(wmp->currentPosition(), pb.segmentStart);
+            wmp->setCurrentPosition(pb.segmentStart);
+            wmp->stopAfter(pb.segmentEnd);
             wmp->play();
         }
-        pb.m_timer1->setEnabled(true);
+        pb.m_mediaPlayerWatch->setEnabled(true);
     }
     void stop() override
     {
-        if (pb.m_wmp) pb.m_wmp->pause();
-        pb.m_timer1->setEnabled(false);
+        if (pb.m_mediaPlayerHost) pb.m_mediaPlayerHost->pause();
+        pb.m_mediaPlayerWatch->setEnabled(false);
     }
     double position() override
     {
@@ -100,8 +100,8 @@ public:
     {
         if (MediaPlayerHost *wmp = pb.loadMediaPlayerHost()) wmp->playSecond(path);
     }
-    void open() override { pb.opensound(); }
-    bool ready() const override { return pb.m_wmp && pb.m_wmp->isOpen(); }
+    void open() override { pb.startMediaPlayer(); }
+    bool ready() const override { return pb.m_mediaPlayerHost && pb.m_mediaPlayerHost->isOpen(); }
 };
 
 class Playback::MciEngine final : public LessonEngine {
@@ -111,65 +111,65 @@ public:
     {
         MciHost &mci = pb.m_mci->host;
         mci.command(QStringLiteral("stop"));
-        pb.m_timer7->setEnabled(false);
-        pb.armSeek(mci.positionMs() / 1000.0, wholeMs(pb.kv1) / 1000.0);
-        mci.setFrom(wholeMs(pb.kv1));
-        mci.stopAfter(pb.kv2);
+        pb.m_mciWatch->setEnabled(false);
+        pb.armSeek(mci.positionMs() / 1000.0, wholeMs(pb.segmentStart) / 1000.0);
+        mci.setFrom(wholeMs(pb.segmentStart));
+        mci.stopAfter(pb.segmentEnd);
         mci.command(QStringLiteral("play"));
-        pb.m_timer7->setEnabled(true);
+        pb.m_mciWatch->setEnabled(true);
     }
     void stop() override
     {
         pb.m_mci->host.command(QStringLiteral("stop"));
-        pb.m_timer7->setEnabled(false);
+        pb.m_mciWatch->setEnabled(false);
     }
     double position() override { return pb.m_mci->host.positionMs() / 1000.0; }
     void playFile(const QString &path) override { pb.m_mci->host.playSecond(path); }
-    void open() override { pb.openmmc(); }
+    void open() override { pb.startMci(); }
     bool ready() const override { return pb.m_mci->host.isOpen(); }
 };
 
 class Playback::SecondEngine final : public LessonEngine {
 public:
     using LessonEngine::LessonEngine;
-    Segment bounds() const override { return {pb.rv1, pb.rv2}; }
-    void setBounds(const Segment &s) override { pb.rv1 = s.start; pb.rv2 = s.end; }
-    int &plays() override { return pb.rPlayNum; }
+    Segment bounds() const override { return {pb.secondEngineSegmentStart, pb.secondEngineSegmentEnd}; }
+    void setBounds(const Segment &s) override { pb.secondEngineSegmentStart = s.start; pb.secondEngineSegmentEnd = s.end; }
+    int &plays() override { return pb.secondEngineCompletedPlays; }
     void play() override
     {
-        if (!pb.m_real) pb.startSecondEngine();
-        if (!pb.m_real) return;
+        if (!pb.m_secondEngineHost) pb.startSecondEngine();
+        if (!pb.m_secondEngineHost) return;
         pb.m_secondWatch->setEnabled(false);
-        pb.armSeek(pb.m_real->positionMs() / 1000.0, wholeMs(pb.rv1) / 1000.0);
+        pb.armSeek(pb.m_secondEngineHost->positionMs() / 1000.0, wholeMs(pb.secondEngineSegmentStart) / 1000.0);
         // The place first, then the play: a stream started at the old place
         // and moved at once would have sent the device a buffer of the
         // wrong sound already.
-        pb.m_real->setPositionMs(wholeMs(pb.rv1));
-        pb.m_real->stopAfter(pb.rv2);
-        pb.m_real->play();
+        pb.m_secondEngineHost->setPositionMs(wholeMs(pb.secondEngineSegmentStart));
+        pb.m_secondEngineHost->stopAfter(pb.secondEngineSegmentEnd);
+        pb.m_secondEngineHost->play();
         pb.m_secondWatch->setEnabled(true);
     }
     void stop() override
     {
-        if (pb.m_real) pb.m_real->stop();
+        if (pb.m_secondEngineHost) pb.m_secondEngineHost->stop();
         pb.m_secondWatch->setEnabled(false);
     }
     double position() override
     {
-        if (!pb.m_real) pb.startSecondEngine();
-        return pb.m_real ? pb.m_real->positionMs() / 1000.0 : 0;
+        if (!pb.m_secondEngineHost) pb.startSecondEngine();
+        return pb.m_secondEngineHost ? pb.m_secondEngineHost->positionMs() / 1000.0 : 0;
     }
     void playFile(const QString &path) override
     {
-        if (!pb.m_real) pb.startSecondEngine();
-        if (pb.m_real) pb.m_real->playSecond(path);
+        if (!pb.m_secondEngineHost) pb.startSecondEngine();
+        if (pb.m_secondEngineHost) pb.m_secondEngineHost->playSecond(path);
     }
     void open() override
     {
         pb.unloadSecondEngineHost();
         pb.startSecondEngine();
     }
-    bool ready() const override { return pb.m_real && pb.m_real->isOpen(); }
+    bool ready() const override { return pb.m_secondEngineHost && pb.m_secondEngineHost->isOpen(); }
 };
 
 Playback::LessonEngine &Playback::current() const
@@ -207,12 +207,12 @@ Playback::Playback() : m_mci(std::make_unique<Mci>())
     m_engines[1] = std::make_unique<SecondEngine>(*this);
     m_engines[2] = std::make_unique<MciEngine>(*this);
     setObjectName(QStringLiteral("Playback"));
-    m_timer1 = new VbTimer(this, QStringLiteral("Timer1"));
-    m_timer1->setInterval(10);
-    m_timer1->onTimer = [this] { mediaPlayerEndWatch(); };
-    m_timer7 = new VbTimer(this, QStringLiteral("Timer7"));
-    m_timer7->setInterval(10);
-    m_timer7->onTimer = [this] { mciEndWatch(); };
+    m_mediaPlayerWatch = new VbTimer(this, QStringLiteral("Timer1"));
+    m_mediaPlayerWatch->setInterval(10);
+    m_mediaPlayerWatch->onTimer = [this] { mediaPlayerEndWatch(); };
+    m_mciWatch = new VbTimer(this, QStringLiteral("Timer7"));
+    m_mciWatch->setInterval(10);
+    m_mciWatch->onTimer = [this] { mciEndWatch(); };
     m_secondWatch = new VbTimer(this, QStringLiteral("SecondEngineWatch"));
     m_secondWatch->setInterval(10);
     m_secondWatch->onTimer = [this] { secondEngineEndWatch(); };
@@ -260,12 +260,12 @@ void Playback::SetSentenceBounds(const QString &sentenceRecord)
 
 void Playback::SetBounds(double start, double end)
 {
-    PlayNum = 0;
-    rPlayNum = 0;
-    rv1 = start;
-    rv2 = end;
-    kv1 = start;
-    kv2 = end;
+    completedPlays = 0;
+    secondEngineCompletedPlays = 0;
+    secondEngineSegmentStart = start;
+    secondEngineSegmentEnd = end;
+    segmentStart = start;
+    segmentEnd = end;
 }
 
 void Playback::PlaySegment()
@@ -285,7 +285,7 @@ void Playback::PlayFrom(double seconds)
 
 bool Playback::segmentSounding() const
 {
-    const VbTimer *watch = m_engine == Engine::MediaPlayer ? m_timer1 : m_engine == Engine::Mci ? m_timer7 : m_secondWatch;
+    const VbTimer *watch = m_engine == Engine::MediaPlayer ? m_mediaPlayerWatch : m_engine == Engine::Mci ? m_mciWatch : m_secondWatch;
     return watch && watch->enabled();
 }
 
@@ -339,14 +339,14 @@ Segment Playback::segment() const
 void Playback::setSegment(const Segment &s)
 {
     SetBounds(s.start, s.end);
-    PlayNum = 0;
-    rPlayNum = 0;
+    completedPlays = 0;
+    secondEngineCompletedPlays = 0;
 }
 
 void Playback::restoreSegment(const Segment &s)
 {
-    kv1 = rv1 = s.start;
-    kv2 = rv2 = s.end;
+    segmentStart = secondEngineSegmentStart = s.start;
+    segmentEnd = secondEngineSegmentEnd = s.end;
 }
 
 void Playback::setSegmentStart(double seconds)
@@ -375,46 +375,46 @@ void Playback::mediaPlayerEndWatch()
     MediaPlayerHost *wmp = loadMediaPlayerHost();
     if (!wmp) return;
     // The end may have moved while playing (A-B, back to the sentence).
-    wmp->stopAfter(kv2);
+    wmp->stopAfter(segmentEnd);
     const double position = wmp->currentPosition();
     const bool ended = wmp->finished();
     if (!ended && !seekLanded(position)) return;
-    if (position > kv2 || ended) {
+    if (position > segmentEnd || ended) {
         emit segmentEnded();
         wmp->pause();
-        m_timer1->setEnabled(false);
+        m_mediaPlayerWatch->setEnabled(false);
         NotifySoundOwner();
-        PlayNum += 1;
+        completedPlays += 1;
     }
 }
 
 void Playback::mciEndWatch()
 {
-    m_mci->host.stopAfter(kv2);
+    m_mci->host.stopAfter(segmentEnd);
     const long position = m_mci->host.positionMs();
     const bool ended = m_mci->host.finished();
     if (!ended && !seekLanded(position / 1000.0)) return;
-    if (double(position) > kv2 * 1000.0 || ended) {
+    if (double(position) > segmentEnd * 1000.0 || ended) {
         emit segmentEnded();
         m_mci->host.command(QStringLiteral("stop"));
-        m_timer7->setEnabled(false);
+        m_mciWatch->setEnabled(false);
         NotifySoundOwner();
-        PlayNum += 1;
+        completedPlays += 1;
     }
 }
 
 void Playback::secondEngineEndWatch()
 {
-    if (!m_real) return;
-    m_real->stopAfter(rv2);
-    const long position = m_real->positionMs();
-    const bool ended = m_real->finished();
+    if (!m_secondEngineHost) return;
+    m_secondEngineHost->stopAfter(secondEngineSegmentEnd);
+    const long position = m_secondEngineHost->positionMs();
+    const bool ended = m_secondEngineHost->finished();
     if (!ended && !seekLanded(position / 1000.0)) return;
-    if (double(position) > rv2 * 1000.0 || ended) {
+    if (double(position) > secondEngineSegmentEnd * 1000.0 || ended) {
         emit segmentEnded();
-        m_real->stop();
+        m_secondEngineHost->stop();
         m_secondWatch->setEnabled(false);
-        rPlayNum += 1;
+        secondEngineCompletedPlays += 1;
         NotifySoundOwner();
     }
 }
@@ -422,7 +422,7 @@ void Playback::secondEngineEndWatch()
 void Playback::NotifySoundOwner()
 {
     for (int code : kOwnerOrder) {
-        if (SoundIndex != code) continue;
+        if (soundOwner != code) continue;
         for (const Owner &owner : std::as_const(m_owners)) {
             if (owner.code != code || !owner.timer) continue;
             if (owner.interval) owner.timer->setInterval(RepeatInterval(owner.interval()));
@@ -433,7 +433,7 @@ void Playback::NotifySoundOwner()
 
 // ---- Lesson sound ---------------------------------------------------------------
 
-void Playback::bwt()
+void Playback::updateAmericanPath()
 {
     const int book = currentBook ? currentBook() : 0;
     const int lesson = currentLesson ? currentLesson() : 0;
@@ -452,40 +452,40 @@ QString Playback::LessonSoundFile() const
 
 MediaPlayerHost *Playback::loadMediaPlayerHost()
 {
-    if (!m_wmp) m_wmp = MediaPlayerHost::load();
-    WmpEnable = m_wmp ? 1 : 0;
-    return m_wmp.get();
+    if (!m_mediaPlayerHost) m_mediaPlayerHost = MediaPlayerHost::load();
+    mediaPlayerLoaded = m_mediaPlayerHost ? 1 : 0;
+    return m_mediaPlayerHost.get();
 }
 
 void Playback::unloadMediaPlayerHost()
 {
     // The watch would load the host again on its next tick.
-    m_timer1->setEnabled(false);
-    m_wmp.reset();
+    m_mediaPlayerWatch->setEnabled(false);
+    m_mediaPlayerHost.reset();
 }
 
 void Playback::unloadSecondEngineHost()
 {
     m_secondWatch->setEnabled(false);
-    m_real.reset();
+    m_secondEngineHost.reset();
 }
 
 void Playback::setMediaPlayerRate(double rate)
 {
     // Only the media player has a rate; a host that isn't needed isn't
     // loaded for it (opensound applies the speed when it is).
-    if (!m_wmp && m_engine != Engine::MediaPlayer) return;
+    if (!m_mediaPlayerHost && m_engine != Engine::MediaPlayer) return;
     if (MediaPlayerHost *wmp = loadMediaPlayerHost()) wmp->setRate(rate);
 }
 
-void Playback::opensound()
+void Playback::startMediaPlayer()
 {
     MediaPlayerHost *wmp = loadMediaPlayerHost();
     if (!wmp) return;
     if (m_british) wmp->setAutoStart(false);
     wmp->setVolume(100);
     if (m_engine != Engine::MediaPlayer) return;
-    if (!m_british) bwt();
+    if (!m_british) updateAmericanPath();
     wmp->setAutoStart(false);
     wmp->setUrl(LessonSoundFile());
     wmp->setRate(m_slow ? 0.5 : 1.0);
@@ -493,29 +493,29 @@ void Playback::opensound()
 
 void Playback::mciClose()
 {
-    m_timer7->setEnabled(false);
+    m_mciWatch->setEnabled(false);
     m_mci->host.command(QStringLiteral("close"));
 }
 
-void Playback::openmmc()
+void Playback::startMci()
 {
     mciClose();
     if (m_engine != Engine::Mci) return;
-    if (!m_british) bwt();
+    if (!m_british) updateAmericanPath();
     m_mci->host.setFileName(LessonSoundFile());
     m_mci->host.command(QStringLiteral("open"));
 }
 
 void Playback::startSecondEngine()
 {
-    if (m_real) return;
-    m_real = std::make_unique<SecondEngineHost>();
-    m_real->onPosition = [this] { secondEngineEndWatch(); };
-    if (!m_british) bwt();
-    m_real->setSource(LessonSoundFile());
-    m_real->setVolume(100);
-    m_real->play();
-    m_real->stop();
+    if (m_secondEngineHost) return;
+    m_secondEngineHost = std::make_unique<SecondEngineHost>();
+    m_secondEngineHost->onPosition = [this] { secondEngineEndWatch(); };
+    if (!m_british) updateAmericanPath();
+    m_secondEngineHost->setSource(LessonSoundFile());
+    m_secondEngineHost->setVolume(100);
+    m_secondEngineHost->play();
+    m_secondEngineHost->stop();
 }
 
 void Playback::OpenLessonSound()
@@ -545,13 +545,13 @@ void Playback::StartEngine()
         unloadSecondEngineHost();
         startSecondEngine();
     } else if (m_engine == Engine::Mci) {
-        openmmc();
+        startMci();
     } else {
-        WmpEnable = 0;
-        opensound();
-        if (WmpEnable == 0) {
+        mediaPlayerLoaded = 0;
+        startMediaPlayer();
+        if (mediaPlayerLoaded == 0) {
             m_engine = Engine::Mci;
-            openmmc();
+            startMci();
             setSetting(Setting::SoundEngine, QStringLiteral("3"));
         }
     }
@@ -588,7 +588,7 @@ QString Playback::SecondEnginePage()
 void Playback::ChooseMediaPlayer()
 {
     loadMediaPlayerHost();
-    if (WmpEnable == 0) {
+    if (mediaPlayerLoaded == 0) {
         platform::MsgBox(QStringLiteral("默认发音引擎通过电脑的声音输出播放，现在无法打开声音输出，暂时不能使用。请检查声卡或耳机是否接好、声音是否被静音、系统的声音服务是否在运行；点击“确定”后可以查看详细的检查方法，完成后再点击“默认”发音引擎。"),
                          platform::vbOKOnly | platform::vbInformation, QStringLiteral("提示"));
         platform::ShellOpen(platform::AppPath(MediaPlayerHelpPage()));
@@ -599,7 +599,7 @@ void Playback::ChooseMediaPlayer()
     unloadSecondEngineHost();
     mciClose();
     m_engine = Engine::MediaPlayer;
-    opensound();
+    startMediaPlayer();
     setSetting(Setting::SoundEngine, QStringLiteral("1"));
     emit optionsChanged();
 }
@@ -629,7 +629,7 @@ void Playback::ChooseMci()
     unloadSecondEngineHost();
     unloadMediaPlayerHost();
     m_engine = Engine::Mci;
-    openmmc();
+    startMci();
     setSetting(Setting::SoundEngine, QStringLiteral("3"));
     SelectNormalSpeed();
     setSetting(Setting::SoundSpeed, QStringLiteral("1"));

@@ -26,7 +26,7 @@ struct Segment {
     double end = 0;
 };
 
-// Codes of the windows that own the lesson sound (Form6::SoundIndex).
+// Codes of the windows that own the lesson sound (MainWindow::SoundIndex).
 enum SoundOwnerCode {
     SentenceOwner = 1,     // Form1.Timer1
     NewWordOwner = 2,      // Form12.Timer2
@@ -72,11 +72,11 @@ public:
 
     // Segment state, shared by every window (the main window's kv1, kv2,
     // rv1, rv2, PlayNum, rPlayNum): seconds, and completed plays.
-    double kv1 = 0, kv2 = 0, rv1 = 0, rv2 = 0;
-    int PlayNum = 0, rPlayNum = 0;
+    double segmentStart = 0, segmentEnd = 0, secondEngineSegmentStart = 0, secondEngineSegmentEnd = 0;
+    int completedPlays = 0, secondEngineCompletedPlays = 0;
     // SoundOwnerCode of the window that owns the sound (set by the
     // launchers and the next-lesson steps).
-    int SoundIndex = 0;
+    int soundOwner = 0;
     // Completed plays counted by the engine in use (rPlayNum on 备选2).
     int playCount() const;
 
@@ -142,17 +142,17 @@ public:
 
     // Folder and name prefix of the American recording (bwt).
     QString AmericanPath;
-    void bwt();
+    void updateAmericanPath();
     // Real path of the current lesson's recording in the selected voice.
     QString LessonSoundFile() const;
 
     // 1 once the media player's host has loaded (its sound output opened).
-    int WmpEnable = 0;
+    int mediaPlayerLoaded = 0;
 
     // Start of the media-player engine on the lesson sound.
-    void opensound();
+    void startMediaPlayer();
     // Start of the multimedia-control engine on the lesson sound.
-    void openmmc();
+    void startMci();
     // Start of the second engine: (re)loads its host on the lesson sound.
     void startSecondEngine();
     // Reopens the lesson sound on the selected engine (new lesson or voice).
@@ -192,13 +192,13 @@ public:
     static QString SecondEnginePage();
 
     // Lesson players, for tests and the benchmark.
-    MediaPlayerHost *mediaPlayerHost() const { return m_wmp.get(); }
-    SecondEngineHost *secondEngineHost() const { return m_real.get(); }
+    MediaPlayerHost *mediaPlayerHost() const { return m_mediaPlayerHost.get(); }
+    SecondEngineHost *secondEngineHost() const { return m_secondEngineHost.get(); }
     bool lessonSoundReady() const;
-    // The end watches (Form6.Timer1 for the media player, Form6.Timer7 for
+    // The end watches (MainWindow.Timer1 for the media player, MainWindow.Timer7 for
     // the multimedia control, and the second engine's), ticked by tests.
-    VbTimer *mediaPlayerWatch() const { return m_timer1; }
-    VbTimer *mciWatch() const { return m_timer7; }
+    VbTimer *mediaPlayerWatch() const { return m_mediaPlayerWatch; }
+    VbTimer *mciWatch() const { return m_mciWatch; }
     VbTimer *secondEngineWatch() const { return m_secondWatch; }
 
 signals:
@@ -240,12 +240,12 @@ private:
     bool m_autoNext = true;
 
     SettingsStore *m_settings = nullptr;
-    std::unique_ptr<MediaPlayerHost> m_wmp;
-    std::unique_ptr<SecondEngineHost> m_real;
+    std::unique_ptr<MediaPlayerHost> m_mediaPlayerHost;
+    std::unique_ptr<SecondEngineHost> m_secondEngineHost;
     struct Mci;
     std::unique_ptr<Mci> m_mci;
-    VbTimer *m_timer1 = nullptr;
-    VbTimer *m_timer7 = nullptr;
+    VbTimer *m_mediaPlayerWatch = nullptr;
+    VbTimer *m_mciWatch = nullptr;
     // The second engine's position event comes only about every 100 ms of
     // sound: alone it would let up to that much of the next sentence in.
     // This 10 ms watch, as the other engines have, looks in between.

@@ -32,23 +32,23 @@ TextViewport::TextViewport(QWidget *parent) : QWidget(parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    Image32 = new Area(this, QColor(0xf1, 0xed, 0xe4), QColor(0xe2, 0xdb, 0xcd));
-    Image32->setObjectName(QStringLiteral("Image32"));
-    Image14 = new Area(this);
-    Image14->setObjectName(QStringLiteral("Image14"));
-    Image33 = new Area(this, look::Accent().lighter(135), look::Accent());
-    Image33->setObjectName(QStringLiteral("Image33"));
-    Image33->installEventFilter(this);
-    Command32 = look::MakeButton(this, QStringLiteral("Command32"), QStringLiteral("▲"), QRect(0, 0, 16, 17),
+    scrollTrack = new Area(this, QColor(0xf1, 0xed, 0xe4), QColor(0xe2, 0xdb, 0xcd));
+    scrollTrack->setObjectName(QStringLiteral("Image32"));
+    scrollBarEnd = new Area(this);
+    scrollBarEnd->setObjectName(QStringLiteral("Image14"));
+    scrollThumb = new Area(this, look::Accent().lighter(135), look::Accent());
+    scrollThumb->setObjectName(QStringLiteral("Image33"));
+    scrollThumb->installEventFilter(this);
+    scrollUpButton = look::MakeButton(this, QStringLiteral("Command32"), QStringLiteral("▲"), QRect(0, 0, 16, 17),
                                  look::Face::Quiet, 6.5);
-    Command33 = look::MakeButton(this, QStringLiteral("Command33"), QStringLiteral("▼"), QRect(0, 0, 16, 17),
+    scrollDownButton = look::MakeButton(this, QStringLiteral("Command33"), QStringLiteral("▼"), QRect(0, 0, 16, 17),
                                  look::Face::Quiet, 6.5);
-    connect(Command32, &ImageButton::clicked, this, [this] {
+    connect(scrollUpButton, &ImageButton::clicked, this, [this] {
         ScrollTextUp();
         PlaceScrollThumb();
         emit scrollButtonClicked();
     });
-    connect(Command33, &ImageButton::clicked, this, [this] {
+    connect(scrollDownButton, &ImageButton::clicked, this, [this] {
         ScrollTextDown();
         PlaceScrollThumb();
         emit scrollButtonClicked();
@@ -103,19 +103,19 @@ void TextViewport::applyPanelTop()
 
 void TextViewport::applyThumbTop()
 {
-    Image33->move(Image33->x(), Twips(m_thumbTop));
+    scrollThumb->move(scrollThumb->x(), Twips(m_thumbTop));
 }
 
 void TextViewport::placeBar()
 {
     const double trackLeft = ToTwips(width()) - s(TrackWidth);
-    SetTwipsGeometry(Image32, trackLeft, s(15), s(TrackWidth), heightTwips() - s(30));
-    SetTwipsGeometry(Command32, trackLeft + s(15), 0, s(ButtonWidth), s(ButtonHeight));
-    SetTwipsGeometry(Command33, trackLeft + s(15), downTop(), s(ButtonWidth), s(ButtonHeight));
-    SetTwipsGeometry(Image33, trackLeft + s(15), m_thumbTop, s(ButtonWidth), s(ThumbHeight));
-    SetTwipsGeometry(Image14, trackLeft, heightTwips() - s(EndPieceHeight), s(TrackWidth), s(EndPieceHeight));
-    Image14->setVisible(Command33->isHidden());
-    Image14->lower();
+    SetTwipsGeometry(scrollTrack, trackLeft, s(15), s(TrackWidth), heightTwips() - s(30));
+    SetTwipsGeometry(scrollUpButton, trackLeft + s(15), 0, s(ButtonWidth), s(ButtonHeight));
+    SetTwipsGeometry(scrollDownButton, trackLeft + s(15), downTop(), s(ButtonWidth), s(ButtonHeight));
+    SetTwipsGeometry(scrollThumb, trackLeft + s(15), m_thumbTop, s(ButtonWidth), s(ThumbHeight));
+    SetTwipsGeometry(scrollBarEnd, trackLeft, heightTwips() - s(EndPieceHeight), s(TrackWidth), s(EndPieceHeight));
+    scrollBarEnd->setVisible(scrollDownButton->isHidden());
+    scrollBarEnd->lower();
     if (m_panel) m_panel->lower();
 }
 
@@ -127,15 +127,15 @@ void TextViewport::resizeEvent(QResizeEvent *e)
 
 void TextViewport::setBarShown(bool shown)
 {
-    for (QWidget *w : {static_cast<QWidget *>(Command32), static_cast<QWidget *>(Command33),
-                       static_cast<QWidget *>(Image32), static_cast<QWidget *>(Image33)})
+    for (QWidget *w : {static_cast<QWidget *>(scrollUpButton), static_cast<QWidget *>(scrollDownButton),
+                       static_cast<QWidget *>(scrollTrack), static_cast<QWidget *>(scrollThumb)})
         w->setVisible(shown);
-    Image14->setVisible(!shown);
+    scrollBarEnd->setVisible(!shown);
 }
 
 bool TextViewport::thumbShown() const
 {
-    return !Image33->isHidden();
+    return !scrollThumb->isHidden();
 }
 
 void TextViewport::ScrollTextUp()
@@ -197,7 +197,7 @@ void TextViewport::dragThumb(double y)
 
 bool TextViewport::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Image33) {
+    if (watched == scrollThumb) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_grabY = ToTwips(int(static_cast<QMouseEvent *>(event)->position().y()));
             return true;

@@ -50,11 +50,11 @@ public:
     void scrollToShow(double top);
 
     // The bar's controls, named as the windows name them.
-    ImageButton *Command32 = nullptr;  // up
-    ImageButton *Command33 = nullptr;  // down
-    Area *Image32 = nullptr;           // track
-    Area *Image33 = nullptr;           // thumb
-    Area *Image14 = nullptr;           // end piece while the down button is hidden
+    ImageButton *scrollUpButton = nullptr;  // up
+    ImageButton *scrollDownButton = nullptr;  // down
+    Area *scrollTrack = nullptr;           // track
+    Area *scrollThumb = nullptr;           // thumb
+    Area *scrollBarEnd = nullptr;           // end piece while the down button is hidden
 
 signals:
     // An up or down button was clicked.

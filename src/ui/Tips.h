@@ -3,7 +3,7 @@
 class QWidget;
 class SettingsStore;
 
-// The usage-tips window (Form10) as the practice windows, their launchers and
+// The usage-tips window (TipsWindow) as the practice windows, their launchers and
 // their "使用要点" items open it.
 namespace ui {
 

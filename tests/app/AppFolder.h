@@ -3,7 +3,7 @@
 #include "support/ProgramSession.h"
 #include <QString>
 
-class Form6;
+class MainWindow;
 
 // Program folders for the sign-in, start-up and shutdown tests.
 namespace appfolder {
@@ -36,7 +36,7 @@ void SetKey(TempProgramFolder &folder, const QString &user, const QString &secti
 
 // Loads the sign-in window and, unless it signed in by itself, signs `user`
 // in; returns the main window (nullptr when the sign-in failed).
-Form6 *StartMain(const QString &user = QStringLiteral("默认用户"), const QString &password = QString());
+MainWindow *StartMain(const QString &user = QStringLiteral("默认用户"), const QString &password = QString());
 
 // Value of a key of a real INI file, read the way the program reads it.
 QString Ini(const QString &path, const QString &section, const QString &key);

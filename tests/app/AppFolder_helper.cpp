@@ -1,6 +1,6 @@
 #include "AppFolder.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "core/Program.h"
 #include "core/UserStore.h"
 #include "platform/Dialogs.h"
@@ -59,7 +59,7 @@ void SetKey(TempProgramFolder &folder, const QString &user, const QString &secti
     testsupport::SetUserKey(folder, user, section, key, value);
 }
 
-Form6 *StartMain(const QString &user, const QString &password)
+MainWindow *StartMain(const QString &user, const QString &password)
 {
     return testsupport::SignIn(user, password);
 }

@@ -1,7 +1,7 @@
 #include "AppFolder.h"
 #include "TestSupport.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "app/Hub.h"
 #include "lessons/Courses.h"
 #include "platform/Dialogs.h"
@@ -51,19 +51,19 @@ void TstMainWindow::startsOnTheStoredLesson()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QVERIFY(main);
     QVERIFY(main->isVisible());
-    QVERIFY(!Forms::find<Form4>()->isVisible());
+    QVERIFY(!Forms::find<SignInWindow>()->isVisible());
     QCOMPARE(main->CurrentBook, 2);
     QCOMPARE(main->CurrentLesson, 15);
-    QCOMPARE(main->kewen, appfolder::LessonText(2, 15));
-    QCOMPARE(main->Label5->text(), QStringLiteral("2"));
-    QCOMPARE(main->Label2->text(), QStringLiteral("其他"));
-    QCOMPARE(main->Label1->text(), QStringLiteral("Lesson 15 A day at the market"));
-    QCOMPARE(main->pim, 2);
-    QCOMPARE(main->wws, QStringLiteral("$good morning$thank you$"));
-    QVERIFY(main->ciku.FindEntry(QStringLiteral("morning"), dictionary::MatchMode::Exact) > 0);
+    QCOMPARE(main->lessonText, appfolder::LessonText(2, 15));
+    QCOMPARE(main->bookNumberLabel->text(), QStringLiteral("2"));
+    QCOMPARE(main->courseTitleLabel->text(), QStringLiteral("其他"));
+    QCOMPARE(main->lessonTitleLabel->text(), QStringLiteral("Lesson 15 A day at the market"));
+    QCOMPARE(main->translationDisplayMode, 2);
+    QCOMPARE(main->phraseList, QStringLiteral("$good morning$thank you$"));
+    QVERIFY(main->dictionary.FindEntry(QStringLiteral("morning"), dictionary::MatchMode::Exact) > 0);
     QCOMPARE(main->settings.value(Setting::SentenceChineseFontName), QStringLiteral("新宋体"));
     QCOMPARE(main->iniPath(), folder.file(QStringLiteral("\\user\\默认用户\\set.ini")));
     QVERIFY(DialogScript::messages().isEmpty());
@@ -89,8 +89,8 @@ void TstMainWindow::courseTitle()
     appfolder::Build(folder);
     appfolder::SetKey(folder, kUser, QStringLiteral("课程"), QStringLiteral("书本"), book);
     Session session;
-    Form6 *main = appfolder::StartMain();
-    QCOMPARE(main->Label2->text(), title);
+    MainWindow *main = appfolder::StartMain();
+    QCOMPARE(main->courseTitleLabel->text(), title);
     if (book == QLatin1String("7")) QVERIFY(title != QStringLiteral("其他") && !title.isEmpty());
 }
 
@@ -115,13 +115,13 @@ void TstMainWindow::autoSignInBox()
     o.flag = flag;
     appfolder::Build(folder, o);
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QVERIFY(main);
-    QCOMPARE(main->Picture2->Check1->isChecked(), ticked);
-    QCOMPARE(Forms::find<Form4>()->RichTextBox6, flagAfter);
+    QCOMPARE(main->optionsPanel->autoSignInBox->isChecked(), ticked);
+    QCOMPARE(Forms::find<SignInWindow>()->autoSignInFlag, flagAfter);
     // The learner's change reaches the flag.
-    main->Picture2->Check1->setChecked(!ticked);
-    QCOMPARE(Forms::find<Form4>()->RichTextBox6, ticked ? QStringLiteral("0") : QStringLiteral("1"));
+    main->optionsPanel->autoSignInBox->setChecked(!ticked);
+    QCOMPARE(Forms::find<SignInWindow>()->autoSignInFlag, ticked ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 void TstMainWindow::maximiseTicks_data()
@@ -171,8 +171,8 @@ void TstMainWindow::miniWindowFonts()
     appfolder::Build(folder);
     appfolder::SetKey(folder, kUser, QStringLiteral("小窗口"), QStringLiteral("英文字体"), size);
     Session session;
-    QList<Form6::MiniFonts> seen;
-    QObject::connect(&app::Hub::instance(), &app::Hub::miniFontsRead, [&](const Form6::MiniFonts &f) { seen << f; });
+    QList<MainWindow::MiniFonts> seen;
+    QObject::connect(&app::Hub::instance(), &app::Hub::miniFontsRead, [&](const MainWindow::MiniFonts &f) { seen << f; });
     QVERIFY(appfolder::StartMain());
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].fontSize, preset);
@@ -189,12 +189,12 @@ void TstMainWindow::missingFilesLeaveEmptyTexts()
     QFile::remove(folder.file(QStringLiteral("\\dkl.ocb")));
     QFile::remove(folder.file(QStringLiteral("\\user\\默认用户\\book\\2\\15.knt")));
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QVERIFY(main && main->isVisible());
-    QVERIFY(main->wws.isEmpty());
-    QVERIFY(main->ciku.text().isEmpty() || main->ciku.indexedEntryCount() == 0);
-    QVERIFY(main->kewen.isEmpty());
-    QCOMPARE(main->Label1->text(), QStringLiteral("Lesson 15 A day at the market"));
+    QVERIFY(main->phraseList.isEmpty());
+    QVERIFY(main->dictionary.text().isEmpty() || main->dictionary.indexedEntryCount() == 0);
+    QVERIFY(main->lessonText.isEmpty());
+    QCOMPARE(main->lessonTitleLabel->text(), QStringLiteral("Lesson 15 A day at the market"));
     QVERIFY(DialogScript::messages().isEmpty());
 }
 
@@ -221,12 +221,12 @@ void TstMainWindow::emptyOrOddNumbers()
     appfolder::SetKey(folder, kUser, QStringLiteral("课程"), QStringLiteral("书本"), book);
     appfolder::SetKey(folder, kUser, QStringLiteral("课程"), QStringLiteral("课文"), lesson);
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QVERIFY(main);
     QCOMPARE(main->CurrentBook, currentBook);
     QCOMPARE(main->CurrentLesson, currentLesson);
-    QCOMPARE(main->Label5->text(), QString::number(currentBook));
-    QCOMPARE(main->kewen.isEmpty(), !(currentBook == 2 && currentLesson == 15));
+    QCOMPARE(main->bookNumberLabel->text(), QString::number(currentBook));
+    QCOMPARE(main->lessonText.isEmpty(), !(currentBook == 2 && currentLesson == 15));
 }
 
 void TstMainWindow::engineStartRunsLast()
@@ -237,16 +237,16 @@ void TstMainWindow::engineStartRunsLast()
     int calls = 0;
     QString engineSeen, titleSeen;
     QObject::connect(&app::Hub::instance(), &app::Hub::engineStartDue, [&] {
-        Form6 &f = *Forms::find<Form6>();
+        MainWindow &f = *Forms::find<MainWindow>();
         ++calls;
         engineSeen = f.settings.value(Setting::SoundEngine);
-        titleSeen = f.Label2->text();
+        titleSeen = f.courseTitleLabel->text();
     });
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QCOMPARE(calls, 1);
     QCOMPARE(engineSeen, QStringLiteral("1"));    // the settings are in
     QVERIFY(titleSeen.isEmpty());                  // the course title comes after
-    QCOMPARE(main->Label2->text(), QStringLiteral("其他"));
+    QCOMPARE(main->courseTitleLabel->text(), QStringLiteral("其他"));
 }
 
 void TstMainWindow::maintenanceKeys()
@@ -255,7 +255,7 @@ void TstMainWindow::maintenanceKeys()
     appfolder::Build(folder);
     appfolder::SetKey(folder, kUser, QStringLiteral("课程"), QStringLiteral("书本"), QStringLiteral("3"));
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QVERIFY(main);
 
     QTest::keyClick(main, Qt::Key_Insert);
@@ -263,29 +263,29 @@ void TstMainWindow::maintenanceKeys()
     QCOMPARE(QDir::cleanPath(DialogScript::last().text), QDir::cleanPath(folder.file(QStringLiteral("\\sound\\3"))));
 
     // The window sees the key before the control that has the focus.
-    QTest::keyClick(main->Command5, Qt::Key_Home);
+    QTest::keyClick(main->fullTextButton, Qt::Key_Home);
     QCOMPARE(DialogScript::last().kind, QStringLiteral("shell"));
     QCOMPARE(QDir::cleanPath(DialogScript::last().text), QDir::cleanPath(folder.path()));
 
-    const QRect outside = main->Text1->geometry();
+    const QRect outside = main->programFolderBox->geometry();
     QVERIFY(!main->rect().contains(outside.topLeft()));
     QTest::keyClick(main, Qt::Key_Space);
     const QRect in(platform::Twips(2800), platform::Twips(7600), platform::Twips(8305), outside.height());
-    QCOMPARE(main->Text1->geometry(), in);
+    QCOMPARE(main->programFolderBox->geometry(), in);
     QVERIFY(main->rect().contains(in));
-    QCOMPARE(QDir::cleanPath(QDir::fromNativeSeparators(main->Text1->text())), QDir::cleanPath(folder.path()));
+    QCOMPARE(QDir::cleanPath(QDir::fromNativeSeparators(main->programFolderBox->text())), QDir::cleanPath(folder.path()));
     QTest::keyClick(main, Qt::Key_Space);
-    QCOMPARE(main->Text1->geometry(), in);
+    QCOMPARE(main->programFolderBox->geometry(), in);
     QCOMPARE(DialogScript::calls().size(), 2);
 
     // "更多" opens the home page that comes with the program.
-    QTest::mouseClick(main->Command6, Qt::LeftButton);
+    QTest::mouseClick(main->moreButton, Qt::LeftButton);
     QCOMPARE(DialogScript::last().kind, QStringLiteral("shell"));
     QCOMPARE(QDir::cleanPath(DialogScript::last().text), QDir::cleanPath(folder.file(QStringLiteral("\\home.htm"))));
     QVERIFY(DialogScript::messages().isEmpty());
     // A desktop that cannot open it: the learner is told which page.
     DialogScript::setShellOpenResult(false);
-    QTest::mouseClick(main->Command6, Qt::LeftButton);
+    QTest::mouseClick(main->moreButton, Qt::LeftButton);
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::last().text.contains(QDir::toNativeSeparators(folder.file(QStringLiteral("\\home.htm")))));
 }
@@ -313,39 +313,39 @@ void TstMainWindow::keysReachTheFocusedControl()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QVERIFY(main);
     main->show();
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    main->Command20_Click(); // the options panel, with its check boxes
-    QVERIFY(main->Picture2->isVisible());
-    main->Picture2->hide();
+    main->showOptionsPanel(); // the options panel, with its check boxes
+    QVERIFY(main->optionsPanel->isVisible());
+    main->optionsPanel->hide();
     QWidget *control = main;
     if (focus == QLatin1String("Check1")) {
-        main->Picture2->show();
-        control = main->Picture2->Check1;
+        main->optionsPanel->show();
+        control = main->optionsPanel->autoSignInBox;
     } else if (!focus.isEmpty()) {
         control = main->findChild<QWidget *>(focus);
     }
     QVERIFY(control);
     control->setFocus();
     QCOMPARE(QApplication::focusWidget(), control);
-    const bool checked = main->Picture2->Check1->isChecked();
+    const bool checked = main->optionsPanel->autoSignInBox->isChecked();
 
     QTest::keyClick(control, Qt::Key(key));
     // The window's own step.
     if (key == Qt::Key_Space) {
-        QVERIFY(main->rect().contains(main->Text1->geometry()));
+        QVERIFY(main->rect().contains(main->programFolderBox->geometry()));
         QVERIFY(DialogScript::calls().isEmpty());
     } else {
-        QVERIFY(!main->rect().contains(main->Text1->geometry()));
+        QVERIFY(!main->rect().contains(main->programFolderBox->geometry()));
         QCOMPARE(DialogScript::calls().size(), 1);
         QCOMPARE(DialogScript::last().kind, QStringLiteral("shell"));
     }
     // The control's own.
-    const bool acted = focus == QLatin1String("Check1") ? main->Picture2->Check1->isChecked() != checked
-                                                        : main->Picture2->isVisible();
+    const bool acted = focus == QLatin1String("Check1") ? main->optionsPanel->autoSignInBox->isChecked() != checked
+                                                        : main->optionsPanel->isVisible();
     QCOMPARE(acted, controlActs);
 }
 
@@ -354,27 +354,27 @@ void TstMainWindow::layout()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QVERIFY(main->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(main->size(), QSize(780, 555));
     struct Row { ImageButton *b; const char *caption; int top; };
-    const Row rows[] = {{main->Command3, "选课", 705},  {main->Command1, "句子", 1353},
-                        {main->Command12, "生词", 2001}, {main->Command5, "全文", 2649},
-                        {main->Command14, "互译", 3300}, {main->Command4, "填空", 4275},
-                        {main->Command13, "听写", 4920}, {main->Command8, "迷你", 5565},
-                        {main->Command20, "选项", 6225}, {main->Command6, "更多", 6870}};
+    const Row rows[] = {{main->chooseLessonButton, "选课", 705},  {main->sentenceButton, "句子", 1353},
+                        {main->newWordsButton, "生词", 2001}, {main->fullTextButton, "全文", 2649},
+                        {main->translationButton, "互译", 3300}, {main->fillInButton, "填空", 4275},
+                        {main->dictationButton, "听写", 4920}, {main->miniBarButton, "迷你", 5565},
+                        {main->optionsButton, "选项", 6225}, {main->moreButton, "更多", 6870}};
     for (const Row &r : rows) {
         QCOMPARE(r.b->caption(), QString::fromUtf8(r.caption));
         QCOMPARE(r.b->geometry(), QRect(17, platform::Twips(r.top), 91, 29));
         QVERIFY(r.b->isVisible());
     }
     // Title bar: close at the right end, minimise left of it.
-    QVERIFY(main->Command7[0]->isVisible() && main->Command7[1]->isVisible());
-    QVERIFY(main->Command7[0]->x() > main->Command7[1]->x());
-    QVERIFY(main->Command7[0]->geometry().right() < 780);
-    QVERIFY(main->Picture2->isHidden());
-    QTest::mouseClick(main->Command20, Qt::LeftButton);
-    QVERIFY(main->Picture2->isVisible());
+    QVERIFY(main->titleButtons[0]->isVisible() && main->titleButtons[1]->isVisible());
+    QVERIFY(main->titleButtons[0]->x() > main->titleButtons[1]->x());
+    QVERIFY(main->titleButtons[0]->geometry().right() < 780);
+    QVERIFY(main->optionsPanel->isHidden());
+    QTest::mouseClick(main->optionsButton, Qt::LeftButton);
+    QVERIFY(main->optionsPanel->isVisible());
 }
 
 QTEST_MAIN(TstMainWindow)

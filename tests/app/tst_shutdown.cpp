@@ -1,8 +1,8 @@
 #include "AppFolder.h"
 #include "TestSupport.h"
 #include "support/ProgramProcess.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "app/Hub.h"
 #include "core/SettingsStore.h"
 #include "platform/Dialogs.h"
@@ -52,13 +52,13 @@ QString missingKey(const QByteArray &ini)
 }
 
 // A run that changed the lesson text, a setting and the lesson title.
-Form6 *runWithChanges(TempProgramFolder &folder)
+MainWindow *runWithChanges(TempProgramFolder &folder)
 {
-    Form6 *main = appfolder::StartMain();
-    main->kewen.replace(QStringLiteral("Good morning☆"), QStringLiteral("Good☆ morning"));
+    MainWindow *main = appfolder::StartMain();
+    main->lessonText.replace(QStringLiteral("Good morning☆"), QStringLiteral("Good☆ morning"));
     main->settings.setValue(Setting::SentencePosition, QStringLiteral("2"));
     main->settings.setValue(Setting::SoundEngine, QStringLiteral("3"));
-    main->Label1->setText(QStringLiteral("Lesson 15 改过的标题"));
+    main->lessonTitleLabel->setText(QStringLiteral("Lesson 15 改过的标题"));
     Q_UNUSED(folder);
     return main;
 }
@@ -70,9 +70,9 @@ class WindowAbove : public VbForm {
 public:
     void formUnload(bool &) override
     {
-        if (Form6 *main = Forms::find<Form6>()) {
+        if (MainWindow *main = Forms::find<MainWindow>()) {
             main->settings.setValue(Setting::SentenceRepeatCount, QStringLiteral("9"));
-            main->kewen.replace(QStringLiteral("Tom☆."), QStringLiteral("Tom☆. "));
+            main->lessonText.replace(QStringLiteral("Tom☆."), QStringLiteral("Tom☆. "));
         }
     }
 };
@@ -211,15 +211,15 @@ void TstShutdown::closePaths()
         ++reviews;
         lessonAtReview = appfolder::Text(folder.file(kOpen));
     });
-    Form6 *main = runWithChanges(folder);
+    MainWindow *main = runWithChanges(folder);
     // The learner went on to book 3, lesson 7, as a lesson change leaves it.
     main->CurrentBook = 3;
     main->CurrentLesson = 7;
-    main->kewen = appfolder::LessonText(3, 7).replace(QStringLiteral("Tom."), QStringLiteral("Tom☆."));
-    main->Label1->setText(QStringLiteral("Lesson 7 改过的标题"));
-    const QString changed = QString(main->kewen).replace(QStringLiteral("Tom☆."), QStringLiteral("Tom☆. "));
+    main->lessonText = appfolder::LessonText(3, 7).replace(QStringLiteral("Tom."), QStringLiteral("Tom☆."));
+    main->lessonTitleLabel->setText(QStringLiteral("Lesson 7 改过的标题"));
+    const QString changed = QString(main->lessonText).replace(QStringLiteral("Tom☆."), QStringLiteral("Tom☆. "));
     const QByteArray leftLesson = folder.readBytes(kLesson);
-    main->Picture2->Check1->setChecked(true);
+    main->optionsPanel->autoSignInBox->setChecked(true);
     // A window above the main one is open: it goes first, and what its
     // unload step hands back is written with the rest.
     QVERIFY(Forms::Show<WindowAbove>());
@@ -231,12 +231,12 @@ void TstShutdown::closePaths()
     expected.setValue(Setting::CourseLesson, QStringLiteral("7"));
     expected.setValue(Setting::CourseTitle, QStringLiteral("Lesson 7 改过的标题"));
 
-    if (path == 0) QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    if (path == 0) QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
     else if (path == 1) main->close();
-    else main->ExitMain();
+    else main->exitProgram();
 
     QCOMPARE(session.ended(), 1);
-    QVERIFY(!Forms::isLoaded<Form6>());
+    QVERIFY(!Forms::isLoaded<MainWindow>());
     QCOMPARE(reviews, 1);
     // The review record comes before the lesson save, as at the close button.
     QCOMPARE(lessonAtReview, appfolder::LessonText(3, 7));
@@ -415,8 +415,8 @@ void TstShutdown::writesMissingKeysBack()
     // written back.
     folder.writeText936(kIni, QStringLiteral("[课程]\r\n书本=2\r\n课文=15\r\n名称=Title\r\n"));
     Session session;
-    Form6 *main = appfolder::StartMain();
-    main->ExitMain();
+    MainWindow *main = appfolder::StartMain();
+    main->exitProgram();
     QCOMPARE(missingKey(folder.readBytes(kIni)), QString());
     QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("名称")), QStringLiteral("Title"));
 }
@@ -426,16 +426,16 @@ void TstShutdown::saveAndLoadRoundTrip()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     // The template copy is plain text until its first save.
     QVERIFY(!folder.readBytes(kLesson).startsWith("{\\rtf"));
     const QString text = QStringLiteral("*Line with {braces} \\ and ☆ marks.#中文，“引号”#000#注释#1#2#3#4*");
-    main->kewen = text;
+    main->lessonText = text;
     QVERIFY(main->SaveLesson());
     QVERIFY(folder.readBytes(kLesson).startsWith("{\\rtf"));
     QString loaded = platform::LoadTextFile(main->LessonFile());
-    main->kewen = loaded;
-    QCOMPARE(main->kewen, text);
+    main->lessonText = loaded;
+    QCOMPARE(main->lessonText, text);
     QCOMPARE(main->LessonFile(), folder.file(kLesson));
     QCOMPARE(main->LessonFile(1, 3), folder.file(QStringLiteral("\\user\\默认用户\\book\\1\\3.knt")));
 }
@@ -463,9 +463,9 @@ void TstShutdown::lessonTextWrittenAsHeld()
     appfolder::Build(folder);
     folder.writeText936(kLesson, file);
     Session session;
-    Form6 *main = appfolder::StartMain();
-    QCOMPARE(main->kewen, file);
-    main->kewen = kewen;
+    MainWindow *main = appfolder::StartMain();
+    QCOMPARE(main->lessonText, file);
+    main->lessonText = kewen;
     // Whatever stands around the records, the text is written and read back
     // as it was held: nothing of the learner's work is dropped.
     QVERIFY(main->SaveLesson());
@@ -474,10 +474,10 @@ void TstShutdown::lessonTextWrittenAsHeld()
 
     // The same at the exit, after the file was put back.
     folder.writeText936(kLesson, file);
-    main->kewen = file;
+    main->lessonText = file;
     QVERIFY(main->SaveLesson());
-    main->kewen = kewen;
-    main->ExitMain();
+    main->lessonText = kewen;
+    main->exitProgram();
     QCOMPARE(appfolder::Text(folder.file(kLesson)), kewen);
     QVERIFY(DialogScript::messages().isEmpty());
 }
@@ -487,17 +487,17 @@ void TstShutdown::emptyLessonReplacesNothing()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     const QByteArray before = folder.readBytes(kLesson);
     // A lesson file missing at the start leaves kewen empty: nothing to save,
     // and nothing is replaced.
-    main->kewen.clear();
+    main->lessonText.clear();
     QVERIFY(main->SaveLesson());
     QCOMPARE(folder.readBytes(kLesson), before);
 
     // The same at the exit; a lesson that did not exist is not created.
     QFile::remove(folder.file(kLesson));
-    main->ExitMain();
+    main->exitProgram();
     QVERIFY(!QFileInfo::exists(folder.file(kLesson)));
     QCOMPARE(ini(folder, QStringLiteral("课程"), QStringLiteral("课文")), QStringLiteral("15"));
 }
@@ -507,11 +507,11 @@ void TstShutdown::unwritableLessonStillWritesSettings()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form6 *main = runWithChanges(folder);
+    MainWindow *main = runWithChanges(folder);
     // Something that is not a file stands where the lesson goes.
     QFile::remove(folder.file(kLesson));
     QDir().mkpath(folder.file(kLesson));
-    main->ExitMain();
+    main->exitProgram();
     QCOMPARE(session.ended(), 1);
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains(QStringLiteral("15.knt")));
@@ -524,12 +524,12 @@ void TstShutdown::unwritableFlagStillWritesTheRest()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form6 *main = runWithChanges(folder);
-    const QString changed = main->kewen;
+    MainWindow *main = runWithChanges(folder);
+    const QString changed = main->lessonText;
     const QString flag = QStringLiteral("\\user\\userauto.sim");
     QFile::remove(folder.file(flag));
     QDir().mkpath(folder.file(flag));
-    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains(QStringLiteral("userauto.sim")));
     QCOMPARE(ini(folder, QStringLiteral("发音方式"), QStringLiteral("播放器")), QStringLiteral("3"));
@@ -542,11 +542,11 @@ void TstShutdown::unwritableSettingsStillSaveLesson()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form6 *main = runWithChanges(folder);
-    const QString changed = main->kewen;
+    MainWindow *main = runWithChanges(folder);
+    const QString changed = main->lessonText;
     QFile::remove(folder.file(kIni));
     QDir().mkpath(folder.file(kIni));
-    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains(QStringLiteral("set.ini")));
     QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
@@ -558,13 +558,13 @@ void TstShutdown::minimiseSavesNothing()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form6 *main = runWithChanges(folder);
+    MainWindow *main = runWithChanges(folder);
     const QByteArray lesson = folder.readBytes(kLesson), settings = folder.readBytes(kIni);
-    QTest::mouseClick(main->Command7[1], Qt::LeftButton);
+    QTest::mouseClick(main->titleButtons[1], Qt::LeftButton);
     QCOMPARE(folder.readBytes(kLesson), lesson);
     QCOMPARE(folder.readBytes(kIni), settings);
     QCOMPARE(session.ended(), 0);
-    QVERIFY(Forms::isLoaded<Form6>());
+    QVERIFY(Forms::isLoaded<MainWindow>());
 }
 
 void TstShutdown::chooserButtonSavesFirst()
@@ -575,10 +575,10 @@ void TstShutdown::chooserButtonSavesFirst()
     QString savedWhenShown;
     QObject::connect(&app::Hub::instance(), &app::Hub::chooserRequested,
                      [&] { savedWhenShown = appfolder::Text(folder.file(kLesson)); });
-    Form6 *main = runWithChanges(folder);
+    MainWindow *main = runWithChanges(folder);
     const QByteArray settings = folder.readBytes(kIni);
-    QTest::mouseClick(main->Command3, Qt::LeftButton);
-    QCOMPARE(savedWhenShown, main->kewen);
+    QTest::mouseClick(main->chooseLessonButton, Qt::LeftButton);
+    QCOMPARE(savedWhenShown, main->lessonText);
     QCOMPARE(folder.readBytes(kIni), settings); // settings wait for the exit
     QCOMPARE(session.ended(), 0);
 }
@@ -590,22 +590,22 @@ void TstShutdown::chooserButtonKeepsAnUnsavedLesson()
     Session session;
     int chooserShown = 0;
     QObject::connect(&app::Hub::instance(), &app::Hub::chooserRequested, [&] { ++chooserShown; });
-    Form6 *main = runWithChanges(folder);
-    const QString changed = main->kewen;
+    MainWindow *main = runWithChanges(folder);
+    const QString changed = main->lessonText;
     QFile::remove(folder.file(kLesson));
     QDir().mkpath(folder.file(kLesson));
-    QTest::mouseClick(main->Command3, Qt::LeftButton);
+    QTest::mouseClick(main->chooseLessonButton, Qt::LeftButton);
     // The learner is told, stays on the lesson, and its changes are kept
     // for the next save.
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains(QStringLiteral("15.knt")));
     QCOMPARE(chooserShown, 0);
-    QCOMPARE(main->kewen, changed);
+    QCOMPARE(main->lessonText, changed);
     QVERIFY(main->isVisible());
 
     // Once the file can be written again, the button goes on as usual.
     QDir().rmdir(folder.file(kLesson));
-    QTest::mouseClick(main->Command3, Qt::LeftButton);
+    QTest::mouseClick(main->chooseLessonButton, Qt::LeftButton);
     QCOMPARE(chooserShown, 1);
     QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
 }
@@ -646,13 +646,13 @@ void TstShutdown::untouchedLessonIsNotWritten()
     appfolder::Build(folder);
     QVERIFY(folder.writeBytes(kLesson, stored));
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QVERIFY(main);
     // UTF-8 when the bytes are valid UTF-8, code page 936 otherwise.
-    QCOMPARE(main->kewen, text);
+    QCOMPARE(main->lessonText, text);
     main->settings.setValue(Setting::SentencePosition, QStringLiteral("2")); // a setting changed: the settings are written, the lesson not
-    if (chooserFirst) QTest::mouseClick(main->Command3, Qt::LeftButton);
-    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    if (chooserFirst) QTest::mouseClick(main->chooseLessonButton, Qt::LeftButton);
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
     QCOMPARE(session.ended(), 1);
     QCOMPARE(folder.readBytes(kLesson), stored);
     QCOMPARE(ini(folder, QStringLiteral("课文浏览"), QStringLiteral("句子")), QStringLiteral("2"));
@@ -669,11 +669,11 @@ void TstShutdown::changedUtf8LessonIsSaved()
                                           "Is this your handbag?#这是您的手提包吗？#000##2.4#4.0#2.2#3.9*");
     QVERIFY(folder.writeBytes(kLesson, lesson.toUtf8()));
     Session session;
-    Form6 *main = appfolder::StartMain();
+    MainWindow *main = appfolder::StartMain();
     QVERIFY(main);
-    main->kewen.replace(QStringLiteral("handbag?"), QStringLiteral("handbag☆?"));
-    const QString changed = main->kewen;
-    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    main->lessonText.replace(QStringLiteral("handbag?"), QStringLiteral("handbag☆?"));
+    const QString changed = main->lessonText;
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
     QVERIFY(folder.readBytes(kLesson).startsWith("{\\rtf"));
     QCOMPARE(appfolder::Text(folder.file(kLesson)), changed);
     QVERIFY(changed.contains(QStringLiteral("这是您的手提包吗？")));

@@ -1,7 +1,7 @@
 #include "AppFolder.h"
 #include "TestSupport.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "core/UserStore.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -37,10 +37,10 @@ int countFiles(const QString &dir, const QString &pattern)
 
 void signIn(const QString &name, const QString &password)
 {
-    Form4 *f = Forms::get<Form4>();
-    f->Combo1->setEditText(name);
-    f->Text1->setText(password);
-    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    SignInWindow *f = Forms::get<SignInWindow>();
+    f->userNameBox->setEditText(name);
+    f->passwordBox->setText(password);
+    QTest::mouseClick(f->signInButton, Qt::LeftButton);
 }
 
 } // namespace
@@ -149,14 +149,14 @@ void TstSignIn::loadSelectsLastUser()
     appfolder::Build(folder, o);
     Session session;
 
-    Form4 *f = Forms::get<Form4>();
-    QCOMPARE(f->Combo1->count(), 2);
-    QCOMPARE(f->Combo1->itemText(1), QStringLiteral("Li"));
-    QCOMPARE(f->Combo1->currentIndex(), selected);
+    SignInWindow *f = Forms::get<SignInWindow>();
+    QCOMPARE(f->userNameBox->count(), 2);
+    QCOMPARE(f->userNameBox->itemText(1), QStringLiteral("Li"));
+    QCOMPARE(f->userNameBox->currentIndex(), selected);
     if (selected == 1) QCOMPARE(f->userName(), QStringLiteral("Li"));
     if (selected < 0) QCOMPARE(f->userName(), QString());
-    QVERIFY(f->Text1->text().isEmpty());
-    QVERIFY(!Forms::isLoaded<Form6>());
+    QVERIFY(f->passwordBox->text().isEmpty());
+    QVERIFY(!Forms::isLoaded<MainWindow>());
     QVERIFY(DialogScript::messages().isEmpty());
 }
 
@@ -175,15 +175,15 @@ void TstSignIn::automaticSignIn()
                         appfolder::TemplateSetIni().replace(QStringLiteral("书本=2"), QStringLiteral("书本=3"))
                             .replace(QStringLiteral("课文=15"), QStringLiteral("课文=7")));
 
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     QVERIFY(f->signedIn());
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(main);
     QVERIFY(main->isVisible());
     QVERIFY(!f->isVisible());
-    QCOMPARE(Form4::CurrentUser(), QStringLiteral("Li"));
+    QCOMPARE(SignInWindow::CurrentUser(), QStringLiteral("Li"));
     QCOMPARE(main->CurrentBook, 3);
-    QCOMPARE(main->kewen, appfolder::LessonText(3, 7));
+    QCOMPARE(main->lessonText, appfolder::LessonText(3, 7));
     QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), QStringLiteral("1"));
     QVERIFY(DialogScript::messages().isEmpty());
 }
@@ -198,9 +198,9 @@ void TstSignIn::automaticSignInWithPasswordWaits()
     appfolder::Build(folder, o);
     Session session;
 
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     QVERIFY(!f->signedIn());
-    QVERIFY(!Forms::isLoaded<Form6>());
+    QVERIFY(!Forms::isLoaded<MainWindow>());
     QCOMPARE(DialogScript::messages(), QStringList{QStringLiteral("密码错误，请输入正确的密码！")});
     QCOMPARE(DialogScript::last().title, QStringLiteral("错误提示"));
     QCOMPARE(DialogScript::last().buttons, int(platform::vbOKOnly | platform::vbInformation));
@@ -208,7 +208,7 @@ void TstSignIn::automaticSignInWithPasswordWaits()
     // The learner types the password and goes on.
     signIn(QStringLiteral("Li"), QStringLiteral("secret"));
     QVERIFY(f->signedIn());
-    QVERIFY(Forms::isLoaded<Form6>());
+    QVERIFY(Forms::isLoaded<MainWindow>());
 }
 
 void TstSignIn::knownUsers_data()
@@ -247,14 +247,14 @@ void TstSignIn::knownUsers()
     appfolder::AddUser(folder, QStringLiteral("Li"));
     Session session;
 
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     signIn(name, password);
     QCOMPARE(f->signedIn(), signedIn);
-    QCOMPARE(Forms::isLoaded<Form6>(), signedIn);
+    QCOMPARE(Forms::isLoaded<MainWindow>(), signedIn);
     if (!signedIn) {
         QCOMPARE(DialogScript::messages(), QStringList{QStringLiteral("密码错误，请输入正确的密码！")});
         QCOMPARE(DialogScript::last().title, QStringLiteral("错误提示"));
-        QCOMPARE(f->Text1->text(), name == QStringLiteral("默认用户") ? QString() : password);
+        QCOMPARE(f->passwordBox->text(), name == QStringLiteral("默认用户") ? QString() : password);
     }
     // The index file is written again in every case, as a rich-text file.
     QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), indexAfter);
@@ -272,12 +272,12 @@ void TstSignIn::newUserGetsTemplates()
     appfolder::Build(folder, o);
     Session session;
 
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     signIn(QStringLiteral("王芳"), QStringLiteral("abc"));
     QVERIFY(f->signedIn());
     QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")), QStringLiteral("$默认用户@$Li@$王芳@abc$"));
     QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), QStringLiteral("2"));
-    QCOMPARE(f->Combo1->count(), 2); // listed at the next start
+    QCOMPARE(f->userNameBox->count(), 2); // listed at the next start
     QCOMPARE(f->userName(), QStringLiteral("王芳"));
 
     const QString home = folder.file(QStringLiteral("\\user\\王芳"));
@@ -291,15 +291,15 @@ void TstSignIn::newUserGetsTemplates()
     QCOMPARE(folder.readBytes(QStringLiteral("\\user\\王芳\\review.sim")), folder.readBytes(QStringLiteral("\\review.sim")));
 
     // The main window opened on the new user's copy of the template lesson.
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(main && main->isVisible());
-    QCOMPARE(main->kewen, appfolder::LessonText(2, 15));
+    QCOMPARE(main->lessonText, appfolder::LessonText(2, 15));
 
     // At the next start the new user is listed and selected.
     session.unloadAll();
-    Form4 *again = Forms::get<Form4>();
-    QCOMPARE(again->Combo1->count(), 3);
-    QCOMPARE(again->Combo1->currentText(), QStringLiteral("王芳"));
+    SignInWindow *again = Forms::get<SignInWindow>();
+    QCOMPARE(again->userNameBox->count(), 3);
+    QCOMPARE(again->userNameBox->currentText(), QStringLiteral("王芳"));
 }
 
 void TstSignIn::newUserNeverReplacesOldFiles()
@@ -314,7 +314,7 @@ void TstSignIn::newUserNeverReplacesOldFiles()
     Session session;
 
     signIn(QStringLiteral("Old"), QString());
-    QVERIFY(Forms::find<Form4>()->signedIn());
+    QVERIFY(Forms::find<SignInWindow>()->signedIn());
     QCOMPARE(text(folder, QStringLiteral("\\user\\Old\\book\\2\\15.knt")), QStringLiteral("*my notes#笔记*"));
     QCOMPARE(appfolder::Ini(folder.file(QStringLiteral("\\user\\Old\\set.ini")), QStringLiteral("课程"),
                             QStringLiteral("课文")),
@@ -322,7 +322,7 @@ void TstSignIn::newUserNeverReplacesOldFiles()
     // The rest came in.
     QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("\\user\\Old\\book\\2\\14.knt"))));
     QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("\\user\\Old\\review.sim"))));
-    QCOMPARE(Forms::find<Form6>()->kewen, QStringLiteral("*my notes#笔记*"));
+    QCOMPARE(Forms::find<MainWindow>()->lessonText, QStringLiteral("*my notes#笔记*"));
 }
 
 void TstSignIn::newUserOnEmptyOrDamagedTable()
@@ -334,8 +334,8 @@ void TstSignIn::newUserOnEmptyOrDamagedTable()
         appfolder::Build(folder, o);
         QFile::remove(folder.file(QStringLiteral("\\user\\UserInfo.sim")));
         Session session;
-        Form4 *f = Forms::get<Form4>();
-        QCOMPARE(f->Combo1->count(), 0);
+        SignInWindow *f = Forms::get<SignInWindow>();
+        QCOMPARE(f->userNameBox->count(), 0);
         signIn(QStringLiteral("Li"), QString());
         QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")), QStringLiteral("$Li@$"));
         QCOMPARE(text(folder, QStringLiteral("\\user\\UserIndex.sim")), QStringLiteral("0"));
@@ -387,15 +387,15 @@ void TstSignIn::typedNameIsTakenAsTyped()
     appfolder::AddUser(folder, QStringLiteral("Li"));
     Session session;
 
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     f->show();
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f));
-    f->Combo1->setFocus();
-    f->Combo1->setEditText(QString());
-    QTest::keyClicks(f->Combo1, typed);
-    QCOMPARE(f->Combo1->currentText(), typed);
-    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    f->userNameBox->setFocus();
+    f->userNameBox->setEditText(QString());
+    QTest::keyClicks(f->userNameBox, typed);
+    QCOMPARE(f->userNameBox->currentText(), typed);
+    QTest::mouseClick(f->signInButton, Qt::LeftButton);
     QVERIFY(DialogScript::messages().isEmpty());
     QVERIFY(f->signedIn());
     QCOMPARE(f->userName(), typed);
@@ -405,8 +405,8 @@ void TstSignIn::typedNameIsTakenAsTyped()
     // and works in it; Li's files are not the new user's.
     const QString own = folder.path() + QStringLiteral("/user/") + typed;
     QVERIFY(QFileInfo(own + QStringLiteral("/set.ini")).isFile());
-    QCOMPARE(Forms::find<Form6>()->iniPath(), own + QStringLiteral("/set.ini"));
-    QCOMPARE(Forms::find<Form6>()->LessonFile(), own + QStringLiteral("/book/2/15.knt"));
+    QCOMPARE(Forms::find<MainWindow>()->iniPath(), own + QStringLiteral("/set.ini"));
+    QCOMPARE(Forms::find<MainWindow>()->LessonFile(), own + QStringLiteral("/book/2/15.knt"));
 }
 
 void TstSignIn::refusedNames_data()
@@ -444,10 +444,10 @@ void TstSignIn::refusedNames()
     const QByteArray index = folder.readBytes(QStringLiteral("\\user\\UserIndex.sim"));
     Session session;
 
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     signIn(name, password);
     QVERIFY(!f->signedIn());
-    QVERIFY(!Forms::isLoaded<Form6>());
+    QVERIFY(!Forms::isLoaded<MainWindow>());
     QCOMPARE(DialogScript::messages(), QStringList{message});
     QCOMPARE(DialogScript::last().title, QStringLiteral("提示"));
     QCOMPARE(folder.readBytes(QStringLiteral("\\user\\UserInfo.sim")), table);
@@ -464,20 +464,20 @@ void TstSignIn::typingOrChoosingEmptiesPassword()
     o.table = QStringLiteral("$默认用户@$Li@$");
     appfolder::Build(folder, o);
     Session session;
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
 
-    f->Text1->setText(QStringLiteral("secret"));
-    QTest::keyClick(f->Combo1->lineEdit(), Qt::Key_A);
-    QVERIFY(f->Text1->text().isEmpty());
+    f->passwordBox->setText(QStringLiteral("secret"));
+    QTest::keyClick(f->userNameBox->lineEdit(), Qt::Key_A);
+    QVERIFY(f->passwordBox->text().isEmpty());
 
-    f->Text1->setText(QStringLiteral("secret"));
-    QTest::keyClick(f->Combo1, Qt::Key_Down);
-    QVERIFY(f->Text1->text().isEmpty());
+    f->passwordBox->setText(QStringLiteral("secret"));
+    QTest::keyClick(f->userNameBox, Qt::Key_Down);
+    QVERIFY(f->passwordBox->text().isEmpty());
 
-    f->Text1->setText(QStringLiteral("secret"));
-    emit f->Combo1->activated(1);
-    QVERIFY(f->Text1->text().isEmpty());
-    QCOMPARE(f->Text1->echoMode(), QLineEdit::Password);
+    f->passwordBox->setText(QStringLiteral("secret"));
+    emit f->userNameBox->activated(1);
+    QVERIFY(f->passwordBox->text().isEmpty());
+    QCOMPARE(f->passwordBox->echoMode(), QLineEdit::Password);
 }
 
 void TstSignIn::quitWritesNothing()
@@ -486,9 +486,9 @@ void TstSignIn::quitWritesNothing()
     appfolder::Build(folder);
     const QByteArray index = folder.readBytes(QStringLiteral("\\user\\UserIndex.sim"));
     Session session;
-    Form4 *f = Forms::get<Form4>();
-    f->Combo1->setEditText(QStringLiteral("Someone"));
-    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    SignInWindow *f = Forms::get<SignInWindow>();
+    f->userNameBox->setEditText(QStringLiteral("Someone"));
+    QTest::mouseClick(f->quitButton, Qt::LeftButton);
     QCOMPARE(session.ended(), 1);
     QCOMPARE(folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")), index);
     QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("\\user\\Someone"))));
@@ -503,13 +503,13 @@ void TstSignIn::helpPanel()
     TempProgramFolder folder;
     appfolder::Build(folder);
     Session session;
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     f->show();
-    QVERIFY(f->Picture1->isHidden());
-    QTest::mouseClick(f->Command13, Qt::LeftButton);
-    QVERIFY(f->Picture1->isVisible());
-    QTest::mousePress(f->Image1, Qt::LeftButton);
-    QVERIFY(f->Picture1->isHidden());
+    QVERIFY(f->helpPanel->isHidden());
+    QTest::mouseClick(f->helpButton, Qt::LeftButton);
+    QVERIFY(f->helpPanel->isVisible());
+    QTest::mousePress(f->helpCloseIcon, Qt::LeftButton);
+    QVERIFY(f->helpPanel->isHidden());
 }
 
 void TstSignIn::unwritableFileIsReported_data()
@@ -536,8 +536,8 @@ void TstSignIn::unwritableFileIsReported()
     signIn(name, QString());
     // The sign-in stands and the user works in this run; the learner is told
     // which file failed.
-    QVERIFY(Forms::find<Form4>()->signedIn());
-    QVERIFY(Forms::isLoaded<Form6>());
+    QVERIFY(Forms::find<SignInWindow>()->signedIn());
+    QVERIFY(Forms::isLoaded<MainWindow>());
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains(file));
     QCOMPARE(DialogScript::last().title, QStringLiteral("提示"));
@@ -604,11 +604,11 @@ void TstSignIn::unreadableTableWritesNothing()
     const QStringList before = snapshot(folder.file(QStringLiteral("\\user")));
     Session session;
 
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     signIn(QStringLiteral("Wang"), QString());
     signIn(QStringLiteral("默认用户"), QString());
     QVERIFY(!f->signedIn());
-    QVERIFY(!Forms::isLoaded<Form6>());
+    QVERIFY(!Forms::isLoaded<MainWindow>());
     QCOMPARE(DialogScript::messages().size(), flag == QLatin1String("1") ? 3 : 2);
     for (const QString &message : DialogScript::messages())
         QVERIFY2(message.contains(QDir::toNativeSeparators(table)), qPrintable(message));
@@ -641,7 +641,7 @@ void TstSignIn::saveLeftoversRemovedAtSignIn()
         QVERIFY(folder.writeBytes(stored, "partial"));
     Session session;
     signIn(QStringLiteral("默认用户"), QString());
-    QVERIFY(Forms::find<Form4>()->signedIn());
+    QVERIFY(Forms::find<SignInWindow>()->signedIn());
     for (const QString &stored : ours)
         QVERIFY2(!QFileInfo::exists(folder.file(stored)), qPrintable(stored));
     for (const QString &stored : kept)

@@ -4,7 +4,7 @@
 // byte for byte.
 #include "TestSupport.h"
 #include "support/CourseFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ImageButton.h"
@@ -32,7 +32,7 @@ struct Key {
 // the settings that choose the mode, and its own way out.
 struct WindowMode {
     QString name;
-    ImageButton *Form6::*launcher = nullptr;
+    ImageButton *MainWindow::*launcher = nullptr;
     QList<Key> keys;
     std::function<QWidget *()> window;
     std::function<void()> close;
@@ -50,22 +50,22 @@ QList<WindowMode> WindowModes()
                   play = QStringLiteral("播放模式"), delayed = QStringLiteral("词义缓出");
     auto miniExit = [] { Forms::find<Form3>()->AR5->trigger(); };
     QList<WindowMode> modes = {
-        {QStringLiteral("sentence, browse"), &Form6::Command1, {{sentence, QStringLiteral("英文"), QStringLiteral("True")}}, Loaded<Form1>, CloseButton<Form1>},
-        {QStringLiteral("sentence, recall"), &Form6::Command1, {{sentence, QStringLiteral("英文"), QStringLiteral("False")}}, Loaded<Form1>, CloseButton<Form1>},
-        {QStringLiteral("mini bar"), &Form6::Command8, {}, Loaded<Form3>, miniExit},
-        {QStringLiteral("fill-in, practice"), &Form6::Command4, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("0")}}, Loaded<Form8>, CloseButton<Form8>},
-        {QStringLiteral("fill-in, practice, new words only"), &Form6::Command4, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("1")}}, Loaded<Form8>, CloseButton<Form8>},
-        {QStringLiteral("fill-in, test"), &Form6::Command4, {{fillIn, mode, QStringLiteral("2")}}, Loaded<Form8>, CloseButton<Form8>},
-        {QStringLiteral("dictation"), &Form6::Command13, {}, Loaded<Form13>, CloseButton<Form13>},
-        {QStringLiteral("new words, automatic"), &Form6::Command12, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},
-        {QStringLiteral("new words, automatic, delayed meaning"), &Form6::Command12, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<Form12>, CloseButton<Form12>},
-        {QStringLiteral("new words, manual"), &Form6::Command12, {{newWords, play, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},
+        {QStringLiteral("sentence, browse"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("True")}}, Loaded<Form1>, CloseButton<Form1>},
+        {QStringLiteral("sentence, recall"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("False")}}, Loaded<Form1>, CloseButton<Form1>},
+        {QStringLiteral("mini bar"), &MainWindow::miniBarButton, {}, Loaded<Form3>, miniExit},
+        {QStringLiteral("fill-in, practice"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("0")}}, Loaded<Form8>, CloseButton<Form8>},
+        {QStringLiteral("fill-in, practice, new words only"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("1")}}, Loaded<Form8>, CloseButton<Form8>},
+        {QStringLiteral("fill-in, test"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("2")}}, Loaded<Form8>, CloseButton<Form8>},
+        {QStringLiteral("dictation"), &MainWindow::dictationButton, {}, Loaded<Form13>, CloseButton<Form13>},
+        {QStringLiteral("new words, automatic"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},
+        {QStringLiteral("new words, automatic, delayed meaning"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<Form12>, CloseButton<Form12>},
+        {QStringLiteral("new words, manual"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},
     };
     const QString fullText = QStringLiteral("全文模式"), translation = QStringLiteral("英汉互译");
     for (int m = 1; m <= 4; ++m)
-        modes.append({QStringLiteral("full text, mode %1").arg(m), &Form6::Command5, {{fullText, QStringLiteral("学习模式"), QString::number(m)}}, Loaded<Form2>, CloseButton<Form2>});
+        modes.append({QStringLiteral("full text, mode %1").arg(m), &MainWindow::fullTextButton, {{fullText, QStringLiteral("学习模式"), QString::number(m)}}, Loaded<Form2>, CloseButton<Form2>});
     for (int m = 1; m <= 5; ++m)
-        modes.append({QStringLiteral("translation, mode %1").arg(m), &Form6::Command14, {{translation, QStringLiteral("学习方式"), QString::number(m)}}, Loaded<Form15>, CloseButton<Form15>});
+        modes.append({QStringLiteral("translation, mode %1").arg(m), &MainWindow::translationButton, {{translation, QStringLiteral("学习方式"), QString::number(m)}}, Loaded<Form15>, CloseButton<Form15>});
     return modes;
 }
 
@@ -133,18 +133,18 @@ void TstUntouchedLesson::openAndCloseChangesNothing()
     const QString file = testsupport::DefaultUserLesson(1);
     QVERIFY(folder.dir.writeBytes(file, lesson.stored));
 
-    Form6 *main = testsupport::StartDefaultUser();
+    MainWindow *main = testsupport::StartDefaultUser();
     QVERIFY(main);
-    QCOMPARE(main->kewen, lesson.text);
+    QCOMPARE(main->lessonText, lesson.text);
 
     QTest::mouseClick(main->*mode.launcher, Qt::LeftButton);
     QWidget *w = mode.window();
     QVERIFY2(w && w->isVisible(), "the window did not open");
     mode.close();
     QVERIFY2(!mode.window(), "the window did not close");
-    QCOMPARE(main->kewen, lesson.text);
+    QCOMPARE(main->lessonText, lesson.text);
 
-    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
     QCOMPARE(folder.ended, 1);
     QCOMPARE(folder.dir.readBytes(file), lesson.stored);
     QVERIFY2(DialogScript::messages().isEmpty(), qPrintable(DialogScript::messages().join(QLatin1Char('\n'))));

@@ -1,5 +1,5 @@
 #include "AppFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ImageButton.h"
@@ -7,8 +7,8 @@
 #include "platform/audio/ManualAudio.h"
 #include "support/ProgramSession.h"
 #include "support/WindowDriving.h"
-#include "ui/Form10.h"
-#include "ui/Form18.h"
+#include "ui/TipsWindow.h"
+#include "ui/MenuHost.h"
 #include <QAction>
 #include <QDir>
 #include <QtTest>
@@ -28,7 +28,7 @@ private slots:
 
 namespace {
 // The launch button of a practice mode, by its control name.
-ImageButton *launcher(Form6 *main, const QString &name)
+ImageButton *launcher(MainWindow *main, const QString &name)
 {
     return main->findChild<ImageButton *>(name);
 }
@@ -54,9 +54,9 @@ void TstWiring::maximiseTickReachesBothMenus()
     platform::ManualAudioClock clock;   // the engine starts on no real device
     testsupport::ProgramSession session;
     QVERIFY(testsupport::SignIn());
-    Form18 *menus = Forms::get<Form18>();
-    QCOMPARE(menus->WinMax->isChecked(), ticked);
-    QCOMPARE(menus->ClickMax->isChecked(), ticked);
+    MenuHost *menus = Forms::get<MenuHost>();
+    QCOMPARE(menus->fullTextMaximiseItem->isChecked(), ticked);
+    QCOMPARE(menus->translationMaximiseItem->isChecked(), ticked);
 }
 
 void TstWiring::unreadableTipsFlag_data()
@@ -86,11 +86,11 @@ void TstWiring::unreadableTipsFlag()
                       QStringLiteral("要点%1").arg(page), QStringLiteral("yes"));
     platform::ManualAudioClock clock;
     testsupport::ProgramSession session;
-    Form6 *main = testsupport::SignIn();
+    MainWindow *main = testsupport::SignIn();
     QVERIFY(main);
     QTest::mouseClick(launcher(main, button), Qt::LeftButton);
     QVERIFY(!main->isVisible()); // the practice window opened
-    Form10 *tips = Forms::find<Form10>();
+    TipsWindow *tips = Forms::find<TipsWindow>();
     QCOMPARE(tips != nullptr && tips->isVisible(), shown);
     if (!shown) return;
     QCOMPARE(tips->pageCode(), page);
@@ -117,7 +117,7 @@ void TstWiring::lessonWithoutItsRecording()
     if (recording) folder.copyFixture(QStringLiteral("lessons/tone.mp3"), QStringLiteral("\\sound\\2\\15.mp3"));
     platform::ManualAudioClock clock;
     testsupport::ProgramSession session;
-    Form6 *main = testsupport::SignIn();
+    MainWindow *main = testsupport::SignIn();
     QVERIFY(main);
     QVERIFY(platform::DialogScript::messages().isEmpty()); // the start says nothing of it
     QTest::mouseClick(launcher(main, button), Qt::LeftButton);

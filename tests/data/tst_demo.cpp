@@ -34,7 +34,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "playback/Playback.h"
-#include "ui/Form19.h"
+#include "ui/PhoneticChartWindow.h"
 
 namespace {
 
@@ -331,7 +331,7 @@ QStringList WordSoundFaults(const DemoFolder &d)
 QStringList PhoneticFaults(const DemoFolder &d)
 {
     QStringList symbols;
-    for (int i = 1; i <= 48; ++i) symbols << Form19::Symbol(i);
+    for (int i = 1; i <= 48; ++i) symbols << PhoneticChartWindow::Symbol(i);
     std::sort(symbols.begin(), symbols.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
 
     QStringList faults;

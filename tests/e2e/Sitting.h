@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class Form6;
+class MainWindow;
 class ImageButton;
 class PracticeWindow;
 namespace testsupport { class SoundServer; }
@@ -79,7 +79,7 @@ class Sitting;
 // is one more entry of Visits() (Visits_helper.cpp).
 struct Visit {
     QString caption;                  // its launcher on the main window: "句子"
-    ImageButton *Form6::*launcher = nullptr;
+    ImageButton *MainWindow::*launcher = nullptr;
     // The window while it is loaded, else nullptr.
     std::function<PracticeWindow *()> window;
     // The steps in the window, each of which may fail the test:
@@ -134,8 +134,8 @@ public:
     // ---- the run of the program (in this process) ----
     // Starts the program: the sign-in window, and a sign-in as User unless
     // it signs in by itself. The main window, or nullptr.
-    Form6 *start();
-    Form6 *main() const;
+    MainWindow *start();
+    MainWindow *main() const;
     int ended() const { return m_ended; }
     // The program's windows gone and its state reset.
     void stop();

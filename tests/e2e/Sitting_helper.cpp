@@ -1,6 +1,6 @@
 #include "Sitting.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "app/OptionsPanel.h"
 #include "app/TerminationSignals.h"
 #include "core/SettingsStore.h"
@@ -113,28 +113,28 @@ QString Sitting::userFile(const QString &relative) const
 
 // ---- the program ------------------------------------------------------------------
 
-Form6 *Sitting::start()
+MainWindow *Sitting::start()
 {
     m_session = std::make_unique<testsupport::ProgramSession>(true, &m_ended);
     m_ended = 0;
-    Form4 *signIn = Forms::get<Form4>();
+    SignInWindow *signIn = Forms::get<SignInWindow>();
     if (signIn && !signIn->signedIn()) {
         // A new name and no password: the user is made and signed in.
         signIn->show();
-        signIn->Combo1->setEditText(User);
-        signIn->Text1->clear();
-        QTest::mouseClick(signIn->Command1, Qt::LeftButton);
+        signIn->userNameBox->setEditText(User);
+        signIn->passwordBox->clear();
+        QTest::mouseClick(signIn->signInButton, Qt::LeftButton);
     }
-    Form6 *m = Forms::find<Form6>();
+    MainWindow *m = Forms::find<MainWindow>();
     if (m)
         QObject::connect(&playback::Playback::instance(), &playback::Playback::segmentEnded,
                          &playback::Playback::instance(), [this] { notePlay(); });
     return m;
 }
 
-Form6 *Sitting::main() const
+MainWindow *Sitting::main() const
 {
-    return Forms::find<Form6>();
+    return Forms::find<MainWindow>();
 }
 
 void Sitting::stop()
@@ -144,7 +144,7 @@ void Sitting::stop()
 
 LessonId Sitting::currentLesson() const
 {
-    const Form6 *m = main();
+    const MainWindow *m = main();
     return m ? LessonId{m->CurrentBook, m->CurrentLesson} : LessonId{};
 }
 
@@ -166,7 +166,7 @@ LessonId Sitting::nextLesson(const LessonId &l) const
 
 PracticeWindow *Sitting::open(const Visit &v)
 {
-    Form6 *m = main();
+    MainWindow *m = main();
     if (!m) {
         QTest::qFail("the main window is not there", __FILE__, __LINE__);
         return nullptr;
@@ -196,18 +196,18 @@ void Sitting::verifyClosed(const Visit &v)
 
 void Sitting::run(Ending ending)
 {
-    Form6 *m = start();
+    MainWindow *m = start();
     QVERIFY2(m, "the new user did not sign in");
     QVERIFY(m->isVisible());
     QVERIFY2(QFileInfo::exists(userFile(QStringLiteral("set.ini"))), "no folder for the new user");
 
     // The learner wants to be signed in by itself next time.
-    QTest::mouseClick(m->Command20, Qt::LeftButton);
-    QVERIFY(m->Picture2->isVisible());
-    QTest::mouseClick(m->Picture2->Check1, Qt::LeftButton);
-    QVERIFY(m->Picture2->Check1->isChecked());
+    QTest::mouseClick(m->optionsButton, Qt::LeftButton);
+    QVERIFY(m->optionsPanel->isVisible());
+    QTest::mouseClick(m->optionsPanel->autoSignInBox, Qt::LeftButton);
+    QVERIFY(m->optionsPanel->autoSignInBox->isChecked());
     expected.autoSignIn = QStringLiteral("1");
-    QTest::mouseClick(m->Command20, Qt::LeftButton);
+    QTest::mouseClick(m->optionsButton, Qt::LeftButton);
 
     // Every window in turn: used, then on to the next lesson (and back,
     // where the window has a step back), then closed.
@@ -233,7 +233,7 @@ void Sitting::run(Ending ending)
     expected.studiedLesson(last);
     expected.setting(QStringLiteral("课程"), QStringLiteral("书本"), QString::number(last.book));
     expected.setting(QStringLiteral("课程"), QStringLiteral("课文"), QString::number(last.lesson));
-    expected.setting(QStringLiteral("课程"), QStringLiteral("名称"), m->Label1->text());
+    expected.setting(QStringLiteral("课程"), QStringLiteral("名称"), m->lessonTitleLabel->text());
 
     // Every window left at a place of its own on that lesson.
     for (qsizetype i = 0; i < visits.size(); ++i) {
@@ -258,7 +258,7 @@ void Sitting::run(Ending ending)
     }
 
     if (ending == Ending::CloseButton) {
-        QTest::mouseClick(m->Command7[0], Qt::LeftButton);
+        QTest::mouseClick(m->titleButtons[0], Qt::LeftButton);
         QCOMPARE(m_ended, 1);
     }
     // What is still loaded goes as at the end of the program's event loop.

@@ -4,7 +4,7 @@
 // s.expected what it stores; its lesson steps, close and place) and its
 // entry in Visits(); tst_sitting's launcher check then expects it.
 #include "Sitting.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/ExerciseScore.h"
 #include "lookup/WordPopup.h"
 #include "platform/ImageButton.h"
@@ -121,11 +121,11 @@ QPair<int, int> SentenceLabels(const lessons::LessonLayout &layout, int k)
 
 // ---- "句子" ----------------------------------------------------------------------------
 
-Visit SentenceWindow()
+Visit SentenceVisit()
 {
     Visit v;
     v.caption = QStringLiteral("句子");
-    v.launcher = &Form6::Command1;
+    v.launcher = &MainWindow::sentenceButton;
     v.window = [] { return Forms::find<Form1>(); };
     // One play, no pause, and no going on by itself.
     v.changeSetting = [](Sitting &s) {
@@ -184,11 +184,11 @@ void ClickSentence(Form2 *w, int k)
     testsupport::ClickItem(w->textPanel, w->lessonLayout.words, label);
 }
 
-Visit FullTextWindow()
+Visit FullTextVisit()
 {
     Visit v;
     v.caption = QStringLiteral("全文");
-    v.launcher = &Form6::Command5;
+    v.launcher = &MainWindow::fullTextButton;
     v.window = [] { return Forms::find<Form2>(); };
     // From the settings panel: one play, no pause; then the bilingual list
     // (the window opens again in it).
@@ -257,11 +257,11 @@ Visit FullTextWindow()
 
 // ---- "生词" ----------------------------------------------------------------------------
 
-Visit NewWordWindow()
+Visit NewWordVisit()
 {
     Visit v;
     v.caption = QStringLiteral("生词");
-    v.launcher = &Form6::Command12;
+    v.launcher = &MainWindow::newWordsButton;
     v.window = [] { return Forms::find<Form12>(); };
     // Each word read once, no pauses (a right click on a counter takes
     // one off).
@@ -349,11 +349,11 @@ template <class W> Visit ExerciseWindowVisit(const QString &section)
     return v;
 }
 
-Visit FillInWindow()
+Visit FillInVisit()
 {
     Visit v = ExerciseWindowVisit<Form8>(kFillIn);
     v.caption = QStringLiteral("填空");
-    v.launcher = &Form6::Command4;
+    v.launcher = &MainWindow::fillInButton;
     // One new word of the sentence filled in; the fill-in window stores no
     // score.
     v.mainAction = [](Sitting &) { FillCurrentBlank(Forms::find<Form8>()); };
@@ -367,11 +367,11 @@ Visit FillInWindow()
     return v;
 }
 
-Visit DictationWindow()
+Visit DictationVisit()
 {
     Visit v = ExerciseWindowVisit<Form13>(kDictation);
     v.caption = QStringLiteral("听写");
-    v.launcher = &Form6::Command13;
+    v.launcher = &MainWindow::dictationButton;
     // Every word of the sentence written: the sentence scores 100, and the
     // score goes into its record's history.
     v.mainAction = [](Sitting &s) {
@@ -392,11 +392,11 @@ void PlayButton(Form15 *w, int button)
     testsupport::ClickItem(w->textPanel, w->lessonLayout.playButtons, button);
 }
 
-Visit TranslationWindow()
+Visit TranslationVisit()
 {
     Visit v;
     v.caption = QStringLiteral("互译");
-    v.launcher = &Form6::Command14;
+    v.launcher = &MainWindow::translationButton;
     v.window = [] { return Forms::find<Form15>(); };
     // "点出全部": the window opens again in that mode, and keeps it.
     v.changeSetting = [](Sitting &s) {
@@ -444,11 +444,11 @@ Visit TranslationWindow()
 
 // ---- "迷你" ----------------------------------------------------------------------------
 
-Visit MiniWindow()
+Visit MiniVisit()
 {
     Visit v;
     v.caption = QStringLiteral("迷你");
-    v.launcher = &Form6::Command8;
+    v.launcher = &MainWindow::miniBarButton;
     v.window = [] { return Forms::find<Form3>(); };
     // "播放设置" from the bar's menu: read once, no pause.
     v.changeSetting = [](Sitting &s) {
@@ -482,8 +482,8 @@ QList<Visit> Visits()
 {
     // As a learner goes through a lesson: reading, translation, exercises,
     // new words.
-    return {SentenceWindow(), FullTextWindow(), TranslationWindow(), FillInWindow(),
-            DictationWindow(), NewWordWindow(), MiniWindow()};
+    return {SentenceVisit(), FullTextVisit(), TranslationVisit(), FillInVisit(),
+            DictationVisit(), NewWordVisit(), MiniVisit()};
 }
 
 } // namespace e2e

@@ -6,8 +6,8 @@
 // every file must be right; the program started again must read it all back
 // unchanged and open each window where it was left.
 #include "Sitting.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "platform/ImageButton.h"
 #include "support/ProgramProcess.h"
 #include "support/SoundServer.h"
@@ -39,11 +39,11 @@ void TestSitting::everyLauncherIsInTheSitting()
 {
     // The sitting clicks every launcher it uses and needs a window from it.
     const QList<Visit> visits = Visits();
-    const QList<QPair<ImageButton *Form6::*, QString>> launchers = {
-        {&Form6::Command1, QStringLiteral("句子")},  {&Form6::Command12, QStringLiteral("生词")},
-        {&Form6::Command5, QStringLiteral("全文")},  {&Form6::Command14, QStringLiteral("互译")},
-        {&Form6::Command4, QStringLiteral("填空")},  {&Form6::Command13, QStringLiteral("听写")},
-        {&Form6::Command8, QStringLiteral("迷你")},
+    const QList<QPair<ImageButton *MainWindow::*, QString>> launchers = {
+        {&MainWindow::sentenceButton, QStringLiteral("句子")},  {&MainWindow::newWordsButton, QStringLiteral("生词")},
+        {&MainWindow::fullTextButton, QStringLiteral("全文")},  {&MainWindow::translationButton, QStringLiteral("互译")},
+        {&MainWindow::fillInButton, QStringLiteral("填空")},  {&MainWindow::dictationButton, QStringLiteral("听写")},
+        {&MainWindow::miniBarButton, QStringLiteral("迷你")},
     };
     for (const auto &[launcher, caption] : launchers) {
         const bool used = std::any_of(visits.cbegin(), visits.cend(), [&](const Visit &v) { return v.launcher == launcher; });
@@ -101,9 +101,9 @@ void TestSitting::windowsOpenWhereTheyWereLeft()
 {
     E2E_STEP(needTheSitting());
     Sitting &s = *m_sitting;
-    Form6 *main = s.start();
+    MainWindow *main = s.start();
     QVERIFY2(main, "nobody was signed in");
-    QCOMPARE(Forms::find<Form4>()->Combo1->currentText(), Sitting::User);
+    QCOMPARE(Forms::find<SignInWindow>()->userNameBox->currentText(), Sitting::User);
     for (const Visit &v : Visits()) {
         E2E_STEP(s.open(v));
         if (v.place)
@@ -113,7 +113,7 @@ void TestSitting::windowsOpenWhereTheyWereLeft()
         E2E_STEP(v.close(s));
         E2E_STEP(s.verifyClosed(v));
     }
-    QTest::mouseClick(main->Command7[0], Qt::LeftButton);
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
     QCOMPARE(s.ended(), 1);
     s.stop();
     s.checkFiles();

@@ -7,7 +7,7 @@
 #include <Qt>
 
 class Form1;
-class Form6;
+class MainWindow;
 namespace lookup { class WordPopup; }
 
 // A program folder with the default user on book 1, lesson 1 of

@@ -1,6 +1,6 @@
 #include "LookupFolder.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "core/Program.h"
 #include "lookup/WordPopup.h"
 #include "platform/Dialogs.h"
@@ -51,9 +51,9 @@ void Folder::setKey(const QString &section, const QString &key, const QString &v
 
 Form1 *OpenSentence(int sentence)
 {
-    Form6 *main = testsupport::SignIn(kUser);
+    MainWindow *main = testsupport::SignIn(kUser);
     if (!main) return nullptr;
-    main->Command1_Click();
+    main->openSentenceWindow();
     Form1 *f = Forms::find<Form1>();
     if (!f) return nullptr;
     QApplication::setActiveWindow(f);

@@ -1,5 +1,5 @@
 #include "LookupFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "dictionary/Dictionary.h"
 #include "lessons/LessonText.h"
 #include "lookup/PopupLinks.h"
@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Screen.h"
 #include "platform/TextFile.h"
-#include "ui/Form19.h"
+#include "ui/PhoneticChartWindow.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "dictionary/WordSounds.h"
@@ -164,13 +164,13 @@ void TestWordPopup::sameWordSearchesOnceAndPlaysAgain()
     Folder folder;
     Form1 *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
 
     ClickWord(f, "boxes");
     QCOMPARE(p->shownMeaning(), QString("n. 盒子；箱子"));
     // Another text under the same word: a repeated click doesn't search.
-    QString text = main->ciku.text();
-    main->ciku.setText(text.replace(QStringLiteral("n. 盒子；箱子"), QStringLiteral("n. 箱")));
+    QString text = main->dictionary.text();
+    main->dictionary.setText(text.replace(QStringLiteral("n. 盒子；箱子"), QStringLiteral("n. 箱")));
     ClickWord(f, "boxes");
     QVERIFY(p->isVisible());
     QCOMPARE(p->shownMeaning(), QString("n. 盒子；箱子"));
@@ -281,18 +281,18 @@ void TestWordPopup::ctrlTogglesTheNewWord()
     Folder folder;
     Form1 *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const int boxes = WordIndex(f, "boxes");
 
     ClickLabel(f, boxes, Qt::RightButton, Qt::ControlModifier);
     QVERIFY(f->Label1[boxes].newWord);
-    QVERIFY(lessons::SentenceRecordAt(main->kewen, 1).startsWith("Look at these boxes☆ now."));
+    QVERIFY(lessons::SentenceRecordAt(main->lessonText, 1).startsWith("Look at these boxes☆ now."));
     QVERIFY(p->isHidden());
     QVERIFY(folder.sounds.isEmpty());
 
     ClickLabel(f, boxes, Qt::LeftButton, Qt::ControlModifier);
     QVERIFY(!f->Label1[boxes].newWord);
-    QVERIFY(lessons::SentenceRecordAt(main->kewen, 1).startsWith("Look at these boxes now."));
+    QVERIFY(lessons::SentenceRecordAt(main->lessonText, 1).startsWith("Look at these boxes now."));
     QVERIFY(p->isHidden());
     QVERIFY(folder.sounds.isEmpty());
 }
@@ -351,7 +351,7 @@ void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
     Folder folder;
     Form1 *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const QString file = folder.dir.file("\\dkl.ocb");
     QVERIFY(!folder.dir.readBytes("\\dkl.ocb").startsWith("{\\rtf"));
 
@@ -367,13 +367,13 @@ void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
     QVERIFY(p->editor->isHidden());
 
     const QString entry = QStringLiteral("$box[bɒks]n. 纸箱 ＄5$");
-    QVERIFY(main->ciku.text().contains(entry));
-    QVERIFY(!main->ciku.text().contains(kBoxEntry));
+    QVERIFY(main->dictionary.text().contains(entry));
+    QVERIFY(!main->dictionary.text().contains(kBoxEntry));
     QCoreApplication::sendPostedEvents();
     QVERIFY(DialogScript::messages().join("").contains("＄"));
     // The file: an RTF document whose plain text is the dictionary text.
     QVERIFY(folder.dir.readBytes("\\dkl.ocb").startsWith("{\\rtf"));
-    QCOMPARE(platform::LoadTextFile(file), main->ciku.text());
+    QCOMPARE(platform::LoadTextFile(file), main->dictionary.text());
     // The popup shows the new meaning at once, as does the next look-up.
     QVERIFY(p->isVisible());
     QCOMPARE(p->shownMeaning(), QString("n. 纸箱 ＄5"));
@@ -384,8 +384,8 @@ void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
     QCOMPARE(p->editor->textCursor().selectedText(), QString("n. 纸箱 ＄5"));
     Type("n. 木箱");
     p->hide();
-    QVERIFY(main->ciku.text().contains("$box[bɒks]n. 木箱$"));
-    QCOMPARE(platform::LoadTextFile(file), main->ciku.text());
+    QVERIFY(main->dictionary.text().contains("$box[bɒks]n. 木箱$"));
+    QCOMPARE(platform::LoadTextFile(file), main->dictionary.text());
     ClickWord(f, "boxes");
     QCOMPARE(p->shownMeaning(), QString("n. 木箱"));
 
@@ -411,14 +411,14 @@ void TestWordPopup::openEditorSavesBeforeTheNextLookUp()
     Folder folder;
     Form1 *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
 
     ClickWord(f, "boxes");
     ClickMeaning(p);
     Type("crate $");
     ClickWord(f, "these"); // the press hides the popup: the editor saves for box
-    QVERIFY(main->ciku.text().contains("$box[bɒks]crate ＄$"));
-    QVERIFY(main->ciku.text().contains("$these[ðiːz]pron. 这些$"));
+    QVERIFY(main->dictionary.text().contains("$box[bɒks]crate ＄$"));
+    QVERIFY(main->dictionary.text().contains("$these[ðiːz]pron. 这些$"));
     QCOMPARE(p->headwordLabel->text(), QString("these"));
     QCOMPARE(p->shownMeaning(), QString("pron. 这些"));
     QVERIFY(!p->editorOpen());
@@ -433,9 +433,9 @@ void TestWordPopup::openEditorSavesBeforeTheNextLookUp()
     // Opened and left unchanged: the entry stays, the file is written.
     ClickMeaning(p);
     QVERIFY(p->editorOpen());
-    const QString before = main->ciku.text();
+    const QString before = main->dictionary.text();
     p->hide();
-    QCOMPARE(main->ciku.text(), before);
+    QCOMPARE(main->dictionary.text(), before);
     QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), before);
 }
 
@@ -444,14 +444,14 @@ void TestWordPopup::meaningOverSeveralLines()
     Folder folder;
     Form1 *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
 
     ClickWord(f, "boxes");
     ClickMeaning(p);
     Type("n. 盒子\n箱子");
     p->hide();
-    QVERIFY(main->ciku.text().contains("$box[bɒks]n. 盒子\r\n箱子$"));
-    QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->ciku.text());
+    QVERIFY(main->dictionary.text().contains("$box[bɒks]n. 盒子\r\n箱子$"));
+    QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->dictionary.text());
 
     ClickWord(f, "boxes");
     QCOMPARE(p->shownMeaning(), QString("n. 盒子箱子"));
@@ -471,13 +471,13 @@ void TestWordPopup::emptiedMeaning()
     Folder folder;
     Form1 *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
 
     ClickWord(f, "boxes");
     ClickMeaning(p);
     QTest::keyClick(p->editor, Qt::Key_Delete);
     p->hide();
-    QVERIFY(main->ciku.text().contains("$box[bɒks]$"));
+    QVERIFY(main->dictionary.text().contains("$box[bɒks]$"));
     ClickWord(f, "these");
     ClickWord(f, "boxes");
     QVERIFY(p->isVisible());
@@ -491,7 +491,7 @@ void TestWordPopup::phraseShownAsEntrySavesIntoThePhrase()
     Folder folder;
     Form1 *f = OpenSentence(2);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
 
     ClickWord(f, "Thank");
     QCOMPARE(p->headwordLabel->text(), QString("thank you"));
@@ -500,8 +500,8 @@ void TestWordPopup::phraseShownAsEntrySavesIntoThePhrase()
     QVERIFY(p->editorOpen());
     Type("多谢");
     p->hide();
-    QVERIFY(main->ciku.text().contains("$thank you[]多谢$"));
-    QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->ciku.text());
+    QVERIFY(main->dictionary.text().contains("$thank you[]多谢$"));
+    QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->dictionary.text());
     QCoreApplication::sendPostedEvents();
     QVERIFY(DialogScript::messages().isEmpty());
 
@@ -515,8 +515,8 @@ void TestWordPopup::wordNotFoundOpensNoEditor()
     Folder folder;
     Form1 *f = OpenSentence(2);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
-    const QString before = main->ciku.text();
+    MainWindow *main = Forms::find<MainWindow>();
+    const QString before = main->dictionary.text();
     const QByteArray file = folder.dir.readBytes("\\dkl.ocb");
 
     ClickWord(f, "Mary");
@@ -525,7 +525,7 @@ void TestWordPopup::wordNotFoundOpensNoEditor()
     QVERIFY(!p->editorOpen());
     QVERIFY(p->editor->isHidden());
     p->hide();
-    QCOMPARE(main->ciku.text(), before);
+    QCOMPARE(main->dictionary.text(), before);
     QCOMPARE(folder.dir.readBytes("\\dkl.ocb"), file);
 }
 
@@ -534,8 +534,8 @@ void TestWordPopup::failedWriteKeepsDictionaryAndTells()
     Folder folder;
     Form1 *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
-    const QString before = main->ciku.text();
+    MainWindow *main = Forms::find<MainWindow>();
+    const QString before = main->dictionary.text();
 
     // A folder where the file was: nothing can replace it.
     const QString path = folder.dir.file("\\dkl.ocb");
@@ -546,7 +546,7 @@ void TestWordPopup::failedWriteKeepsDictionaryAndTells()
     ClickMeaning(p);
     Type("crate");
     p->hide();
-    QCOMPARE(main->ciku.text(), before);
+    QCOMPARE(main->dictionary.text(), before);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains(QDir::toNativeSeparators(path)));
@@ -557,12 +557,12 @@ void TestWordPopup::failedWriteKeepsDictionaryAndTells()
     QCOMPARE(p->shownMeaning(), QString("n. 盒子；箱子"));
 
     // The entry changed elsewhere: this popup's edit is refused, not lost silently.
-    main->ciku.setText(QString(before).replace(kBoxEntry, "$box[bɒks]n. 箱$"));
+    main->dictionary.setText(QString(before).replace(kBoxEntry, "$box[bɒks]n. 箱$"));
     QVERIFY(QDir(path).removeRecursively());
     ClickMeaning(p);
     Type("crate");
     p->hide();
-    QVERIFY(main->ciku.text().contains("$box[bɒks]n. 箱$"));
+    QVERIFY(main->dictionary.text().contains("$box[bɒks]n. 箱$"));
     QCoreApplication::sendPostedEvents();
     QCOMPARE(DialogScript::messages().size(), 2);
     QVERIFY(DialogScript::messages().last().contains("box"));
@@ -582,13 +582,13 @@ void TestWordPopup::links()
     QCOMPARE(DialogScript::last().text, platform::AppPath("\\word.htm"));
     QTest::mouseClick(p->phoneticLabel, Qt::LeftButton);
     // The chart opens on its own, with no owner, and plays nothing yet.
-    Form19 *chart = Forms::find<Form19>();
+    PhoneticChartWindow *chart = Forms::find<PhoneticChartWindow>();
     QVERIFY(chart && chart->isVisible());
     QVERIFY(!chart->parentWidget());
     QVERIFY(chart->SamplePath.isEmpty());
     // A second click brings the same chart forward.
     QTest::mouseClick(p->phoneticLabel, Qt::LeftButton);
-    QCOMPARE(Forms::find<Form19>(), chart);
+    QCOMPARE(Forms::find<PhoneticChartWindow>(), chart);
     QCOMPARE(DialogScript::calls().size(), 2);
     QVERIFY(p->isVisible());
     QCOMPARE(folder.sounds.size(), 1);
@@ -609,14 +609,14 @@ void TestWordPopup::closingTheWindowSavesAnOpenEditor()
     Folder folder;
     Form1 *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
 
     ClickWord(f, "boxes");
     ClickMeaning(p);
     Type("crate $");
     f->ExitSen();
-    QVERIFY(main->ciku.text().contains("$box[bɒks]crate ＄$"));
-    QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->ciku.text());
+    QVERIFY(main->dictionary.text().contains("$box[bɒks]crate ＄$"));
+    QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->dictionary.text());
     // The window is gone; the learner is still told of the "$".
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!Forms::find<Form1>());

@@ -21,7 +21,7 @@ struct Rig {
     {
         Playback &pb = Playback::instance();
         pb.RegisterRepeatTimer(playback::FullTextOwner, &repeatTimer);
-        pb.SoundIndex = playback::FullTextOwner;
+        pb.soundOwner = playback::FullTextOwner;
         repeat.load(count, QStringLiteral("1"));
         repeat.applyInterval();
         repeatTimer.onTimer = [this] { finished = !repeat.replayOrFinished(); };
@@ -126,10 +126,10 @@ void TestABLoop::loopWrapsAtB()
     if (betweenPasses) QVERIFY2(near(pb.LessonPosition(), b), qPrintable(at()));
     QVERIFY(!rig.loopTimer.enabled());
     QCOMPARE(rig.repeatTimer.interval(), 1010);
-    QCOMPARE(pb.kv1, 1.5);
-    QCOMPARE(pb.kv2, 2.5);
-    QCOMPARE(pb.rv1, 1.5);
-    QCOMPARE(pb.rv2, 2.5);
+    QCOMPARE(pb.segmentStart, 1.5);
+    QCOMPARE(pb.segmentEnd, 2.5);
+    QCOMPARE(pb.secondEngineSegmentStart, 1.5);
+    QCOMPARE(pb.secondEngineSegmentEnd, 2.5);
     QCOMPARE(pb.playCount(), 0);
     rig.advance(300);
     QVERIFY2(pb.LessonPosition() > b, qPrintable(at()));

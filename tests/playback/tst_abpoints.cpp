@@ -93,10 +93,10 @@ void TestABPoints::pointsSetTheStretch()
     // marks a start point afresh.
     ab.reset(sentence);
     QCOMPARE(ab.step(), 0);
-    QCOMPARE(pb.kv1, 1.5);
-    QCOMPARE(pb.kv2, 2.5);
-    QCOMPARE(pb.rv1, 1.5);
-    QCOMPARE(pb.rv2, 2.5);
+    QCOMPARE(pb.segmentStart, 1.5);
+    QCOMPARE(pb.segmentEnd, 2.5);
+    QCOMPARE(pb.secondEngineSegmentStart, 1.5);
+    QCOMPARE(pb.secondEngineSegmentEnd, 2.5);
     pb.PlaySegment();
     folder.advance(100);
     QCOMPARE(ab.press(true), ABPoints::Outcome::StartMarked);

@@ -98,12 +98,12 @@ void TstEngines::startFromSettings()
     QVERIFY(pb.lessonSoundReady());
     QVERIFY(pb.LessonSoundFile().endsWith(british ? "/sound/2/5.mp3" : "/sound/第2册/II-05.mp3"));
     // The panel shows what was started.
-    QRadioButton *selected = expectedEngine == 1 ? p.panel->Option1
-                           : expectedEngine == 2 ? p.panel->Option2 : p.panel->Option5;
+    QRadioButton *selected = expectedEngine == 1 ? p.panel->mediaPlayerButton
+                           : expectedEngine == 2 ? p.panel->secondEngineButton : p.panel->mciButton;
     QVERIFY(selected->isChecked());
-    QCOMPARE(p.panel->Option3->isChecked(), british);
-    QVERIFY(p.panel->Option6->isChecked());
-    QCOMPARE(p.panel->Check2->isChecked(), autoNextOn);
+    QCOMPARE(p.panel->britishVoiceButton->isChecked(), british);
+    QVERIFY(p.panel->normalSpeedButton->isChecked());
+    QCOMPARE(p.panel->autoNextLessonBox->isChecked(), autoNextOn);
     QVERIFY(platform::DialogScript::messages().isEmpty());
 }
 
@@ -115,7 +115,7 @@ void TstEngines::mediaPlayerUnusableAtStart()
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::Mci);
     QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("3"));
-    QCOMPARE(pb.WmpEnable, 0);
+    QCOMPARE(pb.mediaPlayerLoaded, 0);
     // The stored slow speed is refused on the multimedia control.
     QCOMPARE(platform::DialogScript::messages(), QStringList{kSlowOnlyMediaPlayer});
     QVERIFY(!pb.slow());
@@ -129,7 +129,7 @@ void TstEngines::slowSpeedAtStart()
     folder.start("1", "1", "2");
     Playback &pb = Playback::instance();
     QVERIFY(pb.slow());
-    QVERIFY(p.panel->Option7->isChecked());
+    QVERIFY(p.panel->slowSpeedButton->isChecked());
     QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("2"));
     QVERIFY(platform::DialogScript::messages().isEmpty());
     // Half speed: a 1 s segment takes 2 s of listening.
@@ -146,16 +146,16 @@ void TstEngines::slowRefusedOnOtherEngines()
     Folder folder;
     Panel p;
     folder.start("3");
-    p.panel->Option7->click();
+    p.panel->slowSpeedButton->click();
     QCOMPARE(platform::DialogScript::messages(), QStringList{kSlowOnlyMediaPlayer});
     QCOMPARE(platform::DialogScript::last().title, QStringLiteral("提示"));
-    QVERIFY(p.panel->Option6->isChecked());
+    QVERIFY(p.panel->normalSpeedButton->isChecked());
     QVERIFY(!Playback::instance().slow());
     QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("1"));
     // The same from the shared menus.
     Playback::instance().SelectSlowSpeed();
     QCOMPARE(platform::DialogScript::messages().size(), 2);
-    QVERIFY(p.panel->Option6->isChecked());
+    QVERIFY(p.panel->normalSpeedButton->isChecked());
 }
 
 void TstEngines::keyboardSelectionSwitchesEngine()
@@ -165,15 +165,15 @@ void TstEngines::keyboardSelectionSwitchesEngine()
     folder.start("1", "1", "2");
     QVERIFY(Playback::instance().slow());
     // Arrow keys move the selection inside the engine frame.
-    p.panel->Option1->setFocus();
-    QTest::keyClick(p.panel->Option1, Qt::Key_Right);
-    QVERIFY(p.panel->Option5->isChecked());
+    p.panel->mediaPlayerButton->setFocus();
+    QTest::keyClick(p.panel->mediaPlayerButton, Qt::Key_Right);
+    QVERIFY(p.panel->mciButton->isChecked());
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::Mci);
     QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("3"));
     // Leaving the media player always leaves normal speed.
     QVERIFY(!pb.slow());
-    QVERIFY(p.panel->Option6->isChecked());
+    QVERIFY(p.panel->normalSpeedButton->isChecked());
     QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("1"));
     QVERIFY(pb.lessonSoundReady());
     QVERIFY(!pb.mediaPlayerHost());
@@ -181,7 +181,7 @@ void TstEngines::keyboardSelectionSwitchesEngine()
     pb.SetSentenceBounds(Record());
     pb.PlaySegment();
     folder.advance(1010);
-    QCOMPARE(pb.PlayNum, 1);
+    QCOMPARE(pb.completedPlays, 1);
 }
 
 void TstEngines::mediaPlayerKeepsSpeedAndReopens()
@@ -189,12 +189,12 @@ void TstEngines::mediaPlayerKeepsSpeedAndReopens()
     Folder folder;
     Panel p;
     folder.start("3");
-    QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
+    QTest::mouseClick(p.panel->mediaPlayerButton, Qt::LeftButton);
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::MediaPlayer);
     QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("1"));
     QVERIFY(pb.lessonSoundReady());
-    p.panel->Option7->click();
+    p.panel->slowSpeedButton->click();
     QVERIFY(pb.slow());
     QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("2"));
     // A recording put in place after it was opened is heard once the
@@ -204,17 +204,17 @@ void TstEngines::mediaPlayerKeepsSpeedAndReopens()
     pb.OpenLessonSound();
     QVERIFY(!pb.lessonSoundReady());
     QVERIFY(QFile::rename(folder.dir.file("\\sound\\2\\5.bak"), folder.dir.file("\\sound\\2\\5.mp3")));
-    QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
+    QTest::mouseClick(p.panel->mediaPlayerButton, Qt::LeftButton);
     QVERIFY(pb.lessonSoundReady());
     QCOMPARE(pb.engine(), Engine::MediaPlayer);
     QVERIFY(pb.slow());
-    QVERIFY(p.panel->Option7->isChecked());
+    QVERIFY(p.panel->slowSpeedButton->isChecked());
     QVERIFY(platform::DialogScript::messages().isEmpty());
     // The same with the voice button that is selected.
     QVERIFY(QFile::rename(folder.dir.file("\\sound\\2\\5.mp3"), folder.dir.file("\\sound\\2\\5.bak")));
     pb.OpenLessonSound();
     QVERIFY(QFile::rename(folder.dir.file("\\sound\\2\\5.bak"), folder.dir.file("\\sound\\2\\5.mp3")));
-    QTest::mouseClick(p.panel->Option3, Qt::LeftButton);
+    QTest::mouseClick(p.panel->britishVoiceButton, Qt::LeftButton);
     QVERIFY(pb.lessonSoundReady());
     QCOMPARE(folder.settings.value(Setting::SoundVoice), QStringLiteral("1"));
 }
@@ -226,9 +226,9 @@ void TstEngines::storedCodeWrittenWhenSelectedEngineIsPressed()
     Folder folder;
     Panel p;
     folder.start("");
-    QVERIFY(p.panel->Option1->isChecked());
+    QVERIFY(p.panel->mediaPlayerButton->isChecked());
     QCOMPARE(folder.settings.value(Setting::SoundEngine), QString());
-    QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
+    QTest::mouseClick(p.panel->mediaPlayerButton, Qt::LeftButton);
     QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("1"));
     QVERIFY(platform::DialogScript::messages().isEmpty());
 }
@@ -239,12 +239,12 @@ void TstEngines::mediaPlayerUnusableRefused()
     Panel p;
     folder.start("3");
     folder.clock.setOutputAvailable(false);
-    QTest::mouseClick(p.panel->Option1, Qt::LeftButton);
+    QTest::mouseClick(p.panel->mediaPlayerButton, Qt::LeftButton);
     QCOMPARE(platform::DialogScript::messages().size(), 1);
     // What this program plays through: the sound output, and how to check it.
     QCOMPARE(platform::DialogScript::messages().first(),
              QStringLiteral("默认发音引擎通过电脑的声音输出播放，现在无法打开声音输出，暂时不能使用。请检查声卡或耳机是否接好、声音是否被静音、系统的声音服务是否在运行；点击“确定”后可以查看详细的检查方法，完成后再点击“默认”发音引擎。"));
-    QCOMPARE(p.panel->Option1->toolTip(), QStringLiteral("默认发音引擎，通过电脑的声音输出播放，推荐使用。"));
+    QCOMPARE(p.panel->mediaPlayerButton->toolTip(), QStringLiteral("默认发音引擎，通过电脑的声音输出播放，推荐使用。"));
     const QList<platform::DialogCall> calls = platform::DialogScript::calls();
     QCOMPARE(calls.first().title, QStringLiteral("提示"));
     QCOMPARE(calls.first().buttons, platform::vbOKOnly | platform::vbInformation);
@@ -252,7 +252,7 @@ void TstEngines::mediaPlayerUnusableRefused()
     QVERIFY(calls.last().text.endsWith("/wmp.htm"));
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::Mci);
-    QVERIFY(p.panel->Option5->isChecked());
+    QVERIFY(p.panel->mciButton->isChecked());
     QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("3"));
     QVERIFY(pb.lessonSoundReady());
 }
@@ -262,12 +262,12 @@ void TstEngines::secondEngineNeedsItsComponent()
     Folder folder;
     Panel p;
     folder.start("1");
-    QTest::mouseClick(p.panel->Option2, Qt::LeftButton);
+    QTest::mouseClick(p.panel->secondEngineButton, Qt::LeftButton);
     QCOMPARE(platform::DialogScript::messages().size(), 1);
     // What 备选2 needs here, and a local page about it.
     QCOMPARE(platform::DialogScript::messages().first(),
              QStringLiteral("“备选2”发音引擎需要程序文件夹中的文件“engine2.ini”，现在找不到这个文件。请点击确定后查看说明，放好这个文件后再点击“备选2”发音引擎。"));
-    QCOMPARE(p.panel->Option2->toolTip(),
+    QCOMPARE(p.panel->secondEngineButton->toolTip(),
              QStringLiteral("备选发音引擎，需要程序文件夹中的engine2.ini，默认引擎不能正常发音时使用。"));
     // OK only, no icon, the program's name as the title.
     QCOMPARE(platform::DialogScript::calls().first().buttons, int(platform::vbOKOnly));
@@ -275,7 +275,7 @@ void TstEngines::secondEngineNeedsItsComponent()
     QCOMPARE(platform::DialogScript::calls().last().kind, QStringLiteral("shell"));
     QVERIFY(platform::DialogScript::calls().last().text.endsWith("/engine2.htm"));
     QCOMPARE(Playback::instance().engine(), Engine::MediaPlayer);
-    QVERIFY(p.panel->Option1->isChecked());
+    QVERIFY(p.panel->mediaPlayerButton->isChecked());
     QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("1"));
 }
 
@@ -285,13 +285,13 @@ void TstEngines::secondEngineWithComponent()
     folder.installSecondEngine();
     Panel p;
     folder.start("1", "1", "2");
-    QTest::mouseClick(p.panel->Option2, Qt::LeftButton);
+    QTest::mouseClick(p.panel->secondEngineButton, Qt::LeftButton);
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine(), Engine::Second);
     QCOMPARE(folder.settings.value(Setting::SoundEngine), QStringLiteral("2"));
     QVERIFY(!pb.slow());
     QCOMPARE(folder.settings.value(Setting::SoundSpeed), QStringLiteral("1"));
-    QVERIFY(p.panel->Option6->isChecked());
+    QVERIFY(p.panel->normalSpeedButton->isChecked());
     QVERIFY(!pb.mediaPlayerHost());
     QVERIFY(pb.secondEngineHost() && pb.lessonSoundReady());
     QVERIFY(platform::DialogScript::messages().isEmpty());
@@ -312,7 +312,7 @@ void TstEngines::voiceReopensLessonSound()
     Panel p;
     folder.start(engine, "1");
     Playback &pb = Playback::instance();
-    QTest::mouseClick(p.panel->Option4, Qt::LeftButton);
+    QTest::mouseClick(p.panel->americanVoiceButton, Qt::LeftButton);
     QVERIFY(!pb.british());
     QCOMPARE(folder.settings.value(Setting::SoundVoice), QStringLiteral("2"));
     QCOMPARE(pb.AmericanPath, QStringLiteral("\\sound\\第2册\\II-0"));
@@ -320,13 +320,13 @@ void TstEngines::voiceReopensLessonSound()
     QVERIFY(pb.lessonSoundReady());
     // The American times play now.
     pb.SetSentenceBounds(Record());
-    QCOMPARE(pb.kv1, 1.7);
+    QCOMPARE(pb.segmentStart, 1.7);
     pb.PlaySegment();
     QVERIFY(qAbs(pb.LessonPosition() - 1.7) < 0.002);
     // A voice whose recording is missing leaves the engine silent, not on
     // the old recording.
     QFile::remove(folder.dir.file("\\sound\\2\\5.mp3"));
-    QTest::mouseClick(p.panel->Option3, Qt::LeftButton);
+    QTest::mouseClick(p.panel->britishVoiceButton, Qt::LeftButton);
     QCOMPARE(folder.settings.value(Setting::SoundVoice), QStringLiteral("1"));
     QVERIFY(!pb.lessonSoundReady());
 }
@@ -336,20 +336,20 @@ void TstEngines::boxesStoreTheirFlags()
     Folder folder;
     Panel p;
     folder.start("1");
-    QVERIFY(p.panel->Check1->isVisible() && p.panel->Frame1->isVisible());
-    QVERIFY(p.panel->rect().contains(p.panel->Check1->geometry()));
-    QVERIFY(p.panel->rect().contains(p.panel->Frame1->geometry()));
+    QVERIFY(p.panel->autoSignInBox->isVisible() && p.panel->voiceGroup->isVisible());
+    QVERIFY(p.panel->rect().contains(p.panel->autoSignInBox->geometry()));
+    QVERIFY(p.panel->rect().contains(p.panel->voiceGroup->geometry()));
     p.panel->setAutoLogin(true);
     QCOMPARE(p.autoLoginFlag, QStringLiteral("1"));
-    QTest::mouseClick(p.panel->Check1, Qt::LeftButton);
+    QTest::mouseClick(p.panel->autoSignInBox, Qt::LeftButton);
     QCOMPARE(p.autoLoginFlag, QStringLiteral("0"));
-    QTest::mouseClick(p.panel->Check2, Qt::LeftButton);
+    QTest::mouseClick(p.panel->autoNextLessonBox, Qt::LeftButton);
     QVERIFY(!Playback::instance().autoNextLesson());
     QCOMPARE(folder.settings.value(Setting::AutoNextLesson), QStringLiteral("0"));
-    QTest::mouseClick(p.panel->Check2, Qt::LeftButton);
+    QTest::mouseClick(p.panel->autoNextLessonBox, Qt::LeftButton);
     QCOMPARE(folder.settings.value(Setting::AutoNextLesson), QStringLiteral("1"));
     // The close button hides the panel.
-    QTest::mouseClick(p.panel->Command16, Qt::LeftButton);
+    QTest::mouseClick(p.panel->closeButton, Qt::LeftButton);
     QVERIFY(!p.panel->isVisible());
 }
 
@@ -358,22 +358,22 @@ void TstEngines::speedTipFollowsThePointer()
     Folder folder;
     Panel p;
     folder.start("1");
-    QVERIFY(!p.panel->Picture4->isVisible());
-    Move(p.panel->Option7);
-    QVERIFY(p.panel->Picture4->isVisible());
-    QCOMPARE(p.panel->Picture4->pos(), p.panel->pos() + QPoint(8, 133));
-    Move(p.panel->Picture4);
-    QVERIFY(!p.panel->Picture4->isVisible());
-    Move(p.panel->Option6);
-    QVERIFY(p.panel->Picture4->isVisible());
-    Move(p.panel->Label20);
-    QVERIFY(!p.panel->Picture4->isVisible());
-    Move(p.panel->Option6);
-    Move(p.panel->Frame2);
-    QVERIFY(!p.panel->Picture4->isVisible());
-    Move(p.panel->Option7);
+    QVERIFY(!p.panel->speedTipPanel->isVisible());
+    Move(p.panel->slowSpeedButton);
+    QVERIFY(p.panel->speedTipPanel->isVisible());
+    QCOMPARE(p.panel->speedTipPanel->pos(), p.panel->pos() + QPoint(8, 133));
+    Move(p.panel->speedTipPanel);
+    QVERIFY(!p.panel->speedTipPanel->isVisible());
+    Move(p.panel->normalSpeedButton);
+    QVERIFY(p.panel->speedTipPanel->isVisible());
+    Move(p.panel->speedTipLabel);
+    QVERIFY(!p.panel->speedTipPanel->isVisible());
+    Move(p.panel->normalSpeedButton);
+    Move(p.panel->engineGroup);
+    QVERIFY(!p.panel->speedTipPanel->isVisible());
+    Move(p.panel->slowSpeedButton);
     Move(p.panel);
-    QVERIFY(!p.panel->Picture4->isVisible());
+    QVERIFY(!p.panel->speedTipPanel->isVisible());
 }
 
 QTEST_MAIN(TstEngines)

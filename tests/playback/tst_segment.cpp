@@ -83,15 +83,15 @@ void TstSegment::boundsByVoice()
     Folder folder;
     folder.start("3", british ? "1" : "2");
     Playback &pb = Playback::instance();
-    pb.PlayNum = 4;
-    pb.rPlayNum = 2;
+    pb.completedPlays = 4;
+    pb.secondEngineCompletedPlays = 2;
     pb.SetSentenceBounds(record);
-    QCOMPARE(pb.kv1, start);
-    QCOMPARE(pb.rv1, start);
-    QCOMPARE(pb.kv2, end);
-    QCOMPARE(pb.rv2, end);
-    QCOMPARE(pb.PlayNum, 0);
-    QCOMPARE(pb.rPlayNum, 0);
+    QCOMPARE(pb.segmentStart, start);
+    QCOMPARE(pb.secondEngineSegmentStart, start);
+    QCOMPARE(pb.segmentEnd, end);
+    QCOMPARE(pb.secondEngineSegmentEnd, end);
+    QCOMPARE(pb.completedPlays, 0);
+    QCOMPARE(pb.secondEngineCompletedPlays, 0);
 }
 
 void TstSegment::endIsCountedAndWakesOwner()
@@ -107,7 +107,7 @@ void TstSegment::endIsCountedAndWakesOwner()
     int fired = 0;
     owner.onTimer = [&] { ++fired; };
     pb.RegisterRepeatTimer(playback::SentenceOwner, &owner, [] { return 2.0; });
-    pb.SoundIndex = playback::SentenceOwner;
+    pb.soundOwner = playback::SentenceOwner;
     pb.SetSentenceBounds(Record());
     pb.PlaySegment();
     QCOMPARE(pb.LessonPosition(), 1.5);
@@ -117,7 +117,7 @@ void TstSegment::endIsCountedAndWakesOwner()
     QVERIFY(!owner.enabled());
     folder.advance(120);
     QCOMPARE(pb.playCount(), 1);
-    QCOMPARE(pb.engine() == Engine::Second ? pb.PlayNum : pb.rPlayNum, 0);
+    QCOMPARE(pb.engine() == Engine::Second ? pb.completedPlays : pb.secondEngineCompletedPlays, 0);
     QVERIFY(owner.enabled());
     QCOMPARE(owner.interval(), 2010);
     // The player stopped at the end of the segment, within a step of it.
@@ -195,7 +195,7 @@ void TstSegment::repeatTimerReplaysUpToCount()
         if (!pb.ReplayIfBelow(3)) ++movedOn;
     };
     pb.RegisterRepeatTimer(playback::MiniOwner, t, [] { return 0.5; });
-    pb.SoundIndex = playback::MiniOwner;
+    pb.soundOwner = playback::MiniOwner;
     pb.SetSentenceBounds(Record());
     pb.PlaySegment();
     for (int play = 1; play <= 3; ++play) {
@@ -225,7 +225,7 @@ void TstSegment::ownersWithoutNotice()
     pb.RegisterRepeatTimer(playback::SentenceOwner, &sentence);
     pb.RegisterRepeatTimer(playback::TranslationOwner, &translation);
     for (int index : {8, 4, 0}) {
-        pb.SoundIndex = index;
+        pb.soundOwner = index;
         pb.SetSentenceBounds(Record());
         pb.PlaySegment();
         folder.advance(1100);
@@ -265,7 +265,7 @@ void TstSegment::emptySegmentEndsAtFirstCheck()
     Playback &pb = Playback::instance();
     VbTimer owner;
     pb.RegisterRepeatTimer(playback::DictationOwner, &owner, [] { return 1.0; });
-    pb.SoundIndex = playback::DictationOwner;
+    pb.soundOwner = playback::DictationOwner;
     pb.SetSentenceBounds("A#甲#000# #1.2#0#1.2#0");
     pb.PlaySegment();
     folder.advance(EndLatency());
@@ -335,7 +335,7 @@ void TstSegment::stopThenPlayFromStart()
     Playback &pb = Playback::instance();
     VbTimer owner;
     pb.RegisterRepeatTimer(playback::SentenceOwner, &owner);
-    pb.SoundIndex = playback::SentenceOwner;
+    pb.soundOwner = playback::SentenceOwner;
     owner.setInterval(100);
     pb.SetSentenceBounds(Record());
     pb.PlaySegment();
@@ -415,21 +415,21 @@ void TstSegment::americanPathSetEachTime()
     int lesson = 5;
     pb.currentBook = [&] { return book; };
     pb.currentLesson = [&] { return lesson; };
-    pb.bwt();
+    pb.updateAmericanPath();
     QCOMPARE(pb.AmericanPath, QStringLiteral("\\sound\\第2册\\II-0"));
     // A book without American recordings: the same path however often the
     // sound is reopened, and not the recording of another book's lesson.
     book = 7;
     lesson = 3;
-    pb.bwt();
+    pb.updateAmericanPath();
     const QString first = pb.AmericanPath;
     for (int i = 0; i < 3; ++i)
-        pb.bwt();
+        pb.updateAmericanPath();
     QCOMPARE(pb.AmericanPath, first);
     QVERIFY(!pb.AmericanPath.contains(QStringLiteral("第2册")));
     book = 2;
     lesson = 12;
-    pb.bwt();
+    pb.updateAmericanPath();
     QCOMPARE(pb.AmericanPath, QStringLiteral("\\sound\\第2册\\II-"));
     pb.currentBook = oldBook;
     pb.currentLesson = oldLesson;

@@ -50,7 +50,7 @@ void CourseFolder::endOfPlay()
     EndOfPlay(clock);
 }
 
-Form6 *StartDefaultUser()
+MainWindow *StartDefaultUser()
 {
     return SignIn(kUser);
 }

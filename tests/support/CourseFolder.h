@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class Form6;
+class MainWindow;
 class LabelArray;
 
 // What the tests of the practice windows share: a program folder for the
@@ -41,7 +41,7 @@ public:
 };
 
 // Signs the default user in; the main window, or nullptr.
-Form6 *StartDefaultUser();
+MainWindow *StartDefaultUser();
 // Stored path of the default user's copy of a lesson of book 1.
 QString DefaultUserLesson(int lesson);
 // Captions of word labels 1..ubound.

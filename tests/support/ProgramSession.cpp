@@ -1,7 +1,7 @@
 #include "support/ProgramSession.h"
 #include "Wiring.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "app/Hub.h"
 #include "core/Program.h"
 #include "platform/Dialogs.h"
@@ -62,15 +62,15 @@ ProgramSession::~ProgramSession()
     platform::SetWorkAreaForTests(std::nullopt);
 }
 
-Form6 *SignIn(const QString &user, const QString &password)
+MainWindow *SignIn(const QString &user, const QString &password)
 {
-    Form4 *f = Forms::get<Form4>();
+    SignInWindow *f = Forms::get<SignInWindow>();
     if (!f->signedIn()) {
-        f->Combo1->setEditText(user);
-        f->Text1->setText(password);
+        f->userNameBox->setEditText(user);
+        f->passwordBox->setText(password);
         f->SignIn();
     }
-    return Forms::find<Form6>();
+    return Forms::find<MainWindow>();
 }
 
 void WriteUserLesson(TempProgramFolder &folder, const QString &user, int book, int lesson, const QString &text)

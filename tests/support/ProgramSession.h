@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include <QString>
 
-class Form6;
+class MainWindow;
 namespace platform { class ManualAudioClock; }
 
 // What every test of the running program shares: a program folder with a
@@ -48,6 +48,6 @@ private:
 
 // Signs `user` in through the sign-in window, unless it signed in by
 // itself; the main window, or nullptr when the sign-in failed.
-Form6 *SignIn(const QString &user = QStringLiteral("默认用户"), const QString &password = QString());
+MainWindow *SignIn(const QString &user = QStringLiteral("默认用户"), const QString &password = QString());
 
 } // namespace testsupport

@@ -26,7 +26,7 @@ struct Fixture {
         view.setPanelTop(top);
         view.show(); // the bar takes its place
     }
-    double track() const { return ToTwips(view.Command33->y()) - 555 - 255; }
+    double track() const { return ToTwips(view.scrollDownButton->y()) - 555 - 255; }
 };
 
 } // namespace
@@ -66,7 +66,7 @@ void TestTextViewport::steps()
     QFETCH(double, after);
     Fixture f(panel, top);
     QSignalSpy clicked(&f.view, &ui::TextViewport::scrollButtonClicked);
-    QTest::mouseClick(down ? f.view.Command33 : f.view.Command32, Qt::LeftButton);
+    QTest::mouseClick(down ? f.view.scrollDownButton : f.view.scrollUpButton, Qt::LeftButton);
     QCOMPARE(f.view.panelTop(), after);
     QCOMPARE(f.panel->y(), Twips(after));
     QCOMPARE(clicked.size(), 1);
@@ -89,13 +89,13 @@ void TestTextViewport::thumbInWholePercents()
     Fixture f(9000, top);
     f.view.PlaceScrollThumb();
     QCOMPARE(f.view.thumbTop(), percent * f.track() / 100 + 255);
-    QCOMPARE(f.view.Image33->y(), Twips(f.view.thumbTop()));
+    QCOMPARE(f.view.scrollThumb->y(), Twips(f.view.thumbTop()));
 }
 
 void TestTextViewport::thumbDrag()
 {
     Fixture f(9000);
-    QWidget *thumb = f.view.Image33;
+    QWidget *thumb = f.view.scrollThumb;
     auto move = [thumb](int y, Qt::MouseButtons buttons) {
         QMouseEvent e(QEvent::MouseMove, QPointF(4, y), thumb->mapToGlobal(QPointF(4, y)), Qt::NoButton, buttons,
                       Qt::NoModifier);
@@ -136,7 +136,7 @@ void TestTextViewport::keys()
     // A text that fits: the arrows do nothing.
     Fixture small(2000);
     QVERIFY(!small.view.thumbShown());
-    QVERIFY(small.view.Image14->isVisibleTo(&small.view));
+    QVERIFY(small.view.scrollBarEnd->isVisibleTo(&small.view));
     small.view.scrollKey(Qt::Key_Down);
     QCOMPARE(small.view.panelTop(), 0.0);
 }

@@ -2,7 +2,7 @@
 #include "lessons/Courses.h"
 #include "app/Hub.h"
 #include "lessons/TitleList.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "ui/Look.h"
 #include "ui/Pictures.h"
 #include "platform/Dialogs.h"
@@ -175,7 +175,7 @@ void Form7::formLoad()
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
 
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     // The lesson being left enters the review record.
     emit app::Hub::instance().reviewDue();
     const int book = main ? main->CurrentBook : 0;
@@ -185,7 +185,7 @@ void Form7::formLoad()
         setListIndex(lessons::ListIndexOfLesson(book, main->CurrentLesson));
         // The title of the open lesson follows its list entry; a book
         // without a title list keeps the title it has.
-        if (QListWidgetItem *item = List1->currentItem()) main->Label1->setText(item->text());
+        if (QListWidgetItem *item = List1->currentItem()) main->lessonTitleLabel->setText(item->text());
         main->setVisible(false);
     }
 }
@@ -205,7 +205,7 @@ void Form7::markCourse(int current)
 
 void Form7::LoadLessonTitles()
 {
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     List1->clear();
     List1->addItems(lessons::LoadTitleList(main ? main->CurrentBook : 0));
     if (List1->count() > 0) List1->setCurrentRow(0);
@@ -237,14 +237,14 @@ void Form7::ChooseCourse(int i)
 {
     if (i < 0 || i >= kCourseCount) return;
     markCourse(i);
-    if (Form6 *main = Forms::find<Form6>()) main->CurrentBook = i + 1;
+    if (MainWindow *main = Forms::find<MainWindow>()) main->CurrentBook = i + 1;
     LoadLessonTitles();
     focusList();
 }
 
 bool Form7::SelectLesson()
 {
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const int index = ListIndex();
     if (!main || index < 0) return false;
     const int lesson = lessons::LessonAtListIndex(main->CurrentBook, index);
@@ -255,7 +255,7 @@ bool Form7::SelectLesson()
 
 void Form7::Cancel()
 {
-    if (Form6 *main = Forms::find<Form6>()) main->KeepOpenLesson();
+    if (MainWindow *main = Forms::find<MainWindow>()) main->KeepOpenLesson();
     Forms::Unload(this);
 }
 

@@ -1,5 +1,5 @@
 #include "windows/exercise/ExerciseLaunchers.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "windows/exercise/Form13.h"
@@ -10,7 +10,7 @@ namespace exercise {
 
 void OpenFillInWindow()
 {
-    if (!lessons::HasNewWords(Forms::get<Form6>()->kewen)) {
+    if (!lessons::HasNewWords(Forms::get<MainWindow>()->lessonText)) {
         platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
         return;
     }
@@ -22,7 +22,7 @@ void WordNextLesson()
     practice::ChangeLesson(
         practice::LessonStep::Next, [] { if (Form8 *w = Forms::find<Form8>()) w->ExitWord(); },
         [](bool) {
-            if (lessons::HasNewWords(Forms::get<Form6>()->kewen)) PracticeWindow::Reopen<Form8>();
+            if (lessons::HasNewWords(Forms::get<MainWindow>()->lessonText)) PracticeWindow::Reopen<Form8>();
             else platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
         });
 }

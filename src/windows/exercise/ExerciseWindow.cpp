@@ -1,5 +1,5 @@
 #include "windows/exercise/ExerciseWindow.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "lessons/ExerciseLayout.h"
 #include "lessons/ExerciseScore.h"
@@ -15,7 +15,7 @@
 #include "platform/audio/InterfaceSound.h"
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/Look.h"
 #include "ui/Pictures.h"
 #include "ui/Widgets.h"
@@ -301,14 +301,14 @@ void ExerciseWindow::buildControls()
         Hold.release();
     });
     connect(Command4, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-        if (b == Qt::RightButton) Form18::PopupSpeedMenu();
+        if (b == Qt::RightButton) MenuHost::PopupSpeedMenu();
     });
 
     // The tip at the last sentence, with its link back to the first.
     auto *tip = new practice::LastSentenceTip(this);
     SenTipPicture = tip;
     practice::ShowTipOverNextLesson(Command1, tip);
-    ThisLabel = tip->ThisLabel;
+    ThisLabel = tip->linkLabel;
     connect(ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
     placeAroundText();
 
@@ -346,7 +346,7 @@ void ExerciseWindow::buildControls()
     StartTimer = new VbTimer(this, QStringLiteral("StartTimer"));
     StartTimer->setInterval(m_design.startDelay);
     StartTimer->onTimer = [this] { StartTimer_Timer(); };
-    Cursor.setText(&main().kewen);
+    Cursor.setText(&main().lessonText);
 
     // Stacking: the canvas under everything, the marks over the box, the
     // panels over all.
@@ -368,7 +368,7 @@ void ExerciseWindow::placeAroundText()
 
 void ExerciseWindow::openExercise(const Opening &o)
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
 
     // The sentence window's word font.
     Label1.templ().font = core::StoredFont(f6.settings.value(Setting::SentenceEnglishFontSize),
@@ -428,10 +428,10 @@ void ExerciseWindow::StartTimer_Timer()
 
 void ExerciseWindow::BuildExercise()
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
 
-    Ex.buildAt(f6.kewen, Cursor.start(), Cursor.end(), exerciseRules(), f6.wws);
+    Ex.buildAt(f6.lessonText, Cursor.start(), Cursor.end(), exerciseRules(), f6.phraseList);
 
     // The Chinese line, wrapped when it is too long, and its mask.
     ui::SetChineseLine(Label4, Ex.SenChinese(), m_chineseLine, kChineseWrap);
@@ -691,7 +691,7 @@ void ExerciseWindow::Text1_Change()
     showMatchMark(true);
     if (!exerciseRules().typedTextChoosesBlank) return;
     // The word spelled in full: its information, free of charge.
-    const lessons::HintOutcome out = Ex.fullMatchInfo(main().ciku);
+    const lessons::HintOutcome out = Ex.fullMatchInfo(main().dictionary);
     showOutcome(out);
     Hints->hidePrompt();
     Hints->layoutRow();
@@ -796,7 +796,7 @@ void ExerciseWindow::ShowHint()
         Hints->layoutRow();
         return;
     }
-    showOutcome(Ex.showHint(HintCode, main().ciku));
+    showOutcome(Ex.showHint(HintCode, main().dictionary));
     Hints->hidePrompt();
     Hints->layoutRow();
 }
@@ -805,7 +805,7 @@ void ExerciseWindow::AutoHints()
 {
     const lessons::AutoHintFlags flags = autoHintFlags();
     if (Ex.blankLeft() && std::any_of(flags.begin(), flags.end(), [](bool f) { return f; })) {
-        showOutcome(Ex.autoHints(flags, main().ciku));
+        showOutcome(Ex.autoHints(flags, main().dictionary));
         Hints->hidePrompt();
     }
     Hints->layoutRow();
@@ -868,7 +868,7 @@ void ExerciseWindow::DrawScoreCurve()
 void ExerciseWindow::ComputeLessonScore()
 {
     // A lesson without sentences keeps the score shown.
-    if (const auto score = lessons::LessonScore(main().kewen)) {
+    if (const auto score = lessons::LessonScore(main().lessonText)) {
         Label18->setText(QString::number(*score));
         Label18->adjustSize();
     }

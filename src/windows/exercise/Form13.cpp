@@ -1,5 +1,5 @@
 #include "windows/exercise/Form13.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "lessons/ExerciseScore.h"
 #include "lessons/LessonText.h"
@@ -12,7 +12,7 @@
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/Look.h"
 #include "ui/Widgets.h"
 #include "windows/exercise/ExerciseLaunchers.h"
@@ -92,11 +92,11 @@ Form13::~Form13() = default;
 
 void Form13::formLoad()
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
 
     // The lesson title without its last word (the Chinese title); the
     // sentence's score after it.
-    const QString title = f6.Label1 ? f6.Label1->text() : QString();
+    const QString title = f6.lessonTitleLabel ? f6.lessonTitleLabel->text() : QString();
     const int blank = vb::InStrRev(title, QStringLiteral(" "));
     TitleLabel->setText(blank > 1 ? vb::Left(title, blank - 1) : title);
     TitleLabel->adjustSize();
@@ -148,20 +148,20 @@ void Form13::nextLessonAtEnd()
 
 void Form13::serveMenus()
 {
-    Form18 *menus = Forms::get<Form18>();
-    serveMenuItem(menus->WriteShowChinexe, [this] { WriteShowChinexe_Click(); });
-    serveMenuItem(menus->ShowPicture, [this] {
+    MenuHost *menus = Forms::get<MenuHost>();
+    serveMenuItem(menus->dictationChineseItem, [this] { WriteShowChinexe_Click(); });
+    serveMenuItem(menus->progressCurveItem, [this] {
         Picture3->show();
         Picture3->raise();
     });
-    serveMenuItem(menus->LookWrite, [this] { ShowLessonScore(); });
-    serveMenuItem(menus->ClearResults, [] { exercise::rl(); });
-    serveMenuItem(menus->WriteHelp, [this] { showTips(); });
+    serveMenuItem(menus->dictationScoresItem, [this] { ShowLessonScore(); });
+    serveMenuItem(menus->clearScoresItem, [] { exercise::rl(); });
+    serveMenuItem(menus->dictationTipsItem, [this] { showTips(); });
 }
 
 void Form13::settingsIconClicked()
 {
-    Form18::PopupMenu(Forms::get<Form18>()->WriteSetMenu);
+    MenuHost::PopupMenu(Forms::get<MenuHost>()->dictationSettingsMenu);
     Text1->setFocus();
 }
 
@@ -218,14 +218,14 @@ void Form13::sentenceScored()
 void Form13::SaveSenRecord()
 {
     if (!Cursor.onRecord()) return;
-    Ex.SaveSenRecord(main().kewen);
+    Ex.SaveSenRecord(main().lessonText);
     Cursor.followRewrite();
 }
 
 void Form13::ClearAll()
 {
-    Form6 &f6 = main();
-    f6.kewen = lessons::ClearScores(f6.kewen);
+    MainWindow &f6 = main();
+    f6.lessonText = lessons::ClearScores(f6.lessonText);
 }
 
 void Form13::wordLabelPressed(int index, Qt::MouseButton)
@@ -258,13 +258,13 @@ void Form13::functionKey11()
 void Form13::applyChineseSetting()
 {
     exercise::ExerciseWindow::applyChineseSetting();
-    Forms::get<Form18>()->WriteShowChinexe->setText(Check3 == 1 ? QStringLiteral("隐藏中文")
+    Forms::get<MenuHost>()->dictationChineseItem->setText(Check3 == 1 ? QStringLiteral("隐藏中文")
                                                                  : QStringLiteral("显示中文"));
 }
 
 void Form13::WriteShowChinexe_Click()
 {
-    QAction *item = Forms::get<Form18>()->WriteShowChinexe;
+    QAction *item = Forms::get<MenuHost>()->dictationChineseItem;
     Check3 = item->text() != QStringLiteral("隐藏中文") ? 1 : 0;
     applyChineseSetting();
     Text1->setFocus();

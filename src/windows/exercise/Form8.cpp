@@ -1,5 +1,5 @@
 #include "windows/exercise/Form8.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "lessons/ExerciseLayout.h"
 #include "platform/ImageButton.h"
@@ -11,7 +11,7 @@
 #include "playback/Mmedia.h"
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/Look.h"
 #include "ui/Widgets.h"
 #include "windows/exercise/ExerciseLaunchers.h"
@@ -122,8 +122,8 @@ void Form8::buildOwnControls()
 
 void Form8::formLoad()
 {
-    Form6 &f6 = main();
-    TitleLabel->setText(f6.Label1 ? f6.Label1->text() : QString());
+    MainWindow &f6 = main();
+    TitleLabel->setText(f6.lessonTitleLabel ? f6.lessonTitleLabel->text() : QString());
     TitleLabel->adjustSize();
 
     // The Chinese line: "1" shows it, "0" its mask; any other text keeps
@@ -187,17 +187,17 @@ void Form8::nextLessonAtEnd()
 
 void Form8::serveMenus()
 {
-    Form18 *menus = Forms::get<Form18>();
-    serveMenuItem(menus->KeySetWin, [this] {
+    MenuHost *menus = Forms::get<MenuHost>();
+    serveMenuItem(menus->fillInModeItem, [this] {
         Picture7->show();
         Picture7->raise();
     });
-    serveMenuItem(menus->KeyHelp, [this] { showTips(); });
+    serveMenuItem(menus->fillInTipsItem, [this] { showTips(); });
 }
 
 void Form8::settingsIconClicked()
 {
-    Form18::PopupMenu(Forms::get<Form18>()->KeySetMenu);
+    MenuHost::PopupMenu(Forms::get<MenuHost>()->fillInSettingsMenu);
 }
 
 // ---- The exercise, the fill-in way -----------------------------------------------------

@@ -1,5 +1,5 @@
 #include "windows/fulltext/Form2.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "lessons/Exercise.h"
 #include "lessons/LayoutTables.h"
@@ -16,7 +16,7 @@
 #include "playback/Playback.h"
 #include "playback/ABLoop.h"
 #include "playback/RepeatControl.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/LessonPanel.h"
 #include "ui/Look.h"
 #include "ui/Pictures.h"
@@ -51,7 +51,7 @@ constexpr double kSpellingHeight = 1260; // twips
 // The display-mode tabs: 1 the running text, 2 the bilingual list.
 const QStringList kModeNames{QStringLiteral("原文模式"), QStringLiteral("对照模式")};
 const QString kWordPressSound = QStringLiteral("\\soundeffect\\readmoudown.wav");
-const practice::ReadingWindow::Design kDesign{kModeNames, 0, kWordPressSound, &Form18::OpenWrite,
+const practice::ReadingWindow::Design kDesign{kModeNames, 0, kWordPressSound, &MenuHost::fullTextSpellingBoxItem,
                                               [] { Forms::Show<Form2>(); }, &fulltext::AllLastLesson,
                                               &fulltext::AllNextLesson};
 
@@ -99,7 +99,7 @@ void Form2::buildControls()
     Image15->setCursor(Qt::PointingHandCursor);
     Image15->setToolTip(QStringLiteral("全文设置"));
     Image15->resize(20, 20);
-    connect(Image15, &ui::ClickLabel::clicked, this, [] { Form18::PopupMenu(Forms::get<Form18>()->AllSetMenu); });
+    connect(Image15, &ui::ClickLabel::clicked, this, [] { MenuHost::PopupMenu(Forms::get<MenuHost>()->fullTextSettingsMenu); });
     Command13 = look::MakeButton(this, QStringLiteral("Command13"), QStringLiteral("?"), QRect(0, 44, 20, 20),
                                  look::Face::Quiet, 9);
     Command13->setToolTip(QStringLiteral("使用要点"));
@@ -344,13 +344,13 @@ void Form2::buildOffWindowControls()
 
 void Form2::formLoad()
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
 
     openFrame();
     placeFrame();
 
-    Label12[6]->setText((f6.Label2 ? f6.Label2->text() : QString()) + QStringLiteral(" - ")
-                        + (f6.Label1 ? f6.Label1->text() : QString()));
+    Label12[6]->setText((f6.courseTitleLabel ? f6.courseTitleLabel->text() : QString()) + QStringLiteral(" - ")
+                        + (f6.lessonTitleLabel ? f6.lessonTitleLabel->text() : QString()));
     Label12[6]->adjustSize();
     PracticeWindow::formLoad();
     Label17->setText(QStringLiteral("点击句子显示中文"));
@@ -366,12 +366,12 @@ void Form2::formLoad()
 
 void Form2::readSettings(const SettingsStore &settings)
 {
-    Form18 *menus = Forms::get<Form18>();
+    MenuHost *menus = Forms::get<MenuHost>();
     if (const std::optional<int> mode = core::WholeNumber(settings.value(Setting::FullTextMode));
         mode && *mode >= -32768 && *mode <= 32767)
         DisplayMode = *mode;
     if (const std::optional<bool> numbers = core::TruthValue(settings.value(Setting::FullTextSentenceNumbers)))
-        menus->ShowNum->setChecked(*numbers);
+        menus->sentenceNumbersItem->setChecked(*numbers);
 
     Repeat->load(settings.value(Setting::FullTextRepeatCount), settings.value(Setting::FullTextRepeatInterval));
     // A pause longer than the buttons give is taken as their longest.
@@ -404,7 +404,7 @@ void Form2::readSettings(const SettingsStore &settings)
 void Form2::LayoutLesson()
 {
     lessons::LayoutRequest q = layoutRequest(lessons::FullTextWindow(), DisplayMode);
-    q.showNumbers = Forms::get<Form18>()->ShowNum->isChecked();
+    q.showNumbers = Forms::get<MenuHost>()->sentenceNumbersItem->isChecked();
     q.newWordColour = m_newWordColour;
     showLayout(q);
 
@@ -594,8 +594,8 @@ void Form2::NextSentence()
         pb.PlaySegment();
     }
     CurrentTailIndex = tail;
-    pb.PlayNum = 0;
-    pb.rPlayNum = 0;
+    pb.completedPlays = 0;
+    pb.secondEngineCompletedPlays = 0;
     refreshPanel();
 }
 
@@ -620,8 +620,8 @@ void Form2::SelectSentence(int index)
         Label16->clear();
         pb.PlaySegment();
     }
-    pb.PlayNum = 0;
-    pb.rPlayNum = 0;
+    pb.completedPlays = 0;
+    pb.secondEngineCompletedPlays = 0;
 }
 
 void Form2::Image8_MouseDown(int index, Qt::MouseButton button)
@@ -919,7 +919,7 @@ void Form2::StoreSentenceNote()
 
 void Form2::Command12_Click()
 {
-    QAction *item = Forms::get<Form18>()->ShowNum;
+    QAction *item = Forms::get<MenuHost>()->sentenceNumbersItem;
     const bool numbers = !item->isChecked();
     item->setChecked(numbers);
     for (int k = 1; k <= lessonLayout.playButtons.ubound(); ++k)
@@ -936,23 +936,23 @@ void Form2::Command12_Click()
 
 void Form2::serveMenus()
 {
-    Form18 *menus = Forms::get<Form18>();
-    serveMenuItem(menus->AllPlaySet, [this] { Image4_Click(); });
-    serveMenuItem(menus->EnglishFont, [this] { chooseFont(Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName, fonts.english); });
-    serveMenuItem(menus->ChineseFont, [this] { chooseFont(Setting::FullTextChineseFontSize, Setting::FullTextChineseFontName, fonts.chinese); });
-    serveMenuItem(menus->ResetFont, [this] {
+    MenuHost *menus = Forms::get<MenuHost>();
+    serveMenuItem(menus->fullTextPlaySettingsItem, [this] { Image4_Click(); });
+    serveMenuItem(menus->fullTextEnglishFontItem, [this] { chooseFont(Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName, fonts.english); });
+    serveMenuItem(menus->fullTextChineseFontItem, [this] { chooseFont(Setting::FullTextChineseFontSize, Setting::FullTextChineseFontName, fonts.chinese); });
+    serveMenuItem(menus->fullTextResetFontItem, [this] {
         resetFonts({Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName, Setting::FullTextChineseFontSize, Setting::FullTextChineseFontName});
     });
     // The two ticked items: their own toggle is undone, the window's step
     // sets the tick.
-    serveMenuItem(menus->ShowNum, [this, menus] {
-        menus->ShowNum->setChecked(!menus->ShowNum->isChecked());
+    serveMenuItem(menus->sentenceNumbersItem, [this, menus] {
+        menus->sentenceNumbersItem->setChecked(!menus->sentenceNumbersItem->isChecked());
         Command12_Click();
     });
-    serveMenuItem(menus->OpenWrite, [this] { toggleSpellingBox(); });
-    serveMenuItem(menus->WinMax, [this, menus] {
-        menus->WinMax->setChecked(!menus->WinMax->isChecked());
+    serveMenuItem(menus->fullTextSpellingBoxItem, [this] { toggleSpellingBox(); });
+    serveMenuItem(menus->fullTextMaximiseItem, [this, menus] {
+        menus->fullTextMaximiseItem->setChecked(!menus->fullTextMaximiseItem->isChecked());
         toggleMaximised();
     });
-    serveMenuItem(menus->AllHelp, [this] { showTips(); });
+    serveMenuItem(menus->fullTextTipsItem, [this] { showTips(); });
 }

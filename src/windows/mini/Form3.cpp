@@ -1,6 +1,6 @@
 #include "windows/mini/Form3.h"
 #include "ui/Look.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
@@ -10,7 +10,7 @@
 #include "platform/VbText.h"
 #include "platform/VbTimer.h"
 #include "playback/RepeatControl.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/Widgets.h"
 #include "windows/mini/Form9.h"
 #include "windows/mini/MiniLauncher.h"
@@ -136,7 +136,7 @@ void Form3::buildControls()
     Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
     Timer1->onTimer = [this] { Timer1_Timer(); };
     Repeat = new playback::RepeatControl(Timer1, this);
-    Cursor.setText(&main().kewen);
+    Cursor.setText(&main().lessonText);
 }
 
 void Form3::buildMenu()
@@ -209,7 +209,7 @@ void Form3::formLoad()
     ownRepeatTimer(Timer1);
     // The speed ticks follow the shared speed menu's, which follows the
     // speed first: it is loaded before this connection is made.
-    Forms::get<Form18>();
+    Forms::get<MenuHost>();
     connect(&playback::Playback::instance(), &playback::Playback::optionsChanged, this,
             [this] { syncSpeedTicks(); });
     syncSpeedTicks();
@@ -407,21 +407,21 @@ void Form3::AR6_Click()
 void Form3::syncSpeedTicks()
 {
     // The same ticks as the shared speed menu's.
-    const Form18 *menus = Forms::get<Form18>();
-    NormalPlay->setChecked(menus->NormalPlay->isChecked());
-    SlowPlay->setChecked(menus->SlowPlay->isChecked());
+    const MenuHost *menus = Forms::get<MenuHost>();
+    NormalPlay->setChecked(menus->normalSpeedItem->isChecked());
+    SlowPlay->setChecked(menus->slowSpeedItem->isChecked());
 }
 
 void Form3::NormalPlay_Click()
 {
-    Forms::get<Form18>()->NormalPlay_Click();
+    Forms::get<MenuHost>()->selectNormalSpeed();
     syncSpeedTicks();
 }
 
 void Form3::SlowPlay_Click()
 {
     // Another engine than the media player: its message, nothing changes.
-    Forms::get<Form18>()->SlowPlay_Click();
+    Forms::get<MenuHost>()->selectSlowSpeed();
     syncSpeedTicks();
 }
 
@@ -505,7 +505,7 @@ void Form3::relayoutWords()
 
 void Form3::chooseFont(Setting size, Setting name, bool english)
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
     const QFont shown = english ? Label1.templ().font : Label4->font();
     QFont f = shown;
     // A cancelled dialog changes nothing.
@@ -531,7 +531,7 @@ void Form3::ChineseFont_Click()
 
 void Form3::ResetFont_Click()
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
     setWordColor(core::StoredColor(SettingsStore::key(Setting::MiniBarWordColor).defaultText));
     m_backColor = core::StoredColor(SettingsStore::key(Setting::MiniBarBackColor).defaultText);
     update();

@@ -1,5 +1,5 @@
 #include "windows/mini/MiniLauncher.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Screen.h"
 #include "windows/mini/Form3.h"
 
@@ -18,7 +18,7 @@ void OpenMiniWindow()
     w->move(platform::Twips(platform::ToTwips(screen) / 2 - platform::ToTwips(w->width()) / 2),
             platform::Twips(kLaunchTop));
     // The bar's own load leaves the main window as it is.
-    Forms::get<Form6>()->hide();
+    Forms::get<MainWindow>()->hide();
 }
 
 void MiniNextLesson()
@@ -28,9 +28,9 @@ void MiniNextLesson()
     // hidden while the bar is there.
     PracticeWindow::StepLesson<Form3>(
         practice::LessonStep::Next, [] {
-            Forms::get<Form6>()->settings.setValue(Setting::MiniBarPosition, QStringLiteral("1"));
+            Forms::get<MainWindow>()->settings.setValue(Setting::MiniBarPosition, QStringLiteral("1"));
         },
-        [] { if (Forms::find<Form3>()) Forms::get<Form6>()->hide(); });
+        [] { if (Forms::find<Form3>()) Forms::get<MainWindow>()->hide(); });
 }
 
 void KeepStartFonts(const app::MiniFonts &fonts)

@@ -1,5 +1,5 @@
 #include "windows/newwords/Form12.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "dictionary/DictSearch.h"
 #include "dictionary/WordSounds.h"
@@ -17,8 +17,8 @@
 #include "platform/audio/InterfaceSound.h"
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
-#include "ui/Form18.h"
-#include "ui/Form19.h"
+#include "ui/MenuHost.h"
+#include "ui/PhoneticChartWindow.h"
 #include "ui/Look.h"
 #include "ui/Widgets.h"
 #include "windows/newwords/NewWordLauncher.h"
@@ -287,14 +287,14 @@ void Form12::buildControls()
     connect(Command2, &ImageButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &ImageButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-        if (b == Qt::RightButton) Form18::PopupSpeedMenu();
+        if (b == Qt::RightButton) MenuHost::PopupSpeedMenu();
     });
 
     // Tip at the last word.
     auto *lastWordTip = new practice::LastSentenceTip(this, QStringLiteral("词"));
     SenTipPicture = lastWordTip;
-    SenTipLabel = lastWordTip->SenTipLabel;
-    ThisLabel = lastWordTip->ThisLabel;
+    SenTipLabel = lastWordTip->textLabel;
+    ThisLabel = lastWordTip->linkLabel;
     connect(ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
     placeLastWordTip();
     practice::ShowTipOverNextLesson(Command1, SenTipPicture);
@@ -316,7 +316,7 @@ void Form12::buildControls()
     connect(WordRepeat, &playback::RepeatControl::intervalChanged, this, [this] { showCounter(7); });
     connect(SentenceRepeat, &playback::RepeatControl::countChanged, this, [this] { showCounter(8); });
     connect(SentenceRepeat, &playback::RepeatControl::intervalChanged, this, [this] { showCounter(9); });
-    Walk.setText(&main().kewen);
+    Walk.setText(&main().lessonText);
 
     SentenceCanvas->lower();
     Picture7->raise();
@@ -342,8 +342,8 @@ void Form12::showCounter(int label)
 
 void Form12::formLoad()
 {
-    Form6 &f6 = main();
-    Form18 *menus = Forms::get<Form18>();
+    MainWindow &f6 = main();
+    MenuHost *menus = Forms::get<MenuHost>();
 
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
@@ -354,12 +354,12 @@ void Form12::formLoad()
     PracticeWindow::formLoad();
 
     // The menu item offers the other play mode.
-    f6.thd = m_automatic ? 1 : 0;
-    menus->WordPlayMode->setText(m_automatic ? QStringLiteral("切换至手动模式") : QStringLiteral("切换至自动模式"));
+    f6.newWordsAutomatic = m_automatic ? 1 : 0;
+    menus->newWordsPlayModeItem->setText(m_automatic ? QStringLiteral("切换至手动模式") : QStringLiteral("切换至自动模式"));
 
     // Delayed meaning.
-    f6.thm = Check1 != 0;
-    menus->WordChineseLate->setText(Check1 ? QStringLiteral("关闭词义缓出") : QStringLiteral("启用词义缓出"));
+    f6.newWordsMeaningDelayed = Check1 != 0;
+    menus->newWordsDelayedMeaningItem->setText(Check1 ? QStringLiteral("关闭词义缓出") : QStringLiteral("启用词义缓出"));
     showMeaning(Check1 != 0);
 
     // The number of new words, and the stored one: a stored number that
@@ -390,9 +390,9 @@ void Form12::formUnload(bool &cancel)
     Timer3->setEnabled(false);
     Timer4->setEnabled(false);
     // At the program's end the main window may be going already.
-    if (Form6 *f6 = Forms::find<Form6>()) {
-        f6->thd = automaticMode() ? 1 : 0;
-        f6->thm = Check1 != 0;
+    if (MainWindow *f6 = Forms::find<MainWindow>()) {
+        f6->newWordsAutomatic = automaticMode() ? 1 : 0;
+        f6->newWordsMeaningDelayed = Check1 != 0;
     }
 }
 
@@ -452,7 +452,7 @@ void Form12::revealMeaning()
 
 void Form12::ShowWord()
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
 
     // The word, its sentence and the sentence's stretch of the recording.
@@ -475,7 +475,7 @@ void Form12::ShowWord()
     // The dictionary's entry of the word; a word it lacks shows as itself.
     dictionary::WordLookupState word;
     word.LookupWord = CurNewWord;
-    if (dictionary::FindBaseWord(f6.ciku, word) == dictionary::LookupOutcome::Found) {
+    if (dictionary::FindBaseWord(f6.dictionary, word) == dictionary::LookupOutcome::Found) {
         Label1->setText(word.headword());
         nys = word.meaning();
         showMeaning(Check1 != 0);
@@ -500,7 +500,7 @@ void Form12::ShowWord()
         PhraseTail = Walk.nextTail();
         dictionary::WordLookupState phrase;
         phrase.LookupWord = Label1->text() + PhraseTail;
-        if (dictionary::FindBaseWord(f6.ciku, phrase) == dictionary::LookupOutcome::Found) {
+        if (dictionary::FindBaseWord(f6.dictionary, phrase) == dictionary::LookupOutcome::Found) {
             PhraseFound = true;
             Label1->setText(phrase.headword());
             Label1->adjustSize();
@@ -533,8 +533,8 @@ void Form12::ShowWord()
     const QFileInfo sound(wordSoundPath());
     const qint64 size = sound.isFile() ? sound.size() : 0;
     Timer4->setInterval(size < 5000 ? 1000 : size < 7000 ? 1300 : 1600);
-    pb.PlayNum = 0;
-    pb.rPlayNum = 0;
+    pb.completedPlays = 0;
+    pb.secondEngineCompletedPlays = 0;
     wPlayNum = 0;
 
     Command5_Click();
@@ -709,13 +709,13 @@ void Form12::Timer3_Timer()
 
 void Form12::SetWordRead()
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
-    QAction *item = Forms::get<Form18>()->WordPlayMode;
+    QAction *item = Forms::get<MenuHost>()->newWordsPlayModeItem;
     if (!automaticMode()) {
         item->setText(QStringLiteral("切换至手动模式"));
         m_automatic = true;
-        f6.thd = 1;
+        f6.newWordsAutomatic = 1;
         WordRepeat->applyInterval();
         SentenceRepeat->applyInterval();
         Command5_Click();
@@ -723,12 +723,12 @@ void Form12::SetWordRead()
         // Manual: nothing more happens for this word unless the learner acts.
         item->setText(QStringLiteral("切换至自动模式"));
         m_automatic = false;
-        f6.thd = 0;
+        f6.newWordsAutomatic = 0;
         pb.StopPlayback();
         Timer1->setInterval(0);
         Timer2->setInterval(0);
-        pb.PlayNum = 0;
-        pb.rPlayNum = 0;
+        pb.completedPlays = 0;
+        pb.secondEngineCompletedPlays = 0;
         wPlayNum = 0;
     }
     focusSpelling();
@@ -741,7 +741,7 @@ void Form12::Label5_Click()
 
 void Form12::WordChineseLate_Click()
 {
-    QAction *item = Forms::get<Form18>()->WordChineseLate;
+    QAction *item = Forms::get<MenuHost>()->newWordsDelayedMeaningItem;
     if (Check1 == 1) {
         item->setText(QStringLiteral("启用词义缓出"));
         Check1 = 0;
@@ -809,15 +809,15 @@ void Form12::Label4_Click()
 
 void Form12::Command11_Click()
 {
-    Form18::PopupMenu(Forms::get<Form18>()->WordSetMenu);
+    MenuHost::PopupMenu(Forms::get<MenuHost>()->newWordsSettingsMenu);
 }
 
 void Form12::serveMenus()
 {
-    Form18 *menus = Forms::get<Form18>();
-    serveMenuItem(menus->WordPlayMode, [this] { SetWordRead(); });
-    serveMenuItem(menus->WordChineseLate, [this] { WordChineseLate_Click(); });
-    serveMenuItem(menus->SetColor, [this] { Command3_Click(); });
+    MenuHost *menus = Forms::get<MenuHost>();
+    serveMenuItem(menus->newWordsPlayModeItem, [this] { SetWordRead(); });
+    serveMenuItem(menus->newWordsDelayedMeaningItem, [this] { WordChineseLate_Click(); });
+    serveMenuItem(menus->newWordColorItem, [this] { Command3_Click(); });
 }
 
 // ---- Keys and the spelling box ---------------------------------------------------------------

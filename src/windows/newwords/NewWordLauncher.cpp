@@ -1,5 +1,5 @@
 #include "windows/newwords/NewWordLauncher.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "playback/Playback.h"
@@ -13,8 +13,8 @@ namespace {
 // new word to show.
 bool refusedWithoutNewWords()
 {
-    playback::Playback::instance().SoundIndex = playback::NewWordOwner;
-    if (lessons::HasNewWords(Forms::get<Form6>()->kewen)) return false;
+    playback::Playback::instance().soundOwner = playback::NewWordOwner;
+    if (lessons::HasNewWords(Forms::get<MainWindow>()->lessonText)) return false;
     platform::MsgBox(QStringLiteral("本课暂无生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加"));
     return true;
 }
@@ -35,7 +35,7 @@ void KeyNextLesson()
             // No next lesson to open: the window goes on from the first word
             // of the lesson it left, so that the automatic reading does not
             // come back to the last word and try again at once.
-            if (!opened) Forms::get<Form6>()->settings.setValue(Setting::NewWordPosition, QStringLiteral("1"));
+            if (!opened) Forms::get<MainWindow>()->settings.setValue(Setting::NewWordPosition, QStringLiteral("1"));
             // Without new words the main window stays, on the new lesson.
             if (!refusedWithoutNewWords()) PracticeWindow::Reopen<Form12>();
         },

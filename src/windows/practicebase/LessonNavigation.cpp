@@ -1,5 +1,5 @@
 #include "windows/practicebase/LessonNavigation.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "app/Hub.h"
 #include "lessons/TitleList.h"
 #include "platform/Dialogs.h"
@@ -27,7 +27,7 @@ bool ChangeLesson(LessonStep step, const std::function<void()> &close,
     }
     // The window closes (writing back what it changed), the lesson is saved.
     if (close) close();
-    Form6 *main = Forms::get<Form6>();
+    MainWindow *main = Forms::get<MainWindow>();
     // A lesson that could not be saved (the message named its file) stays
     // open: opening another would drop the changes still held in kewen.
     const bool saved = main->SaveLesson();
@@ -44,7 +44,7 @@ bool ChangeLesson(LessonStep step, const std::function<void()> &close,
         int index = count > 0 ? 0 : -1;
         const int at = lessons::ListIndexOfLesson(book, main->CurrentLesson);
         if (at >= -1 && at < count) index = at;
-        if (index >= 0) main->Label1->setText(titles.at(index));
+        if (index >= 0) main->lessonTitleLabel->setText(titles.at(index));
         main->setVisible(false);
 
         if (count > 0) {

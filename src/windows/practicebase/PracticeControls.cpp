@@ -21,16 +21,16 @@ LastSentenceTip::LastSentenceTip(QWidget *window, const QString &unit)
       m_before(QStringLiteral("当前为最后一") + unit + QStringLiteral("，点")), m_after(QStringLiteral("返回首") + unit)
 {
     setObjectName(QStringLiteral("SenTipPicture"));
-    SenTipLabel = look::MakeLabel(this, m_before + QStringLiteral("    ") + m_after, QPoint(6, 4), 9, look::Ink());
-    ThisLabel = new ui::ClickLabel(this, QStringLiteral("这里"));
-    ThisLabel->setObjectName(QStringLiteral("ThisLabel"));
-    look::SetTextColor(ThisLabel, QColor(0, 0, 255));
-    QFont f = ThisLabel->font();
+    textLabel = look::MakeLabel(this, m_before + QStringLiteral("    ") + m_after, QPoint(6, 4), 9, look::Ink());
+    linkLabel = new ui::ClickLabel(this, QStringLiteral("这里"));
+    linkLabel->setObjectName(QStringLiteral("ThisLabel"));
+    look::SetTextColor(linkLabel, QColor(0, 0, 255));
+    QFont f = linkLabel->font();
     f.setPointSizeF(9);
     f.setUnderline(true);
-    ThisLabel->setFont(f);
-    platform::AutoSize(ThisLabel);
-    ThisLabel->setCursor(Qt::PointingHandCursor);
+    linkLabel->setFont(f);
+    platform::AutoSize(linkLabel);
+    linkLabel->setCursor(Qt::PointingHandCursor);
     hide();
 }
 
@@ -38,15 +38,15 @@ void LastSentenceTip::fit(int right, int top)
 {
     // The link "这里" stands in the blank gap of the tip's text: the gap is
     // made as wide as the link needs, whatever width the font gives a blank.
-    const QFontMetrics fm(SenTipLabel->font());
+    const QFontMetrics fm(textLabel->font());
     const QString &before = m_before, &after = m_after;
     const int blank = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
-    const int blanks = std::max(4, (ThisLabel->width() + 3 * blank - 1) / blank);
+    const int blanks = std::max(4, (linkLabel->width() + 3 * blank - 1) / blank);
     const QString gap(blanks, QLatin1Char(' '));
-    SenTipLabel->setText(before + gap + after);
-    SenTipLabel->adjustSize();
-    ThisLabel->move(6 + fm.horizontalAdvance(before) + (fm.horizontalAdvance(gap) - ThisLabel->width()) / 2, 4);
-    setGeometry(right - SenTipLabel->width() - 12, top, SenTipLabel->width() + 12, 24);
+    textLabel->setText(before + gap + after);
+    textLabel->adjustSize();
+    linkLabel->move(6 + fm.horizontalAdvance(before) + (fm.horizontalAdvance(gap) - linkLabel->width()) / 2, 4);
+    setGeometry(right - textLabel->width() - 12, top, textLabel->width() + 12, 24);
 }
 
 RepeatCounters MakeRepeatCounters(QWidget *parent, QPoint at, const QString &countUp, const QString &countDown,

@@ -19,8 +19,8 @@ class LastSentenceTip : public ui::Area {
     Q_OBJECT
 public:
     explicit LastSentenceTip(QWidget *window, const QString &unit = QStringLiteral("句"));
-    QLabel *SenTipLabel = nullptr;
-    ui::ClickLabel *ThisLabel = nullptr;
+    QLabel *textLabel = nullptr;
+    ui::ClickLabel *linkLabel = nullptr;
     // The link in the text's gap and the panel around the text, once the
     // fonts are fitted to the screen; its right edge stays at `right`.
     void fit(int right, int top);

@@ -1,5 +1,5 @@
 #include "windows/practicebase/PracticeWindow.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -7,7 +7,7 @@
 #include "platform/VbText.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
-#include "ui/Form10.h"
+#include "ui/TipsWindow.h"
 #include "ui/Look.h"
 #include "ui/Tips.h"
 #include <QAction>
@@ -31,32 +31,32 @@ PracticeWindow::~PracticeWindow()
     qApp->removeEventFilter(this);
 }
 
-Form6 &PracticeWindow::main() const
+MainWindow &PracticeWindow::main() const
 {
-    return *Forms::get<Form6>();
+    return *Forms::get<MainWindow>();
 }
 
 void PracticeWindow::BecomeOwner(const Traits &traits)
 {
-    if (traits.tipsPage != 0) Forms::get<Form6>()->HelpIndex = traits.tipsPage;
-    playback::Playback::instance().SoundIndex = traits.soundOwner;
+    if (traits.tipsPage != 0) Forms::get<MainWindow>()->tipsPage = traits.tipsPage;
+    playback::Playback::instance().soundOwner = traits.soundOwner;
 }
 
 void PracticeWindow::ShowTipsIfFlagged(const Traits &traits, QWidget *tipsOwner)
 {
     const std::optional<Setting> atStart = SettingsStore::tipsAtStart(traits.tipsPage);
     if (!atStart) return;
-    Form6 *main = Forms::get<Form6>();
+    MainWindow *main = Forms::get<MainWindow>();
     const QString flag = main->settings.value(*atStart);
     const bool on = vb::IsNumeric(flag) ? vb::Val(flag) == 1 : traits.unreadableFlagShowsTips;
-    if (on) ui::ShowTipsWindow(main->HelpIndex, main->settings, tipsOwner);
+    if (on) ui::ShowTipsWindow(main->tipsPage, main->settings, tipsOwner);
 }
 
 void PracticeWindow::TellIfLessonSoundMissing()
 {
     playback::Playback &pb = playback::Playback::instance();
     // The American recording's folder follows the open lesson's book.
-    if (!pb.british()) pb.bwt();
+    if (!pb.british()) pb.updateAmericanPath();
     const QString file = pb.LessonSoundFile();
     if (QFileInfo(file).isFile()) return;
     platform::MsgBox(QStringLiteral("找不到本课的录音文件：\n%1\n课文可以学习，但暂时不能播放。")
@@ -66,7 +66,7 @@ void PracticeWindow::TellIfLessonSoundMissing()
 
 void PracticeWindow::showTips()
 {
-    ui::ShowTipsWindow(main().HelpIndex, main().settings, this);
+    ui::ShowTipsWindow(main().tipsPage, main().settings, this);
 }
 
 // ---- Exit -----------------------------------------------------------------------
@@ -107,10 +107,10 @@ void PracticeWindow::formUnload(bool &cancel)
 {
     (void)cancel;
     // At the program's end the main window may be going already.
-    if (Form6 *f6 = Forms::find<Form6>()) storeSettings(f6->settings);
+    if (MainWindow *f6 = Forms::find<MainWindow>()) storeSettings(f6->settings);
     // The tips shown in front of the window go with it, keeping the
     // learner's "启动时显示" choice.
-    if (Form10 *tips = Forms::find<Form10>(); tips && tips->parentWidget() == this) Forms::Unload(tips);
+    if (TipsWindow *tips = Forms::find<TipsWindow>(); tips && tips->parentWidget() == this) Forms::Unload(tips);
     qApp->removeEventFilter(this);
     m_keyPreview = false;
     for (const QMetaObject::Connection &c : std::as_const(m_served)) QObject::disconnect(c);
@@ -122,7 +122,7 @@ void PracticeWindow::formUnload(bool &cancel)
 void PracticeWindow::closeEvent(QCloseEvent *e)
 {
     // Closed by the window system (Alt+F4, the task bar): as the close button.
-    if (Form6 *f6 = Forms::find<Form6>()) f6->show();
+    if (MainWindow *f6 = Forms::find<MainWindow>()) f6->show();
     playback::Playback::instance().StopPlayback();
     VbForm::closeEvent(e);
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-class Form6;
+class MainWindow;
 class SettingsStore;
 enum class Setting;
 class ImageButton;
@@ -48,7 +48,7 @@ public:
     PracticeWindow(const Traits &traits, QWidget *parent = nullptr);
     ~PracticeWindow() override;
 
-    Form6 &main() const;
+    MainWindow &main() const;
     const Traits &traits() const { return m_traits; }
 
     // The exit steps of the window's own close: the main window shown, the

@@ -1,5 +1,5 @@
 #include "windows/practicebase/ReadingWindow.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "platform/LabelCanvas.h"
 #include "platform/Units.h"
@@ -7,7 +7,7 @@
 #include "platform/Screen.h"
 #include "platform/VbText.h"
 #include "platform/audio/InterfaceSound.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/Look.h"
 #include "lookup/PopupPlacement.h"
 #include "lookup/WordPopup.h"
@@ -72,7 +72,7 @@ void PlayButtonPress::press(lessons::LessonLayout &layout, int index, Qt::MouseB
 {
     if (button == Qt::RightButton) {
         m_shifted = false;
-        Form18::PopupSpeedMenu();
+        MenuHost::PopupSpeedMenu();
         return;
     }
     LabelItem &b = layout.playButtons[index];
@@ -99,7 +99,7 @@ bool ToggleNewWord(lessons::LessonLayout &layout, int index)
 {
     if (layout.kind(lessons::LayoutArray::Words, index) != lessons::ItemKind::Word) return false;
     lessons::SetNewWord(layout, index, !layout.words[index].newWord);
-    if (Form6 *main = Forms::find<Form6>()) main->settings.setValue(Setting::NewWordPosition, QStringLiteral("1"));
+    if (MainWindow *main = Forms::find<MainWindow>()) main->settings.setValue(Setting::NewWordPosition, QStringLiteral("1"));
     return true;
 }
 
@@ -117,13 +117,13 @@ void PlaySentence()
 {
     playback::Playback &pb = playback::Playback::instance();
     pb.PlaySegment();
-    pb.PlayNum = 0;
-    pb.rPlayNum = 0;
+    pb.completedPlays = 0;
+    pb.secondEngineCompletedPlays = 0;
 }
 
 ReadingFonts StoredReadingFonts()
 {
-    Form6 &f6 = *Forms::get<Form6>();
+    MainWindow &f6 = *Forms::get<MainWindow>();
     return {f6.settings.font(Setting::FullTextEnglishFontSize, Setting::FullTextEnglishFontName),
             f6.settings.font(Setting::FullTextChineseFontSize, Setting::FullTextChineseFontName)};
 }
@@ -141,7 +141,7 @@ lessons::LayoutRequest LayoutRequestFor(const lessons::WindowLayout &window, int
                                        const ReadingFonts &fonts, const ui::TextViewport *viewport,
                                        double scale)
 {
-    const Form6 &f6 = *Forms::get<Form6>();
+    const MainWindow &f6 = *Forms::get<MainWindow>();
     lessons::LayoutRequest q;
     q.window = &window;
     q.mode = mode;
@@ -161,7 +161,7 @@ void ConnectTextArea(LabelCanvas *panel, ui::TextViewport *viewport, QObject *co
 {
     QObject::connect(panel, &LabelCanvas::backgroundPressed, context,
                      [](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                         if (button == Qt::RightButton) Form18::PopupSpeedMenu();
+                         if (button == Qt::RightButton) MenuHost::PopupSpeedMenu();
                      });
     QObject::connect(panel, &LabelCanvas::backgroundReleased, context,
                      [stop](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
@@ -202,17 +202,17 @@ QRect MaximisedGeometry()
 
 bool FlipMaximised()
 {
-    Form18 *menus = Forms::get<Form18>();
-    const bool on = !menus->WinMax->isChecked();
-    menus->WinMax->setChecked(on);
-    menus->ClickMax->setChecked(on);
-    if (Form6 *main = Forms::find<Form6>()) main->settings.setValue(Setting::FullTextMaximised, vb::BoolText(on));
+    MenuHost *menus = Forms::get<MenuHost>();
+    const bool on = !menus->fullTextMaximiseItem->isChecked();
+    menus->fullTextMaximiseItem->setChecked(on);
+    menus->translationMaximiseItem->setChecked(on);
+    if (MainWindow *main = Forms::find<MainWindow>()) main->settings.setValue(Setting::FullTextMaximised, vb::BoolText(on));
     return on;
 }
 
 bool Maximised()
 {
-    return Forms::get<Form18>()->WinMax->isChecked();
+    return Forms::get<MenuHost>()->fullTextMaximiseItem->isChecked();
 }
 
 // ---- The window ----------------------------------------------------------------------
@@ -325,10 +325,10 @@ bool ReadingWindow::openFrame()
 
 void ReadingWindow::takeLesson()
 {
-    Form6 &f6 = main();
-    lessonText = f6.kewen;
+    MainWindow &f6 = main();
+    lessonText = f6.lessonText;
     // The English words of the title, before its Chinese.
-    const QString title = f6.Label1 ? f6.Label1->text() : QString();
+    const QString title = f6.lessonTitleLabel ? f6.lessonTitleLabel->text() : QString();
     const qsizetype blank = title.lastIndexOf(u' ');
     englishTitle->setText(blank >= 0 ? title.left(blank) : QString());
     englishTitle->setFont(look::PointFont(fonts.english.family(), fonts.english.pointSizeF(), true));
@@ -368,8 +368,8 @@ void ReadingWindow::formUnload(bool &cancel)
 {
     PracticeWindow::formUnload(cancel);
     focusTimer->setEnabled(false);
-    if (Form6 *f6 = Forms::find<Form6>()) {
-        if (lessons::RebuildLessonText(lessonLayout, lessonText)) f6->kewen = lessonText;
+    if (MainWindow *f6 = Forms::find<MainWindow>()) {
+        if (lessons::RebuildLessonText(lessonLayout, lessonText)) f6->lessonText = lessonText;
     }
     textPanel->showLayout(nullptr);
 }
@@ -383,7 +383,7 @@ void ReadingWindow::toggleMaximised()
 
 QAction *ReadingWindow::spellingBoxItem() const
 {
-    return Forms::get<Form18>()->*m_design.spellingBoxItem;
+    return Forms::get<MenuHost>()->*m_design.spellingBoxItem;
 }
 
 void ReadingWindow::setSpellingBoxShown(bool shown)

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-class Form18;
+class MenuHost;
 class ImageButton;
 class LabelCanvas;
 class QAction;
@@ -156,7 +156,7 @@ public:
         QString wordPressSound;     // the popup's sound of a press on a word
         // The window's item of the settings menus that opens and closes the
         // spelling box.
-        QAction *Form18::*spellingBoxItem = nullptr;
+        QAction *MenuHost::*spellingBoxItem = nullptr;
         // The window shown again after its exit (Forms::Show of its class).
         void (*showAgain)() = nullptr;
         // The lesson buttons' steps: the window closes, the lesson changes,

@@ -1,7 +1,7 @@
 #include "windows/review/Form11.h"
 #include "lessons/ReviewRecord.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "core/UserStore.h"
 #include "platform/Screen.h"
 #include <QLabel>
@@ -15,10 +15,10 @@ Form11::Form11(QWidget *parent) : VbForm(parent)
 void Form11::formLoad()
 {
     setScaleFactor(platform::ScaleForDpi(this, false));
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     if (!main) return;
-    const QString file = users::UserFile(Form4::CurrentUser(), QStringLiteral("review.sim"));
-    lessons::RecordLessonForReview(file, main->Label5->text(), main->Label1->text());
+    const QString file = users::UserFile(SignInWindow::CurrentUser(), QStringLiteral("review.sim"));
+    lessons::RecordLessonForReview(file, main->bookNumberLabel->text(), main->lessonTitleLabel->text());
     main->setVisible(false);
 }
 

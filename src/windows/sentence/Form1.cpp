@@ -1,5 +1,5 @@
 #include "windows/sentence/Form1.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "platform/audio/InterfaceSound.h"
 #include "ui/Look.h"
@@ -15,7 +15,7 @@
 #include "playback/Playback.h"
 #include "playback/ABPoints.h"
 #include "playback/RepeatControl.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/Pictures.h"
 #include "ui/Tips.h"
 #include "windows/sentence/SentenceLauncher.h"
@@ -336,7 +336,7 @@ void Form1::buildControls()
     connect(Command2, &ImageButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &ImageButton::clicked, this, [this] { Command4_Click(); });
     connect(Command4, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-        if (b == Qt::RightButton) Form18::PopupSpeedMenu();
+        if (b == Qt::RightButton) MenuHost::PopupSpeedMenu();
     });
     // One prompt at a time: the A-B prompt shares the band under the
     // buttons with the last-sentence tip.
@@ -349,9 +349,9 @@ void Form1::buildControls()
     auto *tip = new practice::LastSentenceTip(this);
     SenTipPicture = tip;
     practice::ShowTipOverNextLesson(Command1, tip, [] { QToolTip::hideText(); });
-    SenTipLabel = tip->SenTipLabel;
-    ThisLabel = tip->ThisLabel;
-    connect(tip->ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
+    SenTipLabel = tip->textLabel;
+    ThisLabel = tip->linkLabel;
+    connect(tip->linkLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
     placeAroundText();
 
     // Buttons outside the client area: the tips and the settings menu.
@@ -438,7 +438,7 @@ void Form1::buildControls()
     connect(Repeat, &playback::RepeatControl::countChanged, this, [this] { Label12->setText(Repeat->countText()); });
     connect(Repeat, &playback::RepeatControl::intervalChanged, this,
             [this] { Label13->setText(Repeat->intervalText()); });
-    Cursor.setText(&main().kewen);
+    Cursor.setText(&main().lessonText);
     Timer2 = new VbTimer(this, QStringLiteral("Timer2"));
     Timer2->setInterval(1000);
     Timer2->onTimer = [this] { Timer2_Timer(); };
@@ -463,7 +463,7 @@ void Form1::buildControls()
 
 void Form1::formLoad()
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
 
     // The stored settings, fonts first: the scaling below takes them as
@@ -505,18 +505,18 @@ void Form1::formLoad()
     }
 
     // The settings menu names the mode it switches to.
-    Form18 *menus = Forms::get<Form18>();
-    menus->SenRunMode->setText(Option1 ? QStringLiteral("切换至回忆模式") : QStringLiteral("切换至浏览模式"));
+    MenuHost *menus = Forms::get<MenuHost>();
+    menus->sentenceModeItem->setText(Option1 ? QStringLiteral("切换至回忆模式") : QStringLiteral("切换至浏览模式"));
 
     showChinese(Option2);
 
     AutoPlayFlag = Option4;
 
     // Spelling box: only "0" keeps it closed.
-    f6.thl = m_spellingBox;
-    menus->OpenSenWrite->setText(f6.thl == QLatin1String("0") ? QStringLiteral("打开拼写框")
+    f6.sentenceSpellingBoxFlag = m_spellingBox;
+    menus->sentenceSpellingBoxItem->setText(f6.sentenceSpellingBoxFlag == QLatin1String("0") ? QStringLiteral("打开拼写框")
                                                                : QStringLiteral("关闭拼写框"));
-    if (menus->OpenSenWrite->text() == QStringLiteral("打开拼写框")) {
+    if (menus->sentenceSpellingBoxItem->text() == QStringLiteral("打开拼写框")) {
         Picture2->hide();
     } else {
         Picture2->show();
@@ -530,10 +530,10 @@ void Form1::formLoad()
 
     walkToResumePosition();
 
-    Label2->setText(f6.Label1 ? f6.Label1->text() : QString());
+    Label2->setText(f6.lessonTitleLabel ? f6.lessonTitleLabel->text() : QString());
 
     // The sentence count stands right after "共", whatever its width.
-    Label6->setText(QString::number(lessons::SentenceCount(f6.kewen)));
+    Label6->setText(QString::number(lessons::SentenceCount(f6.lessonText)));
     placeCounter();
 
     // The template's right edge meets the right edge of the frame mark.
@@ -621,7 +621,7 @@ void Form1::formUnload(bool &cancel)
     Timer2->setEnabled(false);
     Timer3->setEnabled(false);
     // At the program's end the main window may be going already.
-    if (Forms::find<Form6>()) keepTypedNote();
+    if (Forms::find<MainWindow>()) keepTypedNote();
     MMControl1->close();
 }
 
@@ -892,10 +892,10 @@ void Form1::showChinese(bool on)
 
 void Form1::Image1_MouseUp()
 {
-    Form18 *menus = Forms::get<Form18>();
+    MenuHost *menus = Forms::get<MenuHost>();
     Option1 = !Option1;
     setCheckImage(1, Option1);
-    menus->SenRunMode->setText(Option1 ? QStringLiteral("切换至回忆模式") : QStringLiteral("切换至浏览模式"));
+    menus->sentenceModeItem->setText(Option1 ? QStringLiteral("切换至回忆模式") : QStringLiteral("切换至浏览模式"));
     mkd();
 }
 
@@ -929,7 +929,7 @@ void Form1::Image4_MouseUp()
 
 void Form1::Image10_Click()
 {
-    Form18::PopupMenu(Forms::get<Form18>()->SenSetMenu);
+    MenuHost::PopupMenu(Forms::get<MenuHost>()->sentenceSettingsMenu);
 }
 
 void Form1::Label10_Click(int index)
@@ -1265,14 +1265,14 @@ void Form1::Text1_KeyPress(QKeyEvent *e, bool *swallow)
 
 void Form1::SaveSenRecord()
 {
-    Form6 *f6p = Forms::find<Form6>();
+    MainWindow *f6p = Forms::find<MainWindow>();
     if (!f6p || !Cursor.onRecord()) return;
-    Form6 &f6 = *f6p;
+    MainWindow &f6 = *f6p;
     bool replaced = false;
     const lessons::SentenceFields before = lessons::CutRecord(CurrentSenRecord);
     CurrentSenRecord = lessons::BuildRecord(CurrentEnglish, Label4->text(), CurrentScores,
                                            Text2->toPlainText(), CurrentTimes, &replaced);
-    Cursor.replace(f6.kewen, CurrentSenRecord);
+    Cursor.replace(f6.lessonText, CurrentSenRecord);
     // The edit panel's boxes were filled at the last rendering. A field
     // stored since by other means (a note typed, a word marked new) is shown
     // there as stored, so saving the panel later does not bring the old text
@@ -1340,40 +1340,40 @@ void Form1::keepTypedNote()
 
 void Form1::serveMenus()
 {
-    Form18 *menus = Forms::get<Form18>();
-    serveMenuItem(menus->SenRunMode, [this] { Image1_MouseUp(); });
-    serveMenuItem(menus->RecordPlay, [this] {
+    MenuHost *menus = Forms::get<MenuHost>();
+    serveMenuItem(menus->sentenceModeItem, [this] { Image1_MouseUp(); });
+    serveMenuItem(menus->recordCompareItem, [this] {
         Picture5->show();
         Picture5->raise();
     });
-    serveMenuItem(menus->ChangeSen, [this] {
+    serveMenuItem(menus->editSentenceItem, [this] {
         Picture8->show();
         Picture8->raise();
     });
-    serveMenuItem(menus->SenEnglishFont, [this] { chooseFont(Setting::SentenceEnglishFontSize, Setting::SentenceEnglishFontName, Label1.templ().font); });
-    serveMenuItem(menus->SenChineseFont, [this] { chooseFont(Setting::SentenceChineseFontSize, Setting::SentenceChineseFontName, Label4->font()); });
-    serveMenuItem(menus->SenResetFont, [this] {
+    serveMenuItem(menus->sentenceEnglishFontItem, [this] { chooseFont(Setting::SentenceEnglishFontSize, Setting::SentenceEnglishFontName, Label1.templ().font); });
+    serveMenuItem(menus->sentenceChineseFontItem, [this] { chooseFont(Setting::SentenceChineseFontSize, Setting::SentenceChineseFontName, Label4->font()); });
+    serveMenuItem(menus->sentenceResetFontItem, [this] {
         resetFonts({Setting::SentenceEnglishFontSize, Setting::SentenceEnglishFontName, Setting::SentenceChineseFontSize, Setting::SentenceChineseFontName});
     });
-    serveMenuItem(menus->OpenSenWrite, [this] { OpenSenWrite_Click(); });
-    serveMenuItem(menus->SenHelp, [this] { showTips(); });
+    serveMenuItem(menus->sentenceSpellingBoxItem, [this] { OpenSenWrite_Click(); });
+    serveMenuItem(menus->sentenceTipsItem, [this] { showTips(); });
 }
 
 void Form1::OpenSenWrite_Click()
 {
-    Form6 &f6 = main();
-    QAction *item = Forms::get<Form18>()->OpenSenWrite;
+    MainWindow &f6 = main();
+    QAction *item = Forms::get<MenuHost>()->sentenceSpellingBoxItem;
     if (item->text() == QStringLiteral("打开拼写框")) {
         item->setText(QStringLiteral("关闭拼写框"));
-        f6.thl = QStringLiteral("1");
+        f6.sentenceSpellingBoxFlag = QStringLiteral("1");
         Picture2->show();
         Text1->setFocus();
     } else {
         item->setText(QStringLiteral("打开拼写框"));
-        f6.thl = QStringLiteral("0");
+        f6.sentenceSpellingBoxFlag = QStringLiteral("0");
         Picture2->hide();
     }
-    f6.settings.setValue(Setting::SentenceSpellingBox, f6.thl);
+    f6.settings.setValue(Setting::SentenceSpellingBox, f6.sentenceSpellingBoxFlag);
 }
 
 void Form1::restartWindow()

@@ -14,7 +14,7 @@ class QPlainTextEdit;
 class ImageButton;
 class LabelCanvas;
 class VbTimer;
-class Form6;
+class MainWindow;
 
 namespace ui {
 class ClickLabel;

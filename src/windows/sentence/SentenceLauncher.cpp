@@ -1,5 +1,5 @@
 #include "windows/sentence/SentenceLauncher.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "windows/sentence/Form1.h"
 
 namespace sentence {
@@ -15,7 +15,7 @@ void SenNextLesson()
     // sentence, as after the last title the first one follows.
     PracticeWindow::StepLesson<Form1>(practice::LessonStep::Next,
                                       [] {
-                                          Forms::get<Form6>()->settings.setValue(Setting::SentencePosition,
+                                          Forms::get<MainWindow>()->settings.setValue(Setting::SentencePosition,
                                                                                  QStringLiteral("1"));
                                       });
 }

@@ -1,5 +1,5 @@
 #include "windows/translation/Form15.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "lessons/LayoutTables.h"
 #include "lookup/PopupPlacement.h"
@@ -12,7 +12,7 @@
 #include "platform/VbTimer.h"
 #include "platform/audio/InterfaceSound.h"
 #include "playback/Playback.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/LessonPanel.h"
 #include "ui/Look.h"
 #include "ui/Pictures.h"
@@ -51,7 +51,7 @@ const QStringList kModeNames{QStringLiteral("原文模式"), QStringLiteral("对
                              QStringLiteral("点出英文"), QStringLiteral("点出全部")};
 // A press on a word hides the popup where the words are hidden.
 const QString kWordPressSound = QStringLiteral("\\soundeffect\\moudown.wav");
-const practice::ReadingWindow::Design kDesign{kModeNames, 2, kWordPressSound, &Form18::OpenLyWrite,
+const practice::ReadingWindow::Design kDesign{kModeNames, 2, kWordPressSound, &MenuHost::translationSpellingBoxItem,
                                               [] { Forms::Show<Form15>(); }, &translation::ClickLastLesson,
                                               &translation::ClickNextLesson};
 
@@ -103,11 +103,11 @@ void Form15::buildControls()
     Image15->setCursor(Qt::PointingHandCursor);
     Image15->setToolTip(QStringLiteral("互译设置"));
     Image15->setGeometry(0, 38, 20, 20);
-    connect(Image15, &ui::ClickLabel::clicked, this, [] { Form18::PopupMenu(Forms::get<Form18>()->LySetMenu); });
+    connect(Image15, &ui::ClickLabel::clicked, this, [] { MenuHost::PopupMenu(Forms::get<MenuHost>()->translationSettingsMenu); });
     Command13 = look::MakeButton(this, QStringLiteral("Command13"), QStringLiteral("⚙"),
                                  QRect(kSettingsButton, QSize(17, 17)), look::Face::Quiet, 8);
     Command13->setToolTip(QStringLiteral("互译设置"));
-    connect(Command13, &ImageButton::clicked, this, [] { Form18::PopupMenu(Forms::get<Form18>()->LySetMenu); });
+    connect(Command13, &ImageButton::clicked, this, [] { MenuHost::PopupMenu(Forms::get<MenuHost>()->translationSettingsMenu); });
     Label19 = new ui::ClickLabel(this, QStringLiteral("重置"));
     Label19->setObjectName(QStringLiteral("Label19"));
     Label19->setFont(PointFont(Label19->font().family(), 9, true));
@@ -202,13 +202,13 @@ void Form15::labelEvent(const LabelEvent &e)
 
 void Form15::formLoad()
 {
-    Form6 &f6 = main();
+    MainWindow &f6 = main();
 
     placeFrame(openFrame());
 
     // The first book never opens in the running text: its sentences are
     // a dialogue, read best one by one.
-    if (f6.pim >= -32768 && f6.pim <= 32767) DisplayMode = f6.pim;
+    if (f6.translationDisplayMode >= -32768 && f6.translationDisplayMode <= 32767) DisplayMode = f6.translationDisplayMode;
     if (f6.CurrentBook == 1 && DisplayMode == 1) DisplayMode = 2;
     PracticeWindow::formLoad();
     viewport->setPanelTop(0);
@@ -217,8 +217,8 @@ void Form15::formLoad()
     takeLesson();
     LayoutLesson();
     finishOpening();
-    Label12[6]->setText((f6.Label2 ? f6.Label2->text() : QString()) + QStringLiteral(" - ")
-                        + (f6.Label1 ? f6.Label1->text() : QString()));
+    Label12[6]->setText((f6.courseTitleLabel ? f6.courseTitleLabel->text() : QString()) + QStringLiteral(" - ")
+                        + (f6.lessonTitleLabel ? f6.lessonTitleLabel->text() : QString()));
     Label12[6]->adjustSize();
 }
 
@@ -333,7 +333,7 @@ void Form15::modeTabReleased(int tab)
 {
     if (tab >= 2 && tab <= 4) showModeTab(tab + 1);
     const int mode = tab + 1;
-    practice::SwitchDisplayMode<Form15>(DisplayMode, mode, [mode] { Forms::get<Form6>()->pim = mode; });
+    practice::SwitchDisplayMode<Form15>(DisplayMode, mode, [mode] { Forms::get<MainWindow>()->translationDisplayMode = mode; });
 }
 
 void Form15::Label19_Click()
@@ -450,8 +450,8 @@ void Form15::HoverSentence(int index)
     // A repeat count of 0 keeps the sentence silent; one that is not a
     // number does not.
     if (!(vb::IsNumeric(RepeatCount) && vb::Val(RepeatCount) == 0)) pb.PlaySegment();
-    pb.PlayNum = 0;
-    pb.rPlayNum = 0;
+    pb.completedPlays = 0;
+    pb.secondEngineCompletedPlays = 0;
 }
 
 void Form15::Label1_DblClick(int)
@@ -562,13 +562,13 @@ bool Form15::eventFilter(QObject *watched, QEvent *event)
 
 void Form15::serveMenus()
 {
-    Form18 *menus = Forms::get<Form18>();
-    serveMenuItem(menus->OpenLyWrite, [this] { toggleSpellingBox(); });
+    MenuHost *menus = Forms::get<MenuHost>();
+    serveMenuItem(menus->translationSpellingBoxItem, [this] { toggleSpellingBox(); });
     // The ticked item: its own toggle is undone, the window's step sets
     // the tick.
-    serveMenuItem(menus->ClickMax, [this, menus] {
-        menus->ClickMax->setChecked(!menus->ClickMax->isChecked());
+    serveMenuItem(menus->translationMaximiseItem, [this, menus] {
+        menus->translationMaximiseItem->setChecked(!menus->translationMaximiseItem->isChecked());
         toggleMaximised();
     });
-    serveMenuItem(menus->LyHelp, [this] { showTips(); });
+    serveMenuItem(menus->translationTipsItem, [this] { showTips(); });
 }

@@ -3,7 +3,7 @@
 #include "support/ProgramSession.h"
 #include <QString>
 
-class Form6;
+class MainWindow;
 class Form7;
 
 // A program folder for the lesson chooser: the default user on book 1,
@@ -30,7 +30,7 @@ public:
 };
 
 // Signs the default user in; the main window.
-Form6 *StartMain();
+MainWindow *StartMain();
 // The main window started and "选课" pressed: the chooser.
 Form7 *OpenChooser();
 

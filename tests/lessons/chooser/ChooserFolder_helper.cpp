@@ -1,6 +1,6 @@
 #include "ChooserFolder.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "core/Program.h"
 #include "windows/chooser/Form7.h"
 #include "platform/Dialogs.h"
@@ -84,16 +84,16 @@ QString Folder::userFile(const QString &relative) const
     return dir.file(QStringLiteral("\\user\\") + kUser + QLatin1Char('\\') + relative);
 }
 
-Form6 *StartMain()
+MainWindow *StartMain()
 {
     return testsupport::SignIn(kUser);
 }
 
 Form7 *OpenChooser()
 {
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     if (!main) return nullptr;
-    main->Command3_Click();
+    main->chooseLesson();
     return Forms::find<Form7>();
 }
 

@@ -1,5 +1,5 @@
 #include "ChooserFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "windows/chooser/Form7.h"
 #include "lessons/ReviewRecord.h"
 #include "platform/Dialogs.h"
@@ -79,8 +79,8 @@ void TstChooser::loadSelectsCurrentLesson()
     QVERIFY(f);
     QCOMPARE(Titles(f).size(), count);
     QCOMPARE(f->ListIndex(), index);
-    Form6 *main = Forms::find<Form6>();
-    QCOMPARE(main->Label1->text(), title);
+    MainWindow *main = Forms::find<MainWindow>();
+    QCOMPARE(main->lessonTitleLabel->text(), title);
     QVERIFY(!main->isVisible());
     QVERIFY(f->isVisible());
 }
@@ -111,12 +111,12 @@ void TstChooser::selectOpensLesson()
     f->List1->setCurrentRow(2);
     Click(f->Command1);
     QVERIFY(!Forms::isLoaded<Form7>());
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->CurrentBook, 1);
     QCOMPARE(main->CurrentLesson, 5);
-    QCOMPARE(main->Label1->text(), Title(1, 5));
-    QCOMPARE(main->Label5->text(), QStringLiteral("1"));
-    QCOMPARE(main->kewen, Lesson(1, 5));
+    QCOMPARE(main->lessonTitleLabel->text(), Title(1, 5));
+    QCOMPARE(main->bookNumberLabel->text(), QStringLiteral("1"));
+    QCOMPARE(main->lessonText, Lesson(1, 5));
     QVERIFY(main->isVisible());
     for (const Setting position : {Setting::SentencePosition, Setting::DictationPosition, Setting::MiniBarPosition,
                                    Setting::TestPosition, Setting::NewWordPosition})
@@ -132,8 +132,8 @@ void TstChooser::courseThenCancelRestoresBook()
     Folder folder;
     Form7 *f = OpenChooser();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    const QString text = main->kewen;
+    MainWindow *main = Forms::find<MainWindow>();
+    const QString text = main->lessonText;
     Click(f->Image1[1]);
     QCOMPARE(main->CurrentBook, 2);
     QCOMPARE(Titles(f), (QStringList{Title(2, 1), Title(2, 2), Title(2, 3)}));
@@ -142,7 +142,7 @@ void TstChooser::courseThenCancelRestoresBook()
     QVERIFY(!Forms::isLoaded<Form7>());
     QCOMPARE(main->CurrentBook, 1);
     QCOMPARE(main->CurrentLesson, 3);
-    QCOMPARE(main->kewen, text);
+    QCOMPARE(main->lessonText, text);
     QCOMPARE(main->settings.value(Setting::SentencePosition), QStringLiteral("7"));
     QVERIFY(main->isVisible());
 }
@@ -155,12 +155,12 @@ void TstChooser::courseThenSelect()
     Click(f->Label1[1]);   // the caption chooses the course as well
     f->setListIndex(1);
     QVERIFY(f->SelectLesson());
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->CurrentBook, 2);
     QCOMPARE(main->CurrentLesson, 2);
-    QCOMPARE(main->Label5->text(), QStringLiteral("2"));
-    QCOMPARE(main->Label2->text(), QStringLiteral("其他"));
-    QCOMPARE(main->kewen, Lesson(2, 2));
+    QCOMPARE(main->bookNumberLabel->text(), QStringLiteral("2"));
+    QCOMPARE(main->courseTitleLabel->text(), QStringLiteral("其他"));
+    QCOMPARE(main->lessonText, Lesson(2, 2));
 }
 
 void TstChooser::courseWithoutTitles()
@@ -169,16 +169,16 @@ void TstChooser::courseWithoutTitles()
     Form7 *f = OpenChooser();
     QVERIFY(f);
     Click(f->Image1[6]);
-    QCOMPARE(Forms::find<Form6>()->CurrentBook, 7);
+    QCOMPARE(Forms::find<MainWindow>()->CurrentBook, 7);
     QCOMPARE(f->ListCount(), 0);
     QCOMPARE(f->ListIndex(), -1);
     Click(f->Command1);
     QVERIFY(Forms::isLoaded<Form7>());
-    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 3);
+    QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 3);
     QVERIFY(platform::DialogScript::messages().isEmpty());
     Click(f->Command7[0]);
     QVERIFY(!Forms::isLoaded<Form7>());
-    QCOMPARE(Forms::find<Form6>()->CurrentBook, 1);
+    QCOMPARE(Forms::find<MainWindow>()->CurrentBook, 1);
 }
 
 void TstChooser::missingLessonFileKeepsOpenLesson()
@@ -187,9 +187,9 @@ void TstChooser::missingLessonFileKeepsOpenLesson()
     QVERIFY(QFile::remove(folder.userFile("book/1/5.knt")));
     Form7 *f = OpenChooser();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    const QString text = main->kewen;
-    const QString title = main->Label1->text();
+    MainWindow *main = Forms::find<MainWindow>();
+    const QString text = main->lessonText;
+    const QString title = main->lessonTitleLabel->text();
     f->setListIndex(2);
     Click(f->Command1);
     QCOMPARE(platform::DialogScript::messages().size(), 1);
@@ -198,9 +198,9 @@ void TstChooser::missingLessonFileKeepsOpenLesson()
     QVERIFY(Forms::isLoaded<Form7>());
     QCOMPARE(main->CurrentBook, 1);
     QCOMPARE(main->CurrentLesson, 3);
-    QCOMPARE(main->Label1->text(), title);
-    QCOMPARE(main->Label5->text(), QStringLiteral("1"));
-    QCOMPARE(main->kewen, text);
+    QCOMPARE(main->lessonTitleLabel->text(), title);
+    QCOMPARE(main->bookNumberLabel->text(), QStringLiteral("1"));
+    QCOMPARE(main->lessonText, text);
     QCOMPARE(main->settings.value(Setting::SentencePosition), QStringLiteral("7"));
     // Another lesson can still be chosen.
     f->setListIndex(0);
@@ -236,7 +236,7 @@ void TstChooser::missingRecordingIsReported()
     QCOMPARE(platform::DialogScript::messages().size(), message ? 1 : 0);
     if (message) QCOMPARE(platform::DialogScript::last().title, QStringLiteral("提示"));
     QVERIFY2(Playback::instance().LessonSoundFile().endsWith(sound), qPrintable(Playback::instance().LessonSoundFile()));
-    QCOMPARE(Forms::find<Form6>()->CurrentLesson, index + 1);
+    QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, index + 1);
 }
 
 void TstChooser::doubleClickOpensInTimerTick()
@@ -253,7 +253,7 @@ void TstChooser::doubleClickOpensInTimerTick()
     QVERIFY(Forms::isLoaded<Form7>());
     QVERIFY(f->Timer1->tick());
     QVERIFY(!Forms::isLoaded<Form7>());
-    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 1);
+    QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 1);
 }
 
 void TstChooser::allTwelveCoursesOnScreen()
@@ -298,7 +298,7 @@ void TstChooser::courseEntryPressDoesNotDragWindow()
         QVERIFY(!platform::IsDragging());
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
     }
-    QCOMPARE(Forms::find<Form6>()->CurrentBook, 3);
+    QCOMPARE(Forms::find<MainWindow>()->CurrentBook, 3);
     QTest::mousePress(f, Qt::LeftButton, Qt::NoModifier, QPoint(400, 10));
     QVERIFY(platform::IsDragging());
     QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(400, 10));
@@ -307,10 +307,10 @@ void TstChooser::courseEntryPressDoesNotDragWindow()
 void TstChooser::exitRecordsReview()
 {
     Folder folder;
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     QVERIFY(main);
-    main->Label1->setText("Closing title");
-    main->ExitMain();
+    main->lessonTitleLabel->setText("Closing title");
+    main->exitProgram();
     QVERIFY(platform::LoadTextFile(folder.userFile("review.sim")).contains("^第1册 Closing title# "));
 }
 

@@ -1,5 +1,5 @@
 #include "ChooserFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "windows/chooser/Form7.h"
 #include "windows/practicebase/LessonNavigation.h"
 #include "platform/Dialogs.h"
@@ -50,7 +50,7 @@ void TstLessonChange::movesOneTitle()
     QFETCH(QString, message);
     Folder folder;
     folder.setKey("课程", "课文", QString::number(from));
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     QVERIFY(main);
     QCOMPARE(main->CurrentLesson, from);
     QStringList order;
@@ -60,7 +60,7 @@ void TstLessonChange::movesOneTitle()
         [&] {
             order << "close";
             // What the window writes back as it closes reaches the saved lesson.
-            main->kewen.replace("#000#", "#085#");
+            main->lessonText.replace("#000#", "#085#");
         },
         [&](bool ok) {
             order << "reopen";
@@ -77,8 +77,8 @@ void TstLessonChange::movesOneTitle()
     // The lesson left was saved with the window's changes; the lesson opened
     // is its file's text (the same lesson again at the first title).
     QVERIFY(platform::LoadTextFile(folder.userFile(QString("book\\1\\%1.knt").arg(from))).contains("#085#"));
-    QCOMPARE(main->kewen, platform::LoadTextFile(folder.userFile(QString("book\\1\\%1.knt").arg(to))));
-    if (from != to) QCOMPARE(main->kewen, Lesson(1, to));
+    QCOMPARE(main->lessonText, platform::LoadTextFile(folder.userFile(QString("book\\1\\%1.knt").arg(to))));
+    if (from != to) QCOMPARE(main->lessonText, Lesson(1, to));
     if (message.isEmpty()) {
         QVERIFY(DialogScript::messages().isEmpty());
     } else {
@@ -91,7 +91,7 @@ void TstLessonChange::noTitleListKeepsTheLesson()
 {
     Folder folder;
     QVERIFY(QFile::remove(folder.dir.file("\\Title\\1.knt")));
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     QVERIFY(main);
     int reopened = 0;
     bool reopenedOn = true;
@@ -105,14 +105,14 @@ void TstLessonChange::noTitleListKeepsTheLesson()
     QCOMPARE(reopened, 1);
     QVERIFY(!reopenedOn);
     QCOMPARE(main->CurrentLesson, 3);
-    QCOMPARE(main->kewen, Lesson(1, 3));
+    QCOMPARE(main->lessonText, Lesson(1, 3));
     QVERIFY(!Forms::find<Form7>());
 }
 
 void TstLessonChange::unsavedLessonStaysOpen()
 {
     Folder folder;
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     QVERIFY(main);
     // The lesson file's place is taken by a folder: the save fails.
     const QString file = folder.userFile("book\\1\\3.knt");
@@ -123,8 +123,8 @@ void TstLessonChange::unsavedLessonStaysOpen()
     const bool opened = practice::ChangeLesson(
         LessonStep::Next,
         [&] {
-            main->kewen.replace("#000#", "#085#");
-            changed = main->kewen;
+            main->lessonText.replace("#000#", "#085#");
+            changed = main->lessonText;
         },
         [&](bool ok) { reopenedOn = ok; });
     QVERIFY(!opened);
@@ -132,7 +132,7 @@ void TstLessonChange::unsavedLessonStaysOpen()
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains("3.knt"));
     QCOMPARE(main->CurrentLesson, 3);
-    QCOMPARE(main->kewen, changed);
+    QCOMPARE(main->lessonText, changed);
     QVERIFY(!Forms::find<Form7>());
 
     // Once the file can be written again, the next move saves the changes.

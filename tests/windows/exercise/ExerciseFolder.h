@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <Qt>
 
-class Form6;
+class MainWindow;
 class Form8;
 class Form13;
 namespace exercise { class ExerciseWindow; }
@@ -48,7 +48,7 @@ public:
 };
 
 // Signs the default user in; the main window, or nullptr.
-Form6 *StartMain();
+MainWindow *StartMain();
 // The main window started and the fill-in window opened by "填空".
 Form8 *OpenFillIn();
 // The main window started and the dictation window opened by "听写".

@@ -1,6 +1,6 @@
 #include "ExerciseFolder.h"
 #include "support/WindowDriving.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Forms.h"
 #include "platform/LabelCanvas.h"
 #include "platform/Profile.h"
@@ -90,15 +90,15 @@ QString Folder::lessonFile(int lesson) const
     return testsupport::UserLessonText(dir, kUser, 1, lesson);
 }
 
-Form6 *StartMain()
+MainWindow *StartMain()
 {
     return testsupport::SignIn(kUser);
 }
 
 namespace {
-template <class W> W *Launch(void (Form6::*launcher)())
+template <class W> W *Launch(void (MainWindow::*launcher)())
 {
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     if (!main) return nullptr;
     (main->*launcher)();
     W *w = Forms::find<W>();
@@ -113,12 +113,12 @@ template <class W> W *Launch(void (Form6::*launcher)())
 
 Form8 *OpenFillIn()
 {
-    return Launch<Form8>(&Form6::Command4_Click);
+    return Launch<Form8>(&MainWindow::openFillInWindow);
 }
 
 Form13 *OpenDictation()
 {
-    return Launch<Form13>(&Form6::Command13_Click);
+    return Launch<Form13>(&MainWindow::openDictationWindow);
 }
 
 void Key(exercise::ExerciseWindow *w, Qt::Key key, Qt::KeyboardModifiers mods)

@@ -1,6 +1,6 @@
 #include "ExerciseFolder.h"
 #include "support/WindowDriving.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/ExerciseScore.h"
 #include "lessons/LessonText.h"
 #include "lookup/WordPopup.h"
@@ -10,7 +10,7 @@
 #include "platform/Screen.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "windows/exercise/Form13.h"
 #include "windows/exercise/HintRow.h"
 #include "windows/exercise/ScoreCurve.h"
@@ -27,7 +27,7 @@ using platform::DialogScript;
 namespace {
 
 QString hint(Form13 *f, int i) { return f->Hints->label(i)->text(); }
-QString record(int k) { return lessons::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
+QString record(int k) { return lessons::SentenceRecordAt(Forms::find<MainWindow>()->lessonText, k); }
 QString scoresOf(int k) { return lessons::CutRecord(record(k)).scores; }
 
 void goTo(Form13 *f, int sentence)
@@ -84,14 +84,14 @@ void TestForm13::opensAtStoredSentence()
     folder.setKey("听写练习", "只听写关键词", "1");
     Form13 *f = OpenDictation();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(!main->isVisible());
     QCOMPARE(f->Label7->text(), QString::number(shown));
     QCOMPARE(f->Ex.CurrentRecord(), record(shown));
     QCOMPARE(f->Command2->isEnabled(), shown > 1);
     QCOMPARE(f->Command1->caption(), shown == 6 ? QString("首句") : QString("下一句"));
-    QCOMPARE(main->HelpIndex, qint16(5));
-    QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::DictationOwner));
+    QCOMPARE(main->tipsPage, qint16(5));
+    QCOMPARE(playback::Playback::instance().soundOwner, int(playback::DictationOwner));
     // Every word is a blank.
     int words = 0;
     for (int k = 1; k <= f->Ex.tokenCount(); ++k) words += f->Ex.token(k).word ? 1 : 0;
@@ -160,15 +160,15 @@ void TestForm13::nextLesson()
     f->move(30, 20);
     folder.sounds.clear();
     f->Command1_Click();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->CurrentLesson, 3);
     Form13 *again = Forms::find<Form13>();
     QVERIFY(again && again != f);
     QCOMPARE(again->pos(), QPoint(30, 20));
     QCOMPARE(again->Label7->text(), QString("1"));
     QCOMPARE(again->Ex.CurrentRecord(), QString("Hello, Tom.#你好，汤姆。#000# #0.1#0.6#0.1#0.6"));
-    QCOMPARE(main->HelpIndex, qint16(5));
-    QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::DictationOwner));
+    QCOMPARE(main->tipsPage, qint16(5));
+    QCOMPARE(playback::Playback::instance().soundOwner, int(playback::DictationOwner));
     // The lesson left was saved.
     QCOMPARE(folder.lessonFile(1), Lesson1);
 }
@@ -220,7 +220,7 @@ void TestForm13::scoresAndWritesTheRecordBack()
     folder.setKey("听写测试", "句子", "3");
     Form13 *f = OpenDictation();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     // "Look at" is one blank and one word: two words, 50 points each.
     QCOMPARE(f->Ex.WordValue(), 50.0);
     folder.sounds.clear();
@@ -300,7 +300,7 @@ void TestForm13::curvePanel()
     QVERIFY(f->Picture3->isVisible());
     QTest::mouseClick(f->Picture3->CloseButton, Qt::LeftButton);
     QVERIFY(!f->Picture3->isVisible());
-    Forms::get<Form18>()->ShowPicture->trigger();
+    Forms::get<MenuHost>()->progressCurveItem->trigger();
     QVERIFY(f->Picture3->isVisible());
     QTest::mouseClick(f->Picture3->CornerClose, Qt::LeftButton);
     QVERIFY(!f->Picture3->isVisible());
@@ -344,11 +344,11 @@ void TestForm13::lessonScoreAndClearing()
     QCOMPARE(DialogScript::last().text, QString("本课成绩为：30分"));
     QCOMPARE(DialogScript::last().title, QString("本课成绩"));
     QCOMPARE(DialogScript::last().buttons, int(platform::vbInformation));
-    Forms::get<Form18>()->LookWrite->trigger();
+    Forms::get<MenuHost>()->dictationScoresItem->trigger();
     QCOMPARE(DialogScript::messages().size(), 2);
 
     // "清除本课成绩": every history "000", the window loaded again where it was.
-    Forms::get<Form18>()->ClearResults->trigger();
+    Forms::get<MenuHost>()->clearScoresItem->trigger();
     Form13 *again = Forms::find<Form13>();
     QVERIFY(again && again != f);
     for (int k = 1; k <= 6; ++k) QCOMPARE(scoresOf(k), QString("000"));
@@ -370,11 +370,11 @@ void TestForm13::settingsWrittenBackOnClose()
     f->Command10_Click();
     f->Command10_Click();
     f->Picture3->Check1->setChecked(true);
-    Forms::get<Form18>()->WriteShowChinexe->trigger();
+    Forms::get<MenuHost>()->dictationChineseItem->trigger();
     goTo(f, 5);
     QTest::mouseClick(f->Command7[0], Qt::LeftButton);
     QVERIFY(!Forms::find<Form13>());
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(main->isVisible());
     QCOMPARE(main->settings.value(Setting::TestRepeatCount), QString("3"));
     QCOMPARE(main->settings.value(Setting::TestRepeatInterval), QString("5"));
@@ -383,13 +383,13 @@ void TestForm13::settingsWrittenBackOnClose()
     QCOMPARE(main->settings.value(Setting::TestScoreCurve), QString("1"));
     QCOMPARE(Form13::WriteLastLeft, 4321.0);
     // Opened again: where it was, with what it wrote.
-    main->Command13_Click();
+    main->openDictationWindow();
     Form13 *again = Forms::find<Form13>();
     QVERIFY(again);
     QCOMPARE(again->Label7->text(), QString("5"));
     QVERIFY(again->Mask->isVisible());
     QVERIFY(again->Picture3->Check1->isChecked());
-    QCOMPARE(Forms::get<Form18>()->WriteShowChinexe->text(), QString("显示中文"));
+    QCOMPARE(Forms::get<MenuHost>()->dictationChineseItem->text(), QString("显示中文"));
 }
 
 void TestForm13::chineseLineFromTheMenu()
@@ -397,7 +397,7 @@ void TestForm13::chineseLineFromTheMenu()
     Folder folder;
     Form13 *f = OpenDictation();
     QVERIFY(f);
-    QAction *item = Forms::get<Form18>()->WriteShowChinexe;
+    QAction *item = Forms::get<MenuHost>()->dictationChineseItem;
     QVERIFY(f->Label4->isVisible());
     QCOMPARE(item->text(), QString("隐藏中文"));
     item->trigger();
@@ -494,8 +494,8 @@ void TestForm13::lessonWithoutSentences()
     Key(f, Qt::Key_F2);
     Key(f, Qt::Key_F3);
     QCOMPARE(f->Label7->text(), QString("0"));
-    Forms::get<Form18>()->ClearResults->trigger();
-    QCOMPARE(Forms::find<Form6>()->kewen, text);
+    Forms::get<MenuHost>()->clearScoresItem->trigger();
+    QCOMPARE(Forms::find<MainWindow>()->lessonText, text);
 }
 
 QTEST_MAIN(TestForm13)

@@ -1,6 +1,6 @@
 #include "ExerciseFolder.h"
 #include "support/WindowDriving.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/ExerciseLayout.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
@@ -10,7 +10,7 @@
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "windows/exercise/ExerciseLaunchers.h"
 #include "windows/exercise/Form8.h"
 #include "windows/exercise/HintRow.h"
@@ -123,7 +123,7 @@ void TestForm8::opensAtStoredSentence()
     folder.setKey("发音方式", "自动跳转下一课", "1");
     Form8 *f = OpenFillIn();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(!main->isVisible());
     QCOMPARE(f->Label7->text(), QString::number(shown));
     QCOMPARE(f->Label6->text(), QString("6"));
@@ -131,8 +131,8 @@ void TestForm8::opensAtStoredSentence()
     QCOMPARE(f->Ex.CurrentRecord(), lessonOneRecord(shown));
     QCOMPARE(f->Command2->isEnabled(), shown > 1 && !(newWordsOnly == "1" && mode == "1" && shown == 2));
     QCOMPARE(f->Command1->caption(), shown == 6 ? QString("下一课") : QString("下一句"));
-    QCOMPARE(main->HelpIndex, qint16(3));
-    QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::FillInOwner));
+    QCOMPARE(main->tipsPage, qint16(3));
+    QCOMPARE(playback::Playback::instance().soundOwner, int(playback::FillInOwner));
     // The stored new-words setting is left as it was in test mode.
     QCOMPARE(main->settings.value(Setting::DictationNewWordsOnly), newWordsOnly);
     QCOMPARE(f->TestMode, mode != "1");
@@ -142,16 +142,16 @@ void TestForm8::refusesLessonWithoutNewWords()
 {
     Folder folder;
     folder.setLesson(1, Lesson3);
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     QVERIFY(main);
-    const qint16 help = main->HelpIndex;
-    const int owner = playback::Playback::instance().SoundIndex;
-    main->Command4_Click();
+    const qint16 help = main->tipsPage;
+    const int owner = playback::Playback::instance().soundOwner;
+    main->openFillInWindow();
     QVERIFY(!Forms::find<Form8>());
     QCOMPARE(DialogScript::messages(), QStringList{exercise::NoNewWordsMessage});
     QCOMPARE(DialogScript::last().buttons, int(platform::vbOKOnly));
-    QCOMPARE(main->HelpIndex, help);
-    QCOMPARE(playback::Playback::instance().SoundIndex, owner);
+    QCOMPARE(main->tipsPage, help);
+    QCOMPARE(playback::Playback::instance().soundOwner, owner);
 }
 
 void TestForm8::walksTheLesson_data()
@@ -223,7 +223,7 @@ void TestForm8::nextLesson()
     QCOMPARE(f->Command1->caption(), from == 5 ? QString("下一课") : QString("下一句"));
     if (from == 1) goTo(f, 5);
     f->Command1_Click();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->CurrentLesson, lesson);
     Form8 *again = Forms::find<Form8>();
     QCOMPARE(bool(again), reopened);
@@ -419,7 +419,7 @@ void TestForm8::scoresInTestModeOnly()
     folder.setKey("听写练习", "句子", "6");
     Form8 *f = OpenFillIn();
     QVERIFY(f);
-    const QString kewen = Forms::find<Form6>()->kewen;
+    const QString kewen = Forms::find<MainWindow>()->lessonText;
     folder.sounds.clear();
     TypeEveryBlank(f);
     QVERIFY(!f->Ex.blankLeft());
@@ -427,7 +427,7 @@ void TestForm8::scoresInTestModeOnly()
     QCOMPARE(folder.sounds.contains("Sen100.wav"), mode == "2");
     QCOMPARE(f->Picture3->Picture1->points().size(), mode == "2" ? 1 : 0);
     // The window keeps its score to itself.
-    QCOMPARE(Forms::find<Form6>()->kewen, kewen);
+    QCOMPARE(Forms::find<MainWindow>()->lessonText, kewen);
     // It lies outside the window.
     QVERIFY(f->Picture3->x() >= f->width());
 }
@@ -495,12 +495,12 @@ void TestForm8::automaticHintsAndCheckImages()
     // A check image turns its hint on, shows it and stores the flag.
     QTest::mouseClick(f->Image2[6], Qt::LeftButton);
     QVERIFY(f->Option5[6]);
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::DictationHintSound), QString("True"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::DictationHintSound), QString("True"));
     QCOMPARE(folder.sounds.last(), QString("write.wav"));
     QTest::mouseClick(f->Image2[3], Qt::LeftButton);
     QVERIFY(!f->Option5[3]);
     QCOMPARE(hint(f, 3), QString());
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::DictationHintLength), QString("False"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::DictationHintLength), QString("False"));
     // The next word's sound waits a moment.
     f->Command1_Click();
     QCOMPARE(f->Label7->text(), QString("5"));
@@ -531,7 +531,7 @@ void TestForm8::checkImagesInTestMode()
         QCOMPARE(DialogScript::last().buttons, int(platform::vbInformation));
         QVERIFY(!f->Option5[i]);
         QCOMPARE(f->Image2[i]->property("picture").toString(), QString("\\Bitmap\\unchecked.bmp"));
-        QCOMPARE(Forms::find<Form6>()->settings.value(setting), QString("False"));
+        QCOMPARE(Forms::find<MainWindow>()->settings.value(setting), QString("False"));
     }
     QCOMPARE(DialogScript::messages().size(), 2);
     QCOMPARE(hint(f, 3), length);
@@ -617,7 +617,7 @@ void TestForm8::autoFillAndHold()
     QTest::mouseClick(f->Image2[4], Qt::LeftButton);
     QVERIFY(!f->Option5[4]);
     QCOMPARE(f->Image2[4]->property("picture").toString(), QString("\\Bitmap\\unchecked.bmp"));
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::DictationHintMeaning), QString("False"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::DictationHintMeaning), QString("False"));
 }
 
 void TestForm8::wordClicksAndMarker()
@@ -655,7 +655,7 @@ void TestForm8::newWordsSwitch()
     Folder folder;
     Form8 *f = OpenFillIn();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     // Sentence 1 has no new word: nothing to fill, on to the next that has.
     Key(f, Qt::Key_F11);
     QCOMPARE(f->NewWordsOnly, 1);
@@ -768,7 +768,7 @@ void TestForm8::settingsWrittenBackOnClose()
     if (exitWord) f->ExitWord();
     else QTest::mouseClick(f->Command7[0], Qt::LeftButton);
     QVERIFY(!Forms::find<Form8>());
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(main->isVisible());
     QCOMPARE(main->settings.value(Setting::DictationRepeatCount), QString("3"));
     QCOMPARE(main->settings.value(Setting::DictationRepeatInterval), QString("2"));
@@ -802,7 +802,7 @@ void TestForm8::keysOfTheWindow()
     // Alt: slow and back on the media player.
     Key(f, Qt::Key_Alt);
     QVERIFY(playback::Playback::instance().slow());
-    QVERIFY(Forms::get<Form18>()->SlowPlay->isChecked());
+    QVERIFY(Forms::get<MenuHost>()->slowSpeedItem->isChecked());
     Key(f, Qt::Key_Alt);
     QVERIFY(!playback::Playback::instance().slow());
     // Esc minimises; the caption stays.
@@ -831,7 +831,7 @@ void TestForm8::altAloneSwitchesSpeed()
     QVERIFY(f);
     testsupport::AltGesture(f, with);
     QCOMPARE(playback::Playback::instance().slow(), slow);
-    QCOMPARE(Forms::get<Form18>()->SlowPlay->isChecked(), slow);
+    QCOMPARE(Forms::get<MenuHost>()->slowSpeedItem->isChecked(), slow);
     QVERIFY(DialogScript::messages().isEmpty());
 }
 
@@ -841,8 +841,8 @@ void TestForm8::menusOfTheWindow()
     folder.setKey("发音方式", "播放器", "3");
     Form8 *f = OpenFillIn();
     QVERIFY(f);
-    Form18 *menus = Forms::get<Form18>();
-    menus->KeySetWin->trigger();
+    MenuHost *menus = Forms::get<MenuHost>();
+    menus->fillInModeItem->trigger();
     QVERIFY(f->Picture7->isVisible());
     QTest::mouseClick(f->Command3, Qt::LeftButton);
     QVERIFY(!f->Picture7->isVisible());
@@ -852,7 +852,7 @@ void TestForm8::menusOfTheWindow()
     QVERIFY(!playback::Playback::instance().slow());
     // The items act on no window once it is closed.
     f->ExitWord();
-    menus->KeySetWin->trigger();
+    menus->fillInModeItem->trigger();
     QVERIFY(!Forms::find<Form8>());
 }
 

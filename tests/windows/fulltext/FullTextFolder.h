@@ -7,7 +7,7 @@
 #include <Qt>
 
 class Form2;
-class Form6;
+class MainWindow;
 
 // A program folder for the full-text window: the default user on book 1
 // (lessons 1 and 3) or on book 2 (lessons 1 and 2), each lesson with a

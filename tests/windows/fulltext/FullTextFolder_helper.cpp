@@ -1,5 +1,5 @@
 #include "FullTextFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
 #include "platform/Units.h"
@@ -96,9 +96,9 @@ QString Folder::storedLesson(int lesson) const
 
 Form2 *OpenFullText()
 {
-    Form6 *main = testsupport::StartDefaultUser();
+    MainWindow *main = testsupport::StartDefaultUser();
     if (!main) return nullptr;
-    main->Command5_Click();
+    main->openFullTextWindow();
     return Current();
 }
 

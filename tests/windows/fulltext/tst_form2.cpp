@@ -1,5 +1,5 @@
 #include "FullTextFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "lessons/LayoutTables.h"
 #include "platform/Dialogs.h"
@@ -11,7 +11,7 @@
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
 #include "support/OddLessons.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
@@ -85,10 +85,10 @@ void TestForm2::opensInEachMode()
     folder.setFullTextKey("学习模式", QString::number(mode));
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(!main->isVisible());
-    QCOMPARE(main->HelpIndex, qint16(1));
-    QCOMPARE(playback::Playback::instance().SoundIndex, 3);
+    QCOMPARE(main->tipsPage, qint16(1));
+    QCOMPARE(playback::Playback::instance().soundOwner, 3);
     QCOMPARE(f->geometry(), main->geometry());
 
     const lessons::LessonLayout &l = f->lessonLayout;
@@ -98,7 +98,7 @@ void TestForm2::opensInEachMode()
     QCOMPARE(l.sentenceCount(), book == 1 ? 4 : 3);
     QCOMPARE(f->CurrentTailIndex, 0);
     QCOMPARE(f->Label17->text(), QString("点击句子显示中文"));
-    QCOMPARE(f->Label12[6]->text(), main->Label2->text() + " - " + main->Label1->text());
+    QCOMPARE(f->Label12[6]->text(), main->courseTitleLabel->text() + " - " + main->lessonTitleLabel->text());
 
     // Book 1's running text has its speakers and both pictures; nothing
     // else does.
@@ -134,7 +134,7 @@ void TestForm2::opensInEachMode()
     QCOMPARE(f->Timer6->interval(), 10);
     QVERIFY(!f->Picture3->isVisible());
     QVERIFY(!f->Picture5->isVisible());
-    QCOMPARE(Forms::get<Form18>()->OpenWrite->text(), QString("打开拼写框"));
+    QCOMPARE(Forms::get<MenuHost>()->fullTextSpellingBoxItem->text(), QString("打开拼写框"));
 }
 
 void TestForm2::settingsAsStored_data()
@@ -187,7 +187,7 @@ void TestForm2::settingsAsStored()
         // The new words look black and stay marked.
         QCOMPARE(f->lessonLayout.words[WordIndex(f, "busy")].fore, lessons::HiddenNewWordColour);
     } else if (key == "显示句子序号") {
-        QVERIFY(Forms::get<Form18>()->ShowNum->isChecked());
+        QVERIFY(Forms::get<MenuHost>()->sentenceNumbersItem->isChecked());
         const int first = Tails(f)[0] + 1;
         got = f->lessonLayout.numbers[first].visible && !f->lessonLayout.playButtons[first].visible ? "numbers" : "buttons";
     } else if (key == "学习模式") {
@@ -213,7 +213,7 @@ void TestForm2::programEndStoresTheSettings()
     f->Picture5->show();
     QTest::mouseClick(f->Label9, Qt::LeftButton);   // 2 plays
     QTest::mouseClick(f->Label13, Qt::LeftButton);  // 1 second
-    Forms::find<Form6>()->ExitMain();
+    Forms::find<MainWindow>()->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     QCOMPARE(platform::GetProfileString("全文模式", "朗读次数", ini), QString("2"));
     QCOMPARE(platform::GetProfileString("全文模式", "间隔时间", ini), QString("1"));
@@ -249,8 +249,8 @@ void TestForm2::switchKeepsTheSettings()
     Form2 *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
-    QCOMPARE(playback::Playback::instance().kv1, 0.2);
-    Form6 *main = Forms::find<Form6>();
+    QCOMPARE(playback::Playback::instance().segmentStart, 0.2);
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->settings.value(Setting::FullTextMode), QString("2"));
     QCOMPARE(main->settings.value(Setting::FullTextRepeatCount), QString("2"));
     QCOMPARE(main->settings.value(Setting::FullTextRepeatInterval), QString("2"));
@@ -265,9 +265,9 @@ void TestForm2::switchKeepsTheSettings()
     QVERIFY(g->Check1->isChecked());
     QVERIFY(g->Label12[9]->isVisible());
     QVERIFY(g->lessonLayout.words[WordIndex(g, "market")].newWord);
-    QVERIFY(main->kewen.contains(QString("market☆")));
+    QVERIFY(main->lessonText.contains(QString("market☆")));
     QVERIFY(!main->isVisible());
-    QCOMPARE(main->HelpIndex, qint16(1));
+    QCOMPARE(main->tipsPage, qint16(1));
 }
 
 void TestForm2::revealAndMask()
@@ -331,8 +331,8 @@ void TestForm2::maximiseAndRestore()
     folder.setFullTextKey("窗口最大化", "True");
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form18 *menus = Forms::get<Form18>();
-    QVERIFY(menus->WinMax->isChecked());
+    MenuHost *menus = Forms::get<MenuHost>();
+    QVERIFY(menus->fullTextMaximiseItem->isChecked());
     const QSize screen = platform::ScreenSize();
     QCOMPARE(f->geometry(), QRect(0, 0, screen.width(), screen.height() - (screen.height() - platform::WorkArea().bottom() - 1)));
     auto checkFrame = [](Form2 *w) {
@@ -381,21 +381,21 @@ void TestForm2::maximiseAndRestore()
     QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
     Form2 *g = Current();
     QVERIFY(g && g != f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(g->geometry(), main->geometry());
-    QVERIFY(!menus->WinMax->isChecked());
-    QVERIFY(!menus->ClickMax->isChecked());
+    QVERIFY(!menus->fullTextMaximiseItem->isChecked());
+    QVERIFY(!menus->translationMaximiseItem->isChecked());
     QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("False"));
     QCOMPARE(g->CurrentTailIndex, 0);
     QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
     checkFrame(g);
 
     // The menu item does the same the other way.
-    menus->WinMax->trigger();
+    menus->fullTextMaximiseItem->trigger();
     Form2 *h = Current();
     QVERIFY(h && h != g);
-    QVERIFY(menus->WinMax->isChecked());
-    QVERIFY(menus->ClickMax->isChecked());
+    QVERIFY(menus->fullTextMaximiseItem->isChecked());
+    QVERIFY(menus->translationMaximiseItem->isChecked());
     QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("True"));
     QCOMPARE(h->width(), screen.width());
 
@@ -420,7 +420,7 @@ void TestForm2::closingHandsTheLessonBack()
     folder.setFullTextKey("学习模式", QString::number(mode));
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const int ann = WordIndex(f, "Ann"), meet = WordIndex(f, "meet");
     // Ctrl + click marks "Ann", unmarks "meet"; the new-word window starts
     // again from its first word.
@@ -436,7 +436,7 @@ void TestForm2::closingHandsTheLessonBack()
     QVERIFY(f->lessonLayout.words[ann].newWord);
     QCOMPARE(f->lessonLayout.words[ann].fore, QColor(255, 0, 0));
     QVERIFY(!f->lessonLayout.words[meet].newWord);
-    QCOMPARE(main->kewen, kBookOne); // not before the window closes
+    QCOMPARE(main->lessonText, kBookOne); // not before the window closes
 
     // The close button: settings stored, the main window back, the lesson
     // rebuilt with the marks.
@@ -448,7 +448,7 @@ void TestForm2::closingHandsTheLessonBack()
     QCOMPARE(main->settings.value(Setting::FullTextRepeatCount), QString("0"));
     QString expected = kBookOne;
     expected.replace("Ann.", "Ann☆.").replace("meet☆", "meet");
-    QCOMPARE(main->kewen, expected);
+    QCOMPARE(main->lessonText, expected);
 }
 
 void TestForm2::previousAndNextLesson_data()
@@ -466,7 +466,7 @@ void TestForm2::previousAndNextLesson()
     Folder folder(book);
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     f->move(40, 30);
     const int word = WordIndex(f, book == 1 ? "Hello" : "market");
     HoldCtrl(f);
@@ -475,13 +475,13 @@ void TestForm2::previousAndNextLesson()
 
     // The next lesson: the lesson left is saved with its mark, the window
     // opens again where it stood, owner of the sound and the tips.
-    main->HelpIndex = 5;
+    main->tipsPage = 5;
     QTest::mouseClick(f->nextLessonButton, Qt::LeftButton);
     Form2 *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->CurrentLesson, other);
     QCOMPARE(g->pos(), QPoint(40, 30));
-    QCOMPARE(main->HelpIndex, qint16(1));
+    QCOMPARE(main->tipsPage, qint16(1));
     QVERIFY(folder.storedLesson(1).contains(book == 1 ? "Hello☆" : "market☆"));
     QVERIFY(!main->isVisible());
     QCOMPARE(g->lessonLayout.sentenceCount(), 2);
@@ -518,15 +518,15 @@ void TestForm2::scrolling()
 
     // The buttons: 500 a step, snapping at the ends; the thumb follows in
     // whole percents; the keyboard goes back to the holder.
-    QTest::mouseClick(v->Command33, Qt::LeftButton);
+    QTest::mouseClick(v->scrollDownButton, Qt::LeftButton);
     QCOMPARE(v->panelTop(), -500.0);
     QCOMPARE(f->textPanel->y(), -33);
     QVERIFY(f->keyReceiver->hasFocus());
-    const double track = ToTwips(v->Command33->y()) - 555 - 255;
+    const double track = ToTwips(v->scrollDownButton->y()) - 555 - 255;
     QCOMPARE(v->thumbTop(), std::floor(500 / (panel - view) * 100) * track / 100 + 255);
-    QTest::mouseClick(v->Command32, Qt::LeftButton);
+    QTest::mouseClick(v->scrollUpButton, Qt::LeftButton);
     QCOMPARE(v->panelTop(), 0.0);
-    QTest::mouseClick(v->Command32, Qt::LeftButton);
+    QTest::mouseClick(v->scrollUpButton, Qt::LeftButton);
     QCOMPARE(v->panelTop(), 0.0);
 
     // The arrow keys in the holder; another key only places the thumb.
@@ -542,18 +542,18 @@ void TestForm2::scrolling()
     QCOMPARE(v->thumbTop(), track + 255);
 
     // The thumb dragged with the left button; the right button does nothing.
-    QTest::mousePress(v->Image33, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mousePress(v->scrollThumb, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QMouseEvent up(QEvent::MouseMove, QPointF(5, -2000), QPointF(5, -2000), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(v->Image33, &up);
+    QApplication::sendEvent(v->scrollThumb, &up);
     QCOMPARE(v->thumbTop(), 255.0);
     QCOMPARE(v->panelTop(), 0.0);
     QMouseEvent right(QEvent::MouseMove, QPointF(5, 60), QPointF(5, 60), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(v->Image33, &right);
+    QApplication::sendEvent(v->scrollThumb, &right);
     QCOMPARE(v->panelTop(), 0.0);
 
     // Where the holder is out of reach (the modes that hide a language) the
     // arrows do not scroll.
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     f->SwitchDisplayMode(3);
     Form2 *g = Current();
     QCOMPARE(main->settings.value(Setting::FullTextMode), QString("3"));
@@ -596,7 +596,7 @@ void TestForm2::scrollKeysAfterAnyClick()
     ui::TextViewport *v = f->viewport;
     QVERIFY(v->thumbShown());
     if (target == -1) {
-        QTest::mouseClick(v->Image33, Qt::MouseButton(button), Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseClick(v->scrollThumb, Qt::MouseButton(button), Qt::NoModifier, QPoint(3, 3));
     } else if (target == -2) {
         const QPoint at = testsupport::BarePoint(f->textPanel);
         QVERIFY(!at.isNull());
@@ -630,7 +630,7 @@ void TestForm2::aLessonThatIsNotWhole()
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
     ReleaseCtrl(f);
     f->ExitAll();
-    QCOMPARE(Forms::find<Form6>()->kewen, damaged);
+    QCOMPARE(Forms::find<MainWindow>()->lessonText, damaged);
 }
 
 void TestForm2::oddLessonsComeBackAsTheyWere_data()
@@ -652,17 +652,17 @@ void TestForm2::oddLessonsComeBackAsTheyWere()
     folder.setFullTextKey("学习模式", QString::number(mode));
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    const QString before = main->kewen;
+    MainWindow *main = Forms::find<MainWindow>();
+    const QString before = main->lessonText;
     QCOMPARE(before.count(from), 1);
     emit f->Command7[0]->clicked();
     QVERIFY(Current() == nullptr);
-    QCOMPARE(main->kewen, before);
+    QCOMPARE(main->lessonText, before);
     QVERIFY2(DialogScript::messages().isEmpty(), qPrintable(DialogScript::messages().join(' ')));
 
     // The words of the English-hidden mode lie under their covers.
     if (mode == 4) return;
-    main->Command5_Click();
+    main->openFullTextWindow();
     f = Current();
     QVERIFY(f);
     HoldCtrl(f);
@@ -671,7 +671,7 @@ void TestForm2::oddLessonsComeBackAsTheyWere()
     emit f->Command7[0]->clicked();
     QString expected = before;
     expected.replace(expected.indexOf(from), from.size(), to);
-    QCOMPARE(main->kewen, expected);
+    QCOMPARE(main->lessonText, expected);
 }
 
 QTEST_MAIN(TestForm2)

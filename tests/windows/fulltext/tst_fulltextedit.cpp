@@ -1,5 +1,5 @@
 #include "FullTextFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "dictionary/WordSounds.h"
 #include "lookup/WordPopup.h"
@@ -8,8 +8,8 @@
 #include "platform/Units.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
-#include "ui/Form10.h"
-#include "ui/Form18.h"
+#include "ui/TipsWindow.h"
+#include "ui/MenuHost.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
@@ -56,7 +56,7 @@ void TestFullTextEdit::newWordsShownHiddenAndRecoloured()
     Folder folder(1);
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const int meet = WordIndex(f, "meet"), desk = WordIndex(f, "desk"), ann = WordIndex(f, "Ann");
     f->Image4_Click();
 
@@ -87,7 +87,7 @@ void TestFullTextEdit::newWordsShownHiddenAndRecoloured()
     // box's state.
     f->Check3->click();
     f->ExitAll();
-    QCOMPARE(main->kewen, kBookOne);
+    QCOMPARE(main->lessonText, kBookOne);
     QCOMPARE(main->settings.value(Setting::FullTextNewWordsShown), QString("0"));
 }
 
@@ -97,7 +97,7 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     folder.setFullTextKey("学习模式", "2");
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const QList<int> tails = Tails(f);
     QVERIFY(f->lessonLayout.noteMarkers[tails[1]].visible);
     QVERIFY(!f->lessonLayout.noteMarkers[tails[2]].visible);
@@ -138,8 +138,8 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     f->ExitAll();
     QString expected = kBookOne;
     expected.replace("#000# a note#", "#000# #").replace("desk☆?#这是你的新书桌吗？#000# #", "desk☆?#这是你的新书桌吗？#000# a desk#");
-    QCOMPARE(main->kewen, expected);
-    QCOMPARE(lessons::SentenceCount(main->kewen), 4);
+    QCOMPARE(main->lessonText, expected);
+    QCOMPARE(lessons::SentenceCount(main->lessonText), 4);
 }
 
 void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce_data()
@@ -208,7 +208,7 @@ void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut()
     folder.setFullTextKey("学习模式", "2");
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "market"));
     QVERIFY(f->Picture3->isVisible());
     f->Text1->setFocus();
@@ -223,11 +223,11 @@ void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut()
     } else if (way == "mode") {
         QTest::mouseClick(f->modeTabs[0], Qt::LeftButton);
     } else if (way == "maximise") {
-        Forms::get<Form18>()->WinMax->trigger();
+        Forms::get<MenuHost>()->fullTextMaximiseItem->trigger();
     } else if (way == "fonts") {
-        Forms::get<Form18>()->ResetFont->trigger();
+        Forms::get<MenuHost>()->fullTextResetFontItem->trigger();
     }
-    const QString record = lessons::SentenceRecordAt(way == "next lesson" ? folder.storedLesson(1) : main->kewen, 2);
+    const QString record = lessons::SentenceRecordAt(way == "next lesson" ? folder.storedLesson(1) : main->lessonText, 2);
     QCOMPARE(lessons::CutRecord(record).note, QString(" buy apples"));
 }
 
@@ -274,8 +274,8 @@ void TestFullTextEdit::numbersInPlaceOfPlayButtons()
     folder.setFullTextKey("学习模式", "2");
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    QAction *item = Forms::get<Form18>()->ShowNum;
+    MainWindow *main = Forms::find<MainWindow>();
+    QAction *item = Forms::get<MenuHost>()->sentenceNumbersItem;
     const int second = Tails(f)[0] + 1;
     auto shows = [&](int first) {
         return QString(f->lessonLayout.numbers[first].visible ? "number " : "") + (f->lessonLayout.playButtons[first].visible ? "button" : "");
@@ -303,34 +303,34 @@ void TestFullTextEdit::spellingBoxAndMenus()
     Folder folder(2);
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form18 *menus = Forms::get<Form18>();
-    menus->OpenWrite->trigger();
+    MenuHost *menus = Forms::get<MenuHost>();
+    menus->fullTextSpellingBoxItem->trigger();
     QVERIFY(f->spellingBox->isVisible());
-    QCOMPARE(menus->OpenWrite->text(), QString("关闭拼写框"));
+    QCOMPARE(menus->fullTextSpellingBoxItem->text(), QString("关闭拼写框"));
     QVERIFY(f->spellingText->hasFocus());
     // The box lies along the bottom of the text, inside the viewport.
     QVERIFY(f->spellingBox->geometry().right() < f->viewport->geometry().right());
     QVERIFY(f->spellingBox->geometry().bottom() <= f->viewport->geometry().bottom());
-    menus->OpenWrite->trigger();
+    menus->fullTextSpellingBoxItem->trigger();
     QVERIFY(!f->spellingBox->isVisible());
-    QCOMPARE(menus->OpenWrite->text(), QString("打开拼写框"));
+    QCOMPARE(menus->fullTextSpellingBoxItem->text(), QString("打开拼写框"));
 
-    menus->AllPlaySet->trigger();
+    menus->fullTextPlaySettingsItem->trigger();
     QVERIFY(f->Picture5->isVisible());
     emit f->Command7[3]->clicked();
     QVERIFY(!f->Picture5->isVisible());
-    menus->AllHelp->trigger();
-    QVERIFY(Forms::find<Form10>() && Forms::find<Form10>()->isVisible());
-    Forms::Unload<Form10>();
+    menus->fullTextTipsItem->trigger();
+    QVERIFY(Forms::find<TipsWindow>() && Forms::find<TipsWindow>()->isVisible());
+    Forms::Unload<TipsWindow>();
     QTest::mouseClick(f->Command13, Qt::LeftButton);
-    QVERIFY(Forms::find<Form10>());
-    Forms::Unload<Form10>();
+    QVERIFY(Forms::find<TipsWindow>());
+    Forms::Unload<TipsWindow>();
 
     // Closed, the window serves no item.
     f->ExitAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    menus->AllPlaySet->trigger();
-    menus->OpenWrite->trigger();
+    menus->fullTextPlaySettingsItem->trigger();
+    menus->fullTextSpellingBoxItem->trigger();
     QVERIFY(!Forms::find<Form2>());
 }
 
@@ -339,31 +339,31 @@ void TestFullTextEdit::fontItems()
     Folder folder(2);
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    Form18 *menus = Forms::get<Form18>();
+    MainWindow *main = Forms::find<MainWindow>();
+    MenuHost *menus = Forms::get<MenuHost>();
     // A cancelled dialog changes nothing.
-    menus->EnglishFont->trigger();
+    menus->fullTextEnglishFontItem->trigger();
     QCOMPARE(Current(), f);
     QCOMPARE(main->settings.value(Setting::FullTextEnglishFontSize), QString("14.25"));
 
     DialogScript::pushFont(QFont("DejaVu Serif", 12));
-    menus->EnglishFont->trigger();
+    menus->fullTextEnglishFontItem->trigger();
     Form2 *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->settings.value(Setting::FullTextEnglishFontSize), QString("12"));
     QCOMPARE(main->settings.value(Setting::FullTextEnglishFontName), QString("DejaVu Serif"));
     QCOMPARE(g->lessonLayout.words.templ().font.family(), QString("DejaVu Serif"));
-    QCOMPARE(main->HelpIndex, qint16(1));
-    QCOMPARE(playback::Playback::instance().SoundIndex, 3);
+    QCOMPARE(main->tipsPage, qint16(1));
+    QCOMPARE(playback::Playback::instance().soundOwner, 3);
 
     QFont sans("DejaVu Sans");
     sans.setPointSizeF(10.5);
     DialogScript::pushFont(sans);
-    menus->ChineseFont->trigger();
+    menus->fullTextChineseFontItem->trigger();
     QCOMPARE(main->settings.value(Setting::FullTextChineseFontSize), QString("10.5"));
     QCOMPARE(main->settings.value(Setting::FullTextChineseFontName), QString("DejaVu Sans"));
 
-    menus->ResetFont->trigger();
+    menus->fullTextResetFontItem->trigger();
     Form2 *h = Current();
     QCOMPARE(QStringList({main->settings.value(Setting::FullTextEnglishFontSize), main->settings.value(Setting::FullTextEnglishFontName), main->settings.value(Setting::FullTextChineseFontSize), main->settings.value(Setting::FullTextChineseFontName)}),
              (QStringList{"14.25", "Times New Roman", "10.5", "新宋体"}));

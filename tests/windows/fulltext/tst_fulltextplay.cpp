@@ -1,5 +1,5 @@
 #include "FullTextFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lookup/WordPopup.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -7,7 +7,7 @@
 #include "platform/VbTimer.h"
 #include "playback/ABLoop.h"
 #include "playback/Playback.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
@@ -93,8 +93,8 @@ void TestFullTextPlay::playButtons()
 
     // A right press opens the speed menu and plays nothing.
     QTest::mousePress(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(before));
-    QVERIFY(Forms::get<Form18>()->RightMenu->isVisible());
-    Forms::get<Form18>()->RightMenu->hide();
+    QVERIFY(Forms::get<MenuHost>()->speedMenu->isVisible());
+    Forms::get<MenuHost>()->speedMenu->hide();
     QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
     QTest::mouseRelease(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(before));
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
@@ -111,8 +111,8 @@ void TestFullTextPlay::playButtons()
     QCOMPARE(f->Label17->text(), QString("我们很早就去了市场。"));
     QCOMPARE(f->CurrentStart, start);
     QCOMPARE(f->CurrentEnd, end);
-    QCOMPARE(pb.kv1, start);
-    QCOMPARE(pb.rv2, end);
+    QCOMPARE(pb.segmentStart, start);
+    QCOMPARE(pb.secondEngineSegmentEnd, end);
     QVERIFY(qAbs(pb.LessonPosition() - start) < 0.05);
     // Nothing else of the window changes: no underline, no A-B.
     QVERIFY(Underlined(f).isEmpty());
@@ -161,10 +161,10 @@ void TestFullTextPlay::continuousPlayIntoTheNextLesson()
         QCOMPARE(f->CurrentTailIndex, tails[s]);
         QVERIFY(!Underlined(f).isEmpty());
         for (int play = 1; play <= 2; ++play) {
-            heard << pb.kv1;
-            QVERIFY(qAbs(pb.LessonPosition() - pb.kv1) < 0.05);
+            heard << pb.segmentStart;
+            QVERIFY(qAbs(pb.LessonPosition() - pb.segmentStart) < 0.05);
             EndOfPlay();
-            QCOMPARE(pb.PlayNum, play);
+            QCOMPARE(pb.completedPlays, play);
             QVERIFY(f->Timer6->enabled());
             QVERIFY(f->Timer6->tick());
             if (s == tails.size() - 1 && play == 2) break;
@@ -181,12 +181,12 @@ void TestFullTextPlay::continuousPlayIntoTheNextLesson()
     // first sentence playing.
     Form2 *g = Current();
     QVERIFY(g && g != f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->CurrentLesson, next);
     QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
-    QCOMPARE(pb.kv1, nextStart);
+    QCOMPARE(pb.segmentStart, nextStart);
     QVERIFY(pb.mediaPlayerWatch()->enabled());
-    QCOMPARE(pb.SoundIndex, 3);
+    QCOMPARE(pb.soundOwner, 3);
     QVERIFY(!main->isVisible());
 }
 
@@ -264,7 +264,7 @@ void TestFullTextPlay::wordClicks()
     QCOMPARE(f->Label17->text(), QString("我们很早就去了市场。"));
     QCOMPARE(f->Label17->toolTip(), QString("我们很早就去了市场。"));
     QVERIFY(pb.mediaPlayerWatch()->enabled());
-    QCOMPARE(pb.kv1, 1.0);
+    QCOMPARE(pb.segmentStart, 1.0);
     QVERIFY(f->abEnabled());
 
     // A right click on a word looks it up; on anything else, or with the
@@ -295,7 +295,7 @@ void TestFullTextPlay::wordClicks()
     pb.StopPlayback();
     Click(f, LayoutArray::Words, WordIndex(f, "Everyone"));
     QCOMPARE(f->CurrentTailIndex, Tails(f)[2]);
-    QCOMPARE(pb.kv1, 2.0);
+    QCOMPARE(pb.segmentStart, 2.0);
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
     QVERIFY(!f->abEnabled());
 
@@ -415,8 +415,8 @@ void TestFullTextPlay::abLoop()
     QVERIFY(f->Label16->text().isEmpty());
     QVERIFY(!f->Timer1->enabled());
     QCOMPARE(f->Timer6->interval(), 1010);
-    QCOMPARE(pb.kv1, 1.0);
-    QCOMPARE(pb.rv2, 1.9);
+    QCOMPARE(pb.segmentStart, 1.0);
+    QCOMPARE(pb.secondEngineSegmentEnd, 1.9);
     Advance(300);
     QVERIFY2(pb.LessonPosition() > b, qPrintable(QString::number(pb.LessonPosition())));
     EndOfPlay();
@@ -568,7 +568,7 @@ void TestFullTextPlay::lessonStepWaitsForTheColourDialog()
     folder.setKey("发音方式", "自动跳转下一课", "1");
     Form2 *f = OpenFullText();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const QList<int> tails = Tails(f);
     for (int s = 0; s < tails.size() - 1; ++s) {
         EndOfPlay();
@@ -593,7 +593,7 @@ void TestFullTextPlay::lessonStepWaitsForTheColourDialog()
     QVERIFY(g && g != f);
     QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
 
-    main->ExitMain();
+    main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     QCOMPARE(platform::GetProfileString("全文模式", "生词颜色", ini), QString("32768"));
 }

@@ -3,7 +3,7 @@
 #include <QString>
 
 class Form3;
-class Form6;
+class MainWindow;
 
 // A program folder with the default user on book 1, lesson 1 (twelve
 // sentences, Lesson1Text()) and lesson 3 (three sentences), each with a

@@ -1,5 +1,5 @@
 #include "MiniFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Forms.h"
 #include "windows/mini/Form3.h"
 #include <QCoreApplication>
@@ -57,9 +57,9 @@ Folder::~Folder()
 
 Form3 *OpenMini()
 {
-    Form6 *main = testsupport::StartDefaultUser();
+    MainWindow *main = testsupport::StartDefaultUser();
     if (!main) return nullptr;
-    main->Command8_Click();
+    main->openMiniBar();
     return Forms::find<Form3>();
 }
 

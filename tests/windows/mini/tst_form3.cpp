@@ -1,5 +1,5 @@
 #include "MiniFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "platform/LabelCanvas.h"
@@ -9,7 +9,7 @@
 #include "platform/VbText.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/Widgets.h"
 #include "windows/mini/Form3.h"
 #include "windows/mini/MiniLayout.h"
@@ -27,7 +27,7 @@ using platform::Twips;
 
 namespace {
 
-QString record(int k) { return lessons::SentenceRecordAt(Forms::find<Form6>()->kewen, k); }
+QString record(int k) { return lessons::SentenceRecordAt(Forms::find<MainWindow>()->lessonText, k); }
 
 double screenTwips() { return ToTwips(platform::ScreenSize().width()); }
 
@@ -114,8 +114,8 @@ void TestForm3::opensOnStoredSentence()
     QCOMPARE(f->AR3->text(), shown == 12 ? QString("首句(&F) ") : QString("下一句(&N) "));
     // Playing the sentence's segment, the British times.
     playback::Playback &pb = playback::Playback::instance();
-    QCOMPARE(pb.kv1, lessons::CutRecord(record(shown)).times()[0]);
-    QCOMPARE(pb.kv2, lessons::CutRecord(record(shown)).times()[1]);
+    QCOMPARE(pb.segmentStart, lessons::CutRecord(record(shown)).times()[0]);
+    QCOMPARE(pb.segmentEnd, lessons::CutRecord(record(shown)).times()[1]);
     EndOfPlay();
     QVERIFY(f->Timer1->enabled());
 }
@@ -125,7 +125,7 @@ void TestForm3::launcherPlacesAFramelessBarOnTop()
     Folder folder;
     Form3 *f = OpenMini();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const Qt::WindowFlags flags = f->windowFlags();
     QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
@@ -134,8 +134,8 @@ void TestForm3::launcherPlacesAFramelessBarOnTop()
     QVERIFY(!main->isVisible());
     QCOMPARE(f->y(), Twips(210));
     QVERIFY(qAbs(f->x() - (platform::ScreenSize().width() - f->width()) / 2) <= 1);
-    QCOMPARE(main->HelpIndex, qint16(6));
-    QCOMPARE(playback::Playback::instance().SoundIndex, int(playback::MiniOwner));
+    QCOMPARE(main->tipsPage, qint16(6));
+    QCOMPARE(playback::Playback::instance().soundOwner, int(playback::MiniOwner));
     QCOMPARE(f->windowOpacity(), 1.0);
     // The settings' colours.
     QCOMPARE(f->wordColor(), vb::ColorFromVb(4210752));
@@ -304,7 +304,7 @@ void TestForm3::repeatLoop()
     QCOMPARE(f->Label2->text(), QString("6"));
     QCOMPARE(f->CurRecord, record(6));
     QCOMPARE(pb.playCount(), 0);
-    QCOMPARE(pb.kv1, lessons::CutRecord(record(6)).times()[0]);
+    QCOMPARE(pb.segmentStart, lessons::CutRecord(record(6)).times()[0]);
     EndOfPlay();
     QCOMPARE(pb.playCount(), 1);
 }
@@ -366,7 +366,7 @@ void TestForm3::lastSentence()
     folder.setKey("小窗口", "朗读次数", "1");
     Form3 *f = OpenMini();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(f->AR3->text(), autoNext ? QString("下一课(&N) ") : QString("首句(&F) "));
     f->move(120, 240);
     EndOfPlay();
@@ -387,7 +387,7 @@ void TestForm3::lastSentence()
     QVERIFY(g && g != f);
     QCOMPARE(DialogScript::messages(), QStringList());
     QCOMPARE(main->CurrentLesson, 3);
-    QCOMPARE(main->kewen, Lesson3Text());
+    QCOMPARE(main->lessonText, Lesson3Text());
     QCOMPARE(g->Label2->text(), QString("1"));
     QCOMPARE(g->Label3->text(), QString("3"));
     QCOMPARE(g->CurRecord, QString("Good morning.#句1#000# #0.10#0.35#0.12#0.37"));
@@ -395,9 +395,9 @@ void TestForm3::lastSentence()
     QCOMPARE(g->Label1.templ().font.pointSizeF(), 16.0);
     QVERIFY(g->isVisible());
     QVERIFY(!main->isVisible());
-    QCOMPARE(main->HelpIndex, qint16(6));
-    QCOMPARE(pb.SoundIndex, int(playback::MiniOwner));
-    QCOMPARE(pb.kv1, lessons::CutRecord(g->CurRecord).times()[0]);
+    QCOMPARE(main->tipsPage, qint16(6));
+    QCOMPARE(pb.soundOwner, int(playback::MiniOwner));
+    QCOMPARE(pb.segmentStart, lessons::CutRecord(g->CurRecord).times()[0]);
     EndOfPlay();
     QVERIFY(g->Timer1->enabled());
 }
@@ -421,7 +421,7 @@ void TestForm3::lessonStepWaitsForAnOpenDialog()
     folder.setKey("小窗口", "朗读次数", "1");
     Form3 *f = OpenMini();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QPointer<Form3> bar(f);
     EndOfPlay();
     bool stayedUnderDialog = false;
@@ -448,7 +448,7 @@ void TestForm3::lessonStepWaitsForAnOpenDialog()
     else QCOMPARE(g->wordColor(), QColor(255, 0, 0));
 
     g->AR5->trigger();
-    main->ExitMain();
+    main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     if (fontDialog) QCOMPARE(platform::GetProfileString("小窗口", "英文字体", ini), QString("24"));
     else QCOMPARE(platform::GetProfileString("小窗口", "字体颜色", ini), QString("255"));
@@ -497,7 +497,7 @@ void TestForm3::emptyLessonOpensQuietly()
     f->AR6->trigger();
     Advance(500);
     QCOMPARE(CurrentMini(), f);
-    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 1);
+    QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 1);
     QVERIFY(!f->Timer1->enabled());
 }
 
@@ -569,7 +569,7 @@ void TestForm3::coloursAndResetFonts()
     folder.setKey("小窗口", "显示中文", "0");
     Form3 *f = OpenMini();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const QColor red(255, 0, 0), green(0, 160, 0);
     DialogScript::pushColor(red);
     f->AR12->trigger();
@@ -617,7 +617,7 @@ void TestForm3::fontItems()
     Folder folder;
     Form3 *f = OpenMini();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const int before = f->width();
     QFont big(QStringLiteral("DejaVu Sans"));
     big.setPointSizeF(30);
@@ -678,15 +678,15 @@ void TestForm3::speedItems()
     Form3 *f = OpenMini();
     QVERIFY(f);
     playback::Playback &pb = playback::Playback::instance();
-    Form18 *menus = Forms::get<Form18>();
+    MenuHost *menus = Forms::get<MenuHost>();
     QVERIFY(f->NormalPlay->isChecked() && !f->SlowPlay->isChecked());
     f->SlowPlay->trigger();
     QCOMPARE(pb.slow(), slowAllowed);
     QCOMPARE(f->SlowPlay->isChecked(), slowAllowed);
     QCOMPARE(f->NormalPlay->isChecked(), !slowAllowed);
-    QCOMPARE(menus->SlowPlay->isChecked(), slowAllowed);
-    QCOMPARE(menus->NormalPlay->isChecked(), !slowAllowed);
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SoundSpeed), slowAllowed ? QString("2") : QString("1"));
+    QCOMPARE(menus->slowSpeedItem->isChecked(), slowAllowed);
+    QCOMPARE(menus->normalSpeedItem->isChecked(), !slowAllowed);
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::SoundSpeed), slowAllowed ? QString("2") : QString("1"));
     if (!slowAllowed) {
         QCOMPARE(DialogScript::messages(), QStringList({"该功能仅在使用默认发音引擎时有效。"}));
         QCOMPARE(DialogScript::last().title, QString("提示"));
@@ -694,10 +694,10 @@ void TestForm3::speedItems()
     f->NormalPlay->trigger();
     QVERIFY(!pb.slow());
     QVERIFY(f->NormalPlay->isChecked() && !f->SlowPlay->isChecked());
-    QVERIFY(menus->NormalPlay->isChecked() && !menus->SlowPlay->isChecked());
+    QVERIFY(menus->normalSpeedItem->isChecked() && !menus->slowSpeedItem->isChecked());
     // The shared menu's choice shows in the bar's menu.
     if (slowAllowed) {
-        menus->SlowPlay->trigger();
+        menus->slowSpeedItem->trigger();
         QVERIFY(f->SlowPlay->isChecked() && !f->NormalPlay->isChecked());
     }
 }
@@ -725,7 +725,7 @@ void TestForm3::missingSettings()
     QCOMPARE(f->AR8->text(), QString("隐藏中文(&C)"));
     // Handed back as numbers.
     f->AR5->trigger();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->settings.value(Setting::MiniBarChineseShown), QString("1"));
     QCOMPARE(main->settings.value(Setting::MiniBarWordColor), QString("16777215"));
     QCOMPARE(main->settings.value(Setting::MiniBarBackColor), QString("12615808"));
@@ -763,7 +763,7 @@ void TestForm3::closingHandsTheSettingsBack()
     Folder folder;
     Form3 *f = OpenMini();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     f->AR8->trigger();  // Chinese hidden
     f->AR16->trigger(); // translucent
     DialogScript::pushColor(QColor(255, 255, 255));
@@ -772,7 +772,7 @@ void TestForm3::closingHandsTheSettingsBack()
     stepTo(f, 7);
     f->move(33, 44);
     playback::Playback &pb = playback::Playback::instance();
-    QVERIFY(pb.kv2 > 0);
+    QVERIFY(pb.segmentEnd > 0);
     f->AR5->trigger();
     QVERIFY(!Forms::find<Form3>());
     QVERIFY(main->isVisible());
@@ -792,7 +792,7 @@ void TestForm3::closingHandsTheSettingsBack()
     QCOMPARE(pb.playCount(), 0);
 
     // The next opening finds everything as it was left.
-    main->Command8_Click();
+    main->openMiniBar();
     Form3 *g = CurrentMini();
     QVERIFY(g);
     QCOMPARE(g->Label2->text(), QString("7"));
@@ -808,7 +808,7 @@ void TestForm3::closingHandsTheSettingsBack()
     main->show();
 
     // Written to set.ini at the end of the program.
-    main->ExitMain();
+    main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     QCOMPARE(platform::GetProfileString("小窗口", "句子", ini), QString("7"));
     QCOMPARE(platform::GetProfileString("小窗口", "朗读次数", ini), QString("5"));

@@ -1,5 +1,5 @@
 #include "MiniFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Units.h"
@@ -117,8 +117,8 @@ void TestForm9::okGivesTheValuesToTheBar()
     QCOMPARE(f->Timer1->interval(), 10);
     // The close stores them.
     f->AR5_Click();
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::MiniBarRepeatCount), QString("5"));
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::MiniBarRepeatInterval), QString("0"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::MiniBarRepeatCount), QString("5"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::MiniBarRepeatInterval), QString("0"));
 }
 
 void TestForm9::cancelAndCloseMarkGiveNothing_data()
@@ -159,7 +159,7 @@ void TestForm9::openedAgainWhileOpen()
     f->AR5_Click();
     d->Command2_Click();
     QVERIFY(!Forms::find<Form9>());
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::MiniBarRepeatCount), QString("4"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::MiniBarRepeatCount), QString("4"));
 }
 
 QTEST_MAIN(TestForm9)

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 class Form12;
-class Form6;
+class MainWindow;
 
 // A program folder with the default user on book 1, lesson 1: five sentences
 // with seven new words, the fourth and fifth ("looked☆ after☆") a phrase of
@@ -41,7 +41,7 @@ public:
 };
 
 // Signs the default user in; the main window, or nullptr.
-Form6 *StartMain();
+MainWindow *StartMain();
 // The main window started and the new-word window opened by "生词" (nullptr
 // when it did not open).
 Form12 *OpenNewWords();

@@ -1,5 +1,5 @@
 #include "NewWordsFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Forms.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/InterfaceSound.h"
@@ -81,16 +81,16 @@ void Folder::setWordSound(const QString &word, int bytes)
     dir.writeBytes(QStringLiteral("\\words\\%1\\%2.wav").arg(word.left(1), word), QByteArray(bytes, 'x'));
 }
 
-Form6 *StartMain()
+MainWindow *StartMain()
 {
     return testsupport::SignIn(kUser);
 }
 
 Form12 *OpenNewWords()
 {
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     if (!main) return nullptr;
-    main->Command12_Click();
+    main->openNewWordsWindow();
     Form12 *f = Forms::find<Form12>();
     testsupport::Activate(f);
     return f;

@@ -1,6 +1,6 @@
 #include "NewWordsFolder.h"
 #include "support/WindowDriving.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "platform/Units.h"
@@ -10,9 +10,9 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/InterfaceSound.h"
 #include "playback/Playback.h"
-#include "ui/Form10.h"
-#include "ui/Form18.h"
-#include "ui/Form19.h"
+#include "ui/TipsWindow.h"
+#include "ui/MenuHost.h"
+#include "ui/PhoneticChartWindow.h"
 #include "ui/Widgets.h"
 #include "windows/newwords/Form12.h"
 #include <QAction>
@@ -103,11 +103,11 @@ void TestForm12::opensOnTheStoredWord()
     QFETCH(bool, previous);
     Folder folder;
     folder.setNewWordKey("单词位置", stored);
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     QVERIFY(main);
-    main->HelpIndex = 5;
-    playback::Playback::instance().SoundIndex = 1;
-    main->Command12_Click();
+    main->tipsPage = 5;
+    playback::Playback::instance().soundOwner = 1;
+    main->openNewWordsWindow();
     Form12 *f = Forms::find<Form12>();
     QVERIFY(f);
     QCOMPARE(CounterLine(f), line);
@@ -115,9 +115,9 @@ void TestForm12::opensOnTheStoredWord()
     QCOMPARE(f->Command2->isEnabled(), previous);
     QCOMPARE(f->Command1->caption(), headword == "much" ? QString("首词") : QString("下一词"));
     QVERIFY(!main->isVisible());
-    QCOMPARE(main->HelpIndex, qint16(5)); // the launcher leaves the tips page
-    QCOMPARE(playback::Playback::instance().SoundIndex, 2);
-    QVERIFY(!Forms::isLoaded<Form10>());
+    QCOMPARE(main->tipsPage, qint16(5)); // the launcher leaves the tips page
+    QCOMPARE(playback::Playback::instance().soundOwner, 2);
+    QVERIFY(!Forms::isLoaded<TipsWindow>());
     // The word is read as the window opens.
     QVERIFY(f->Timer4->enabled());
 }
@@ -126,15 +126,15 @@ void TestForm12::launcherRefusesALessonWithoutNewWords()
 {
     Folder folder;
     folder.setLesson(1, "*A book.#一本书。#000# #0.2#0.8#0.3#0.9*");
-    Form6 *main = StartMain();
-    main->HelpIndex = 5;
-    playback::Playback::instance().SoundIndex = 1;
-    main->Command12_Click();
+    MainWindow *main = StartMain();
+    main->tipsPage = 5;
+    playback::Playback::instance().soundOwner = 1;
+    main->openNewWordsWindow();
     QVERIFY(!Forms::isLoaded<Form12>());
     QCOMPARE(DialogScript::messages(), QStringList{kRefusal});
     QCOMPARE(DialogScript::last().buttons, int(platform::vbOKOnly));
-    QCOMPARE(playback::Playback::instance().SoundIndex, 2); // set also when it refuses
-    QCOMPARE(main->HelpIndex, qint16(5));
+    QCOMPARE(playback::Playback::instance().soundOwner, 2); // set also when it refuses
+    QCOMPARE(main->tipsPage, qint16(5));
     QVERIFY(main->isVisible());
 }
 
@@ -164,8 +164,8 @@ void TestForm12::displayOfAWordAndItsSentence()
     QVERIFY(!f->Label2->wordWrap());
     QVERIFY(f->Label2->width() < platform::Twips(7200));
     const playback::Playback &pb = playback::Playback::instance();
-    QCOMPARE(pb.kv1, 1.1);
-    QCOMPARE(pb.kv2, 1.7);
+    QCOMPARE(pb.segmentStart, 1.1);
+    QCOMPARE(pb.segmentEnd, 1.7);
 
     // The phrase: both of its words coloured, no phonetic, the phrase's
     // meaning; the next step goes past its second word.
@@ -313,7 +313,7 @@ void TestForm12::lastWordGoesToTheNextLesson()
     if (!newWords) folder.setLesson(3, "*Good night.#晚安。#000# #1.0#1.6#1.1#1.7*");
     Form12 *f = OpenNewWords();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(f->Command1->caption(), QString("下一课"));
     // The tip offers the first word instead.
     emit f->Command1->mouseMove(Qt::NoButton, Qt::NoModifier, QPoint(2, 2));
@@ -323,7 +323,7 @@ void TestForm12::lastWordGoesToTheNextLesson()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(main->CurrentLesson, 3);
     QCOMPARE(main->settings.value(Setting::NewWordPosition), QString("1")); // the new lesson's first word
-    QCOMPARE(playback::Playback::instance().SoundIndex, 2);
+    QCOMPARE(playback::Playback::instance().soundOwner, 2);
     Form12 *g = Forms::find<Form12>();
     if (newWords) {
         QVERIFY(g && g != f);
@@ -350,9 +350,9 @@ void TestForm12::automaticReadingWithoutANextLesson()
     folder.setNewWordKey("单词朗读次数", "1");
     folder.setNewWordKey("句子朗读次数", "0");
     QVERIFY(QFile::remove(folder.dir.file("\\user\\默认用户\\book\\1\\3.knt")));
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     QVERIFY(main);
-    QTest::mouseClick(main->Command12, Qt::LeftButton);
+    QTest::mouseClick(main->newWordsButton, Qt::LeftButton);
     Form12 *f = Forms::find<Form12>();
     QVERIFY(f);
     QCOMPARE(f->Label1->text(), QString("much"));
@@ -412,28 +412,28 @@ void TestForm12::countersAndSettingsWrittenBack()
     emit f->SentenceCanvas->backgroundMoved(Qt::NoButton, Qt::NoModifier, QPoint(5, 5));
     QVERIFY(!f->Picture1->isVisible());
 
-    Form18 *menus = Forms::get<Form18>();
-    menus->WordPlayMode->trigger();        // manual
-    menus->WordChineseLate->trigger();     // delayed meaning on
+    MenuHost *menus = Forms::get<MenuHost>();
+    menus->newWordsPlayModeItem->trigger();        // manual
+    menus->newWordsDelayedMeaningItem->trigger();     // delayed meaning on
     f->Command1_Click();
     f->Command1_Click();                   // word 3
     emit f->Command7[0]->clicked();        // close button
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!Forms::isLoaded<Form12>());
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(main->isVisible());
     const QStringList stored = {main->settings.value(Setting::NewWordRepeatCount), main->settings.value(Setting::NewWordRepeatInterval), main->settings.value(Setting::NewWordSentenceRepeatCount), main->settings.value(Setting::NewWordSentenceRepeatInterval),
                                 main->settings.value(Setting::NewWordPosition), main->settings.value(Setting::NewWordMeaningDelayed), main->settings.value(Setting::NewWordPlayMode)};
     QCOMPARE(stored, QStringList({"2", "2", "0", "2", "3", "1", "0"}));
-    QCOMPARE(main->thd, 0);
-    QVERIFY(main->thm);
+    QCOMPARE(main->newWordsAutomatic, 0);
+    QVERIFY(main->newWordsMeaningDelayed);
 
     // The next opening restores them.
-    main->Command12_Click();
+    main->openNewWordsWindow();
     Form12 *g = Forms::find<Form12>();
     QVERIFY(g);
-    QCOMPARE(menus->WordPlayMode->text(), QString("切换至自动模式"));
-    QCOMPARE(menus->WordChineseLate->text(), QString("关闭词义缓出"));
+    QCOMPARE(menus->newWordsPlayModeItem->text(), QString("切换至自动模式"));
+    QCOMPARE(menus->newWordsDelayedMeaningItem->text(), QString("关闭词义缓出"));
     QCOMPARE(g->Label1->text(), QString("chair"));
     QCOMPARE(g->Label5->text(), QString("■■■■■"));
     QCOMPARE(g->Counter[7]->text(), QString("2"));
@@ -459,13 +459,13 @@ void TestForm12::keys()
     playback::Playback &pb = playback::Playback::instance();
     Key(f, Qt::Key_F12);
     EndOfPlay();
-    QCOMPARE(pb.PlayNum, 1);
+    QCOMPARE(pb.completedPlays, 1);
     QVERIFY(f->Timer2->enabled());
     // Pause pops the settings menu.
     Key(f, Qt::Key_Pause);
-    Form18 *menus = Forms::get<Form18>();
-    QVERIFY(menus->WordSetMenu->isVisible());
-    menus->WordSetMenu->hide();
+    MenuHost *menus = Forms::get<MenuHost>();
+    QVERIFY(menus->newWordsSettingsMenu->isVisible());
+    menus->newWordsSettingsMenu->hide();
     // Esc minimises and empties the caption.
     Key(f, Qt::Key_Escape);
     QVERIFY(f->isMinimized());
@@ -487,26 +487,26 @@ void TestForm12::speedKey()
     folder.setKey("发音方式", "播放器", engine);
     Form12 *f = OpenNewWords();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    Form18 *menus = Forms::get<Form18>();
+    MainWindow *main = Forms::find<MainWindow>();
+    MenuHost *menus = Forms::get<MenuHost>();
     playback::Playback &pb = playback::Playback::instance();
     Key(f, Qt::Key_Alt);
     if (engine == "1") {
         QVERIFY(pb.slow());
-        QVERIFY(menus->SlowPlay->isChecked());
-        QVERIFY(!menus->NormalPlay->isChecked());
+        QVERIFY(menus->slowSpeedItem->isChecked());
+        QVERIFY(!menus->normalSpeedItem->isChecked());
         QCOMPARE(main->settings.value(Setting::SoundSpeed), QString("2"));
         Key(f, Qt::Key_Alt);
         QVERIFY(!pb.slow());
-        QVERIFY(menus->NormalPlay->isChecked());
-        QVERIFY(!menus->SlowPlay->isChecked());
+        QVERIFY(menus->normalSpeedItem->isChecked());
+        QVERIFY(!menus->slowSpeedItem->isChecked());
         QCOMPARE(main->settings.value(Setting::SoundSpeed), QString("1"));
         QVERIFY(DialogScript::messages().isEmpty());
     } else {
         QCOMPARE(DialogScript::messages(), QStringList{kNoSlowSpeed});
         QCOMPARE(DialogScript::last().title, QString("提示"));
         QVERIFY(!pb.slow());
-        QVERIFY(menus->NormalPlay->isChecked());
+        QVERIFY(menus->normalSpeedItem->isChecked());
         QCOMPARE(main->settings.value(Setting::SoundSpeed), QString("1"));
     }
 }
@@ -531,7 +531,7 @@ void TestForm12::altAloneSwitchesSpeed()
     QVERIFY(f);
     testsupport::AltGesture(f, with);
     QCOMPARE(playback::Playback::instance().slow(), slow);
-    QCOMPARE(Forms::get<Form18>()->SlowPlay->isChecked(), slow);
+    QCOMPARE(Forms::get<MenuHost>()->slowSpeedItem->isChecked(), slow);
     QVERIFY(DialogScript::messages().isEmpty());
 }
 
@@ -541,23 +541,23 @@ void TestForm12::menusAndColour()
     folder.setNewWordKey("单词位置", "4");
     Form12 *f = OpenNewWords();
     QVERIFY(f);
-    Form18 *menus = Forms::get<Form18>();
+    MenuHost *menus = Forms::get<MenuHost>();
     // "设置" pops the window's menu; a right press on "读句子" the speed menu.
     emit f->Command11->clicked();
-    QVERIFY(menus->WordSetMenu->isVisible());
-    menus->WordSetMenu->hide();
+    QVERIFY(menus->newWordsSettingsMenu->isVisible());
+    menus->newWordsSettingsMenu->hide();
     emit f->Command4->mouseDown(Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
-    QVERIFY(menus->RightMenu->isVisible());
-    menus->RightMenu->hide();
+    QVERIFY(menus->speedMenu->isVisible());
+    menus->speedMenu->hide();
 
     // A new colour repaints the new word's tokens and is stored at once; a
     // cancelled dialog changes nothing.
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     DialogScript::pushColor(QColor(0, 128, 0), false);
-    menus->SetColor->trigger();
+    menus->newWordColorItem->trigger();
     QCOMPARE(main->settings.value(Setting::NewWordMarkColor), QString("255"));
     DialogScript::pushColor(QColor(0, 128, 0));
-    menus->SetColor->trigger();
+    menus->newWordColorItem->trigger();
     QCOMPARE(main->settings.value(Setting::NewWordMarkColor), QString::number(128 * 256));
     for (int i = 1; i <= f->Label3.ubound(); ++i) {
         const bool word = f->Label3[i].caption == "looked" || f->Label3[i].caption == "after";
@@ -569,9 +569,9 @@ void TestForm12::menusAndColour()
     f->Command1_Click();
     emit f->Command7[0]->clicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const QString mode = menus->WordPlayMode->text();
-    menus->WordPlayMode->trigger();
-    QCOMPARE(menus->WordPlayMode->text(), mode);
+    const QString mode = menus->newWordsPlayModeItem->text();
+    menus->newWordsPlayModeItem->trigger();
+    QCOMPARE(menus->newWordsPlayModeItem->text(), mode);
 }
 
 void TestForm12::linksOfTheWordPanel()
@@ -586,8 +586,8 @@ void TestForm12::linksOfTheWordPanel()
     QCOMPARE(DialogScript::last().text, QString("https://zh.wiktionary.org/wiki/look%20after"));
     f->Command1_Click();
     QTest::mouseClick(f->Label4, Qt::LeftButton);
-    QVERIFY(Forms::isLoaded<Form19>());
-    QVERIFY(Forms::find<Form19>()->isVisible());
+    QVERIFY(Forms::isLoaded<PhoneticChartWindow>());
+    QVERIFY(Forms::find<PhoneticChartWindow>()->isVisible());
 }
 
 void TestForm12::automaticStepWaitsForAnOpenDialog_data()
@@ -613,8 +613,8 @@ void TestForm12::automaticStepWaitsForAnOpenDialog()
     folder.setNewWordKey("词义缓出", "0");
     Form12 *f = OpenNewWords();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    Form18 *menus = Forms::get<Form18>();
+    MainWindow *main = Forms::find<MainWindow>();
+    MenuHost *menus = Forms::get<MenuHost>();
     QVERIFY(f->Timer4->tick()); // the word read; its pause follows
     QPointer<Form12> window(f);
     bool stayedUnderDialog = false;
@@ -624,9 +624,9 @@ void TestForm12::automaticStepWaitsForAnOpenDialog()
     });
     if (colourDialog) {
         DialogScript::pushColor(QColor(0, 128, 0));
-        menus->SetColor->trigger();
+        menus->newWordColorItem->trigger();
     } else {
-        menus->WordChineseLate->trigger();
+        menus->newWordsDelayedMeaningItem->trigger();
     }
     QCOMPARE(DialogScript::last().kind, QString(colourDialog ? "color" : "msgbox"));
     QVERIFY(stayedUnderDialog);
@@ -635,7 +635,7 @@ void TestForm12::automaticStepWaitsForAnOpenDialog()
     QVERIFY(g && g != f);
     QCOMPARE(g->Label1->text(), QString("morning"));
 
-    main->ExitMain();
+    main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     if (colourDialog) QCOMPARE(platform::GetProfileString("生词浏览", "单词标注色", ini), QString("32768"));
     else QCOMPARE(platform::GetProfileString("生词浏览", "词义缓出", ini), QString("1"));

@@ -1,12 +1,12 @@
 #include "NewWordsFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Units.h"
 #include "platform/VbTimer.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/InterfaceSound.h"
 #include "playback/Playback.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/Widgets.h"
 #include "windows/newwords/Form12.h"
 #include <QAction>
@@ -87,24 +87,24 @@ void TestWordCycle::readingCycle()
     QVERIFY(f->Timer4->enabled()); // the second reading
     QVERIFY(f->Timer4->tick());
     QCOMPARE(f->wPlayNum, 2);
-    QCOMPARE(pb.PlayNum, 0);
+    QCOMPARE(pb.completedPlays, 0);
     // Then the meaning, and the sentence.
     QVERIFY(f->Timer1->tick());
     QCOMPARE(f->Label5->text(), QString("adj. 新的"));
     QCOMPARE(textColour(f->Label5), QColor(255, 255, 255));
     QVERIFY(!f->Timer2->enabled());
     EndOfPlay();
-    QCOMPARE(pb.PlayNum, 1);
+    QCOMPARE(pb.completedPlays, 1);
     QVERIFY(f->Timer2->enabled());
     QVERIFY(f->Timer2->tick()); // played again
     EndOfPlay();
-    QCOMPARE(pb.PlayNum, 2);
+    QCOMPARE(pb.completedPlays, 2);
     QVERIFY(f->Timer2->tick());
     if (mode == "1") {
         // On to the next word, whose cycle starts.
         QCOMPARE(f->Label1->text(), QString("desk"));
         QCOMPARE(f->wPlayNum, 0);
-        QCOMPARE(pb.PlayNum, 0);
+        QCOMPARE(pb.completedPlays, 0);
         QVERIFY(f->Timer4->enabled());
     } else {
         // The window rests on the word.
@@ -118,7 +118,7 @@ void TestWordCycle::readingCycle()
         QVERIFY(f->Timer4->tick());
         QVERIFY(f->Timer1->tick());
         EndOfPlay();
-        QCOMPARE(pb.PlayNum, 3);
+        QCOMPARE(pb.completedPlays, 3);
         QVERIFY(f->Timer2->tick());
         QCOMPARE(f->Label1->text(), QString("new"));
         QVERIFY(!f->Timer4->enabled());
@@ -155,7 +155,7 @@ void TestWordCycle::noSentenceToPlay()
         QTest::mouseClick(f->Label5, Qt::LeftButton);
         QCOMPARE(f->Label5->text(), QString("adj. 新的"));
     }
-    QCOMPARE(playback::Playback::instance().PlayNum, 0);
+    QCOMPARE(playback::Playback::instance().completedPlays, 0);
 }
 
 void TestWordCycle::switchingModesInTheCycle()
@@ -164,24 +164,24 @@ void TestWordCycle::switchingModesInTheCycle()
     Form12 *f = OpenNewWords();
     QVERIFY(f);
     playback::Playback &pb = playback::Playback::instance();
-    QAction *mode = Forms::get<Form18>()->WordPlayMode;
+    QAction *mode = Forms::get<MenuHost>()->newWordsPlayModeItem;
     QCOMPARE(mode->text(), QString("切换至手动模式"));
     f->Timer4->tick();
     f->Timer1->tick();
     f->Timer4->tick();
     f->Timer1->tick(); // the sentence plays
     EndOfPlay();
-    QCOMPARE(pb.PlayNum, 1);
+    QCOMPARE(pb.completedPlays, 1);
     // Manual mode during the sentence's pause: it stops, the counts are
     // cleared and nothing more happens for this word.
     mode->trigger();
     QCOMPARE(mode->text(), QString("切换至自动模式"));
-    QCOMPARE(Forms::find<Form6>()->thd, 0);
-    QCOMPARE(pb.PlayNum, 0);
+    QCOMPARE(Forms::find<MainWindow>()->newWordsAutomatic, 0);
+    QCOMPARE(pb.completedPlays, 0);
     QCOMPARE(f->wPlayNum, 0);
     QVERIFY(!f->Timer2->tick());
     testsupport::Advance(folder.clock, 1500);
-    QCOMPARE(pb.PlayNum, 0);
+    QCOMPARE(pb.completedPlays, 0);
     // F6 then gives a single reading and F12 a single play.
     Key(f, Qt::Key_F6);
     QVERIFY(f->Timer4->tick());
@@ -203,7 +203,7 @@ void TestWordCycle::switchingModesInTheCycle()
     // the repeat count and the next word follows.
     QVERIFY(f->Timer1->tick());
     EndOfPlay();
-    QCOMPARE(pb.PlayNum, 2);
+    QCOMPARE(pb.completedPlays, 2);
     QVERIFY(f->Timer2->tick());
     QCOMPARE(f->Label1->text(), QString("desk"));
 }
@@ -257,7 +257,7 @@ void TestWordCycle::delayedMeaningItem()
     folder.setNewWordKey("单词位置", "3");
     Form12 *f = OpenNewWords();
     QVERIFY(f);
-    QAction *item = Forms::get<Form18>()->WordChineseLate;
+    QAction *item = Forms::get<MenuHost>()->newWordsDelayedMeaningItem;
     QCOMPARE(item->text(), QString("启用词义缓出"));
     QCOMPARE(f->Label5->text(), QString("n. 椅子"));
     item->trigger();

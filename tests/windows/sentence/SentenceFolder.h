@@ -4,7 +4,7 @@
 #include <Qt>
 
 class Form1;
-class Form6;
+class MainWindow;
 
 // A program folder with the default user on book 1, lesson 1 (five
 // sentences, see tests/fixtures/sentence/lesson1.knt) and lesson 3 (two
@@ -20,7 +20,7 @@ public:
 };
 
 // Signs the default user in; the main window, or nullptr.
-Form6 *StartMain();
+MainWindow *StartMain();
 // The main window started and the sentence window opened by "句子".
 Form1 *OpenSentence();
 

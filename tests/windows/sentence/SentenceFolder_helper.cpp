@@ -1,7 +1,7 @@
 #include "SentenceFolder.h"
 #include "support/WindowDriving.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "core/Program.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -35,16 +35,16 @@ Folder::~Folder()
     s_folder = nullptr;
 }
 
-Form6 *StartMain()
+MainWindow *StartMain()
 {
     return testsupport::StartDefaultUser();
 }
 
 Form1 *OpenSentence()
 {
-    Form6 *main = StartMain();
+    MainWindow *main = StartMain();
     if (!main) return nullptr;
-    main->Command1_Click();
+    main->openSentenceWindow();
     Form1 *f = Forms::find<Form1>();
     testsupport::Activate(f);
     return f;

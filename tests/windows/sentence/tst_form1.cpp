@@ -1,5 +1,5 @@
 #include "SentenceFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "windows/chooser/Form7.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
@@ -11,8 +11,8 @@
 #include "playback/EngineHosts.h"
 #include "playback/Playback.h"
 #include "playback/RepeatControl.h"
-#include "ui/Form10.h"
-#include "ui/Form18.h"
+#include "ui/TipsWindow.h"
+#include "ui/MenuHost.h"
 #include "windows/sentence/Form1.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "ui/Widgets.h"
@@ -40,7 +40,7 @@ int wordIndex(Form1 *f, const QString &caption)
     return -1;
 }
 
-QString record(Form6 *main, int k) { return lessons::SentenceRecordAt(main->kewen, k); }
+QString record(MainWindow *main, int k) { return lessons::SentenceRecordAt(main->lessonText, k); }
 
 void goTo(Form1 *f, int sentence)
 {
@@ -140,7 +140,7 @@ void TestForm1::opensAtStoredSentence()
     folder.setKey("课文浏览", "句子", stored);
     Form1 *f = OpenSentence();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(!main->isVisible());
     QCOMPARE(f->Label7->text(), QString::number(shown));
     QCOMPARE(f->Label6->text(), QString("5"));
@@ -148,8 +148,8 @@ void TestForm1::opensAtStoredSentence()
     QCOMPARE(f->Command2->isEnabled(), shown > 1);
     QCOMPARE(f->Command1->caption(), shown == 5 ? QString("首句") : QString("下一句"));
     QCOMPARE(f->CurrentSenRecord, record(main, shown));
-    QCOMPARE(main->HelpIndex, qint16(2));
-    QCOMPARE(playback::Playback::instance().SoundIndex, 1);
+    QCOMPARE(main->tipsPage, qint16(2));
+    QCOMPARE(playback::Playback::instance().soundOwner, 1);
 }
 
 void TestForm1::launcherTipsFlag_data()
@@ -170,7 +170,7 @@ void TestForm1::launcherTipsFlag()
     folder.setKey("使用要点", "要点2", flag);
     Form1 *f = OpenSentence();
     QVERIFY(f);
-    Form10 *tips = Forms::find<Form10>();
+    TipsWindow *tips = Forms::find<TipsWindow>();
     QCOMPARE(tips != nullptr, shown);
     if (!shown) return;
     // The page is known before the tips open: the sentence window's, in
@@ -191,11 +191,11 @@ void TestForm1::emptyLessonOpensQuietly()
     QCOMPARE(f->Label1.ubound(), 0);
     Key(f, Qt::Key_PageDown); // no lesson change, no loop
     QCOMPARE(Forms::find<Form1>(), f);
-    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 1);
+    QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 1);
     f->Label18_Click();
     Type(f, "note");
     f->Command4->setFocus();
-    QCOMPARE(Forms::find<Form6>()->kewen, QString("*"));
+    QCOMPARE(Forms::find<MainWindow>()->lessonText, QString("*"));
 }
 
 void TestForm1::closedByTheWindowSystem()
@@ -205,7 +205,7 @@ void TestForm1::closedByTheWindowSystem()
     f->Command5_Click();
     f->close();
     QVERIFY(!Forms::find<Form1>());
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(main->isVisible());
     QCOMPARE(main->settings.value(Setting::SentenceRepeatCount), QString("4"));
     QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
@@ -239,9 +239,9 @@ void TestForm1::rendersBrowseMode()
     QCOMPARE(f->Text3->toPlainText(), QString("Is this your handbag☆?"));
     // British voice: the segment is the UK pair; the counts start at 0.
     playback::Playback &pb = playback::Playback::instance();
-    QCOMPARE(pb.kv1, 1.0);
-    QCOMPARE(pb.kv2, 1.625);
-    QCOMPARE(pb.rv1, 1.0);
+    QCOMPARE(pb.segmentStart, 1.0);
+    QCOMPARE(pb.segmentEnd, 1.625);
+    QCOMPARE(pb.secondEngineSegmentStart, 1.0);
     QCOMPARE(f->SavedSenStart, 1.0);
     QCOMPARE(f->CurrentScores, QString("000"));
     // Sentence 1 has an empty note: its placeholder shows.
@@ -305,7 +305,7 @@ void TestForm1::rendersRecallModeAndReveals()
     folder.setKey("课文浏览", "句子", "2");
     Form1 *f = OpenSentence();
     QVERIFY(!f->Option1);
-    QCOMPARE(Forms::get<Form18>()->SenRunMode->text(), QString("切换至浏览模式"));
+    QCOMPARE(Forms::get<MenuHost>()->sentenceModeItem->text(), QString("切换至浏览模式"));
     QCOMPARE(f->checkPicture(1), QString("\\Bitmap\\unchecked.bmp"));
     QCOMPARE(f->Label10[6]->text(), QString("左击显示单词，右击读词/查词，双击或按F9显示整句"));
     QVERIFY(!f->Label3->isVisible());
@@ -350,10 +350,10 @@ void TestForm1::rendersRecallModeAndReveals()
     QVERIFY(sentence::NoWordHidden(f->Label1));
 
     // Back to browse mode through the menu: words readable, new word coloured.
-    Forms::get<Form18>()->SenRunMode->trigger();
+    Forms::get<MenuHost>()->sentenceModeItem->trigger();
     QVERIFY(f->Option1);
     QCOMPARE(f->Label1[handbag].fore, kRed);
-    QCOMPARE(Forms::get<Form18>()->SenRunMode->text(), QString("切换至回忆模式"));
+    QCOMPARE(Forms::get<MenuHost>()->sentenceModeItem->text(), QString("切换至回忆模式"));
     QCOMPARE(f->checkPicture(1), QString("\\Bitmap\\checked.bmp"));
     // Browse mode: a double click starts no timer, F9 does nothing.
     f->Label1_DblClick(1);
@@ -382,7 +382,7 @@ void TestForm1::newWordsNotShown()
     DialogScript::pushColor(QColor(0, 128, 0));
     f->Label3_Click();
     QCOMPARE(f->Label1[handbag].fore, QColor(0, 128, 0));
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceNewWordColor), QString::number(128 * 256));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::SentenceNewWordColor), QString::number(128 * 256));
     // A cancelled dialog keeps it.
     DialogScript::pushColor(QColor(0, 0, 255), false);
     f->Label3_Click();
@@ -437,7 +437,7 @@ void TestForm1::repeatCountAndPause()
     // Three plays in all: two replays, then nothing (auto-play off).
     for (int play = 1; play <= 3; ++play) {
         EndOfPlay();
-        QCOMPARE(pb.PlayNum, play);
+        QCOMPARE(pb.completedPlays, play);
         QVERIFY(f->Timer1->enabled());
         QVERIFY(f->Timer1->tick());
         QVERIFY(!f->Timer1->enabled());
@@ -471,7 +471,7 @@ void TestForm1::readDuringPauseCancelsPendingRepeat()
     QVERIFY(f->Timer1->enabled());
     f->Command4_Click();
     QVERIFY(!f->Timer1->enabled()); // the pending repeat is gone
-    QCOMPARE(pb.PlayNum, 1);        // the count goes on
+    QCOMPARE(pb.completedPlays, 1);        // the count goes on
     QVERIFY(Form1::CurrentReadSen);
 }
 
@@ -489,7 +489,7 @@ void TestForm1::autoAdvanceAndCounters()
     EndOfPlay();
     f->Timer1->tick();
     QCOMPARE(f->Label7->text(), QString("2")); // moved on, and plays
-    QCOMPARE(playback::Playback::instance().PlayNum, 0);
+    QCOMPARE(playback::Playback::instance().completedPlays, 0);
     QVERIFY(Form1::CurrentReadSen);
     // Repeat count 0: moves render without playing.
     Form1::CurrentReadSen = false;
@@ -517,7 +517,7 @@ void TestForm1::wrapAtTheEnd()
     QCOMPARE(f->Label11->text(), QString("2"));
     QVERIFY(!f->Command2->isEnabled());
     QCOMPARE(f->Command1->caption(), QString("下一句"));
-    QCOMPARE(f->CurrentSenRecord, record(Forms::find<Form6>(), 1));
+    QCOMPARE(f->CurrentSenRecord, record(Forms::find<MainWindow>(), 1));
     // PageUp at sentence 1 does nothing; PageDown moves on.
     Key(f, Qt::Key_PageUp);
     QCOMPARE(f->Label7->text(), QString("1"));
@@ -541,7 +541,7 @@ void TestForm1::nextLessonAtTheEnd()
     Folder folder;
     folder.setKey("发音方式", "自动跳转下一课", "1");
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(playback::Playback::instance().autoNextLesson());
     goTo(f, 5);
     QCOMPARE(f->Command1->caption(), QString("下一课"));
@@ -566,7 +566,7 @@ void TestForm1::nextLessonAtTheEnd()
     QCOMPARE(g->Label2->text(), QString("Lesson 3 Sorry, sir. 对不起，先生。"));
     QCOMPARE(g->pos(), where);
     QVERIFY(!main->isVisible());
-    QCOMPARE(playback::Playback::instance().SoundIndex, 1);
+    QCOMPARE(playback::Playback::instance().soundOwner, 1);
     QVERIFY(folder.lessonFile(1).contains("very☆ much☆."));
 }
 
@@ -585,7 +585,7 @@ void TestForm1::nextLessonThatCannotOpen()
     if (!titleList) QFile::remove(folder.dir.file("\\Title\\1.knt"));
     else QFile::remove(folder.dir.file("\\user\\默认用户\\book\\1\\3.knt"));
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     goTo(f, 5);
     f->Command1_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -597,7 +597,7 @@ void TestForm1::nextLessonThatCannotOpen()
     QCOMPARE(main->CurrentBook, 1);
     QCOMPARE(g->Label7->text(), QString("1"));
     QCOMPARE(g->Label6->text(), QString("5"));
-    QCOMPARE(playback::Playback::instance().SoundIndex, 1);
+    QCOMPARE(playback::Playback::instance().soundOwner, 1);
 }
 
 void TestForm1::promptsCoverNoControl_data()
@@ -674,7 +674,7 @@ void TestForm1::abSteps()
     f->Image5_Click();
     QCOMPARE(DialogScript::messages().size(), shown);
     QCOMPARE(f->abStep(), 3);
-    QCOMPARE(pb.kv1, 0.2);
+    QCOMPARE(pb.segmentStart, 0.2);
     // The read button: idle again, the whole sentence.
     f->Command4_Click();
     QCOMPARE(f->abStep(), 0);
@@ -685,15 +685,15 @@ void TestForm1::abSteps()
     Advance(200); // 0.2 s into the sentence (0.2 .. 0.8)
     f->Image5_Click();
     QCOMPARE(f->Label10[29]->text(), QString("请点击选择结束点"));
-    const double a = pb.kv1;
+    const double a = pb.segmentStart;
     QVERIFY2(qAbs(a - 0.4) < 0.03, qPrintable(QString::number(a)));
     Advance(200);
     f->Image5_Click();
     QCOMPARE(f->Label10[29]->text(), QString("请点击进行A-B复读"));
-    const double b = pb.kv2;
+    const double b = pb.segmentEnd;
     QVERIFY2(qAbs(b - 0.6) < 0.03, qPrintable(QString::number(b)));
     QVERIFY(!pb.mediaPlayerWatch()->enabled()); // stopped, the play not counted
-    QCOMPARE(pb.PlayNum, 0);
+    QCOMPARE(pb.completedPlays, 0);
     QVERIFY(Form1::CurrentReadSen);
     QVERIFY(f->Label19->isVisibleTo(f->Picture9));
     QVERIFY(f->Picture9->width() >= f->Label19->x() + f->Label19->width());
@@ -701,16 +701,16 @@ void TestForm1::abSteps()
     f->Image5_Click();
     QVERIFY(qAbs(pb.LessonPosition() - a) < 0.03);
     EndOfPlay();
-    QCOMPARE(pb.PlayNum, 1);
+    QCOMPARE(pb.completedPlays, 1);
     QVERIFY(pb.LessonPosition() < b + 0.05); // ended at B
     f->Timer1->tick();
     QVERIFY(qAbs(pb.LessonPosition() - a) < 0.03); // replayed from A
-    QCOMPARE(pb.kv2, b);
+    QCOMPARE(pb.segmentEnd, b);
     // Cancel: the whole sentence again, from its start.
     f->Label19_Click();
     QCOMPARE(f->abStep(), 0);
-    QCOMPARE(pb.kv1, f->SavedSenStart);
-    QCOMPARE(pb.kv2, f->SavedSenEnd);
+    QCOMPARE(pb.segmentStart, f->SavedSenStart);
+    QCOMPARE(pb.segmentEnd, f->SavedSenEnd);
     QVERIFY(!f->Label19->isVisibleTo(f->Picture9));
     // A move discards the points.
     f->Image5_Click();
@@ -786,28 +786,28 @@ void TestForm1::spellingRightMovesOn()
     // The close button hides the panel, the stored state stays open.
     f->Command16_Click();
     QVERIFY(!f->Picture2->isVisible());
-    QCOMPARE(Forms::get<Form18>()->OpenSenWrite->text(), QString("关闭拼写框"));
+    QCOMPARE(Forms::get<MenuHost>()->sentenceSpellingBoxItem->text(), QString("关闭拼写框"));
     // The menu item closes and opens it, storing the state.
-    Forms::get<Form18>()->OpenSenWrite->trigger(); // "关闭拼写框": closes
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceSpellingBox), QString("0"));
-    QCOMPARE(Forms::get<Form18>()->OpenSenWrite->text(), QString("打开拼写框"));
-    Forms::get<Form18>()->OpenSenWrite->trigger();
+    Forms::get<MenuHost>()->sentenceSpellingBoxItem->trigger(); // "关闭拼写框": closes
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::SentenceSpellingBox), QString("0"));
+    QCOMPARE(Forms::get<MenuHost>()->sentenceSpellingBoxItem->text(), QString("打开拼写框"));
+    Forms::get<MenuHost>()->sentenceSpellingBoxItem->trigger();
     QVERIFY(f->Picture2->isVisible());
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceSpellingBox), QString("1"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::SentenceSpellingBox), QString("1"));
 }
 
 void TestForm1::noteEditing()
 {
     Folder folder;
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
-    const QString before = main->kewen;
+    MainWindow *main = Forms::find<MainWindow>();
+    const QString before = main->lessonText;
     // Clicking into the note and leaving it stores the record as it stands.
     f->Label18_Click();
     QVERIFY(!f->Picture3->isVisible());
     QCOMPARE(QApplication::focusWidget(), f->Text2);
     f->Command4->setFocus();
-    QCOMPARE(main->kewen, before);
+    QCOMPARE(main->lessonText, before);
     // A note typed is stored with one blank before it.
     f->Label18_Click();
     Type(f, "say it politely");
@@ -816,7 +816,7 @@ void TestForm1::noteEditing()
     // The cursor's end moved with the longer record: the "*" after it,
     // counted from 1.
     QCOMPARE(f->Cursor.end(), 55);
-    QCOMPARE(main->kewen.at(55 - 1), QLatin1Char('*'));
+    QCOMPARE(main->lessonText.at(55 - 1), QLatin1Char('*'));
     // The other records are untouched, and the note reads back trimmed.
     QCOMPARE(record(main, 2), QString("Is this your handbag☆?#这是您的手提包吗？#000# Pardon 是请再说一遍#1.0#1.625#1.1#1.75"));
     f->Command1_Click();
@@ -851,7 +851,7 @@ void TestForm1::noteKeptWhenTheSentenceChanges()
     folder.setKey("课文浏览", "朗读次数", "1");
     if (covered) folder.setKey("课文浏览", "中文", "False");
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const QString shownBefore = record(main, shown);
     if (covered) f->Label10_Click(26);
     f->Text2->setFocus();
@@ -863,7 +863,7 @@ void TestForm1::noteKeptWhenTheSentenceChanges()
     else { EndOfPlay(); f->Timer1->tick(); }
     QCOMPARE(f->Label7->text(), QString::number(shown));
     QCOMPARE(lessons::CutRecord(record(main, start)).noteShown(), QString("keep me"));
-    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
+    QCOMPARE(lessons::SentenceCount(main->lessonText), 5);
     QCOMPARE(f->CurrentSenRecord, record(main, shown));
     QCOMPARE(lessons::CutRecord(record(main, shown)).noteShown(), lessons::CutRecord(shownBefore).noteShown());
     QCOMPARE(f->Picture7->isVisible(), covered);
@@ -878,8 +878,8 @@ void TestForm1::separatorsTypedAreReplaced()
 {
     Folder folder;
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
-    const bool newWords = lessons::HasNewWords(main->kewen);
+    MainWindow *main = Forms::find<MainWindow>();
+    const bool newWords = lessons::HasNewWords(main->lessonText);
     f->Label18_Click();
     Type(f, "see #3 * | ");
     // "☆" as an input method commits it.
@@ -887,16 +887,16 @@ void TestForm1::separatorsTypedAreReplaced()
     Type(f, "x");
     f->Command4->setFocus();
     // The note rule of every window: no separator, no bar, no new-word mark.
-    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
+    QCOMPARE(lessons::SentenceCount(main->lessonText), 5);
     QCOMPARE(record(main, 1), QString("|Excuse me!#对不起！#000# see ＃3 ＊ ｜ x#0.2#0.8#0.3#0.9"));
     QCOMPARE(f->Text2->toPlainText(), QString("see ＃3 ＊ ｜ x"));
-    QCOMPARE(lessons::HasNewWords(main->kewen), newWords);
+    QCOMPARE(lessons::HasNewWords(main->lessonText), newWords);
     QCOMPARE(DialogScript::last().text, lessons::ReplacedMarksMessage());
     // In the edit panel too.
     f->Text3->setPlainText("A*B#C");
     f->Text4->setPlainText("甲#乙");
     f->Command14_Click();
-    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
+    QCOMPARE(lessons::SentenceCount(main->lessonText), 5);
     const lessons::SentenceFields fields = lessons::CutRecord(record(main, 1));
     QCOMPARE(fields.english, QString("A＊B＃C"));
     QCOMPARE(fields.chinese, QString("甲＃乙"));
@@ -908,8 +908,8 @@ void TestForm1::sentenceEditing()
     Folder folder;
     folder.setKey("课文浏览", "句子", "3");
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
-    Forms::get<Form18>()->ChangeSen->trigger();
+    MainWindow *main = Forms::find<MainWindow>();
+    Forms::get<MenuHost>()->editSentenceItem->trigger();
     QVERIFY(f->Picture8->isVisible());
     QCOMPARE(f->Text3->toPlainText(), QString("Pardon?"));
     QCOMPARE(f->Text4->toPlainText(), QString("什么？"));
@@ -918,7 +918,7 @@ void TestForm1::sentenceEditing()
     f->Command15_Click();
     QVERIFY(!f->Picture8->isVisible());
     QCOMPARE(record(main, 3), QString("Pardon?#什么？#000# #1.8#2.4#1.9#2.5"));
-    Forms::get<Form18>()->ChangeSen->trigger();
+    Forms::get<MenuHost>()->editSentenceItem->trigger();
     QCOMPARE(f->Text3->toPlainText(), QString("Pardon me☆?"));
     f->Text4->setPlainText("请再说一遍？");
     f->Text5->setPlainText("polite");
@@ -929,7 +929,7 @@ void TestForm1::sentenceEditing()
     QCOMPARE(f->Label1[3].fore, kRed);
     QCOMPARE(f->Label4->text(), QString("请再说一遍？"));
     QCOMPARE(f->Text2->toPlainText(), QString("polite"));
-    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
+    QCOMPARE(lessons::SentenceCount(main->lessonText), 5);
     QCOMPARE(record(main, 4), QString("It's 5 o'clock.#五点钟了。#085090# #2.6#3.2#2.7#3.3"));
 }
 
@@ -938,10 +938,10 @@ void TestForm1::editPanelKeepsLaterChanges()
     Folder folder;
     folder.setKey("课文浏览", "句子", "3");
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
-    Form18 *menus = Forms::get<Form18>();
+    MainWindow *main = Forms::find<MainWindow>();
+    MenuHost *menus = Forms::get<MenuHost>();
     // A cancelled edit of the Chinese stays in its box.
-    menus->ChangeSen->trigger();
+    menus->editSentenceItem->trigger();
     f->Text4->setPlainText("请再说一遍？");
     f->Command15_Click();
     // A note typed and a word marked new after the last rendering...
@@ -951,7 +951,7 @@ void TestForm1::editPanelKeepsLaterChanges()
     ClickLabel(f, wordIndex(f, "Pardon"), Qt::LeftButton, Qt::ControlModifier);
     QCOMPARE(record(main, 3), QString("Pardon☆?#什么？#000# polite#1.8#2.4#1.9#2.5"));
     // ...are what the panel shows and saves.
-    menus->ChangeSen->trigger();
+    menus->editSentenceItem->trigger();
     QCOMPARE(f->Text3->toPlainText(), QString("Pardon☆?"));
     QCOMPARE(f->Text4->toPlainText(), QString("请再说一遍？"));
     QCOMPARE(f->Text5->toPlainText(), QString("polite"));
@@ -964,7 +964,7 @@ void TestForm1::settingsWrittenBackAndReadAgain()
 {
     Folder folder;
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     goTo(f, 4);
     f->Command5_Click();
     f->Command9_Click();
@@ -1005,7 +1005,7 @@ void TestForm1::settingsWrittenBackAndReadAgain()
     QVERIFY(main->isVisible());
 
     // Written to set.ini at the end of the program.
-    main->ExitMain();
+    main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     QCOMPARE(platform::GetProfileString("课文浏览", "英文", ini), QString("False"));
     QCOMPARE(platform::GetProfileString("课文浏览", "句子", ini), QString("4"));
@@ -1016,7 +1016,7 @@ void TestForm1::ctrlToggleWritesStar()
     Folder folder;
     folder.setKey("课文浏览", "句子", "2");
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     const int thisWord = wordIndex(f, "this"), handbag = wordIndex(f, "handbag");
     ClickLabel(f, thisWord, Qt::LeftButton, Qt::ControlModifier);
     QVERIFY(f->Label1[thisWord].newWord);
@@ -1032,7 +1032,7 @@ void TestForm1::ctrlToggleWritesStar()
     f->Image3_MouseUp();
     ClickLabel(f, handbag, Qt::LeftButton, Qt::ControlModifier);
     QCOMPARE(lessons::CutRecord(record(main, 2)).english, QString("Is this☆ your handbag☆?"));
-    QCOMPARE(lessons::SentenceCount(main->kewen), 5);
+    QCOMPARE(lessons::SentenceCount(main->lessonText), 5);
     // Without Ctrl, a click that would look the word up changes nothing.
     int lookups = 0;
     QObject::connect(f, &Form1::wordLookup, [&](int index, Qt::MouseButton) { lookups += index == thisWord; });
@@ -1045,7 +1045,7 @@ void TestForm1::recorderButtons()
 {
     Folder folder;
     Form1 *f = OpenSentence();
-    Forms::get<Form18>()->RecordPlay->trigger();
+    Forms::get<MenuHost>()->recordCompareItem->trigger();
     QVERIFY(f->Picture5->isVisible());
     QCOMPARE(f->Label10[22]->text(), QString("Excuse me!"));
     auto states = [f] {
@@ -1088,24 +1088,24 @@ void TestForm1::keysAndMenus()
     Key(f, Qt::Key_Escape);
     QCOMPARE(f->windowTitle(), QString());
     QVERIFY(f->isMinimized());
-    QVERIFY(!Forms::find<Form6>()->isVisible());
+    QVERIFY(!Forms::find<MainWindow>()->isVisible());
     // The font items reload the window at the same sentence with the font.
     f->showNormal();
     f->Command1_Click();
     DialogScript::pushFont(QFont("DejaVu Serif", 20));
-    Forms::get<Form18>()->SenEnglishFont->trigger();
+    Forms::get<MenuHost>()->sentenceEnglishFontItem->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Form1 *g = Forms::find<Form1>();
     QVERIFY(g && g != f);
     QCOMPARE(g->Label7->text(), QString("2"));
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceEnglishFontSize), QString("20"));
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceEnglishFontName), QString("DejaVu Serif"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::SentenceEnglishFontSize), QString("20"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::SentenceEnglishFontName), QString("DejaVu Serif"));
     QCOMPARE(g->Label1[1].font.pointSizeF(), 20.0);
-    Forms::get<Form18>()->SenResetFont->trigger();
+    Forms::get<MenuHost>()->sentenceResetFontItem->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g = Forms::find<Form1>();
     QCOMPARE(g->Label1[1].font.family(), QString("Arial"));
-    QCOMPARE(Forms::find<Form6>()->settings.value(Setting::SentenceChineseFontName), QString("新宋体"));
+    QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::SentenceChineseFontName), QString("新宋体"));
     QCOMPARE(g->Label7->text(), QString("2"));
 }
 
@@ -1126,9 +1126,9 @@ void TestForm1::spellingBoxStateAtLoad()
     folder.setKey("课文浏览", "拼写框", stored);
     folder.setKey("课文浏览", "朗读次数", "0");
     Form1 *f = OpenSentence();
-    QCOMPARE(Forms::get<Form18>()->OpenSenWrite->text(), open ? QString("关闭拼写框") : QString("打开拼写框"));
+    QCOMPARE(Forms::get<MenuHost>()->sentenceSpellingBoxItem->text(), open ? QString("关闭拼写框") : QString("打开拼写框"));
     QCOMPARE(f->Picture2->isVisible(), open);
-    QCOMPARE(Forms::find<Form6>()->thl, stored);
+    QCOMPARE(Forms::find<MainWindow>()->sentenceSpellingBoxFlag, stored);
     QCOMPARE(f->Timer2->enabled(), open);
     if (!open) return;
     // A second after the load the focus moves into the box.
@@ -1143,40 +1143,40 @@ void TestForm1::menusAndTipsFromTheWindow()
 {
     Folder folder;
     Form1 *f = OpenSentence();
-    Form18 *menus = Forms::get<Form18>();
+    MenuHost *menus = Forms::get<MenuHost>();
     // The speed menu: the right button pressed on the read button, not the left.
     QTest::mouseClick(f->Command4, Qt::LeftButton);
-    QVERIFY(!menus->RightMenu->isVisible());
+    QVERIFY(!menus->speedMenu->isVisible());
     QTest::mousePress(f->Command4, Qt::RightButton);
-    QTRY_VERIFY(menus->RightMenu->isVisible());
-    QCOMPARE(menus->RightMenu->title(), QString("右键菜单"));
-    menus->RightMenu->hide();
+    QTRY_VERIFY(menus->speedMenu->isVisible());
+    QCOMPARE(menus->speedMenu->title(), QString("右键菜单"));
+    menus->speedMenu->hide();
     QTest::mouseRelease(f->Command4, Qt::RightButton);
     // The settings menu: the settings image and the hidden button.
     QTest::mouseClick(f->Image10, Qt::LeftButton);
-    QTRY_VERIFY(menus->SenSetMenu->isVisible());
-    menus->SenSetMenu->hide();
+    QTRY_VERIFY(menus->sentenceSettingsMenu->isVisible());
+    menus->sentenceSettingsMenu->hide();
     QTest::mouseClick(f->Command13, Qt::LeftButton);
-    QTRY_VERIFY(menus->SenSetMenu->isVisible());
-    menus->SenSetMenu->hide();
+    QTRY_VERIFY(menus->sentenceSettingsMenu->isVisible());
+    menus->sentenceSettingsMenu->hide();
     // The tips, from the tips button and from the menu: their page is the
     // sentence window's, shown in front of it.
     for (const std::function<void()> &open : std::initializer_list<std::function<void()>>{
              [&] { QTest::mouseClick(f->Command12, Qt::LeftButton); },
-             [&] { menus->SenHelp->trigger(); }}) {
-        QVERIFY(!Forms::find<Form10>());
+             [&] { menus->sentenceTipsItem->trigger(); }}) {
+        QVERIFY(!Forms::find<TipsWindow>());
         open();
-        Form10 *tips = Forms::find<Form10>();
+        TipsWindow *tips = Forms::find<TipsWindow>();
         QVERIFY(tips && tips->isVisible());
         QCOMPARE(tips->pageCode(), 2);
         QCOMPARE(tips->parentWidget(), f);
-        tips->Command5_Click();
+        tips->closeTipsWindow();
     }
     // The minimise button keeps the window loaded and the main window hidden.
     QTest::mouseClick(f->Command7[4], Qt::LeftButton);
     QVERIFY(f->isMinimized());
     QCOMPARE(Forms::find<Form1>(), f);
-    QVERIFY(!Forms::find<Form6>()->isVisible());
+    QVERIFY(!Forms::find<MainWindow>()->isVisible());
 }
 
 // Automatic play reaches the end of the lesson while the learner has the
@@ -1191,7 +1191,7 @@ void TestForm1::autoPlayStepWaitsForTheColourDialog()
     folder.setKey("课文浏览", "句子", "5");
     Form1 *f = OpenSentence();
     QVERIFY(f && f->AutoPlayFlag);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QPointer<Form1> window(f);
     EndOfPlay();
     bool stayedUnderDialog = false;
@@ -1209,7 +1209,7 @@ void TestForm1::autoPlayStepWaitsForTheColourDialog()
     QCOMPARE(g->Label7->text(), QString("1"));
     QCOMPARE(main->settings.value(Setting::SentenceNewWordColor), QString("32768"));
 
-    main->ExitMain();
+    main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     QCOMPARE(platform::GetProfileString("课文浏览", "关键词颜色", ini), QString("32768"));
 }
@@ -1233,27 +1233,27 @@ void TestForm1::tipsChoiceKeptWhenTheWindowGoes()
     folder.setKey("课文浏览", "句子", "5");
     Form1 *f = OpenSentence();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    Form10 *tips = Forms::find<Form10>();
-    QVERIFY(tips && tips->isVisible() && tips->Check1 == 1);
-    QTest::mouseClick(tips->Label7, Qt::LeftButton);
-    QCOMPARE(tips->Check1, 0);
+    MainWindow *main = Forms::find<MainWindow>();
+    TipsWindow *tips = Forms::find<TipsWindow>();
+    QVERIFY(tips && tips->isVisible() && tips->showAtStartFlag == 1);
+    QTest::mouseClick(tips->showAtStartLabel, Qt::LeftButton);
+    QCOMPARE(tips->showAtStartFlag, 0);
     if (way == "close") {
         QTest::mouseClick(f->Command7[0], Qt::LeftButton);
     } else if (way == "font") {
         QFont big(QStringLiteral("Times New Roman"));
         big.setPointSizeF(24);
         DialogScript::pushFont(big);
-        Forms::get<Form18>()->SenEnglishFont->trigger();
+        Forms::get<MenuHost>()->sentenceEnglishFontItem->trigger();
     } else {
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(main->CurrentLesson, 3);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!Forms::find<Form10>());
+    QVERIFY(!Forms::find<TipsWindow>());
     QCOMPARE(main->settings.value(Setting::TipsAtStartPage2), QString("0"));
 
-    main->ExitMain();
+    main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     QCOMPARE(platform::GetProfileString("使用要点", "要点2", ini), QString("0"));
 }

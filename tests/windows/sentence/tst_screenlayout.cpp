@@ -1,6 +1,6 @@
 #include "SentenceFolder.h"
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "lookup/WordPopup.h"
 #include "platform/Forms.h"
 #include "platform/LabelCanvas.h"
@@ -69,11 +69,11 @@ QStringList WindowsLayout()
 {
     QStringList out;
     Folder folder;
-    AddLayout(out, Forms::get<Form4>());
-    Form6 *main = StartMain();
+    AddLayout(out, Forms::get<SignInWindow>());
+    MainWindow *main = StartMain();
     if (!main) return {QStringLiteral("no main window")};
     AddLayout(out, main);
-    main->Command1_Click();
+    main->openSentenceWindow();
     Form1 *f = Forms::find<Form1>();
     if (!f) return {QStringLiteral("no sentence window")};
     const int word = Captions(f).indexOf(QStringLiteral("Excuse")) + 1;

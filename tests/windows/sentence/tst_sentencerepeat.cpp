@@ -1,5 +1,5 @@
 #include "SentenceFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -91,16 +91,16 @@ void TestSentenceRepeat::readDuringAPlayCountsOn()
     QVERIFY(f->Timer1->tick()); // the second play
     Advance(200);
     f->Command4_Click(); // restarted, the count not reset
-    QCOMPARE(pb.PlayNum, 1);
+    QCOMPARE(pb.completedPlays, 1);
     EndOfPlay();
-    QCOMPARE(pb.PlayNum, 2);
+    QCOMPARE(pb.completedPlays, 2);
     QVERIFY(f->Timer1->tick()); // one more
     EndOfPlay();
-    QCOMPARE(pb.PlayNum, 3);
+    QCOMPARE(pb.completedPlays, 3);
     QVERIFY(f->Timer1->tick());
     QVERIFY(!f->Timer1->enabled());
     Advance(1500); // nothing sounds any more
-    QCOMPARE(pb.PlayNum, 3);
+    QCOMPARE(pb.completedPlays, 3);
     QVERIFY(!f->Timer1->enabled());
     QCOMPARE(f->Label7->text(), QString("1"));
 }
@@ -121,7 +121,7 @@ void TestSentenceRepeat::repeatZeroPlaysOnceThenMovesOn()
     QVERIFY(!Form1::CurrentReadSen);
     QVERIFY(!f->Timer1->enabled());
     Advance(1500);
-    QCOMPARE(pb.PlayNum, 0);
+    QCOMPARE(pb.completedPlays, 0);
     QVERIFY(!f->Timer1->enabled());
 }
 
@@ -133,7 +133,7 @@ void TestSentenceRepeat::autoPlayCarriesIntoNextLesson()
     folder.setKey("课文浏览", "句子", "5");
     folder.setKey("发音方式", "自动跳转下一课", "1");
     Form1 *f = OpenSentence();
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(f->Command1->caption(), QString("下一课"));
     EndOfPlay();
     QVERIFY(f->Timer1->tick()); // past the last sentence: the next lesson
@@ -163,16 +163,16 @@ void TestSentenceRepeat::abStretchWithoutRepeats()
     f->Image5_Click(); // A
     Advance(200);
     f->Image5_Click(); // B: stopped, not counted
-    QCOMPARE(pb.PlayNum, 0);
+    QCOMPARE(pb.completedPlays, 0);
     QVERIFY(DialogScript::messages().isEmpty());
     f->Image5_Click(); // the stretch once
     EndOfPlay();
-    QCOMPARE(pb.PlayNum, 1);
+    QCOMPARE(pb.completedPlays, 1);
     QVERIFY(f->Timer1->tick());
     QCOMPARE(f->Label7->text(), QString("2"));
     QCOMPARE(f->abStep(), 0);
-    QCOMPARE(pb.kv1, f->SavedSenStart);
-    QCOMPARE(pb.kv2, f->SavedSenEnd);
+    QCOMPARE(pb.segmentStart, f->SavedSenStart);
+    QCOMPARE(pb.segmentEnd, f->SavedSenEnd);
 }
 
 void TestSentenceRepeat::abPointsOnEachEngine_data()
@@ -200,10 +200,10 @@ void TestSentenceRepeat::abPointsOnEachEngine()
     f->Image5_Click();
     QCOMPARE(f->Label10[29]->text(), QString("请点击进行A-B复读"));
     // The points go into the bounds that engine plays by.
-    const double a = second ? pb.rv1 : pb.kv1, b = second ? pb.rv2 : pb.kv2;
+    const double a = second ? pb.secondEngineSegmentStart : pb.segmentStart, b = second ? pb.secondEngineSegmentEnd : pb.segmentEnd;
     QVERIFY2(a > 0.3 && a < 0.5, qPrintable(QString::number(a)));
     QVERIFY2(b > a && b < 0.75, qPrintable(QString::number(b)));
-    QCOMPARE(second ? pb.kv1 : pb.rv1, 0.2);
+    QCOMPARE(second ? pb.segmentStart : pb.secondEngineSegmentStart, 0.2);
     // Replays run from A and end at B.
     f->Image5_Click();
     QVERIFY2(qAbs(pb.LessonPosition() - a) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
@@ -212,10 +212,10 @@ void TestSentenceRepeat::abPointsOnEachEngine()
     // The read button plays the whole sentence again, on every engine.
     f->Command4_Click();
     QCOMPARE(f->abStep(), 0);
-    QCOMPARE(pb.kv1, 0.2);
-    QCOMPARE(pb.rv1, 0.2);
-    QCOMPARE(pb.kv2, 0.8);
-    QCOMPARE(pb.rv2, 0.8);
+    QCOMPARE(pb.segmentStart, 0.2);
+    QCOMPARE(pb.secondEngineSegmentStart, 0.2);
+    QCOMPARE(pb.segmentEnd, 0.8);
+    QCOMPARE(pb.secondEngineSegmentEnd, 0.8);
     QVERIFY2(qAbs(pb.LessonPosition() - 0.2) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
 }
 
@@ -233,7 +233,7 @@ void TestSentenceRepeat::rightSpellingAtTheLastSentenceOpensNextLesson()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Form1 *g = Forms::find<Form1>();
     QVERIFY(g);
-    QCOMPARE(Forms::find<Form6>()->CurrentLesson, 3);
+    QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 3);
     QCOMPARE(g->Label7->text(), QString("1"));
     QCOMPARE(g->Text1->toPlainText(), QString());
     QVERIFY(!g->Picture10->isVisible());

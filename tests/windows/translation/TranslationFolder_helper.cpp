@@ -1,5 +1,5 @@
 #include "TranslationFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
 #include "platform/Units.h"
@@ -67,9 +67,9 @@ QString Folder::storedLesson(int lesson) const
 
 Form15 *Open()
 {
-    Form6 *main = testsupport::StartDefaultUser();
+    MainWindow *main = testsupport::StartDefaultUser();
     if (!main) return nullptr;
-    main->Command14_Click();
+    main->openTranslationWindow();
     return Current();
 }
 

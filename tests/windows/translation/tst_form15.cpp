@@ -1,5 +1,5 @@
 #include "TranslationFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/LayoutTables.h"
 #include "lookup/WordPopup.h"
 #include "platform/Dialogs.h"
@@ -8,7 +8,7 @@
 #include "platform/Units.h"
 #include "playback/Playback.h"
 #include "support/OddLessons.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
@@ -97,16 +97,16 @@ void TestForm15::opensInEachMode()
     Folder folder(stored, book);
     Form15 *f = Open();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(!main->isVisible());
-    QCOMPARE(main->HelpIndex, qint16(7));
-    QCOMPARE(playback::Playback::instance().SoundIndex, 8);
+    QCOMPARE(main->tipsPage, qint16(7));
+    QCOMPARE(playback::Playback::instance().soundOwner, 8);
     QCOMPARE(f->geometry(), main->geometry());
     QCOMPARE(Form15::DisplayMode, mode);
     QCOMPARE(Tabs(f), tabs);
     QCOMPARE(f->windowTitle(), QString("句读"));
-    QCOMPARE(f->Label12[6]->text(), main->Label2->text() + " - " + main->Label1->text());
-    QCOMPARE(Forms::get<Form18>()->OpenLyWrite->text(), QString("打开拼写框"));
+    QCOMPARE(f->Label12[6]->text(), main->courseTitleLabel->text() + " - " + main->lessonTitleLabel->text());
+    QCOMPARE(Forms::get<MenuHost>()->translationSpellingBoxItem->text(), QString("打开拼写框"));
     QVERIFY(!f->spellingBox->isVisible());
 
     const lessons::LessonLayout &l = f->lessonLayout;
@@ -154,7 +154,7 @@ void TestForm15::tabsSwitchAndResetHidesAgain()
     Folder folder(3);
     Form15 *f = Open();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
 
     // The tab of the mode shown changes nothing.
     QTest::mouseClick(f->modeTabs[2], Qt::LeftButton);
@@ -163,11 +163,11 @@ void TestForm15::tabsSwitchAndResetHidesAgain()
     QTest::mouseClick(f->modeTabs[3], Qt::LeftButton);
     Form15 *g = Current();
     QVERIFY(g && g != f);
-    QCOMPARE(main->pim, 4);
+    QCOMPARE(main->translationDisplayMode, 4);
     QCOMPARE(Form15::DisplayMode, 4);
     QCOMPARE(Tabs(g), QString(" 点出中文 |[点出英文]| 点出全部 "));
     QVERIFY(!main->isVisible());
-    QCOMPARE(playback::Playback::instance().SoundIndex, 8);
+    QCOMPARE(playback::Playback::instance().soundOwner, 8);
 
     // Uncovered, then "重置": everything hidden again, same mode.
     const int went = WordIndex(g, "went");
@@ -192,8 +192,8 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     Form15 *f = Open();
     QVERIFY(f);
     QCOMPARE(f->scaleFactor(), 1.0);
-    Form18 *menus = Forms::get<Form18>();
-    QVERIFY(menus->WinMax->isChecked());
+    MenuHost *menus = Forms::get<MenuHost>();
+    QVERIFY(menus->fullTextMaximiseItem->isChecked());
     QCOMPARE(f->geometry(), QRect(0, 0, screen.width(), screen.height() - 40));
 
     // Twips from the window's edges, to the pixel.
@@ -229,18 +229,18 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
     Form15 *g = Current();
     QVERIFY(g && g != f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(g->geometry(), main->geometry());
-    QVERIFY(!menus->WinMax->isChecked());
-    QVERIFY(!menus->ClickMax->isChecked());
+    QVERIFY(!menus->fullTextMaximiseItem->isChecked());
+    QVERIFY(!menus->translationMaximiseItem->isChecked());
     QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("False"));
     QCOMPARE(Form15::DisplayMode, 5);
     QVERIFY(!g->rect().contains(g->Command13->geometry()));
-    menus->ClickMax->trigger();
+    menus->translationMaximiseItem->trigger();
     Form15 *h = Current();
     QVERIFY(h && h != g);
-    QVERIFY(menus->WinMax->isChecked());
-    QVERIFY(menus->ClickMax->isChecked());
+    QVERIFY(menus->fullTextMaximiseItem->isChecked());
+    QVERIFY(menus->translationMaximiseItem->isChecked());
     QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("True"));
     QCOMPARE(h->geometry(), QRect(0, 0, screen.width(), screen.height() - 40));
 }
@@ -336,8 +336,8 @@ void TestForm15::closingWithoutChangeKeepsTheLesson()
     folder.setFullTextKey("生词颜色", colour);
     Form15 *f = Open();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    const QByteArray before = main->kewen.toUtf8();
+    MainWindow *main = Forms::find<MainWindow>();
+    const QByteArray before = main->lessonText.toUtf8();
     // Reveals, toggles and plays are no change to the lesson.
     Click(f, LayoutArray::Words, WordIndex(f, "went"));
     Click(f, LayoutArray::Bands, Tails(f)[0]);
@@ -345,7 +345,7 @@ void TestForm15::closingWithoutChangeKeepsTheLesson()
     Hover(f, LayoutArray::Words, WordIndex(f, "tired"));
     f->ClickExit();
     QVERIFY(Current() == nullptr);
-    QCOMPARE(main->kewen.toUtf8(), before);
+    QCOMPARE(main->lessonText.toUtf8(), before);
 }
 
 void TestForm15::marksAreWrittenBack_data()
@@ -369,7 +369,7 @@ void TestForm15::marksAreWrittenBack()
     Folder folder(mode);
     Form15 *f = Open();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     main->settings.setValue(Setting::NewWordPosition, "3");
     // Ctrl as the mouse event carries it: no key press reaches the window.
     const int market = WordIndex(f, "market"), busy = WordIndex(f, "busy");
@@ -382,12 +382,12 @@ void TestForm15::marksAreWrittenBack()
     if (kept) QCOMPARE(f->lessonLayout.words[market].fore, QColor(255, 0, 0));
     // A Ctrl+click reveals nothing.
     if (mode >= 4) QVERIFY(Underlined(f).isEmpty());
-    QCOMPARE(main->kewen, kLessonOne); // not before the window closes
+    QCOMPARE(main->lessonText, kLessonOne); // not before the window closes
 
     emit f->Command7[0]->clicked();
     QString expected = kLessonOne;
     if (kept) expected.replace("market early", "market☆ early").replace("busy☆", "busy");
-    QCOMPARE(main->kewen, expected);
+    QCOMPARE(main->lessonText, expected);
 }
 
 void TestForm15::previousAndNextLesson()
@@ -395,18 +395,18 @@ void TestForm15::previousAndNextLesson()
     Folder folder(4);
     Form15 *f = Open();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
+    MainWindow *main = Forms::find<MainWindow>();
     Click(f, LayoutArray::Words, WordIndex(f, "market"), Qt::LeftButton, Qt::ControlModifier);
 
     // The next lesson: the lesson left is saved with its mark, the window
     // opens again over the main window, in the same mode, owner of the
     // sound and of the tips.
-    main->HelpIndex = 5;
+    main->tipsPage = 5;
     QTest::mouseClick(f->nextLessonButton, Qt::LeftButton);
     Form15 *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->CurrentLesson, 2);
-    QCOMPARE(main->HelpIndex, qint16(7));
+    QCOMPARE(main->tipsPage, qint16(7));
     QCOMPARE(Form15::DisplayMode, 4);
     QCOMPARE(g->geometry(), main->geometry());
     QVERIFY(folder.storedLesson(1).contains("market☆"));
@@ -447,23 +447,23 @@ void TestForm15::oddLessonsComeBackAsTheyWere()
     folder.setBookLesson(1, text);
     Form15 *f = Open();
     QVERIFY(f);
-    Form6 *main = Forms::find<Form6>();
-    const QString before = main->kewen;
+    MainWindow *main = Forms::find<MainWindow>();
+    const QString before = main->lessonText;
     QCOMPARE(before.count(from), 1);
     emit f->Command7[0]->clicked();
     QVERIFY(Current() == nullptr);
-    QCOMPARE(main->kewen, before);
+    QCOMPARE(main->lessonText, before);
     QVERIFY2(DialogScript::messages().isEmpty(), qPrintable(DialogScript::messages().join(' ')));
 
     if (mode < 3) return;
-    main->Command14_Click();
+    main->openTranslationWindow();
     f = Current();
     QVERIFY(f);
     Click(f, LayoutArray::Words, WordIndex(f, word), Qt::LeftButton, Qt::ControlModifier);
     emit f->Command7[0]->clicked();
     QString expected = before;
     expected.replace(expected.indexOf(from), from.size(), to);
-    QCOMPARE(main->kewen, expected);
+    QCOMPARE(main->lessonText, expected);
 }
 
 QTEST_MAIN(TestForm15)

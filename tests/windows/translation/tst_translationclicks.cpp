@@ -1,11 +1,11 @@
 #include "TranslationFolder.h"
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "lessons/LayoutTables.h"
 #include "lookup/WordPopup.h"
 #include "platform/Dialogs.h"
 #include "platform/Units.h"
 #include "playback/Playback.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
@@ -104,8 +104,8 @@ void TestTranslationClicks::coverAndWordClicksReveal()
     // of their mode.)
     Playback &pb = Playback::instance();
     if (LayoutArray(array) == LayoutArray::Words) {
-        QCOMPARE(pb.kv1, 1.0);
-        QCOMPARE(pb.kv2, 1.9);
+        QCOMPARE(pb.segmentStart, 1.0);
+        QCOMPARE(pb.segmentEnd, 1.9);
         QCOMPARE(f->Label17, QString("我们很早就去了市场。"));
     }
     QVERIFY(!Playing());
@@ -247,7 +247,7 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     Form15 *f = Open();
     QVERIFY(f);
     Playback &pb = Playback::instance();
-    pb.PlayNum = 5;
+    pb.completedPlays = 5;
 
     Hover(f, LayoutArray::Words, WordIndex(f, "market"));
     QCOMPARE(!Underlined(f).isEmpty(), underlined);
@@ -256,9 +256,9 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     // The sentence is current, its bounds handed over, the counts reset,
     // whether it plays or not; the underline reaches the panel's edge.
     QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
-    QCOMPARE(pb.kv1, 1.0);
-    QCOMPARE(pb.kv2, 1.9);
-    QCOMPARE(pb.PlayNum, 0);
+    QCOMPARE(pb.segmentStart, 1.0);
+    QCOMPARE(pb.segmentEnd, 1.9);
+    QCOMPARE(pb.completedPlays, 0);
     const LabelItem &u = f->lessonLayout.underlines[WordIndex(f, "early")];
     QVERIFY(qAbs(u.left + u.width - f->lessonLayout.panelWidth) < 1);
     if (plays) QVERIFY(qAbs(pb.LessonPosition() - 1.0) < 0.05);
@@ -276,7 +276,7 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     Hover(f, LayoutArray::Words, WordIndex(f, "busy"));
     QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
     QCOMPARE(Underlined(f).first(), QString("It"));
-    QCOMPARE(pb.kv1, 0.2);
+    QCOMPARE(pb.segmentStart, 0.2);
     QCOMPARE(Playing(), plays);
 
     // A word marked while hidden (Ctrl and a click) shows in its new-word
@@ -324,13 +324,13 @@ void TestTranslationClicks::playButtons()
     Playback &pb = Playback::instance();
     const int first = Tails(f)[0] + 1;
     const LabelItem before = f->lessonLayout.playButtons[first];
-    Form18 *menus = Forms::get<Form18>();
+    MenuHost *menus = Forms::get<MenuHost>();
 
     // A right press pops the speed menu up; its release neither moves the
     // button nor plays.
     QTest::mousePress(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(before));
-    QVERIFY(menus->RightMenu->isVisible());
-    menus->RightMenu->hide();
+    QVERIFY(menus->speedMenu->isVisible());
+    menus->speedMenu->hide();
     QTest::mouseRelease(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(before));
     QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
     QCOMPARE(f->lessonLayout.playButtons[first].top, before.top);
@@ -345,14 +345,14 @@ void TestTranslationClicks::playButtons()
     QTest::mouseRelease(f->textPanel, Qt::LeftButton, Qt::NoModifier, Centre(before));
     QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
     QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
-    QCOMPARE(pb.kv1, 1.1);
-    QCOMPARE(pb.kv2, 2.0);
+    QCOMPARE(pb.segmentStart, 1.1);
+    QCOMPARE(pb.segmentEnd, 2.0);
     QVERIFY(Playing());
     QVERIFY(qAbs(pb.LessonPosition() - 1.1) < 0.05);
     QVERIFY(Underlined(f).isEmpty());
     folder.endOfPlay();
     QVERIFY(!Playing());
-    QCOMPARE(pb.PlayNum, 1);
+    QCOMPARE(pb.completedPlays, 1);
     // Nothing plays again: the window has no repeat.
     folder.advance(2000);
     QVERIFY(!Playing());
@@ -384,7 +384,7 @@ void TestTranslationClicks::firstSentencePlaysInEveryList()
     Click(f, LayoutArray::PlayButtons, 1);
     QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
     QVERIFY(Playing());
-    QCOMPARE(Playback::instance().kv1, 0.2);
+    QCOMPARE(Playback::instance().segmentStart, 0.2);
 }
 
 void TestTranslationClicks::noteBoxPlace()
@@ -404,7 +404,7 @@ void TestTranslationClicks::noteBoxPlace()
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "busy"));
     QVERIFY(f->spellingBox->isVisible());
     QCOMPARE(f->spellingText->toPlainText(), QString("take a bag"));
-    QCOMPARE(Forms::get<Form18>()->OpenLyWrite->text(), QString("关闭拼写框"));
+    QCOMPARE(Forms::get<MenuHost>()->translationSpellingBoxItem->text(), QString("关闭拼写框"));
     const LabelItem &t = f->lessonLayout.words[tail];
     const double y = ToTwips(f->viewport->y()) + f->viewport->panelTop() + t.top;
     QVERIFY(qAbs(ToTwips(f->spellingBox->y()) - (y + t.height)) <= 15);
@@ -419,7 +419,7 @@ void TestTranslationClicks::noteBoxPlace()
     // Nothing of the box goes into the lesson.
     f->spellingText->setPlainText("something else");
     f->ClickExit();
-    QCOMPARE(Forms::find<Form6>()->kewen, kLessonOne);
+    QCOMPARE(Forms::find<MainWindow>()->lessonText, kLessonOne);
 }
 
 void TestTranslationClicks::spellingBoxFromTheMenu()
@@ -427,22 +427,22 @@ void TestTranslationClicks::spellingBoxFromTheMenu()
     Folder folder(4);
     Form15 *f = Open();
     QVERIFY(f);
-    Form18 *menus = Forms::get<Form18>();
-    QVERIFY(!menus->LyLine->isVisible());
-    menus->OpenLyWrite->trigger();
+    MenuHost *menus = Forms::get<MenuHost>();
+    QVERIFY(!menus->translationSeparator->isVisible());
+    menus->translationSpellingBoxItem->trigger();
     QVERIFY(f->spellingBox->isVisible());
-    QCOMPARE(menus->OpenLyWrite->text(), QString("关闭拼写框"));
+    QCOMPARE(menus->translationSpellingBoxItem->text(), QString("关闭拼写框"));
     testsupport::Type(f, "free");
     QCOMPARE(f->spellingText->toPlainText(), QString("free"));
-    menus->OpenLyWrite->trigger();
+    menus->translationSpellingBoxItem->trigger();
     QVERIFY(!f->spellingBox->isVisible());
-    QCOMPARE(menus->OpenLyWrite->text(), QString("打开拼写框"));
+    QCOMPARE(menus->translationSpellingBoxItem->text(), QString("打开拼写框"));
     // Reopened, it keeps what was typed.
-    menus->OpenLyWrite->trigger();
+    menus->translationSpellingBoxItem->trigger();
     QCOMPARE(f->spellingText->toPlainText(), QString("free"));
     // The tips of this window.
-    menus->LyHelp->trigger();
-    QCOMPARE(Forms::find<Form6>()->HelpIndex, qint16(7));
+    menus->translationTipsItem->trigger();
+    QCOMPARE(Forms::find<MainWindow>()->tipsPage, qint16(7));
 }
 
 void TestTranslationClicks::scrolling()
@@ -501,7 +501,7 @@ void TestTranslationClicks::scrollKeysAfterAnyClick()
     ui::TextViewport *v = f->viewport;
     QVERIFY(v->thumbShown());
     if (target == -1) {
-        QTest::mouseClick(v->Image33, Qt::MouseButton(button), Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseClick(v->scrollThumb, Qt::MouseButton(button), Qt::NoModifier, QPoint(3, 3));
     } else if (target == -2) {
         const QPoint at = testsupport::BarePoint(f->textPanel);
         QVERIFY(!at.isNull());

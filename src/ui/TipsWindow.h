@@ -12,11 +12,11 @@ class SettingsStore;
 // box "启动时显示" that decides whether the mode's launcher opens them. The
 // mode is its TipsPageCode; its tips come from "\help\<code>.knt", the text
 // "$" tip "$" tip ... "$".
-class Form10 : public VbForm {
+class TipsWindow : public VbForm {
     Q_OBJECT
 public:
-    explicit Form10(QWidget *parent = nullptr);
-    ~Form10() override;
+    explicit TipsWindow(QWidget *parent = nullptr);
+    ~TipsWindow() override;
 
     void formLoad() override;
     // The page's flag stored: whenever the window goes away, by its own
@@ -30,23 +30,23 @@ public:
     // The page whose tips are shown; 0 before the first.
     int pageCode() const { return m_page; }
 
-    void Command1_Click();  // "下一条": after the last tip the first again
-    void Command2_Click();  // "上一条": stops at the first tip
-    void Label7_Click();    // "   启动时显示": toggles the box, stored when the window goes
-    void Command5_Click();  // close: the window unloaded
+    void nextTip();  // "下一条": after the last tip the first again
+    void previousTip();  // "上一条": stops at the first tip
+    void toggleShowAtStart();    // "   启动时显示": toggles the box, stored when the window goes
+    void closeTipsWindow();  // close: the window unloaded
 
-    QLabel *Label1 = nullptr;        // "使用要点"
-    ControlArray<QLabel> Label3;     // (0) "共", (1) "条，当前是第", (2) "条"
-    QLabel *Label5 = nullptr;        // number of tips
-    QLabel *Label6 = nullptr;        // number of the tip shown, from 1
-    QLabel *Label4 = nullptr;        // the tip
-    ImageButton *Command2 = nullptr; // "上一条"
-    ImageButton *Command1 = nullptr; // "下一条"
-    ImageButton *Command5 = nullptr; // close
-    QLabel *Image2 = nullptr;        // picture of the box
-    QLabel *Label7 = nullptr;        // "   启动时显示"
-    int Check1 = 0;                  // the box: 1 show at start, 0 not
-    QString RichTextBox1;            // the tips text as loaded
+    QLabel *headingLabel = nullptr;        // "使用要点"
+    ControlArray<QLabel> counterTextLabels;     // (0) "共", (1) "条，当前是第", (2) "条"
+    QLabel *tipCountLabel = nullptr;        // number of tips
+    QLabel *tipNumberLabel = nullptr;        // number of the tip shown, from 1
+    QLabel *tipLabel = nullptr;        // the tip
+    ImageButton *previousButton = nullptr; // "上一条"
+    ImageButton *nextButton = nullptr; // "下一条"
+    ImageButton *closeButton = nullptr; // close
+    QLabel *showAtStartBoxImage = nullptr;        // picture of the box
+    QLabel *showAtStartLabel = nullptr;        // "   启动时显示"
+    int showAtStartFlag = 0;                  // the box: 1 show at start, 0 not
+    QString tipsText;            // the tips text as loaded
 
     // The page's tips as the window takes them: the pieces between the "$"
     // marks of a text that starts and ends with "$" (blanks and line breaks
@@ -62,10 +62,10 @@ protected:
 private:
     void loadPage(int pageCode);
     void showTip(int number);
-    void showCheck();
+    void drawShowAtStartBox();
     void storeFlag();
     void layoutCounter();
-    void placeCheckCaption();
+    void placeShowAtStartLabel();
     void setOwner(QWidget *owner);
 
     QPixmap m_skin;

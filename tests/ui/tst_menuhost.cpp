@@ -2,7 +2,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "playback/Playback.h"
-#include "ui/Form18.h"
+#include "ui/MenuHost.h"
 #include <QAction>
 #include <QMenu>
 #include <QtTest>
@@ -30,7 +30,7 @@ QString tree(const QMenu *menu)
 
 } // namespace
 
-class TestForm18 : public QObject {
+class TestMenuHost : public QObject {
     Q_OBJECT
 private slots:
     void menuTrees_data();
@@ -39,7 +39,7 @@ private slots:
     void speedTicks();
 };
 
-void TestForm18::menuTrees_data()
+void TestMenuHost::menuTrees_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
@@ -64,26 +64,26 @@ void TestForm18::menuTrees_data()
     QTest::newRow("fill-in") << "KeySetMenu" << "填空设置" << "KeySetWin 填空模式设置; KeyHelp 使用要点";
 }
 
-void TestForm18::menuTrees()
+void TestMenuHost::menuTrees()
 {
     QFETCH(QString, menu);
     QFETCH(QString, caption);
     QFETCH(QString, items);
     Folder folder;
-    Form18 *host = Forms::get<Form18>();
+    MenuHost *host = Forms::get<MenuHost>();
     QVERIFY(!host->isVisible());
     auto *m = host->findChild<QMenu *>(menu, Qt::FindDirectChildrenOnly);
     QVERIFY(m);
     QCOMPARE(m->title(), caption);
     QCOMPARE(tree(m), items);
     // The menus pop up; the host is never shown.
-    Form18::PopupMenu(m);
+    MenuHost::PopupMenu(m);
     QTRY_VERIFY(m->isVisible());
     m->hide();
     QVERIFY(!host->isVisible());
 }
 
-void TestForm18::speedTicks_data()
+void TestMenuHost::speedTicks_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("steps");   // N: 常速, S: 慢速 from the menu; s: slow from elsewhere (Alt key)
@@ -97,7 +97,7 @@ void TestForm18::speedTicks_data()
     QTest::newRow("slow refused on the multimedia control") << "3" << "S" << "N" << "1" << 1;
 }
 
-void TestForm18::speedTicks()
+void TestMenuHost::speedTicks()
 {
     QFETCH(QString, engine);
     QFETCH(QString, steps);
@@ -106,17 +106,17 @@ void TestForm18::speedTicks()
     QFETCH(int, messages);
     Folder folder;
     folder.start(engine);
-    Form18 *host = Forms::get<Form18>();
-    QVERIFY(host->NormalPlay->isChecked());
-    QVERIFY(!host->SlowPlay->isChecked());
+    MenuHost *host = Forms::get<MenuHost>();
+    QVERIFY(host->normalSpeedItem->isChecked());
+    QVERIFY(!host->slowSpeedItem->isChecked());
     for (QChar c : steps) {
-        if (c == 'N') host->NormalPlay->trigger();
-        else if (c == 'S') host->SlowPlay->trigger();
+        if (c == 'N') host->normalSpeedItem->trigger();
+        else if (c == 'S') host->slowSpeedItem->trigger();
         else playback::Playback::instance().SelectSlowSpeed();
     }
     // Exactly one is ticked, whichever menu item or window set the speed.
-    QCOMPARE(host->NormalPlay->isChecked(), ticks == "N");
-    QCOMPARE(host->SlowPlay->isChecked(), ticks == "S");
+    QCOMPARE(host->normalSpeedItem->isChecked(), ticks == "N");
+    QCOMPARE(host->slowSpeedItem->isChecked(), ticks == "S");
     QCOMPARE(folder.settings.value(Setting::SoundSpeed), stored);
     QCOMPARE(platform::DialogScript::messages().size(), messages);
     if (messages) {
@@ -125,5 +125,5 @@ void TestForm18::speedTicks()
     }
 }
 
-QTEST_MAIN(TestForm18)
-#include "tst_form18.moc"
+QTEST_MAIN(TestMenuHost)
+#include "tst_menuhost.moc"

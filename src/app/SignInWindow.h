@@ -12,10 +12,10 @@ class ImageButton;
 // "\user\UserInfo.sim", signs the chosen one in (or creates a new user) and
 // then stays loaded, hidden, for the whole run: its name box is the current
 // user and RichTextBox6 holds the automatic sign-in flag until shutdown.
-class Form4 : public VbForm {
+class SignInWindow : public VbForm {
     Q_OBJECT
 public:
-    explicit Form4(QWidget *parent = nullptr);
+    explicit SignInWindow(QWidget *parent = nullptr);
 
     void formLoad() override;
     void formUnload(bool &cancel) override;
@@ -32,19 +32,19 @@ public:
 
     // Controls, named as in the rest of the program.
     QLabel *TitleLabel = nullptr;
-    QLabel *Label1[3] = {};           // "用户名", "密码", hint
-    QComboBox *Combo1 = nullptr;      // name box
-    QLineEdit *Text1 = nullptr;       // password box
-    ImageButton *Command1 = nullptr;  // "登录"
-    ImageButton *Command2 = nullptr;  // "退出"
-    ImageButton *Command13 = nullptr; // "?" help
-    QWidget *Picture1 = nullptr;      // help panel
-    QLabel *Image1 = nullptr;         // close image of the help panel
+    QLabel *fieldLabels[3] = {};           // "用户名", "密码", hint
+    QComboBox *userNameBox = nullptr;      // name box
+    QLineEdit *passwordBox = nullptr;       // password box
+    ImageButton *signInButton = nullptr;  // "登录"
+    ImageButton *quitButton = nullptr;  // "退出"
+    ImageButton *helpButton = nullptr; // "?" help
+    QWidget *helpPanel = nullptr;      // help panel
+    QLabel *helpCloseIcon = nullptr;         // close image of the help panel
 
     // Text holders of the three user files.
-    QString RichTextBox1; // user table, "\user\UserInfo.sim"
-    QString RichTextBox2; // last-user index, "\user\UserIndex.sim"
-    QString RichTextBox6; // automatic sign-in flag, "\user\userauto.sim"
+    QString userTable; // user table, "\user\UserInfo.sim"
+    QString lastUserIndex; // last-user index, "\user\UserIndex.sim"
+    QString autoSignInFlag; // automatic sign-in flag, "\user\userauto.sim"
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -52,7 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Command2_Click();
+    void quitProgram();
     void writeIndex();
     bool m_signedIn = false;
     bool m_tableUnreadable = false; // the user table is there but can't be read

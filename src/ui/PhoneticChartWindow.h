@@ -25,11 +25,11 @@ protected:
 // "音标": the chart of the 48 English phonetic symbols; a click on a symbol
 // plays its sample, "\pron\<name>.mp3", on the second player of the engine
 // in use.
-class Form19 : public VbForm {
+class PhoneticChartWindow : public VbForm {
     Q_OBJECT
 public:
-    explicit Form19(QWidget *parent = nullptr);
-    ~Form19() override;
+    explicit PhoneticChartWindow(QWidget *parent = nullptr);
+    ~PhoneticChartWindow() override;
 
     void formLoad() override;
 
@@ -39,12 +39,12 @@ public:
     // The phonetic symbol of hot spot 1..48.
     static QString Symbol(int index);
 
-    void Image1_MouseDown(int index, Qt::MouseButton button);
-    void Image1_MouseUp(int index, Qt::MouseButton button);
-    void Image1_Click(int index);
+    void symbolPressed(int index, Qt::MouseButton button);
+    void symbolReleased(int index, Qt::MouseButton button);
+    void playSymbolSample(int index);
 
-    ControlArray<PhoneticHotSpot> Image1; // (1) .. (48), one over each symbol
-    QFrame *Shape1 = nullptr;             // the frame shown while a symbol is pressed
+    ControlArray<PhoneticHotSpot> symbolSpots; // (1) .. (48), one over each symbol
+    QFrame *pressedFrame = nullptr;             // the frame shown while a symbol is pressed
     QString SamplePath;                   // the sample of the last click, as stored
 
 protected:

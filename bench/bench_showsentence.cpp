@@ -2,7 +2,7 @@
 // whole step as a move to a new sentence runs it (fields, Chinese line and
 // mask, note, segment bounds, word labels with real font metrics, edit and
 // spelling boxes), and the word layout alone.
-#include "app/Form6.h"
+#include "app/MainWindow.h"
 #include "platform/Forms.h"
 #include "platform/LabelArray.h"
 #include "playback/Playback.h"
@@ -44,12 +44,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString record = kEnglish + QStringLiteral("#") + kChinese + QStringLiteral("#000# a note#1.5#9.25#1.6#9.5");
     BenchProgram program(setIni(), 1, QStringLiteral("*") + record + QStringLiteral("*") + record + QStringLiteral("*"));
-    Form6 *main = program.signIn();
+    MainWindow *main = program.signIn();
     if (!main) {
         std::printf("sign-in failed\n");
         return 1;
     }
-    main->Command1_Click();
+    main->openSentenceWindow();
     Form1 *f1 = Forms::find<Form1>();
     if (!f1) {
         std::printf("sentence window did not open\n");

@@ -3,7 +3,7 @@
 #include "platform/ImageButton.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
-#include "ui/Form10.h"
+#include "ui/TipsWindow.h"
 #include "ui/Tips.h"
 #include <QLabel>
 #include <QtTest>
@@ -13,22 +13,22 @@ using namespace uitest;
 namespace {
 
 // The counter line as it reads: 共, the count, 条，当前是第, the number, 条.
-QString counter(Form10 *f)
+QString counter(TipsWindow *f)
 {
-    return f->Label3[0]->text() + f->Label5->text() + f->Label3[1]->text() + f->Label6->text()
-           + f->Label3[2]->text();
+    return f->counterTextLabels[0]->text() + f->tipCountLabel->text() + f->counterTextLabels[1]->text() + f->tipNumberLabel->text()
+           + f->counterTextLabels[2]->text();
 }
 
 // The window's state in one line: number, tip, and "<" when "上一条" is enabled.
-QString state(Form10 *f)
+QString state(TipsWindow *f)
 {
-    return f->Label6->text() + ":" + f->Label4->text() + (f->Command2->isEnabled() ? " <" : "");
+    return f->tipNumberLabel->text() + ":" + f->tipLabel->text() + (f->previousButton->isEnabled() ? " <" : "");
 }
 
-Form10 *show(Folder &folder, int page, QWidget *owner = nullptr)
+TipsWindow *show(Folder &folder, int page, QWidget *owner = nullptr)
 {
     ui::ShowTipsWindow(page, folder.settings, owner);
-    return Forms::find<Form10>();
+    return Forms::find<TipsWindow>();
 }
 
 void setFlags(Folder &folder, const QString &value)
@@ -38,7 +38,7 @@ void setFlags(Folder &folder, const QString &value)
 
 } // namespace
 
-class TestForm10 : public QObject {
+class TestTipsWindow : public QObject {
     Q_OBJECT
 private slots:
     void stepsThroughTheTips_data();
@@ -53,7 +53,7 @@ private slots:
     void ownerWindow();
 };
 
-void TestForm10::stepsThroughTheTips_data()
+void TestTipsWindow::stepsThroughTheTips_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("clicks"); // n: 下一条, p: 上一条
@@ -77,7 +77,7 @@ void TestForm10::stepsThroughTheTips_data()
                                     << QStringList{"1:<b>T1</b>"};
 }
 
-void TestForm10::stepsThroughTheTips()
+void TestTipsWindow::stepsThroughTheTips()
 {
     QFETCH(QString, text);
     QFETCH(QString, clicks);
@@ -85,21 +85,21 @@ void TestForm10::stepsThroughTheTips()
     QFETCH(QStringList, states);
     Folder folder;
     QVERIFY(folder.dir.writeText936("\\help\\2.knt", text));
-    Form10 *f = show(folder, 2);
+    TipsWindow *f = show(folder, 2);
     QVERIFY(f && f->isVisible());
     QCOMPARE(counter(f), count);
-    QCOMPARE(f->Label4->textFormat(), Qt::PlainText);
+    QCOMPARE(f->tipLabel->textFormat(), Qt::PlainText);
     QStringList seen{state(f)};
     for (QChar c : clicks) {
-        ImageButton *b = c == 'n' ? f->Command1 : f->Command2;
+        ImageButton *b = c == 'n' ? f->nextButton : f->previousButton;
         QTest::mouseClick(b, Qt::LeftButton);
         seen << state(f);
-        QCOMPARE(f->Label5->text(), count.mid(1, count.indexOf("条") - 1));
+        QCOMPARE(f->tipCountLabel->text(), count.mid(1, count.indexOf("条") - 1));
     }
     QCOMPARE(seen, states);
 }
 
-void TestForm10::textWithoutTipsShowsNone_data()
+void TestTipsWindow::textWithoutTipsShowsNone_data()
 {
     QTest::addColumn<QByteArray>("bytes"); // null: no file
     QTest::newRow("no file") << QByteArray();
@@ -111,28 +111,28 @@ void TestForm10::textWithoutTipsShowsNone_data()
     QTest::newRow("blanks only") << QByteArray(" \r\n ");
 }
 
-void TestForm10::textWithoutTipsShowsNone()
+void TestTipsWindow::textWithoutTipsShowsNone()
 {
     QFETCH(QByteArray, bytes);
     Folder folder;
     if (!bytes.isNull()) QVERIFY(folder.dir.writeBytes("\\help\\5.knt", bytes));
-    Form10 *f = show(folder, 5);
+    TipsWindow *f = show(folder, 5);
     QVERIFY(f && f->isVisible());
     QCOMPARE(counter(f), QString("共0条，当前是第0条"));
-    QCOMPARE(f->Label4->text(), QString());
+    QCOMPARE(f->tipLabel->text(), QString());
     // Neither button leads anywhere; a click on them changes nothing.
-    QVERIFY(!f->Command1->isEnabled());
-    QVERIFY(!f->Command2->isEnabled());
-    f->Command1_Click();
-    f->Command2_Click();
+    QVERIFY(!f->nextButton->isEnabled());
+    QVERIFY(!f->previousButton->isEnabled());
+    f->nextTip();
+    f->previousTip();
     QCOMPARE(counter(f), QString("共0条，当前是第0条"));
     // The flag is still the page's own to set.
-    QTest::mouseClick(f->Label7, Qt::LeftButton);
-    f->Command5_Click();
+    QTest::mouseClick(f->showAtStartLabel, Qt::LeftButton);
+    f->closeTipsWindow();
     QCOMPARE(folder.settings.value(Setting::TipsAtStartPage5), QString("1"));
 }
 
-void TestForm10::tipsFileInAnyEncoding_data()
+void TestTipsWindow::tipsFileInAnyEncoding_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const QString text = "$按F12键再听一遍。$按PageDown键进入下一句。$";
@@ -141,17 +141,17 @@ void TestForm10::tipsFileInAnyEncoding_data()
     QTest::newRow("rtf") << platform::PlainTextToRtf(text);
 }
 
-void TestForm10::tipsFileInAnyEncoding()
+void TestTipsWindow::tipsFileInAnyEncoding()
 {
     QFETCH(QByteArray, bytes);
     Folder folder;
     QVERIFY(folder.dir.writeBytes("\\help\\1.knt", bytes));
-    Form10 *f = show(folder, 1);
+    TipsWindow *f = show(folder, 1);
     QCOMPARE(counter(f), QString("共2条，当前是第1条"));
-    QCOMPARE(f->Label4->text(), QString("按F12键再听一遍。"));
+    QCOMPARE(f->tipLabel->text(), QString("按F12键再听一遍。"));
 }
 
-void TestForm10::flagStoredOnClose_data()
+void TestTipsWindow::flagStoredOnClose_data()
 {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<int>("toggles");
@@ -166,7 +166,7 @@ void TestForm10::flagStoredOnClose_data()
     QTest::newRow("empty: off") << "" << 1 << false << "1";
 }
 
-void TestForm10::flagStoredOnClose()
+void TestTipsWindow::flagStoredOnClose()
 {
     QFETCH(QString, flag);
     QFETCH(int, toggles);
@@ -175,33 +175,33 @@ void TestForm10::flagStoredOnClose()
     Folder folder;
     setFlags(folder, "-");
     folder.settings.setValue(Setting::TipsAtStartPage7, flag);
-    Form10 *f = show(folder, 7);
-    QCOMPARE(f->Check1, ticked ? 1 : 0);
-    const QImage openedWith = f->Image2->pixmap().toImage();
-    for (int i = 0; i < toggles; ++i) QTest::mouseClick(f->Label7, Qt::LeftButton);
+    TipsWindow *f = show(folder, 7);
+    QCOMPARE(f->showAtStartFlag, ticked ? 1 : 0);
+    const QImage openedWith = f->showAtStartBoxImage->pixmap().toImage();
+    for (int i = 0; i < toggles; ++i) QTest::mouseClick(f->showAtStartLabel, Qt::LeftButton);
     // The picture follows the box; nothing is stored before the close.
-    QCOMPARE(f->Image2->pixmap().toImage() == openedWith, toggles % 2 == 0);
+    QCOMPARE(f->showAtStartBoxImage->pixmap().toImage() == openedWith, toggles % 2 == 0);
     QCOMPARE(folder.settings.value(Setting::TipsAtStartPage7), flag);
-    QTest::mouseClick(f->Command5, Qt::LeftButton);
+    QTest::mouseClick(f->closeButton, Qt::LeftButton);
     QCOMPARE(folder.settings.value(Setting::TipsAtStartPage7), stored);
     for (int page = 1; page <= 6; ++page) QCOMPARE(folder.settings.value(*SettingsStore::tipsAtStart(page)), QString("-"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!Forms::find<Form10>());
+    QVERIFY(!Forms::find<TipsWindow>());
 }
 
-void TestForm10::showingForAnotherPageTakesItsTips()
+void TestTipsWindow::showingForAnotherPageTakesItsTips()
 {
     Folder folder;
     setFlags(folder, "1");
     QVERIFY(folder.dir.writeText936("\\help\\2.knt", "$S1$S2$"));
     QVERIFY(folder.dir.writeText936("\\help\\6.knt", "$M1$M2$M3$"));
-    Form10 *f = show(folder, 2);
-    QTest::mouseClick(f->Command1, Qt::LeftButton);
-    QTest::mouseClick(f->Label7, Qt::LeftButton);
+    TipsWindow *f = show(folder, 2);
+    QTest::mouseClick(f->nextButton, Qt::LeftButton);
+    QTest::mouseClick(f->showAtStartLabel, Qt::LeftButton);
     // Shown again for the same page, it keeps the tip and the box it has.
     QCOMPARE(show(folder, 2), f);
     QCOMPARE(state(f), QString("2:S2 <"));
-    QCOMPARE(f->Check1, 0);
+    QCOMPARE(f->showAtStartFlag, 0);
 
     // Shown for the mini window: its tips and its flag; the sentence page
     // keeps the choice made for it.
@@ -210,10 +210,10 @@ void TestForm10::showingForAnotherPageTakesItsTips()
     QCOMPARE(f->pageCode(), 6);
     QCOMPARE(counter(f), QString("共3条，当前是第1条"));
     QCOMPARE(state(f), QString("1:M1"));
-    QCOMPARE(f->Check1, 0);
+    QCOMPARE(f->showAtStartFlag, 0);
     QCOMPARE(folder.settings.value(Setting::TipsAtStartPage2), QString("0"));
-    QTest::mouseClick(f->Label7, Qt::LeftButton);
-    f->Command5_Click();
+    QTest::mouseClick(f->showAtStartLabel, Qt::LeftButton);
+    f->closeTipsWindow();
     QCOMPARE(folder.settings.value(Setting::TipsAtStartPage6), QString("1"));
     QCOMPARE(folder.settings.value(Setting::TipsAtStartPage2), QString("0"));
 
@@ -221,19 +221,19 @@ void TestForm10::showingForAnotherPageTakesItsTips()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setFlags(folder, "1");
     f = show(folder, 0);
-    QCOMPARE(f->Check1, 0);
-    QTest::mouseClick(f->Label7, Qt::LeftButton);
-    f->Command5_Click();
+    QCOMPARE(f->showAtStartFlag, 0);
+    QTest::mouseClick(f->showAtStartLabel, Qt::LeftButton);
+    f->closeTipsWindow();
     for (int page = 1; page <= 7; ++page) QCOMPARE(folder.settings.value(*SettingsStore::tipsAtStart(page)), QString("1"));
 }
 
-void TestForm10::ownerWindow()
+void TestTipsWindow::ownerWindow()
 {
     Folder folder;
     setFlags(folder, "1");
     QVERIFY(folder.dir.writeText936("\\help\\3.knt", "$K1$"));
     // The mini window's tips have no owner.
-    Form10 *f = show(folder, 6, nullptr);
+    TipsWindow *f = show(folder, 6, nullptr);
     QVERIFY(!f->parentWidget());
     QVERIFY(f->isWindow() && f->isVisible());
     // A practice window's tips are a window of their own in front of it.
@@ -242,13 +242,13 @@ void TestForm10::ownerWindow()
     QCOMPARE(show(folder, 3, owner), f);
     QCOMPARE(f->parentWidget(), owner);
     QVERIFY(f->isWindow() && f->isVisible());
-    QCOMPARE(f->Label4->text(), QString("K1"));
+    QCOMPARE(f->tipLabel->text(), QString("K1"));
     // They go with their owner, keeping the learner's choice.
-    QTest::mouseClick(f->Label7, Qt::LeftButton);
+    QTest::mouseClick(f->showAtStartLabel, Qt::LeftButton);
     delete owner;
-    QVERIFY(!Forms::find<Form10>());
+    QVERIFY(!Forms::find<TipsWindow>());
     QCOMPARE(folder.settings.value(Setting::TipsAtStartPage3), QString("0"));
 }
 
-QTEST_MAIN(TestForm10)
-#include "tst_form10.moc"
+QTEST_MAIN(TestTipsWindow)
+#include "tst_tipswindow.moc"

@@ -1,4 +1,4 @@
-#include "ui/Form19.h"
+#include "ui/PhoneticChartWindow.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
 #include "playback/Playback.h"
@@ -80,7 +80,7 @@ void PhoneticHotSpot::mouseReleaseEvent(QMouseEvent *e)
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
 }
 
-Form19::Form19(QWidget *parent) : VbForm(parent)
+PhoneticChartWindow::PhoneticChartWindow(QWidget *parent) : VbForm(parent)
 {
     setObjectName(QStringLiteral("Form19"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -88,67 +88,67 @@ Form19::Form19(QWidget *parent) : VbForm(parent)
     setFixedSize(Twips(8085), Twips(6690));
     m_chart = ui::LoadPicture(QStringLiteral("\\Bitmap\\pron_chart.png"));
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape1->setLineWidth(1);
-    QPalette pal = Shape1->palette();
+    pressedFrame = new QFrame(this);
+    pressedFrame->setObjectName(QStringLiteral("Shape1"));
+    pressedFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pressedFrame->setLineWidth(1);
+    QPalette pal = pressedFrame->palette();
     pal.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    Shape1->setPalette(pal);
-    Shape1->resize(Twips(570), Twips(538));
-    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Shape1->hide();
+    pressedFrame->setPalette(pal);
+    pressedFrame->resize(Twips(570), Twips(538));
+    pressedFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pressedFrame->hide();
 
     auto *templ = new PhoneticHotSpot(this);
     templ->setObjectName(QStringLiteral("Image1"));
     templ->setCursor(Qt::PointingHandCursor);
     templ->hide();
-    Image1.setTemplate(templ, [](QWidget *p) { return new PhoneticHotSpot(p); });
+    symbolSpots.setTemplate(templ, [](QWidget *p) { return new PhoneticHotSpot(p); });
     for (int i = 1; i <= 48; ++i) {
-        PhoneticHotSpot *h = Image1.load(i);
+        PhoneticHotSpot *h = symbolSpots.load(i);
         h->setGeometry(hotSpotRect(*entry(i)));
         h->show();
-        connect(h, &PhoneticHotSpot::mouseDown, this, [this, i](Qt::MouseButton b) { Image1_MouseDown(i, b); });
-        connect(h, &PhoneticHotSpot::mouseUp, this, [this, i](Qt::MouseButton b) { Image1_MouseUp(i, b); });
-        connect(h, &PhoneticHotSpot::clicked, this, [this, i] { Image1_Click(i); });
+        connect(h, &PhoneticHotSpot::mouseDown, this, [this, i](Qt::MouseButton b) { symbolPressed(i, b); });
+        connect(h, &PhoneticHotSpot::mouseUp, this, [this, i](Qt::MouseButton b) { symbolReleased(i, b); });
+        connect(h, &PhoneticHotSpot::clicked, this, [this, i] { playSymbolSample(i); });
     }
-    Shape1->raise();
+    pressedFrame->raise();
 }
 
-Form19::~Form19() = default;
+PhoneticChartWindow::~PhoneticChartWindow() = default;
 
-void Form19::formLoad()
+void PhoneticChartWindow::formLoad()
 {
     platform::ScaleForDpi(this, false);
     const QRect area = platform::WorkArea();
     move(area.center() - rect().center());
 }
 
-QString Form19::SampleFile(int index)
+QString PhoneticChartWindow::SampleFile(int index)
 {
     const ChartSymbol *s = entry(index);
     return s ? QStringLiteral("\\pron\\%1.mp3").arg(QLatin1String(s->sample)) : QString();
 }
 
-QString Form19::Symbol(int index)
+QString PhoneticChartWindow::Symbol(int index)
 {
     const ChartSymbol *s = entry(index);
     return s ? QString::fromUtf16(s->symbol) : QString();
 }
 
-void Form19::Image1_MouseDown(int index, Qt::MouseButton)
+void PhoneticChartWindow::symbolPressed(int index, Qt::MouseButton)
 {
-    if (!Image1.exists(index)) return;
-    Shape1->move(Image1[index]->pos());
-    Shape1->show();
+    if (!symbolSpots.exists(index)) return;
+    pressedFrame->move(symbolSpots[index]->pos());
+    pressedFrame->show();
 }
 
-void Form19::Image1_MouseUp(int, Qt::MouseButton)
+void PhoneticChartWindow::symbolReleased(int, Qt::MouseButton)
 {
-    Shape1->hide();
+    pressedFrame->hide();
 }
 
-void Form19::Image1_Click(int index)
+void PhoneticChartWindow::playSymbolSample(int index)
 {
     const QString file = SampleFile(index);
     if (file.isEmpty()) return;
@@ -156,7 +156,7 @@ void Form19::Image1_Click(int index)
     playback::Playback::instance().PlaySoundFile(platform::AppPath(SamplePath));
 }
 
-void Form19::paintEvent(QPaintEvent *)
+void PhoneticChartWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (!m_chart.isNull()) p.drawPixmap(0, 0, m_chart);
@@ -165,7 +165,7 @@ void Form19::paintEvent(QPaintEvent *)
 
 // The chart when the program folder has no picture of it: the symbols on
 // their buttons, each under its hot spot.
-void Form19::paintChart(QPainter &p)
+void PhoneticChartWindow::paintChart(QPainter &p)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0xfa, 0xf6, 0xee));
@@ -209,7 +209,7 @@ namespace ui {
 
 void ShowPhoneticChart()
 {
-    Forms::Show<Form19>();
+    Forms::Show<PhoneticChartWindow>();
 }
 
 } // namespace ui

@@ -17,33 +17,33 @@ namespace app { class OptionsPanel; }
 // all windows share (public members below, named as every window names
 // them), the settings store, the lesson chooser button, the mode launchers,
 // the options panel and the title-bar buttons.
-class Form6 : public VbForm {
+class MainWindow : public VbForm {
     Q_OBJECT
 public:
-    explicit Form6(QWidget *parent = nullptr);
-    ~Form6() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // ---- Shared state -------------------------------------------------------
     // The segment state of the engines (kv1, kv2, rv1, rv2, PlayNum, rPlayNum),
     // SoundIndex, AmericanPath and WmpEnable live in playback::Playback.
-    QString windir;            // folder of the system sounds ("\media\type.wav" ...)
+    QString systemSoundsFolder;            // folder of the system sounds ("\media\type.wav" ...)
     int CurrentBook = 0;       // 1-4 the course volumes, 5-12 further courses
     int CurrentLesson = 0;
-    qint16 HelpIndex = 0;      // tips page of the open practice window
-    int pim = 0;               // display mode of the translation window
-    QString wws;               // phrase list, "\ab.scc"
-    QString kewen;             // lesson text of the current lesson
-    dictionary::Dictionary ciku; // dictionary, "\dkl.ocb"
-    int thd = 0;               // new-word window: 1 automatic, 0 manual
-    bool thm = false;          // new-word window: delayed meaning
-    QString thl;               // sentence window: spelling box flag ("0" closed)
+    qint16 tipsPage = 0;      // tips page of the open practice window
+    int translationDisplayMode = 0;               // display mode of the translation window
+    QString phraseList;               // phrase list, "\ab.scc"
+    QString lessonText;             // lesson text of the current lesson
+    dictionary::Dictionary dictionary; // dictionary, "\dkl.ocb"
+    int newWordsAutomatic = 0;               // new-word window: 1 automatic, 0 manual
+    bool newWordsMeaningDelayed = false;          // new-word window: delayed meaning
+    QString sentenceSpellingBoxFlag;               // sentence window: spelling box flag ("0" closed)
 
     // ---- Settings -----------------------------------------------------------
     // The 78 values of the user's set.ini, each reached by its name.
     SettingsStore settings;
 
     // One key of an INI file ("" when the file, section or key is missing).
-    static QString GetFromINI(const QString &AppName, const QString &KeyName, const QString &FileName);
+    static QString readIniValue(const QString &AppName, const QString &KeyName, const QString &FileName);
     // Real path of the user's set.ini, fixed at start-up.
     QString iniPath() const { return m_iniPath; }
     // The folder the options panel looks in for engine components.
@@ -64,10 +64,10 @@ public:
     // open lesson into [课程], all 78 keys to set.ini, the review record,
     // then the unload (lesson saved, program ended). Every way of ending
     // the program runs these steps.
-    void ExitMain();
+    void exitProgram();
 
     // Course title of CurrentBook (lessons::CourseTitle) into Label2.
-    void LessonName();
+    void showCourseTitle();
 
     // Engine, voice, speed and auto-next box: asks for the engine start
     // (app::Hub::engineStartDue).
@@ -87,39 +87,39 @@ public:
     using MiniFonts = app::MiniFonts;
 
     // ---- Controls -------------------------------------------------------------
-    QLabel *Label1 = nullptr;   // title of the current lesson
-    QLabel *Label2 = nullptr;   // course title
-    QLabel *Label5 = nullptr;   // current book number
-    ImageButton *Command3 = nullptr;  // "选课"
-    ImageButton *Command1 = nullptr;  // "句子"
-    ImageButton *Command12 = nullptr; // "生词"
-    ImageButton *Command5 = nullptr;  // "全文"
-    ImageButton *Command14 = nullptr; // "互译"
-    ImageButton *Command4 = nullptr;  // "填空"
-    ImageButton *Command13 = nullptr; // "听写"
-    ImageButton *Command8 = nullptr;  // "迷你"
-    ImageButton *Command20 = nullptr; // "选项"
-    ImageButton *Command6 = nullptr;  // "更多"
-    ControlArray<ImageButton> Command7; // title bar: (0) close, (1) minimise
-    QWidget *Picture1 = nullptr;  // hidden box of the settings holders
-    app::OptionsPanel *Picture2 = nullptr; // options panel, hidden until "选项"
-    QLineEdit *Text1 = nullptr;   // program folder path, brought in by Space
+    QLabel *lessonTitleLabel = nullptr;   // title of the current lesson
+    QLabel *courseTitleLabel = nullptr;   // course title
+    QLabel *bookNumberLabel = nullptr;   // current book number
+    ImageButton *chooseLessonButton = nullptr;  // "选课"
+    ImageButton *sentenceButton = nullptr;  // "句子"
+    ImageButton *newWordsButton = nullptr; // "生词"
+    ImageButton *fullTextButton = nullptr;  // "全文"
+    ImageButton *translationButton = nullptr; // "互译"
+    ImageButton *fillInButton = nullptr;  // "填空"
+    ImageButton *dictationButton = nullptr; // "听写"
+    ImageButton *miniBarButton = nullptr;  // "迷你"
+    ImageButton *optionsButton = nullptr; // "选项"
+    ImageButton *moreButton = nullptr;  // "更多"
+    ControlArray<ImageButton> titleButtons; // title bar: (0) close, (1) minimise
+    QWidget *focusHolder = nullptr;  // hidden box of the settings holders
+    app::OptionsPanel *optionsPanel = nullptr; // options panel, hidden until "选项"
+    QLineEdit *programFolderBox = nullptr;   // program folder path, brought in by Space
 
     // ---- Event procedures -------------------------------------------------------
     void formLoad() override;
     void formUnload(bool &cancel) override;
-    void Command3_Click();          // "选课": save, then the lesson chooser (not after a failed save)
-    void Command7_Click(int index); // 0 close (ExitMain), 1 minimise
+    void chooseLesson();          // "选课": save, then the lesson chooser (not after a failed save)
+    void titleButtonClicked(int index); // 0 close (ExitMain), 1 minimise
     // Mode launchers: each asks for its practice window (app::Hub).
-    void Command1_Click();          // "句子"
-    void Command12_Click();         // "生词"
-    void Command5_Click();          // "全文"
-    void Command14_Click();         // "互译"
-    void Command4_Click();          // "填空"
-    void Command13_Click();         // "听写"
-    void Command8_Click();          // "迷你"
-    void Command20_Click();
-    void Command6_Click();
+    void openSentenceWindow();          // "句子"
+    void openNewWordsWindow();         // "生词"
+    void openFullTextWindow();          // "全文"
+    void openTranslationWindow();         // "互译"
+    void openFillInWindow();          // "填空"
+    void openDictationWindow();         // "听写"
+    void openMiniBar();          // "迷你"
+    void showOptionsPanel();
+    void openHomePage();
 
 protected:
     void paintEvent(QPaintEvent *) override;

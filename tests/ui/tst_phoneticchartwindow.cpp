@@ -1,6 +1,6 @@
 #include "UiFolder.h"
 #include "platform/Forms.h"
-#include "ui/Form19.h"
+#include "ui/PhoneticChartWindow.h"
 #include <QFrame>
 #include <QtTest>
 
@@ -35,7 +35,7 @@ QList<int> startsPerOutput(Folder &folder)
 
 } // namespace
 
-class TestForm19 : public QObject {
+class TestPhoneticChartWindow : public QObject {
     Q_OBJECT
 private slots:
     void symbolPlaysItsSample_data();
@@ -44,7 +44,7 @@ private slots:
     void hotSpotsLieApartInsideTheWindow();
 };
 
-void TestForm19::symbolPlaysItsSample_data()
+void TestPhoneticChartWindow::symbolPlaysItsSample_data()
 {
     QTest::addColumn<int>("hotSpot");
     QTest::addColumn<QString>("sample");
@@ -61,7 +61,7 @@ void TestForm19::symbolPlaysItsSample_data()
     QTest::newRow("multimedia control, ə") << 37 << "e-sound" << "3";
 }
 
-void TestForm19::symbolPlaysItsSample()
+void TestPhoneticChartWindow::symbolPlaysItsSample()
 {
     QFETCH(int, hotSpot);
     QFETCH(QString, sample);
@@ -71,32 +71,32 @@ void TestForm19::symbolPlaysItsSample()
         QVERIFY(folder.dir.writeBytes("\\pron\\" + s + ".mp3", ConstantWave(levelOf(s))));
     folder.start(engine);
     ui::ShowPhoneticChart();
-    Form19 *f = Forms::find<Form19>();
+    PhoneticChartWindow *f = Forms::find<PhoneticChartWindow>();
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->windowTitle(), QString("音标"));
 
     const QList<int> before = startsPerOutput(folder);
-    QTest::mouseClick(f->Image1[hotSpot], Qt::LeftButton);
+    QTest::mouseClick(f->symbolSpots[hotSpot], Qt::LeftButton);
     QCOMPARE(f->SamplePath, "\\pron\\" + sample + ".mp3");
     QCOMPARE(heardLevel(folder, before), int(levelOf(sample)));
 }
 
-void TestForm19::pressShowsTheFrameAndOnlyALeftClickPlays()
+void TestPhoneticChartWindow::pressShowsTheFrameAndOnlyALeftClickPlays()
 {
     Folder folder;
     QVERIFY(folder.dir.writeBytes("\\pron\\e-sound.mp3", ConstantWave(1000)));
     folder.start("1");
     ui::ShowPhoneticChart();
-    Form19 *f = Forms::find<Form19>();
-    QVERIFY(!f->Shape1->isVisible());
+    PhoneticChartWindow *f = Forms::find<PhoneticChartWindow>();
+    QVERIFY(!f->pressedFrame->isVisible());
     const int before = Starts(folder.clock);
 
     // A right press shows and hides the frame over the symbol, and plays nothing.
-    QTest::mousePress(f->Image1[37], Qt::RightButton);
-    QVERIFY(f->Shape1->isVisible());
-    QCOMPARE(f->Shape1->pos(), f->Image1[37]->pos());
-    QTest::mouseRelease(f->Image1[37], Qt::RightButton);
-    QVERIFY(!f->Shape1->isVisible());
+    QTest::mousePress(f->symbolSpots[37], Qt::RightButton);
+    QVERIFY(f->pressedFrame->isVisible());
+    QCOMPARE(f->pressedFrame->pos(), f->symbolSpots[37]->pos());
+    QTest::mouseRelease(f->symbolSpots[37], Qt::RightButton);
+    QVERIFY(!f->pressedFrame->isVisible());
     // A click beside the symbols (group names, title) does nothing.
     QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(60, 150));
     QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(40, 15));
@@ -105,43 +105,43 @@ void TestForm19::pressShowsTheFrameAndOnlyALeftClickPlays()
     QVERIFY(f->SamplePath.isEmpty());
 
     // The left button: the frame while it is down, gone when the sound starts.
-    QTest::mousePress(f->Image1[35], Qt::LeftButton);
-    QCOMPARE(f->Shape1->pos(), f->Image1[35]->pos());
-    QVERIFY(f->Shape1->isVisible());
-    QTest::mouseRelease(f->Image1[35], Qt::LeftButton);
-    QVERIFY(!f->Shape1->isVisible());
+    QTest::mousePress(f->symbolSpots[35], Qt::LeftButton);
+    QCOMPARE(f->pressedFrame->pos(), f->symbolSpots[35]->pos());
+    QVERIFY(f->pressedFrame->isVisible());
+    QTest::mouseRelease(f->symbolSpots[35], Qt::LeftButton);
+    QVERIFY(!f->pressedFrame->isVisible());
     QCOMPARE(Starts(folder.clock), before + 1);
     // A missing sample plays nothing and leaves the chart as it is.
-    QTest::mouseClick(f->Image1[1], Qt::LeftButton);
+    QTest::mouseClick(f->symbolSpots[1], Qt::LeftButton);
     QCOMPARE(f->SamplePath, QString("\\pron\\p.mp3"));
     QVERIFY(f->isVisible());
 
     // Opening the chart again brings the same window forward.
     ui::ShowPhoneticChart();
-    QCOMPARE(Forms::find<Form19>(), f);
+    QCOMPARE(Forms::find<PhoneticChartWindow>(), f);
     QCOMPARE(f->SamplePath, QString("\\pron\\p.mp3"));
 }
 
-void TestForm19::hotSpotsLieApartInsideTheWindow()
+void TestPhoneticChartWindow::hotSpotsLieApartInsideTheWindow()
 {
     Folder folder;
     ui::ShowPhoneticChart();
-    Form19 *f = Forms::find<Form19>();
-    QCOMPARE(f->Image1.count(), 49); // the design-time element 0 and 48 hot spots
+    PhoneticChartWindow *f = Forms::find<PhoneticChartWindow>();
+    QCOMPARE(f->symbolSpots.count(), 49); // the design-time element 0 and 48 hot spots
     QSet<QString> samples;
     for (int i = 1; i <= 48; ++i) {
-        QWidget *h = f->Image1[i];
+        QWidget *h = f->symbolSpots[i];
         QVERIFY2(h->isVisible() && f->rect().contains(h->geometry()), qPrintable(QString::number(i)));
         QVERIFY(!f->Symbol(i).isEmpty());
-        samples.insert(Form19::SampleFile(i));
+        samples.insert(PhoneticChartWindow::SampleFile(i));
         for (int j = 1; j < i; ++j)
-            QVERIFY2(!h->geometry().intersects(f->Image1[j]->geometry()),
+            QVERIFY2(!h->geometry().intersects(f->symbolSpots[j]->geometry()),
                      qPrintable(QString("%1 and %2").arg(i).arg(j)));
     }
     QCOMPARE(samples.size(), 47);
-    QVERIFY(Form19::SampleFile(0).isEmpty());
-    QVERIFY(Form19::SampleFile(49).isEmpty());
+    QVERIFY(PhoneticChartWindow::SampleFile(0).isEmpty());
+    QVERIFY(PhoneticChartWindow::SampleFile(49).isEmpty());
 }
 
-QTEST_MAIN(TestForm19)
-#include "tst_form19.moc"
+QTEST_MAIN(TestPhoneticChartWindow)
+#include "tst_phoneticchartwindow.moc"

@@ -1,5 +1,5 @@
-#include "app/Form4.h"
-#include "app/Form6.h"
+#include "app/SignInWindow.h"
+#include "app/MainWindow.h"
 #include "ui/Look.h"
 #include "ui/Pictures.h"
 #include "core/Program.h"
@@ -66,7 +66,7 @@ QPixmap closeImage(int size)
 
 } // namespace
 
-Form4::Form4(QWidget *parent) : VbForm(parent)
+SignInWindow::SignInWindow(QWidget *parent) : VbForm(parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("用户登录"));
@@ -79,69 +79,69 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
                                  true);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
 
-    Label1[0] = look::MakeLabel(this, QStringLiteral("用户名"), QRect(146, 58, 56, 26), 10, look::Ink());
-    Label1[1] = look::MakeLabel(this, QStringLiteral("密码"), QRect(146, 100, 56, 26), 10, look::Ink());
-    Label1[2] = look::MakeLabel(this, QStringLiteral("请选择用户后按登录按钮"), QRect(206, 140, 180, 20), 9,
+    fieldLabels[0] = look::MakeLabel(this, QStringLiteral("用户名"), QRect(146, 58, 56, 26), 10, look::Ink());
+    fieldLabels[1] = look::MakeLabel(this, QStringLiteral("密码"), QRect(146, 100, 56, 26), 10, look::Ink());
+    fieldLabels[2] = look::MakeLabel(this, QStringLiteral("请选择用户后按登录按钮"), QRect(206, 140, 180, 20), 9,
                                 look::SoftInk());
-    for (QLabel *l : Label1) l->setObjectName(QStringLiteral("Label1"));
-    for (int i = 0; i < 3; ++i) Label1[i]->setProperty("index", i);
+    for (QLabel *l : fieldLabels) l->setObjectName(QStringLiteral("Label1"));
+    for (int i = 0; i < 3; ++i) fieldLabels[i]->setProperty("index", i);
 
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    userNameBox = new QComboBox(this);
+    userNameBox->setObjectName(QStringLiteral("Combo1"));
+    userNameBox->setEditable(true);
+    userNameBox->setInsertPolicy(QComboBox::NoInsert);
     // Names match exactly: a typed "L" must stay "L", not become a listed "Li"
     // (the editable box would otherwise complete it, ignoring letter case).
-    Combo1->setCompleter(nullptr);
-    Combo1->setGeometry(206, 58, 174, 26);
-    Combo1->setToolTip(QStringLiteral("输入新的用户名可以创建一个新的用户。"));
-    Combo1->installEventFilter(this);
-    if (Combo1->lineEdit()) Combo1->lineEdit()->installEventFilter(this);
-    connect(Combo1, &QComboBox::activated, this, [this](int) { Text1->clear(); });
+    userNameBox->setCompleter(nullptr);
+    userNameBox->setGeometry(206, 58, 174, 26);
+    userNameBox->setToolTip(QStringLiteral("输入新的用户名可以创建一个新的用户。"));
+    userNameBox->installEventFilter(this);
+    if (userNameBox->lineEdit()) userNameBox->lineEdit()->installEventFilter(this);
+    connect(userNameBox, &QComboBox::activated, this, [this](int) { passwordBox->clear(); });
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setEchoMode(QLineEdit::Password);
-    Text1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    Text1->setGeometry(206, 100, 174, 26);
-    Text1->setToolTip(QStringLiteral("密码可以留空。"));
+    passwordBox = new QLineEdit(this);
+    passwordBox->setObjectName(QStringLiteral("Text1"));
+    passwordBox->setEchoMode(QLineEdit::Password);
+    passwordBox->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    passwordBox->setGeometry(206, 100, 174, 26);
+    passwordBox->setToolTip(QStringLiteral("密码可以留空。"));
 
-    Command1 = new ImageButton(this, QStringLiteral("登录"));
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(190, kFooter + 4, 91, 29);
-    look::SkinButton(Command1, QStringLiteral("\\Bitmap\\button.png"), look::Face::Primary);
-    connect(Command1, &ImageButton::clicked, this, &Form4::SignIn);
+    signInButton = new ImageButton(this, QStringLiteral("登录"));
+    signInButton->setObjectName(QStringLiteral("Command1"));
+    signInButton->setGeometry(190, kFooter + 4, 91, 29);
+    look::SkinButton(signInButton, QStringLiteral("\\Bitmap\\button.png"), look::Face::Primary);
+    connect(signInButton, &ImageButton::clicked, this, &SignInWindow::SignIn);
 
-    Command2 = new ImageButton(this, QStringLiteral("退出"));
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(291, kFooter + 4, 91, 29);
-    look::SkinButton(Command2, QStringLiteral("\\Bitmap\\button.png"), look::Face::Quiet);
-    connect(Command2, &ImageButton::clicked, this, &Form4::Command2_Click);
+    quitButton = new ImageButton(this, QStringLiteral("退出"));
+    quitButton->setObjectName(QStringLiteral("Command2"));
+    quitButton->setGeometry(291, kFooter + 4, 91, 29);
+    look::SkinButton(quitButton, QStringLiteral("\\Bitmap\\button.png"), look::Face::Quiet);
+    connect(quitButton, &ImageButton::clicked, this, &SignInWindow::quitProgram);
 
-    Command13 = new ImageButton(this);
-    Command13->setObjectName(QStringLiteral("Command13"));
-    Command13->setGeometry(401 - 8 - 19, 6, 19, 19);
+    helpButton = new ImageButton(this);
+    helpButton->setObjectName(QStringLiteral("Command13"));
+    helpButton->setGeometry(401 - 8 - 19, 6, 19, 19);
     const QPixmap help = ui::LoadPicture(QStringLiteral("\\Bitmap\\title_help.png"));
     if (!help.isNull() && help.width() % 5 == 0) {
-        Command13->setPicture(help, 5);
+        helpButton->setPicture(help, 5);
     } else {
-        Command13->setCaption(QStringLiteral("?"));
-        look::StyleButton(Command13, look::Face::TitleBar);
+        helpButton->setCaption(QStringLiteral("?"));
+        look::StyleButton(helpButton, look::Face::TitleBar);
     }
-    Command13->setToolTip(QStringLiteral("帮助"));
+    helpButton->setToolTip(QStringLiteral("帮助"));
 
     auto *panel = new HelpPanel(this);
-    Picture1 = panel;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
+    helpPanel = panel;
+    helpPanel->setObjectName(QStringLiteral("Picture1"));
     constexpr int panelW = 381, panelH = 172;
-    Picture1->setGeometry(10, kBand + 3, panelW, panelH);
-    look::MakeLabel(Picture1, QStringLiteral("[用户登录]"), QRect(12, 8, 200, 20), 10, look::AccentDark(), true);
+    helpPanel->setGeometry(10, kBand + 3, panelW, panelH);
+    look::MakeLabel(helpPanel, QStringLiteral("[用户登录]"), QRect(12, 8, 200, 20), 10, look::AccentDark(), true);
     const QString paragraphs[] = {
         QStringLiteral("1.本模块作用：当多个用户在同一台电脑上使用本软件时，每个用户都可使用各自的学习记录和软件设置。"),
         QStringLiteral("2.“默认用户”的密码为空，进入软件时直接按“登录”按钮即可。"),
         QStringLiteral("3.在“用户名”列表框中输入新的用户名称（密码可以为空）再按“登录”按钮即可创建一个新用户。如果创建新用户时输入了密码，以后登录时就必须输入此密码，否则不能以此用户学习。"),
     };
-    auto *body = new QWidget(Picture1);
+    auto *body = new QWidget(helpPanel);
     body->setGeometry(12, 30, panelW - 24, panelH - 34);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -152,67 +152,67 @@ Form4::Form4(QWidget *parent) : VbForm(parent)
         column->addWidget(l);
     }
     column->addStretch(1);
-    Image1 = new QLabel(Picture1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(closeImage(18));
-    Image1->setGeometry(panelW - 26, 8, 18, 18);
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->setToolTip(QStringLiteral("关闭"));
-    Image1->installEventFilter(this);
-    Picture1->hide();
-    connect(Command13, &ImageButton::clicked, this, [this] {
-        Picture1->show();
-        Picture1->raise();
+    helpCloseIcon = new QLabel(helpPanel);
+    helpCloseIcon->setObjectName(QStringLiteral("Image1"));
+    helpCloseIcon->setPixmap(closeImage(18));
+    helpCloseIcon->setGeometry(panelW - 26, 8, 18, 18);
+    helpCloseIcon->setCursor(Qt::PointingHandCursor);
+    helpCloseIcon->setToolTip(QStringLiteral("关闭"));
+    helpCloseIcon->installEventFilter(this);
+    helpPanel->hide();
+    connect(helpButton, &ImageButton::clicked, this, [this] {
+        helpPanel->show();
+        helpPanel->raise();
     });
 }
 
-void Form4::formLoad()
+void SignInWindow::formLoad()
 {
     // Centre of the screen, before the scaling step may show the window.
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     setScaleFactor(platform::ScaleForDpi(this));
 
-    RichTextBox6 = platform::LoadTextFile(platform::AppPath(users::UserAutoFile()));
-    RichTextBox2 = platform::LoadTextFile(platform::AppPath(users::UserIndexFile()));
-    m_tableUnreadable = !platform::TryLoadTextFile(platform::AppPath(users::UserInfoFile()), &RichTextBox1);
-    Combo1->clear();
-    Combo1->addItems(users::UserNames(RichTextBox1));
+    autoSignInFlag = platform::LoadTextFile(platform::AppPath(users::UserAutoFile()));
+    lastUserIndex = platform::LoadTextFile(platform::AppPath(users::UserIndexFile()));
+    m_tableUnreadable = !platform::TryLoadTextFile(platform::AppPath(users::UserInfoFile()), &userTable);
+    userNameBox->clear();
+    userNameBox->addItems(users::UserNames(userTable));
 
     int index = -1;
-    if (vb::IsNumeric(RichTextBox2)) {
-        const double n = vb::Val(RichTextBox2);
-        if (n >= 0 && n < Combo1->count() && n == double(qint64(n))) index = int(n);
+    if (vb::IsNumeric(lastUserIndex)) {
+        const double n = vb::Val(lastUserIndex);
+        if (n >= 0 && n < userNameBox->count() && n == double(qint64(n))) index = int(n);
     }
-    Combo1->setCurrentIndex(index);
-    if (index < 0) Combo1->setEditText(QString());
-    Text1->clear();
+    userNameBox->setCurrentIndex(index);
+    if (index < 0) userNameBox->setEditText(QString());
+    passwordBox->clear();
 
-    if (RichTextBox6 == QLatin1String("1")) SignIn();
+    if (autoSignInFlag == QLatin1String("1")) SignIn();
 }
 
-void Form4::formUnload(bool &cancel)
+void SignInWindow::formUnload(bool &cancel)
 {
     (void)cancel;
     // Closing the window before anyone signed in ends the program, as "退出".
     if (!m_signedIn) core::EndProgram();
 }
 
-QString Form4::userName() const
+QString SignInWindow::userName() const
 {
-    return Combo1->currentText();
+    return userNameBox->currentText();
 }
 
-QString Form4::CurrentUser()
+QString SignInWindow::CurrentUser()
 {
-    Form4 *f = Forms::find<Form4>();
+    SignInWindow *f = Forms::find<SignInWindow>();
     return f ? f->userName() : QString();
 }
 
-void Form4::SignIn()
+void SignInWindow::SignIn()
 {
     if (m_signedIn) return; // one sign-in per run
-    const QString name = Combo1->currentText();
+    const QString name = userNameBox->currentText();
 
     // A table that is there but can't be read would be replaced by one that
     // holds only this user: nobody signs in, and nothing is written.
@@ -231,55 +231,55 @@ void Form4::SignIn()
         return;
     }
 
-    const QString table = RichTextBox1;
+    const QString table = userTable;
     const int pos = users::FindUser(table, name);
     if (pos > 0) {
         // The default user signs in exactly when its stored password is empty.
-        if (name == QStringLiteral("默认用户")) Text1->clear();
-        if (users::StoredPassword(table, pos) == Text1->text()) {
-            RichTextBox2 = QString::number(users::UserPosition(table, pos));
+        if (name == QStringLiteral("默认用户")) passwordBox->clear();
+        if (users::StoredPassword(table, pos) == passwordBox->text()) {
+            lastUserIndex = QString::number(users::UserPosition(table, pos));
             users::RemoveSaveLeftovers(name);
             m_signedIn = true;
-            Forms::Show<Form6>();
+            Forms::Show<MainWindow>();
         } else {
             platform::MsgBox(QStringLiteral("密码错误，请输入正确的密码！"),
                              platform::vbOKOnly | platform::vbInformation, QStringLiteral("错误提示"));
         }
     } else {
-        const QString password = Text1->text();
+        const QString password = passwordBox->text();
         const QString passwordProblem = users::PasswordProblem(password);
         if (!passwordProblem.isEmpty()) {
             platform::MsgBox(passwordProblem, platform::vbOKOnly | platform::vbInformation,
                              QStringLiteral("提示"));
             return;
         }
-        RichTextBox1 = users::AppendUser(table, name, password);
+        userTable = users::AppendUser(table, name, password);
         const QString infoPath = platform::AppPath(users::UserInfoFile());
         QDir().mkpath(QFileInfo(infoPath).absolutePath());
-        if (!platform::SaveTextFile(infoPath, RichTextBox1)) core::ReportUnwritable(infoPath);
+        if (!platform::SaveTextFile(infoPath, userTable)) core::ReportUnwritable(infoPath);
         // The place the new name will have in the list at the next start.
-        RichTextBox2 = QString::number(Combo1->count());
+        lastUserIndex = QString::number(userNameBox->count());
         users::CreateUserFolder(name);
         users::RemoveSaveLeftovers(name);
         m_signedIn = true;
-        Forms::Show<Form6>();
+        Forms::Show<MainWindow>();
     }
     writeIndex();
 }
 
-void Form4::writeIndex()
+void SignInWindow::writeIndex()
 {
     const QString path = platform::AppPath(users::UserIndexFile());
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!platform::SaveTextFile(path, RichTextBox2)) core::ReportUnwritable(path);
+    if (!platform::SaveTextFile(path, lastUserIndex)) core::ReportUnwritable(path);
 }
 
-void Form4::Command2_Click()
+void SignInWindow::quitProgram()
 {
     core::EndProgram();
 }
 
-void Form4::paintEvent(QPaintEvent *)
+void SignInWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (!m_skin.isNull()) {
@@ -301,19 +301,19 @@ void Form4::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 140, kEmblem, 26), Qt::AlignCenter, QStringLiteral("句读"));
 }
 
-void Form4::mousePressEvent(QMouseEvent *e)
+void SignInWindow::mousePressEvent(QMouseEvent *e)
 {
     platform::DragWindow(this);
     e->accept();
 }
 
-bool Form4::eventFilter(QObject *watched, QEvent *event)
+bool SignInWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == Combo1 || (Combo1 && watched == Combo1->lineEdit()))
+    if ((watched == userNameBox || (userNameBox && watched == userNameBox->lineEdit()))
         && event->type() == QEvent::KeyPress) {
-        Text1->clear();
-    } else if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
-        Picture1->hide();
+        passwordBox->clear();
+    } else if (watched == helpCloseIcon && event->type() == QEvent::MouseButtonPress) {
+        helpPanel->hide();
         return true;
     }
     return VbForm::eventFilter(watched, event);

@@ -1,5 +1,5 @@
-#include "app/Form6.h"
-#include "app/Form4.h"
+#include "app/MainWindow.h"
+#include "app/SignInWindow.h"
 #include "ui/Look.h"
 #include "ui/Pictures.h"
 #include "core/Program.h"
@@ -40,7 +40,7 @@ constexpr int kFooter = 520;               // band at the bottom
 
 } // namespace
 
-Form6::Form6(QWidget *parent) : VbForm(parent)
+MainWindow::MainWindow(QWidget *parent) : VbForm(parent)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("句读"));
@@ -50,7 +50,7 @@ Form6::Form6(QWidget *parent) : VbForm(parent)
     m_skin = ui::LoadPicture(QStringLiteral("\\Bitmap\\skin_main.png"));
     buildControls();
     qApp->installEventFilter(this);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &Form6::onQuitRequest);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::onQuitRequest);
     // A session that ends (logout) saves what the close button would. The
     // program is not ended here (the session may yet be cancelled): the
     // learner is back at this window with everything saved.
@@ -63,17 +63,17 @@ Form6::Form6(QWidget *parent) : VbForm(parent)
     });
 }
 
-Form6::~Form6() = default;
+MainWindow::~MainWindow() = default;
 
-void Form6::buildControls()
+void MainWindow::buildControls()
 {
     struct Launcher { ImageButton **button; const char *name; const char *caption; int top; };
     const Launcher launchers[] = {
-        {&Command3, "Command3", "选课", 705},   {&Command1, "Command1", "句子", 1353},
-        {&Command12, "Command12", "生词", 2001}, {&Command5, "Command5", "全文", 2649},
-        {&Command14, "Command14", "互译", 3300}, {&Command4, "Command4", "填空", 4275},
-        {&Command13, "Command13", "听写", 4920}, {&Command8, "Command8", "迷你", 5565},
-        {&Command20, "Command20", "选项", 6225}, {&Command6, "Command6", "更多", 6870},
+        {&chooseLessonButton, "Command3", "选课", 705},   {&sentenceButton, "Command1", "句子", 1353},
+        {&newWordsButton, "Command12", "生词", 2001}, {&fullTextButton, "Command5", "全文", 2649},
+        {&translationButton, "Command14", "互译", 3300}, {&fillInButton, "Command4", "填空", 4275},
+        {&dictationButton, "Command13", "听写", 4920}, {&miniBarButton, "Command8", "迷你", 5565},
+        {&optionsButton, "Command20", "选项", 6225}, {&moreButton, "Command6", "更多", 6870},
     };
     for (const Launcher &l : launchers) {
         auto *b = new ImageButton(this, QString::fromUtf8(l.caption));
@@ -83,20 +83,20 @@ void Form6::buildControls()
         f.setPointSizeF(10.5);
         b->setFont(f);
         look::SkinButton(b, QStringLiteral("\\Bitmap\\button.png"),
-                         l.button == &Command3 || l.button == &Command20 || l.button == &Command6
+                         l.button == &chooseLessonButton || l.button == &optionsButton || l.button == &moreButton
                              ? look::Face::Quiet : look::Face::Primary);
         *l.button = b;
     }
-    connect(Command3, &ImageButton::clicked, this, &Form6::Command3_Click);
-    connect(Command1, &ImageButton::clicked, this, &Form6::Command1_Click);
-    connect(Command12, &ImageButton::clicked, this, &Form6::Command12_Click);
-    connect(Command5, &ImageButton::clicked, this, &Form6::Command5_Click);
-    connect(Command14, &ImageButton::clicked, this, &Form6::Command14_Click);
-    connect(Command4, &ImageButton::clicked, this, &Form6::Command4_Click);
-    connect(Command13, &ImageButton::clicked, this, &Form6::Command13_Click);
-    connect(Command8, &ImageButton::clicked, this, &Form6::Command8_Click);
-    connect(Command20, &ImageButton::clicked, this, &Form6::Command20_Click);
-    connect(Command6, &ImageButton::clicked, this, &Form6::Command6_Click);
+    connect(chooseLessonButton, &ImageButton::clicked, this, &MainWindow::chooseLesson);
+    connect(sentenceButton, &ImageButton::clicked, this, &MainWindow::openSentenceWindow);
+    connect(newWordsButton, &ImageButton::clicked, this, &MainWindow::openNewWordsWindow);
+    connect(fullTextButton, &ImageButton::clicked, this, &MainWindow::openFullTextWindow);
+    connect(translationButton, &ImageButton::clicked, this, &MainWindow::openTranslationWindow);
+    connect(fillInButton, &ImageButton::clicked, this, &MainWindow::openFillInWindow);
+    connect(dictationButton, &ImageButton::clicked, this, &MainWindow::openDictationWindow);
+    connect(miniBarButton, &ImageButton::clicked, this, &MainWindow::openMiniBar);
+    connect(optionsButton, &ImageButton::clicked, this, &MainWindow::showOptionsPanel);
+    connect(moreButton, &ImageButton::clicked, this, &MainWindow::openHomePage);
 
     // Title-bar buttons: (0) close at the right end, (1) minimise left of it.
     auto titleButton = [](ImageButton *b, const QString &picture, const QString &glyph, look::Face face) {
@@ -117,15 +117,15 @@ void Form6::buildControls()
     titleButton(close, QStringLiteral("\\Bitmap\\title_close.png"), QStringLiteral("✕"),
                 look::Face::TitleBarClose);
     close->move(kWidth - 8 - close->width(), (kBand - close->height()) / 2);
-    Command7.setTemplate(close, [](QWidget *p) { return new ImageButton(p); });
-    ImageButton *minimise = Command7.load(1);
+    titleButtons.setTemplate(close, [](QWidget *p) { return new ImageButton(p); });
+    ImageButton *minimise = titleButtons.load(1);
     minimise->setToolTip(QStringLiteral("最小化"));
     titleButton(minimise, QStringLiteral("\\Bitmap\\title_min.png"), QStringLiteral("—"),
                 look::Face::TitleBar);
     minimise->move(close->x() - 4 - minimise->width(), close->y());
     minimise->show();
-    for (int i : Command7.indexes())
-        connect(Command7[i], &ImageButton::clicked, this, [this, i] { Command7_Click(i); });
+    for (int i : titleButtons.indexes())
+        connect(titleButtons[i], &ImageButton::clicked, this, [this, i] { titleButtonClicked(i); });
 
     // The lesson card: the course in its header, the lesson title below;
     // the book number in the bottom band's right corner.
@@ -134,57 +134,57 @@ void Form6::buildControls()
     auto *bookCaption = look::MakeLabel(this, QStringLiteral("书本："),
                                         QRect(left, kCard.top() + 8, 56, 30), 11, soft);
     bookCaption->setObjectName(QStringLiteral("BookCaption"));
-    Label2 = look::MakeLabel(this, QString(), QRect(textLeft, kCard.top() + 5, textWidth, 36), 14, look::Ink(),
+    courseTitleLabel = look::MakeLabel(this, QString(), QRect(textLeft, kCard.top() + 5, textWidth, 36), 14, look::Ink(),
                              true);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    courseTitleLabel->setObjectName(QStringLiteral("Label2"));
     auto *lessonCaption = look::MakeLabel(this, QStringLiteral("课程："),
                                           QRect(left, kCard.top() + kCardHead + 22, 56, 30), 11, soft);
     lessonCaption->setObjectName(QStringLiteral("LessonCaption"));
-    Label1 = look::MakeLabel(this, QString(), QRect(textLeft, kCard.top() + kCardHead + 18, textWidth, 70), 15,
+    lessonTitleLabel = look::MakeLabel(this, QString(), QRect(textLeft, kCard.top() + kCardHead + 18, textWidth, 70), 15,
                              look::AccentDark(), true);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label5 = look::MakeLabel(this, QString(), QRect(kWidth - 64, kFooter + 3, 30, 28), 13, look::AccentDark(),
+    lessonTitleLabel->setObjectName(QStringLiteral("Label1"));
+    lessonTitleLabel->setWordWrap(true);
+    lessonTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    bookNumberLabel = look::MakeLabel(this, QString(), QRect(kWidth - 64, kFooter + 3, 30, 28), 13, look::AccentDark(),
                              true);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setAlignment(Qt::AlignCenter);
+    bookNumberLabel->setObjectName(QStringLiteral("Label5"));
+    bookNumberLabel->setAlignment(Qt::AlignCenter);
 
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setFocusPolicy(Qt::StrongFocus);
-    Picture1->setGeometry(0, 0, 1, 1);
-    Picture1->hide();
+    focusHolder = new QWidget(this);
+    focusHolder->setObjectName(QStringLiteral("Picture1"));
+    focusHolder->setFocusPolicy(Qt::StrongFocus);
+    focusHolder->setGeometry(0, 0, 1, 1);
+    focusHolder->hide();
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setReadOnly(true);
-    Text1->setGeometry(kWidth + 20, Twips(7600), Twips(8305), 22); // outside until Space
+    programFolderBox = new QLineEdit(this);
+    programFolderBox->setObjectName(QStringLiteral("Text1"));
+    programFolderBox->setReadOnly(true);
+    programFolderBox->setGeometry(kWidth + 20, Twips(7600), Twips(8305), 22); // outside until Space
 }
 
 // ---- Start-up ----------------------------------------------------------------
 
-QString Form6::GetFromINI(const QString &AppName, const QString &KeyName, const QString &FileName)
+QString MainWindow::readIniValue(const QString &AppName, const QString &KeyName, const QString &FileName)
 {
     return platform::GetProfileString(AppName, KeyName, FileName);
 }
 
-QString Form6::LessonFile(int book, int lesson) const
+QString MainWindow::LessonFile(int book, int lesson) const
 {
-    return users::UserFile(Form4::CurrentUser(), QStringLiteral("book\\") + QString::number(book)
+    return users::UserFile(SignInWindow::CurrentUser(), QStringLiteral("book\\") + QString::number(book)
                                                      + QLatin1Char('\\') + QString::number(lesson)
                                                      + QStringLiteral(".knt"));
 }
 
-void Form6::formLoad()
+void MainWindow::formLoad()
 {
     // The options panel is one of the window's controls: it is there when
     // the window is fitted to the screen.
-    Picture2 = new app::OptionsPanel(this);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->hide();
-    Picture2->onAutoLoginFlag = [](const QString &flag) {
-        if (Form4 *f4 = Forms::find<Form4>()) f4->RichTextBox6 = flag;
+    optionsPanel = new app::OptionsPanel(this);
+    optionsPanel->setObjectName(QStringLiteral("Picture2"));
+    optionsPanel->hide();
+    optionsPanel->onAutoLoginFlag = [](const QString &flag) {
+        if (SignInWindow *f4 = Forms::find<SignInWindow>()) f4->autoSignInFlag = flag;
     };
 
     const QRect area = platform::WorkArea();
@@ -193,33 +193,33 @@ void Form6::formLoad()
 
     // Automatic sign-in box: ticked unless the flag is exactly "0"; its
     // click behaviour then stores "1".
-    Form4 *f4 = Forms::find<Form4>();
-    const QString flag = f4 ? f4->RichTextBox6 : QString();
-    if (flag != QLatin1String("0")) Picture2->setAutoLogin(true);
+    SignInWindow *f4 = Forms::find<SignInWindow>();
+    const QString flag = f4 ? f4->autoSignInFlag : QString();
+    if (flag != QLatin1String("0")) optionsPanel->setAutoLogin(true);
 
     // The program's own sounds and components stand in its own folder, not
     // in a system folder, so one folder holds everything it needs.
     m_systemFolder = platform::ProgramFolder();
-    windir = platform::ProgramFolder();
+    systemSoundsFolder = platform::ProgramFolder();
 
     // The sign-in window stays loaded, hidden: its name is the user.
-    Forms::Hide<Form4>();
+    Forms::Hide<SignInWindow>();
 
     // Every value below comes from the user's settings.
-    m_iniPath = users::UserFile(Form4::CurrentUser(), QStringLiteral("set.ini"));
+    m_iniPath = users::UserFile(SignInWindow::CurrentUser(), QStringLiteral("set.ini"));
     settings.readAll(m_iniPath);
 
     // The translation window's display mode and the lesson to open.
-    if (auto v = core::WholeNumber(settings.value(Setting::TranslationMode))) pim = *v;
+    if (auto v = core::WholeNumber(settings.value(Setting::TranslationMode))) translationDisplayMode = *v;
     if (auto v = core::WholeNumber(settings.value(Setting::CourseBook))) CurrentBook = *v;
     if (auto v = core::WholeNumber(settings.value(Setting::CourseLesson))) CurrentLesson = *v;
 
     loadLesson(LessonFile());
-    ciku.loadFile(dictionary::DictionaryFilePath());
-    wws = platform::LoadTextFile(platform::AppPath(QStringLiteral("\\ab.scc")));
+    dictionary.loadFile(dictionary::DictionaryFilePath());
+    phraseList = platform::LoadTextFile(platform::AppPath(QStringLiteral("\\ab.scc")));
 
-    Label5->setText(QString::number(CurrentBook));
-    Label1->setText(settings.value(Setting::CourseTitle));
+    bookNumberLabel->setText(QString::number(CurrentBook));
+    lessonTitleLabel->setText(settings.value(Setting::CourseTitle));
 
     // The reading windows' menus show the maximise tick before either is
     // ever loaded.
@@ -236,22 +236,22 @@ void Form6::formLoad()
 
     StartEngine();
 
-    LessonName();
+    showCourseTitle();
 }
 
-void Form6::StartEngine()
+void MainWindow::StartEngine()
 {
     emit app::Hub::instance().engineStartDue();
 }
 
-void Form6::LessonName()
+void MainWindow::showCourseTitle()
 {
-    Label2->setText(lessons::CourseTitle(CurrentBook));
+    courseTitleLabel->setText(lessons::CourseTitle(CurrentBook));
 }
 
 // ---- Opening another lesson ------------------------------------------------------
 
-bool Form6::OpenLesson(int lesson, const QString &title)
+bool MainWindow::OpenLesson(int lesson, const QString &title)
 {
     const int book = CurrentBook;
     const QString lessonFile = LessonFile(book, lesson);
@@ -264,11 +264,11 @@ bool Form6::OpenLesson(int lesson, const QString &title)
     }
 
     CurrentLesson = lesson;
-    Label1->setText(title);
-    Label5->setText(QString::number(book));
+    lessonTitleLabel->setText(title);
+    bookNumberLabel->setText(QString::number(book));
 
     playback::Playback &pb = playback::Playback::instance();
-    if (!pb.british()) pb.bwt();
+    if (!pb.british()) pb.updateAmericanPath();
     if (!QFileInfo(pb.LessonSoundFile()).isFile())
         platform::MsgBox(QStringLiteral("本课的录音尚未安装，课文可以学习，但暂时不能播放。"),
                          platform::vbInformation, QStringLiteral("提示"));
@@ -281,27 +281,27 @@ bool Form6::OpenLesson(int lesson, const QString &title)
     loadLesson(lessonFile);
     pb.OpenLessonSound();
     show();
-    LessonName();
+    showCourseTitle();
     return true;
 }
 
-void Form6::loadLesson(const QString &path)
+void MainWindow::loadLesson(const QString &path)
 {
     // Lessons written with today's editors are UTF-8; the course's own are
     // code page 936 or RTF.
-    kewen = platform::LoadTextFileOrUtf8(path);
-    m_lessonAsStored = kewen;
+    lessonText = platform::LoadTextFileOrUtf8(path);
+    m_lessonAsStored = lessonText;
 }
 
-void Form6::KeepOpenLesson()
+void MainWindow::KeepOpenLesson()
 {
-    CurrentBook = int(vb::Val(Label5->text()));
+    CurrentBook = int(vb::Val(bookNumberLabel->text()));
     show();
 }
 
 // ---- Buttons -------------------------------------------------------------------
 
-void Form6::Command3_Click()
+void MainWindow::chooseLesson()
 {
     // A lesson that could not be saved stays open (the message named its
     // file): opening another would drop the changes still held in kewen.
@@ -309,60 +309,60 @@ void Form6::Command3_Click()
     emit app::Hub::instance().chooserRequested();
 }
 
-void Form6::Command7_Click(int index)
+void MainWindow::titleButtonClicked(int index)
 {
-    if (index == 0) ExitMain();
+    if (index == 0) exitProgram();
     else if (index == 1) showMinimized();
 }
 
-void Form6::Command1_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Sentence); }
-void Form6::Command12_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::NewWords); }
-void Form6::Command5_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::FullText); }
-void Form6::Command14_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Translation); }
-void Form6::Command4_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::FillIn); }
-void Form6::Command13_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Dictation); }
-void Form6::Command8_Click() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Mini); }
+void MainWindow::openSentenceWindow() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Sentence); }
+void MainWindow::openNewWordsWindow() { emit app::Hub::instance().practiceRequested(app::PracticeMode::NewWords); }
+void MainWindow::openFullTextWindow() { emit app::Hub::instance().practiceRequested(app::PracticeMode::FullText); }
+void MainWindow::openTranslationWindow() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Translation); }
+void MainWindow::openFillInWindow() { emit app::Hub::instance().practiceRequested(app::PracticeMode::FillIn); }
+void MainWindow::openDictationWindow() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Dictation); }
+void MainWindow::openMiniBar() { emit app::Hub::instance().practiceRequested(app::PracticeMode::Mini); }
 
-void Form6::Command20_Click()
+void MainWindow::showOptionsPanel()
 {
-    if (Picture2) Picture2->showPanel();
+    if (optionsPanel) optionsPanel->showPanel();
 }
 
 // ---- Saving and shutdown ------------------------------------------------------
 
-bool Form6::SaveLesson()
+bool MainWindow::SaveLesson()
 {
     // A lesson file that was missing or unreadable at the start leaves an
     // empty text: there is nothing to save, and it must never replace
     // anything.
-    if (kewen.isEmpty()) return true;
+    if (lessonText.isEmpty()) return true;
     // A text the learner did not change is not written at all: the file
     // keeps its own form (plain text, UTF-8, its line ends) byte for byte.
-    if (kewen == m_lessonAsStored) return true;
+    if (lessonText == m_lessonAsStored) return true;
     // Any other text is written exactly as held, including what stands
     // around the records (a template's closing line break): skipping it
     // would drop every note and new word of the lesson.
     const QString path = LessonFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (platform::SaveTextFile(path, kewen)) {
-        m_lessonAsStored = kewen;
+    if (platform::SaveTextFile(path, lessonText)) {
+        m_lessonAsStored = lessonText;
         return true;
     }
     core::ReportUnwritable(path);
     return false;
 }
 
-void Form6::writeBack()
+void MainWindow::writeBack()
 {
-    if (Form4 *f4 = Forms::find<Form4>()) {
+    if (SignInWindow *f4 = Forms::find<SignInWindow>()) {
         const QString path = platform::AppPath(users::UserAutoFile());
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!platform::SaveTextFile(path, f4->RichTextBox6)) core::ReportUnwritable(path);
+        if (!platform::SaveTextFile(path, f4->autoSignInFlag)) core::ReportUnwritable(path);
     }
     // The open lesson is where the next start resumes.
     settings.setValue(Setting::CourseBook, QString::number(CurrentBook));
     settings.setValue(Setting::CourseLesson, QString::number(CurrentLesson));
-    settings.setValue(Setting::CourseTitle, Label1->text());
+    settings.setValue(Setting::CourseTitle, lessonTitleLabel->text());
     if (!m_iniPath.isEmpty()) {
         QDir().mkpath(QFileInfo(m_iniPath).absolutePath());
         if (!settings.writeAll(m_iniPath)) core::ReportUnwritable(m_iniPath);
@@ -370,7 +370,7 @@ void Form6::writeBack()
     emit app::Hub::instance().reviewDue();
 }
 
-void Form6::closeWindowsAbove()
+void MainWindow::closeWindowsAbove()
 {
     // The windows opened from this one (a practice window, the chooser) go
     // first: their unload steps hand their settings and the text still being
@@ -378,7 +378,7 @@ void Form6::closeWindowsAbove()
     Forms::UnloadAbove(this);
 }
 
-void Form6::ExitMain()
+void MainWindow::exitProgram()
 {
     if (m_exiting || m_unloading || m_quitSaved) return;
     m_exiting = true;
@@ -388,7 +388,7 @@ void Form6::ExitMain()
     Forms::Unload(this);
 }
 
-void Form6::formUnload(bool &cancel)
+void MainWindow::formUnload(bool &cancel)
 {
     (void)cancel;
     if (m_unloading) return;
@@ -405,7 +405,7 @@ void Form6::formUnload(bool &cancel)
     core::EndProgram();
 }
 
-void Form6::onQuitRequest()
+void MainWindow::onQuitRequest()
 {
     // The program is ending by another way (a signal, the session): keep
     // everything as the close button would.
@@ -419,13 +419,13 @@ void Form6::onQuitRequest()
 // ---- Events ------------------------------------------------------------------
 
 // "更多": the product's home page, a page of ours in the program folder.
-void Form6::Command6_Click()
+void MainWindow::openHomePage()
 {
     platform::ShellOpen(platform::AppPath(QStringLiteral("\\home.htm")));
 }
 
 
-bool Form6::handleKey(int key)
+bool MainWindow::handleKey(int key)
 {
     switch (key) {
     case Qt::Key_Insert:
@@ -435,9 +435,9 @@ bool Form6::handleKey(int key)
         platform::ShellOpen(platform::ProgramFolder());
         return true;
     case Qt::Key_Space: {
-        Text1->setText(QDir::toNativeSeparators(platform::ProgramFolder()));
-        Text1->setGeometry(Twips(2800), Twips(7600), Twips(8305), Text1->height());
-        Text1->show();
+        programFolderBox->setText(QDir::toNativeSeparators(platform::ProgramFolder()));
+        programFolderBox->setGeometry(Twips(2800), Twips(7600), Twips(8305), programFolderBox->height());
+        programFolderBox->show();
         return true;
     }
     default:
@@ -445,7 +445,7 @@ bool Form6::handleKey(int key)
     }
 }
 
-bool Form6::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The window sees every key before the control that has the focus and
     // acts on its own keys; the key then goes on to that control, so a
@@ -461,22 +461,22 @@ bool Form6::eventFilter(QObject *watched, QEvent *event)
     return VbForm::eventFilter(watched, event);
 }
 
-void Form6::resizeEvent(QResizeEvent *e)
+void MainWindow::resizeEvent(QResizeEvent *e)
 {
     VbForm::resizeEvent(e);
     // The focus goes to the hidden holder box, then to the window itself,
     // so keys reach the window and no button.
-    Picture1->setFocus();
+    focusHolder->setFocus();
     setFocus();
 }
 
-void Form6::mousePressEvent(QMouseEvent *e)
+void MainWindow::mousePressEvent(QMouseEvent *e)
 {
     platform::DragWindow(this);
     e->accept();
 }
 
-void Form6::paintEvent(QPaintEvent *)
+void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (!m_skin.isNull()) {
@@ -515,7 +515,7 @@ void Form6::paintEvent(QPaintEvent *)
     f.setPointSizeF(11 * scaleFactor());
     p.setFont(f);
     p.setPen(look::SoftInk());
-    const QRect num = Label5->geometry();
+    const QRect num = bookNumberLabel->geometry();
     p.drawText(QRect(num.left() - 24, num.top(), 22, num.height()), Qt::AlignVCenter | Qt::AlignRight,
                QStringLiteral("第"));
     p.drawText(QRect(num.right() + 3, num.top(), 22, num.height()), Qt::AlignVCenter | Qt::AlignLeft,
