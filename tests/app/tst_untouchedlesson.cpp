@@ -39,7 +39,7 @@ struct WindowMode {
 };
 
 template <class W> QWidget *Loaded() { return Forms::find<W>(); }
-template <class W> void CloseButton() { QTest::mouseClick(Forms::find<W>()->Command7[0], Qt::LeftButton); }
+template <class W> void CloseButton() { QTest::mouseClick(Forms::find<W>()->titleButtons[0], Qt::LeftButton); }
 
 // Every practice window in every mode. A window is added with one line.
 QList<WindowMode> WindowModes()

@@ -165,7 +165,7 @@ Visit SentenceVisit()
     };
     v.walkPastLast = [](Sitting &) { WalkToNextLesson<Form1>([](Form1 *) { Key<Form1>(Qt::Key_PageDown); }, 30); };
     v.moveOn = [](Sitting &) { Key<Form1>(Qt::Key_PageDown); };
-    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form1>()->Command7[0], Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form1>()->titleButtons[0], Qt::LeftButton); };
     v.place = [] { return Forms::find<Form1>()->Label7->text().toInt(); };
     v.placeKey = {kSentence, QStringLiteral("句子")};
     return v;
@@ -251,7 +251,7 @@ Visit FullTextVisit()
     };
     v.walkPastLast = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->nextLessonButton, Qt::LeftButton); };
     v.previousLesson = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->previousLessonButton, Qt::LeftButton); };
-    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->Command7[0], Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->titleButtons[0], Qt::LeftButton); };
     return v;
 }
 
@@ -300,7 +300,7 @@ Visit NewWordVisit()
         WalkToNextLesson<Form12>([](Form12 *w) { QTest::mouseClick(w->Command1, Qt::LeftButton); }, 40);
     };
     v.moveOn = [](Sitting &) { QTest::mouseClick(Forms::find<Form12>()->Command1, Qt::LeftButton); };
-    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form12>()->Command7[0], Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form12>()->titleButtons[0], Qt::LeftButton); };
     v.place = [] { return Forms::find<Form12>()->Label12->text().toInt(); };
     v.placeKey = {kNewWords, QStringLiteral("单词位置")};
     return v;
@@ -343,7 +343,7 @@ template <class W> Visit ExerciseWindowVisit(const QString &section)
     };
     v.walkPastLast = [](Sitting &) { WalkToNextLesson<W>([](W *) { Key<W>(Qt::Key_PageDown); }, 30); };
     v.moveOn = [](Sitting &) { Key<W>(Qt::Key_PageDown); };
-    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<W>()->Command7[0], Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<W>()->titleButtons[0], Qt::LeftButton); };
     v.place = [] { return Forms::find<W>()->Label7->text().toInt(); };
     v.placeKey = {section, QStringLiteral("句子")};
     return v;
@@ -438,7 +438,7 @@ Visit TranslationVisit()
     v.previousLesson = [](Sitting &) {
         WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->previousLessonButton, Qt::LeftButton); }, 1);
     };
-    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form15>()->Command7[0], Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form15>()->titleButtons[0], Qt::LeftButton); };
     return v;
 }
 

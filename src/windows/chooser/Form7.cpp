@@ -96,8 +96,8 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
     close->setToolTip(QStringLiteral("关闭"));
     titleButton(close, QStringLiteral("\\Bitmap\\title_close.png"), QStringLiteral("✕"),
                 look::Face::TitleBarClose, m_skin.isNull() ? kWidth - 36 : 749);
-    Command7.setTemplate(close, [](QWidget *p) { return new ImageButton(p); });
-    ImageButton *minimise = Command7.load(4);
+    titleButtons.setTemplate(close, [](QWidget *p) { return new ImageButton(p); });
+    ImageButton *minimise = titleButtons.load(4);
     minimise->setToolTip(QStringLiteral("最小化"));
     titleButton(minimise, QStringLiteral("\\Bitmap\\title_min.png"), QStringLiteral("—"),
                 look::Face::TitleBar, m_skin.isNull() ? kWidth - 68 : 709);

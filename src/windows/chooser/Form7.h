@@ -43,7 +43,7 @@ public:
 
     // Controls.
     QLabel *Label2 = nullptr;            // "选择课程"
-    ControlArray<ImageButton> Command7;  // (0) close, (4) minimise
+    ControlArray<ImageButton> titleButtons;  // (0) close, (4) minimise
     QWidget *Picture1 = nullptr;         // box that clips the list
     QListWidget *List1 = nullptr;        // lesson titles
     ImageButton *Command1 = nullptr;     // "确定"

@@ -159,8 +159,8 @@ void ExerciseWindow::buildControls()
 
     // Title band.
     look::MakeLabel(this, m_design.title, QPoint(46, 9), 11.5, Qt::white, true);
-    makeTitleButtons(Command7, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
-    for (int i : Command7.indexes()) Command7[i]->setFocusPolicy(Qt::NoFocus);
+    makeTitleButtons(titleButtons, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
+    for (int i : titleButtons.indexes()) titleButtons[i]->setFocusPolicy(Qt::NoFocus);
     TitleLabel = look::MakeLabel(this, QString(), QPoint(40, 42), 11, look::Ink(), true);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     Image10 = new ui::ClickLabel(this);

@@ -118,7 +118,7 @@ public:
     ImageButton *Command1 = nullptr, *Command2 = nullptr, *Command4 = nullptr, *Command5 = nullptr;
     ImageButton *Command15 = nullptr;
     ImageButton *Command6 = nullptr, *Command8 = nullptr, *Command10 = nullptr, *Command9 = nullptr;
-    ControlArray<ImageButton> Command7; // (0) close, (4) minimise
+    ControlArray<ImageButton> titleButtons; // (0) close, (4) minimise
     ui::ClickLabel *Image10 = nullptr;  // settings menu
     QWidget *SenTipPicture = nullptr;
     ui::ClickLabel *ThisLabel = nullptr;

@@ -85,7 +85,7 @@ Form2::~Form2() = default;
 void Form2::buildControls()
 {
     Label12[1] = look::MakeLabel(this, QStringLiteral("全文模式"), QPoint(46, 9), 11.5, Qt::white, true);
-    makeTitleButtons(Command7, 1, QRect(kWidth - 31, 6, 26, 22), QRect(kWidth - 71, 6, 26, 22));
+    makeTitleButtons(titleButtons, 1, QRect(kWidth - 31, 6, 26, 22), QRect(kWidth - 71, 6, 26, 22));
 
     // The mode tabs: the bilingual mode comes first.
     modeTabs[0]->move(104, 45);
@@ -301,7 +301,7 @@ void Form2::buildNoteBox()
     // the title buttons' array.
     const struct { int index; ui::Panel *panel; } closers[] = {{2, Picture3}, {3, Picture5}};
     for (const auto &c : closers) {
-        ImageButton *b = Command7.load(c.index);
+        ImageButton *b = titleButtons.load(c.index);
         b->setParent(c.panel);
         b->setGeometry(c.panel->width() - 30, 2, 26, 22);
         b->show();
@@ -432,8 +432,8 @@ void Form2::placeFrame()
     viewport->resize(std::max(1, Twips(viewWidth)), std::max(1, Twips(viewHeight)));
     textPanel->resize(std::max(1, Twips(viewWidth - s(420))), textPanel->height());
 
-    Command7[0]->move(Twips(w - s(465)), Command7[0]->y());
-    Command7[1]->move(Twips(ToTwips(Command7[0]->x()) - s(600)), Command7[1]->y());
+    titleButtons[0]->move(Twips(w - s(465)), titleButtons[0]->y());
+    titleButtons[1]->move(Twips(ToTwips(titleButtons[0]->x()) - s(600)), titleButtons[1]->y());
     Image15->move(Twips(w - s(800)), 44);
     // The tips button's own place (810 twips from the right edge) is under
     // the settings image: it stands just left of it instead.

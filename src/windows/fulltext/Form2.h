@@ -111,7 +111,7 @@ public:
     ui::ClickLabel *Image15 = nullptr; // the settings menu
     QCheckBox *Check1 = nullptr;  // "句子连续播放"
     QCheckBox *Check3 = nullptr;  // "显示生词"
-    ControlArray<ImageButton> Command7; // 0 close, 1 minimise, 2 note box close, 3 settings panel close
+    ControlArray<ImageButton> titleButtons; // 0 close, 1 minimise, 2 note box close, 3 settings panel close
     ImageButton *Command3 = nullptr;   // settings panel: "确定"
     ImageButton *Command5 = nullptr;   // note box: "保存"
     ImageButton *Command13 = nullptr;  // usage tips

@@ -162,8 +162,8 @@ void Form12::buildControls()
 
     // Title strip.
     Label10[7] = look::MakeLabel(this, QStringLiteral("生词浏览"), QPoint(46, 9), 11.5, Qt::white, true);
-    makeTitleButtons(Command7, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
-    for (int i : Command7.indexes()) Command7[i]->setFocusPolicy(Qt::NoFocus);
+    makeTitleButtons(titleButtons, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
+    for (int i : titleButtons.indexes()) titleButtons[i]->setFocusPolicy(Qt::NoFocus);
 
     // The word panel: headword, phonetic, meaning.
     Label1 = makeClickLabel(this, QStringLiteral("Label1"), QStringLiteral("time"), QPoint(39, 57),

@@ -113,7 +113,7 @@ public:
     ImageButton *Command11 = nullptr; // "设置"
     ImageButton *Command2 = nullptr;  // "上一词"
     ImageButton *Command1 = nullptr;  // "下一词" / "下一课" / "首词"
-    ControlArray<ImageButton> Command7; // (0) close, (4) minimise
+    ControlArray<ImageButton> titleButtons; // (0) close, (4) minimise
     QWidget *SenTipPicture = nullptr; // last-word tip
     QLabel *SenTipLabel = nullptr;    // the tip's text, around the link
     ui::ClickLabel *ThisLabel = nullptr; // "这里": back to the first word

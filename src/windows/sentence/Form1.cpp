@@ -120,7 +120,7 @@ void Form1::buildControls()
 
     // Title strip.
     Label10[7] = look::MakeLabel(this, QStringLiteral("句子浏览"), QPoint(46, 9), 11.5, Qt::white, true);
-    makeTitleButtons(Command7, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
+    makeTitleButtons(titleButtons, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
 
     // Lesson title and the counter "第 n 句，共 m 句".
     Label2 = look::MakeLabel(this, QString(), QPoint(40, 46), 11, kBlack, true);

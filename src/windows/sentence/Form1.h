@@ -150,7 +150,7 @@ public:
     ImageButton *Command4 = nullptr;  // "朗读"
     ImageButton *Command5 = nullptr, *Command8 = nullptr;   // repeat + -
     ImageButton *Command10 = nullptr, *Command9 = nullptr;  // pause + -
-    ControlArray<ImageButton> Command7;  // (0) close, (4) minimise
+    ControlArray<ImageButton> titleButtons;  // (0) close, (4) minimise
     ControlArray<ImageButton> Command18; // recorder buttons
     ImageButton *Command11 = nullptr;    // recorder close
     ImageButton *Command12 = nullptr;    // tips (outside the client area)

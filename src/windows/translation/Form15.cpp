@@ -87,7 +87,7 @@ Form15::Form15(QWidget *parent)
 void Form15::buildControls()
 {
     Label12[1] = look::MakeLabel(this, QStringLiteral("英汉互译"), QPoint(46, 9), 11.5, Qt::white, true);
-    makeTitleButtons(Command7, 1, QRect(width() - 31, 6, 26, 22), QRect(width() - 71, 6, 26, 22));
+    makeTitleButtons(titleButtons, 1, QRect(width() - 31, 6, 26, 22), QRect(width() - 71, 6, 26, 22));
 
     // The mode tabs: the three modes that hide a language, and after them
     // the plain mode in use, shown only while it is (the strip always
@@ -283,8 +283,8 @@ void Form15::placeFrame(bool maximised)
         spellingBox->setGeometry(spellingBox->x(), Twips(h - s(1260)) - boxHeight,
                               std::max(1, Twips(viewWidth - boxLeft - s(260))), boxHeight);
     }
-    Command7[0]->move(Twips(w - s(465)), Command7[0]->y());
-    Command7[1]->move(Twips(ToTwips(Command7[0]->x()) - s(600)), Command7[1]->y());
+    titleButtons[0]->move(Twips(w - s(465)), titleButtons[0]->y());
+    titleButtons[1]->move(Twips(ToTwips(titleButtons[0]->x()) - s(600)), titleButtons[1]->y());
     Picture9->move(Picture9->x(), Twips(h - s(570)));
     placeEdges();
 }

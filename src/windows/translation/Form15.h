@@ -72,7 +72,7 @@ public:
     ui::ClickLabel *Image15 = nullptr; // the settings menu
     ImageButton *Command13 = nullptr;  // the settings menu, in the maximised frame
     ui::ClickLabel *Label19 = nullptr; // "重置", in the maximised frame
-    ControlArray<ImageButton> Command7; // 0 close, 1 minimise
+    ControlArray<ImageButton> titleButtons; // 0 close, 1 minimise
     ImageButton *Command5 = nullptr;   // the spelling box's close button
     QWidget *Picture9 = nullptr;       // the bottom bar: course and lesson
     QWidget *Frame2 = nullptr;         // holder above the window's top edge

@@ -176,7 +176,7 @@ void TstChooser::courseWithoutTitles()
     QVERIFY(Forms::isLoaded<Form7>());
     QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 3);
     QVERIFY(platform::DialogScript::messages().isEmpty());
-    Click(f->Command7[0]);
+    Click(f->titleButtons[0]);
     QVERIFY(!Forms::isLoaded<Form7>());
     QCOMPARE(Forms::find<MainWindow>()->CurrentBook, 1);
 }

@@ -372,7 +372,7 @@ void TestForm13::settingsWrittenBackOnClose()
     f->Picture3->Check1->setChecked(true);
     Forms::get<MenuHost>()->dictationChineseItem->trigger();
     goTo(f, 5);
-    QTest::mouseClick(f->Command7[0], Qt::LeftButton);
+    QTest::mouseClick(f->titleButtons[0], Qt::LeftButton);
     QVERIFY(!Forms::find<Form13>());
     MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(main->isVisible());

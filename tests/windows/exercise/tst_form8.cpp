@@ -563,7 +563,7 @@ void TestForm8::typingBoxKeepsTheKeyboard()
         {"hint caption", f->Label14[4]}, {"check image", f->Image2[3]}, {"Chinese mask", f->Mask},
         {"plays +", f->Command6},        {"plays -", f->Command8},      {"pause +", f->Command10},
         {"pause -", f->Command9},        {"counter", f->Label7},        {"title", f->TitleLabel},
-        {"minimise", f->Command7[4]}};
+        {"minimise", f->titleButtons[4]}};
     QVERIFY2(ClickTarget(f, widgets, target, "letters"), "the control is not on view");
     if (target == "minimise") {
         f->showNormal();
@@ -766,7 +766,7 @@ void TestForm8::settingsWrittenBackOnClose()
     goTo(f, 4);
     f->move(60, 45);
     if (exitWord) f->ExitWord();
-    else QTest::mouseClick(f->Command7[0], Qt::LeftButton);
+    else QTest::mouseClick(f->titleButtons[0], Qt::LeftButton);
     QVERIFY(!Forms::find<Form8>());
     MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(main->isVisible());

@@ -353,14 +353,14 @@ void TestForm2::maximiseAndRestore()
         // button beside it, and all of them within the window.
         QVERIFY(qAbs(ToTwips(w->Picture9->y()) - (height - 570)) <= 15);
         QCOMPARE(w->Picture9->x() + w->Picture9->width(), w->previousLessonButton->x());
-        QVERIFY(qAbs(ToTwips(w->Command7[0]->x()) - (width - 465)) <= 15);
-        QVERIFY(qAbs(ToTwips(w->Command7[0]->x() - w->Command7[1]->x()) - 600) <= 15);
+        QVERIFY(qAbs(ToTwips(w->titleButtons[0]->x()) - (width - 465)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->titleButtons[0]->x() - w->titleButtons[1]->x()) - 600) <= 15);
         QVERIFY(qAbs(ToTwips(w->Image15->x()) - (width - 800)) <= 15);
-        for (QWidget *c : {static_cast<QWidget *>(w->Command7[0]), static_cast<QWidget *>(w->Command7[1]),
+        for (QWidget *c : {static_cast<QWidget *>(w->titleButtons[0]), static_cast<QWidget *>(w->titleButtons[1]),
                            static_cast<QWidget *>(w->Image15), static_cast<QWidget *>(w->Command13)})
             QVERIFY(w->rect().contains(c->geometry()));
         QVERIFY(!w->Command13->geometry().intersects(w->Image15->geometry()));
-        QVERIFY(!w->Command7[1]->geometry().intersects(w->Command7[0]->geometry()));
+        QVERIFY(!w->titleButtons[1]->geometry().intersects(w->titleButtons[0]->geometry()));
     };
     checkFrame(f);
 
@@ -401,7 +401,7 @@ void TestForm2::maximiseAndRestore()
 
     // Minimising goes on playing.
     Click(h, LayoutArray::Words, WordIndex(h, "Ann"));
-    emit h->Command7[1]->clicked();
+    emit h->titleButtons[1]->clicked();
     QVERIFY(playback::Playback::instance().mediaPlayerWatch()->enabled());
 }
 
@@ -442,7 +442,7 @@ void TestForm2::closingHandsTheLessonBack()
     // rebuilt with the marks.
     f->Picture5->show();
     QTest::mouseClick(f->Label9, Qt::RightButton); // 0 plays
-    emit f->Command7[0]->clicked();
+    emit f->titleButtons[0]->clicked();
     QVERIFY(Current() == nullptr);
     QVERIFY(main->isVisible());
     QCOMPARE(main->settings.value(Setting::FullTextRepeatCount), QString("0"));
@@ -655,7 +655,7 @@ void TestForm2::oddLessonsComeBackAsTheyWere()
     MainWindow *main = Forms::find<MainWindow>();
     const QString before = main->lessonText;
     QCOMPARE(before.count(from), 1);
-    emit f->Command7[0]->clicked();
+    emit f->titleButtons[0]->clicked();
     QVERIFY(Current() == nullptr);
     QCOMPARE(main->lessonText, before);
     QVERIFY2(DialogScript::messages().isEmpty(), qPrintable(DialogScript::messages().join(' ')));
@@ -668,7 +668,7 @@ void TestForm2::oddLessonsComeBackAsTheyWere()
     HoldCtrl(f);
     Click(f, LayoutArray::Words, WordIndex(f, word));
     ReleaseCtrl(f);
-    emit f->Command7[0]->clicked();
+    emit f->titleButtons[0]->clicked();
     QString expected = before;
     expected.replace(expected.indexOf(from), from.size(), to);
     QCOMPARE(main->lessonText, expected);

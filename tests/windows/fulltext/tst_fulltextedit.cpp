@@ -124,7 +124,7 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     QCOMPARE(f->NoteTailIndex, tails[2]);
     QCOMPARE(f->Text1->toPlainText(), QString());
     f->Text1->setPlainText("a desk");
-    emit f->Command7[2]->clicked();
+    emit f->titleButtons[2]->clicked();
     QVERIFY(f->lessonLayout.noteMarkers[tails[2]].visible);
     // An emptied note is " " and its marker goes.
     Click(f, LayoutArray::NoteMarkers, tails[1]);
@@ -215,7 +215,7 @@ void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut()
     QTest::keyClicks(f->Text1, "buy apples");
 
     if (way == "close") {
-        emit f->Command7[0]->clicked();
+        emit f->titleButtons[0]->clicked();
     } else if (way == "system close") {
         f->close();
     } else if (way == "next lesson") {
@@ -317,7 +317,7 @@ void TestFullTextEdit::spellingBoxAndMenus()
 
     menus->fullTextPlaySettingsItem->trigger();
     QVERIFY(f->Picture5->isVisible());
-    emit f->Command7[3]->clicked();
+    emit f->titleButtons[3]->clicked();
     QVERIFY(!f->Picture5->isVisible());
     menus->fullTextTipsItem->trigger();
     QVERIFY(Forms::find<TipsWindow>() && Forms::find<TipsWindow>()->isVisible());

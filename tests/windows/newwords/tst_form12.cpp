@@ -417,7 +417,7 @@ void TestForm12::countersAndSettingsWrittenBack()
     menus->newWordsDelayedMeaningItem->trigger();     // delayed meaning on
     f->Command1_Click();
     f->Command1_Click();                   // word 3
-    emit f->Command7[0]->clicked();        // close button
+    emit f->titleButtons[0]->clicked();        // close button
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!Forms::isLoaded<Form12>());
     MainWindow *main = Forms::find<MainWindow>();
@@ -567,7 +567,7 @@ void TestForm12::menusAndColour()
 
     // The items act on this window only while it is loaded.
     f->Command1_Click();
-    emit f->Command7[0]->clicked();
+    emit f->titleButtons[0]->clicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QString mode = menus->newWordsPlayModeItem->text();
     menus->newWordsPlayModeItem->trigger();

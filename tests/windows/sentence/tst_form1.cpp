@@ -997,9 +997,9 @@ void TestForm1::settingsWrittenBackAndReadAgain()
     QVERIFY(g->Picture7->isVisible());
     // The close button leaves the stored position alone.
     g->move(10, 10);
-    QTest::mouseClick(g->Command7[0], Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(g->titleButtons[0], Qt::LeftButton, Qt::ControlModifier);
     QVERIFY(Forms::find<Form1>() == g); // Ctrl held: nothing
-    QTest::mouseClick(g->Command7[0], Qt::LeftButton);
+    QTest::mouseClick(g->titleButtons[0], Qt::LeftButton);
     QVERIFY(!Forms::find<Form1>());
     QCOMPARE(Form1::SenLastLeft, 3000.0);
     QVERIFY(main->isVisible());
@@ -1173,7 +1173,7 @@ void TestForm1::menusAndTipsFromTheWindow()
         tips->closeTipsWindow();
     }
     // The minimise button keeps the window loaded and the main window hidden.
-    QTest::mouseClick(f->Command7[4], Qt::LeftButton);
+    QTest::mouseClick(f->titleButtons[4], Qt::LeftButton);
     QVERIFY(f->isMinimized());
     QCOMPARE(Forms::find<Form1>(), f);
     QVERIFY(!Forms::find<MainWindow>()->isVisible());
@@ -1239,7 +1239,7 @@ void TestForm1::tipsChoiceKeptWhenTheWindowGoes()
     QTest::mouseClick(tips->showAtStartLabel, Qt::LeftButton);
     QCOMPARE(tips->showAtStartFlag, 0);
     if (way == "close") {
-        QTest::mouseClick(f->Command7[0], Qt::LeftButton);
+        QTest::mouseClick(f->titleButtons[0], Qt::LeftButton);
     } else if (way == "font") {
         QFont big(QStringLiteral("Times New Roman"));
         big.setPointSizeF(24);

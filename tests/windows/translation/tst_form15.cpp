@@ -143,7 +143,7 @@ void TestForm15::opensInEachMode()
     QCOMPARE(l.words[busy].fore == QColor(255, 0, 0), mode <= 3);
 
     // Closing: the mode kept for the next opening, the main window back.
-    emit f->Command7[0]->clicked();
+    emit f->titleButtons[0]->clicked();
     QVERIFY(Current() == nullptr);
     QVERIFY(main->isVisible());
     QCOMPARE(main->settings.value(Setting::TranslationMode), QString::number(mode));
@@ -202,8 +202,8 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QVERIFY(near(ToTwips(f->viewport->x() + f->viewport->width()), width - 85));
     QVERIFY(near(ToTwips(f->viewport->y() + f->viewport->height()), height - 860));
     QVERIFY(near(f->lessonLayout.panelWidth, ToTwips(f->viewport->width()) - 420));
-    QVERIFY(near(ToTwips(f->Command7[0]->x()), width - 465));
-    QVERIFY(near(ToTwips(f->Command7[1]->x()), width - 1065));
+    QVERIFY(near(ToTwips(f->titleButtons[0]->x()), width - 465));
+    QVERIFY(near(ToTwips(f->titleButtons[1]->x()), width - 1065));
     QVERIFY(near(ToTwips(f->Command13->x()), width - 790));
     // "重置" from the right edge as placed, unless the settings image
     // next to it needs the room.
@@ -279,7 +279,7 @@ void TestForm15::noControlOverTheText()
     // Nor do the controls above the text lie over each other.
     QList<QWidget *> top{f->modeTabs[0], f->modeTabs[1], f->modeTabs[2], f->modeTabs[3], f->modeTabs[4], f->Label19,
                          f->Image15};
-    top << f->Command13 << f->Command7[0] << f->Command7[1];
+    top << f->Command13 << f->titleButtons[0] << f->titleButtons[1];
     top.removeIf([f](QWidget *w) { return !w->isVisibleTo(f) || !f->rect().intersects(w->geometry()); });
     for (QWidget *a : top)
         for (QWidget *b : top)
@@ -384,7 +384,7 @@ void TestForm15::marksAreWrittenBack()
     if (mode >= 4) QVERIFY(Underlined(f).isEmpty());
     QCOMPARE(main->lessonText, kLessonOne); // not before the window closes
 
-    emit f->Command7[0]->clicked();
+    emit f->titleButtons[0]->clicked();
     QString expected = kLessonOne;
     if (kept) expected.replace("market early", "market☆ early").replace("busy☆", "busy");
     QCOMPARE(main->lessonText, expected);
@@ -450,7 +450,7 @@ void TestForm15::oddLessonsComeBackAsTheyWere()
     MainWindow *main = Forms::find<MainWindow>();
     const QString before = main->lessonText;
     QCOMPARE(before.count(from), 1);
-    emit f->Command7[0]->clicked();
+    emit f->titleButtons[0]->clicked();
     QVERIFY(Current() == nullptr);
     QCOMPARE(main->lessonText, before);
     QVERIFY2(DialogScript::messages().isEmpty(), qPrintable(DialogScript::messages().join(' ')));
@@ -460,7 +460,7 @@ void TestForm15::oddLessonsComeBackAsTheyWere()
     f = Current();
     QVERIFY(f);
     Click(f, LayoutArray::Words, WordIndex(f, word), Qt::LeftButton, Qt::ControlModifier);
-    emit f->Command7[0]->clicked();
+    emit f->titleButtons[0]->clicked();
     QString expected = before;
     expected.replace(expected.indexOf(from), from.size(), to);
     QCOMPARE(main->lessonText, expected);
