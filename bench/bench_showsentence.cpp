@@ -6,7 +6,7 @@
 #include "platform/Forms.h"
 #include "platform/LabelArray.h"
 #include "playback/Playback.h"
-#include "windows/sentence/Form1.h"
+#include "windows/sentence/SentenceWindow.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "BenchProgram.h"
 #include "BenchTiming.h"
@@ -50,30 +50,30 @@ int main(int argc, char **argv)
         return 1;
     }
     main->openSentenceWindow();
-    Form1 *f1 = Forms::find<Form1>();
+    SentenceWindow *f1 = Forms::find<SentenceWindow>();
     if (!f1) {
         std::printf("sentence window did not open\n");
         return 1;
     }
     int words = 0;
-    for (int i = 1; i <= f1->Label1.ubound(); ++i) words += sentence::IsWordLabel(f1->Label1[i]);
+    for (int i = 1; i <= f1->wordLabels.ubound(); ++i) words += sentence::IsWordLabel(f1->wordLabels[i]);
 
-    const Figures browse = timeRuns(300, [&](int) { f1->mkd(); });
-    f1->Option1 = false;
-    const Figures recall = timeRuns(300, [&](int) { f1->mkd(); });
-    f1->Option1 = true;
+    const Figures browse = timeRuns(300, [&](int) { f1->renderSentence(); });
+    f1->browseMode = false;
+    const Figures recall = timeRuns(300, [&](int) { f1->renderSentence(); });
+    f1->browseMode = true;
 
     LabelArray labels;
-    labels.templ() = f1->Label1[0];
+    labels.templ() = f1->wordLabels[0];
     sentence::WordLayoutOptions opt;
     opt.newWordColor = QColor(255, 0, 0);
     opt.barWidth = sentence::FontMeasure(labels.templ().font).width(QStringLiteral("|"));
     const Figures layout = timeRuns(300, [&](int) {
         const sentence::FontMeasure measure(labels.templ().font);
-        sentence::LayoutWords(labels, f1->CurrentEnglish, opt, measure);
+        sentence::LayoutWords(labels, f1->currentEnglish, opt, measure);
     });
 
-    std::printf("sentence: %d words, %d labels\n", words, f1->Label1.ubound());
+    std::printf("sentence: %d words, %d labels\n", words, f1->wordLabels.ubound());
     std::printf("mkd, browse mode:  median %.3f ms, p95 %.3f ms, max %.3f ms (goal <= 2 ms)\n",
                 browse.median, browse.p95, browse.max);
     std::printf("mkd, recall mode:  median %.3f ms, p95 %.3f ms, max %.3f ms (goal <= 2 ms)\n",

@@ -28,7 +28,7 @@ struct Segment {
 
 // Codes of the windows that own the lesson sound (MainWindow::SoundIndex).
 enum SoundOwnerCode {
-    SentenceOwner = 1,     // Form1.Timer1
+    SentenceOwner = 1,     // SentenceWindow.Timer1
     NewWordOwner = 2,      // Form12.Timer2
     FullTextOwner = 3,     // Form2.Timer6
     FillInOwner = 5,       // Form8.Timer1

@@ -14,7 +14,7 @@
 #include "windows/fulltext/Form2.h"
 #include "windows/mini/Form3.h"
 #include "windows/newwords/Form12.h"
-#include "windows/sentence/Form1.h"
+#include "windows/sentence/SentenceWindow.h"
 #include "windows/translation/Form15.h"
 #include <QAction>
 #include <QtTest>
@@ -50,8 +50,8 @@ QList<WindowMode> WindowModes()
                   play = QStringLiteral("播放模式"), delayed = QStringLiteral("词义缓出");
     auto miniExit = [] { Forms::find<Form3>()->AR5->trigger(); };
     QList<WindowMode> modes = {
-        {QStringLiteral("sentence, browse"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("True")}}, Loaded<Form1>, CloseButton<Form1>},
-        {QStringLiteral("sentence, recall"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("False")}}, Loaded<Form1>, CloseButton<Form1>},
+        {QStringLiteral("sentence, browse"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("True")}}, Loaded<SentenceWindow>, CloseButton<SentenceWindow>},
+        {QStringLiteral("sentence, recall"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("False")}}, Loaded<SentenceWindow>, CloseButton<SentenceWindow>},
         {QStringLiteral("mini bar"), &MainWindow::miniBarButton, {}, Loaded<Form3>, miniExit},
         {QStringLiteral("fill-in, practice"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("0")}}, Loaded<Form8>, CloseButton<Form8>},
         {QStringLiteral("fill-in, practice, new words only"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("1")}}, Loaded<Form8>, CloseButton<Form8>},

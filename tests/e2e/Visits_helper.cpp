@@ -20,7 +20,7 @@
 #include "windows/mini/Form3.h"
 #include "windows/mini/Form9.h"
 #include "windows/newwords/Form12.h"
-#include "windows/sentence/Form1.h"
+#include "windows/sentence/SentenceWindow.h"
 #include "ui/LessonPanel.h"
 #include "windows/translation/Form15.h"
 #include <QAction>
@@ -126,47 +126,47 @@ Visit SentenceVisit()
     Visit v;
     v.caption = QStringLiteral("句子");
     v.launcher = &MainWindow::sentenceButton;
-    v.window = [] { return Forms::find<Form1>(); };
+    v.window = [] { return Forms::find<SentenceWindow>(); };
     // One play, no pause, and no going on by itself.
     v.changeSetting = [](Sitting &s) {
-        Form1 *w = Forms::find<Form1>();
-        E2E_STEP(OnePlayNoPause(s, w->Repeat, [w] { QTest::mouseClick(w->Command8, Qt::LeftButton); },
-                                [w] { QTest::mouseClick(w->Command9, Qt::LeftButton); }, kSentence));
-        QVERIFY(w->Option4);
-        QTest::mouseClick(static_cast<QWidget *>(w->Image[4]), Qt::LeftButton);
-        QVERIFY(!w->Option4);
+        SentenceWindow *w = Forms::find<SentenceWindow>();
+        E2E_STEP(OnePlayNoPause(s, w->repeatControl, [w] { QTest::mouseClick(w->repeatCountDownButton, Qt::LeftButton); },
+                                [w] { QTest::mouseClick(w->intervalDownButton, Qt::LeftButton); }, kSentence));
+        QVERIFY(w->autoPlayChecked);
+        QTest::mouseClick(static_cast<QWidget *>(w->checkImages[4]), Qt::LeftButton);
+        QVERIFY(!w->autoPlayChecked);
         s.expected.setting(kSentence, QStringLiteral("自动播放"), QStringLiteral("False"));
     };
     v.playTwo = [](Sitting &s) {
         E2E_STEP(s.waitForPlays(1));
-        E2E_STEP(Key<Form1>(Qt::Key_PageDown));
+        E2E_STEP(Key<SentenceWindow>(Qt::Key_PageDown));
         s.waitForPlays(1);
     };
     // A word of the sentence looked up (a right click) and marked as a new
     // word (Ctrl and a click).
     v.mainAction = [](Sitting &s) {
-        Form1 *w = Forms::find<Form1>();
-        const int k = w->Cursor.number();
-        const QString english = w->CurrentEnglish;
-        const int label = WordToMark(w->Label1, 1, w->Label1.ubound(), english);
+        SentenceWindow *w = Forms::find<SentenceWindow>();
+        const int k = w->sentenceCursor.number();
+        const QString english = w->currentEnglish;
+        const int label = WordToMark(w->wordLabels, 1, w->wordLabels.ubound(), english);
         QVERIFY2(label > 0, qPrintable("no word to mark in \"" + english + "\""));
-        const QString word = w->Label1[label].caption;
-        testsupport::ClickItem(w->WordCanvas, w->Label1, label, Qt::RightButton);
-        auto *popup = qobject_cast<lookup::WordPopup *>(w->Picture1);
+        const QString word = w->wordLabels[label].caption;
+        testsupport::ClickItem(w->wordCanvas, w->wordLabels, label, Qt::RightButton);
+        auto *popup = qobject_cast<lookup::WordPopup *>(w->wordPopup);
         QVERIFY(popup);
         QTRY_VERIFY(popup->isVisible());
         QCOMPARE(popup->headwordLabel->text().toLower(), word.toLower());
         QVERIFY2(!popup->meaning().isEmpty() && popup->meaning() != QString::fromUtf16(lookup::NotFoundText),
                  qPrintable(popup->meaning()));
 
-        testsupport::ClickItem(w->WordCanvas, w->Label1, label, Qt::LeftButton, Qt::ControlModifier);
-        QCOMPARE(w->CurrentEnglish, MarkedEnglish(english, word));
+        testsupport::ClickItem(w->wordCanvas, w->wordLabels, label, Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(w->currentEnglish, MarkedEnglish(english, word));
         ExpectedRecord(s, k).english = MarkedEnglish(english, word);
     };
-    v.walkPastLast = [](Sitting &) { WalkToNextLesson<Form1>([](Form1 *) { Key<Form1>(Qt::Key_PageDown); }, 30); };
-    v.moveOn = [](Sitting &) { Key<Form1>(Qt::Key_PageDown); };
-    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form1>()->titleButtons[0], Qt::LeftButton); };
-    v.place = [] { return Forms::find<Form1>()->Label7->text().toInt(); };
+    v.walkPastLast = [](Sitting &) { WalkToNextLesson<SentenceWindow>([](SentenceWindow *) { Key<SentenceWindow>(Qt::Key_PageDown); }, 30); };
+    v.moveOn = [](Sitting &) { Key<SentenceWindow>(Qt::Key_PageDown); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<SentenceWindow>()->titleButtons[0], Qt::LeftButton); };
+    v.place = [] { return Forms::find<SentenceWindow>()->sentenceNumberLabel->text().toInt(); };
     v.placeKey = {kSentence, QStringLiteral("句子")};
     return v;
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <Qt>
 
-class Form1;
+class SentenceWindow;
 class MainWindow;
 namespace lookup { class WordPopup; }
 
@@ -33,14 +33,14 @@ public:
 
 // Signs the default user in and opens the sentence window on sentence
 // `sentence`.
-Form1 *OpenSentence(int sentence = 1);
-lookup::WordPopup *Popup(Form1 *f);
+SentenceWindow *OpenSentence(int sentence = 1);
+lookup::WordPopup *Popup(SentenceWindow *f);
 // Index of the first word label with this caption (-1 when none).
-int WordIndex(Form1 *f, const QString &caption);
+int WordIndex(SentenceWindow *f, const QString &caption);
 // A click on word label i, released with the button and modifiers given.
-void ClickLabel(Form1 *f, int index, Qt::MouseButton button = Qt::LeftButton,
+void ClickLabel(SentenceWindow *f, int index, Qt::MouseButton button = Qt::LeftButton,
                 Qt::KeyboardModifiers mods = Qt::NoModifier);
-void ClickWord(Form1 *f, const QString &caption, Qt::MouseButton button = Qt::LeftButton,
+void ClickWord(SentenceWindow *f, const QString &caption, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = Qt::NoModifier);
 // A click on the first meaning character of the popup.
 void ClickMeaning(lookup::WordPopup *p);

@@ -9,7 +9,7 @@
 #include "platform/Profile.h"
 #include "platform/Screen.h"
 #include "playback/Playback.h"
-#include "windows/sentence/Form1.h"
+#include "windows/sentence/SentenceWindow.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -49,39 +49,39 @@ void Folder::setKey(const QString &section, const QString &key, const QString &v
     testsupport::SetUserKey(dir, kUser, section, key, value);
 }
 
-Form1 *OpenSentence(int sentence)
+SentenceWindow *OpenSentence(int sentence)
 {
     MainWindow *main = testsupport::SignIn(kUser);
     if (!main) return nullptr;
     main->openSentenceWindow();
-    Form1 *f = Forms::find<Form1>();
+    SentenceWindow *f = Forms::find<SentenceWindow>();
     if (!f) return nullptr;
     QApplication::setActiveWindow(f);
     f->activateWindow();
-    while (f->Label7->text().toInt() < sentence) f->Command1_Click();
+    while (f->sentenceNumberLabel->text().toInt() < sentence) f->nextSentence();
     return f;
 }
 
-lookup::WordPopup *Popup(Form1 *f)
+lookup::WordPopup *Popup(SentenceWindow *f)
 {
-    return qobject_cast<lookup::WordPopup *>(f->Picture1);
+    return qobject_cast<lookup::WordPopup *>(f->wordPopup);
 }
 
-int WordIndex(Form1 *f, const QString &caption)
+int WordIndex(SentenceWindow *f, const QString &caption)
 {
-    for (int i = 1; i <= f->Label1.ubound(); ++i)
-        if (f->Label1[i].caption == caption) return i;
+    for (int i = 1; i <= f->wordLabels.ubound(); ++i)
+        if (f->wordLabels[i].caption == caption) return i;
     return -1;
 }
 
-void ClickLabel(Form1 *f, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+void ClickLabel(SentenceWindow *f, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
-    const LabelItem &it = f->Label1[index];
+    const LabelItem &it = f->wordLabels[index];
     const QPoint centre(platform::Twips(it.left + it.width / 2), platform::Twips(it.top + it.height / 2));
-    QTest::mouseClick(f->WordCanvas, button, mods, centre);
+    QTest::mouseClick(f->wordCanvas, button, mods, centre);
 }
 
-void ClickWord(Form1 *f, const QString &caption, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+void ClickWord(SentenceWindow *f, const QString &caption, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     const int i = WordIndex(f, caption);
     QVERIFY2(i > 0, qPrintable(caption));

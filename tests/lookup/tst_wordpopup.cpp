@@ -11,7 +11,7 @@
 #include "platform/Screen.h"
 #include "platform/TextFile.h"
 #include "ui/PhoneticChartWindow.h"
-#include "windows/sentence/Form1.h"
+#include "windows/sentence/SentenceWindow.h"
 #include "windows/sentence/SentenceLayout.h"
 #include "dictionary/WordSounds.h"
 #include <QPushButton>
@@ -126,7 +126,7 @@ void TestWordPopup::lookUpInBrowseMode()
     QFETCH(int, sentence);
     QFETCH(QString, word);
     Folder folder;
-    Form1 *f = OpenSentence(sentence);
+    SentenceWindow *f = OpenSentence(sentence);
     QVERIFY(f);
     lookup::WordPopup *p = Popup(f);
     QVERIFY(p);
@@ -162,7 +162,7 @@ void TestWordPopup::lookUpInBrowseMode()
 void TestWordPopup::sameWordSearchesOnceAndPlaysAgain()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1);
+    SentenceWindow *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
 
@@ -189,7 +189,7 @@ void TestWordPopup::sameWordSearchesOnceAndPlaysAgain()
 void TestWordPopup::pressesHideThePopup()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1);
+    SentenceWindow *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
 
     ClickWord(f, "boxes");
@@ -200,27 +200,27 @@ void TestWordPopup::pressesHideThePopup()
     // A press on any label hides it, a punctuation label included.
     const int dot = WordIndex(f, ".");
     QVERIFY(dot > 0);
-    const LabelItem &it = f->Label1[dot];
-    QTest::mousePress(f->WordCanvas, Qt::LeftButton, {},
+    const LabelItem &it = f->wordLabels[dot];
+    QTest::mousePress(f->wordCanvas, Qt::LeftButton, {},
                       QPoint(Twips(it.left + it.width / 2), Twips(it.top + it.height / 2)));
     QVERIFY(p->isHidden());
-    QTest::mouseRelease(f->WordCanvas, Qt::LeftButton, {},
+    QTest::mouseRelease(f->wordCanvas, Qt::LeftButton, {},
                         QPoint(Twips(it.left + it.width / 2), Twips(it.top + it.height / 2)));
     QVERIFY(p->isHidden());
 
     ClickWord(f, "boxes");
     QVERIFY(p->isVisible());
-    f->Command1_Click(); // the next sentence
+    f->nextSentence(); // the next sentence
     QVERIFY(p->isHidden());
 }
 
 void TestWordPopup::newWordOnlyPlays()
 {
     Folder folder;
-    Form1 *f = OpenSentence(2);
+    SentenceWindow *f = OpenSentence(2);
     lookup::WordPopup *p = Popup(f);
     const int zorp = WordIndex(f, "Zorp");
-    QVERIFY(f->Label1[zorp].newWord);
+    QVERIFY(f->wordLabels[zorp].newWord);
 
     ClickWord(f, "Zorp");
     QVERIFY(p->isHidden());
@@ -228,7 +228,7 @@ void TestWordPopup::newWordOnlyPlays()
 
     // Unmarked, the same word shows its popup.
     ClickWord(f, "Zorp", Qt::LeftButton, Qt::ControlModifier);
-    QVERIFY(!f->Label1[zorp].newWord);
+    QVERIFY(!f->wordLabels[zorp].newWord);
     ClickWord(f, "Zorp");
     QVERIFY(p->isVisible());
     QCOMPARE(p->shownMeaning(), QString("<没找到!>"));
@@ -238,12 +238,12 @@ void TestWordPopup::recallModeRevealsHidesAndLooksUpOnRightClick()
 {
     Folder folder;
     folder.setKey("课文浏览", "英文", "False");
-    Form1 *f = OpenSentence(1);
-    QVERIFY(!f->Option1);
+    SentenceWindow *f = OpenSentence(1);
+    QVERIFY(!f->browseMode);
     lookup::WordPopup *p = Popup(f);
     const int boxes = WordIndex(f, "boxes");
     const QColor hidden(240, 240, 240);
-    QCOMPARE(f->Label1[boxes].fore, hidden);
+    QCOMPARE(f->wordLabels[boxes].fore, hidden);
 
     // A right click on a hidden word only plays it.
     ClickLabel(f, boxes, Qt::RightButton);
@@ -252,11 +252,11 @@ void TestWordPopup::recallModeRevealsHidesAndLooksUpOnRightClick()
 
     // Left clicks reveal and hide, without look-up.
     ClickLabel(f, boxes);
-    QCOMPARE(f->Label1[boxes].fore, QColor(Qt::black));
-    QCOMPARE(f->Label1[boxes].back, QColor(Qt::white));
+    QCOMPARE(f->wordLabels[boxes].fore, QColor(Qt::black));
+    QCOMPARE(f->wordLabels[boxes].back, QColor(Qt::white));
     QVERIFY(p->isHidden());
     ClickLabel(f, boxes);
-    QCOMPARE(f->Label1[boxes].fore, hidden);
+    QCOMPARE(f->wordLabels[boxes].fore, hidden);
     QVERIFY(p->isHidden());
     QCOMPARE(folder.sounds.size(), 1);
 
@@ -272,26 +272,26 @@ void TestWordPopup::recallModeRevealsHidesAndLooksUpOnRightClick()
     QVERIFY(p->isHidden());
     ClickLabel(f, boxes, Qt::RightButton, Qt::ControlModifier);
     QVERIFY(p->isHidden());
-    QCOMPARE(f->Label1[boxes].fore, QColor(Qt::black));
+    QCOMPARE(f->wordLabels[boxes].fore, QColor(Qt::black));
     QCOMPARE(folder.sounds.size(), 2);
 }
 
 void TestWordPopup::ctrlTogglesTheNewWord()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1);
+    SentenceWindow *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
     const int boxes = WordIndex(f, "boxes");
 
     ClickLabel(f, boxes, Qt::RightButton, Qt::ControlModifier);
-    QVERIFY(f->Label1[boxes].newWord);
+    QVERIFY(f->wordLabels[boxes].newWord);
     QVERIFY(lessons::SentenceRecordAt(main->lessonText, 1).startsWith("Look at these boxes☆ now."));
     QVERIFY(p->isHidden());
     QVERIFY(folder.sounds.isEmpty());
 
     ClickLabel(f, boxes, Qt::LeftButton, Qt::ControlModifier);
-    QVERIFY(!f->Label1[boxes].newWord);
+    QVERIFY(!f->wordLabels[boxes].newWord);
     QVERIFY(lessons::SentenceRecordAt(main->lessonText, 1).startsWith("Look at these boxes now."));
     QVERIFY(p->isHidden());
     QVERIFY(folder.sounds.isEmpty());
@@ -309,7 +309,7 @@ void TestWordPopup::sitsBesideTheWordAndTurnsLeftAtTheRightEdge()
     QFETCH(int, dpi);
     Folder folder;
     platform::SetScreenDpiForTests(dpi);
-    Form1 *f = OpenSentence(3);
+    SentenceWindow *f = OpenSentence(3);
     platform::SetScreenDpiForTests(0);
     lookup::WordPopup *p = Popup(f);
     const double factor = 96.0 / dpi;
@@ -317,16 +317,16 @@ void TestWordPopup::sitsBesideTheWordAndTurnsLeftAtTheRightEdge()
 
     // The word on the first line reaching furthest right, and the first.
     int last = 1;
-    for (int i = 1; i <= f->Label1.ubound(); ++i) {
-        const LabelItem &it = f->Label1[i];
-        if (it.top == f->Label1[1].top && sentence::IsWordLabel(it) && it.left > f->Label1[last].left) last = i;
+    for (int i = 1; i <= f->wordLabels.ubound(); ++i) {
+        const LabelItem &it = f->wordLabels[i];
+        if (it.top == f->wordLabels[1].top && sentence::IsWordLabel(it) && it.left > f->wordLabels[last].left) last = i;
     }
-    const LabelItem &first = f->Label1[1];
+    const LabelItem &first = f->wordLabels[1];
     ClickLabel(f, 1);
     QVERIFY(p->isVisible());
     QCOMPARE(p->pos(), QPoint(Twips(first.left + first.width + 60), Twips(first.top + first.height + 60)));
 
-    const LabelItem &edge = f->Label1[last];
+    const LabelItem &edge = f->wordLabels[last];
     QVERIFY2(edge.left + edge.width + 60 + p->widthTwips() > f->width() * 15.0, "no word near the right edge");
     ClickLabel(f, last);
     QVERIFY(p->isVisible());
@@ -349,7 +349,7 @@ void TestWordPopup::sitsBesideTheWordAndTurnsLeftAtTheRightEdge()
 void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1);
+    SentenceWindow *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QString file = folder.dir.file("\\dkl.ocb");
@@ -362,7 +362,7 @@ void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
     QVERIFY(p->editor->hasFocus());
     QCOMPARE(p->editor->textCursor().selectedText(), QString("n. 盒子；箱子"));
     Type("n. 纸箱 $5");
-    f->Text1->setFocus(); // the editor loses the focus
+    f->spellingBox->setFocus(); // the editor loses the focus
     QVERIFY(!p->editorOpen());
     QVERIFY(p->editor->isHidden());
 
@@ -399,7 +399,7 @@ void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
     QCOMPARE(second.shownMeaning(), QString("n. 木箱"));
 
     // And the sentence window opened anew.
-    f->ExitSen();
+    f->exitSentenceWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     f = OpenSentence(1);
     ClickWord(f, "boxes");
@@ -409,7 +409,7 @@ void TestWordPopup::editedMeaningLandsInCikuFileAndOtherLookUps()
 void TestWordPopup::openEditorSavesBeforeTheNextLookUp()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1);
+    SentenceWindow *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
 
@@ -442,7 +442,7 @@ void TestWordPopup::openEditorSavesBeforeTheNextLookUp()
 void TestWordPopup::meaningOverSeveralLines()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1);
+    SentenceWindow *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
 
@@ -469,7 +469,7 @@ void TestWordPopup::meaningOverSeveralLines()
 void TestWordPopup::emptiedMeaning()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1);
+    SentenceWindow *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
 
@@ -489,7 +489,7 @@ void TestWordPopup::emptiedMeaning()
 void TestWordPopup::phraseShownAsEntrySavesIntoThePhrase()
 {
     Folder folder;
-    Form1 *f = OpenSentence(2);
+    SentenceWindow *f = OpenSentence(2);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
 
@@ -513,7 +513,7 @@ void TestWordPopup::phraseShownAsEntrySavesIntoThePhrase()
 void TestWordPopup::wordNotFoundOpensNoEditor()
 {
     Folder folder;
-    Form1 *f = OpenSentence(2);
+    SentenceWindow *f = OpenSentence(2);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QString before = main->dictionary.text();
@@ -532,7 +532,7 @@ void TestWordPopup::wordNotFoundOpensNoEditor()
 void TestWordPopup::failedWriteKeepsDictionaryAndTells()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1);
+    SentenceWindow *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QString before = main->dictionary.text();
@@ -572,7 +572,7 @@ void TestWordPopup::failedWriteKeepsDictionaryAndTells()
 void TestWordPopup::links()
 {
     Folder folder;
-    Form1 *f = OpenSentence(3);
+    SentenceWindow *f = OpenSentence(3);
     lookup::WordPopup *p = Popup(f);
 
     ClickWord(f, "boxes");
@@ -607,19 +607,19 @@ void TestWordPopup::links()
 void TestWordPopup::closingTheWindowSavesAnOpenEditor()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1);
+    SentenceWindow *f = OpenSentence(1);
     lookup::WordPopup *p = Popup(f);
     MainWindow *main = Forms::find<MainWindow>();
 
     ClickWord(f, "boxes");
     ClickMeaning(p);
     Type("crate $");
-    f->ExitSen();
+    f->exitSentenceWindow();
     QVERIFY(main->dictionary.text().contains("$box[bɒks]crate ＄$"));
     QCOMPARE(platform::LoadTextFile(folder.dir.file("\\dkl.ocb")), main->dictionary.text());
     // The window is gone; the learner is still told of the "$".
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!Forms::find<Form1>());
+    QVERIFY(!Forms::find<SentenceWindow>());
     QCoreApplication::sendPostedEvents();
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains("＄"));
@@ -670,7 +670,7 @@ void TestWordPopup::policyOfWindowsThatPlaceThePopupThemselves()
 void TestWordPopup::copyWordSoundsButton()
 {
     Folder folder;
-    Form1 *f = OpenSentence(1); // Look at these boxes now.
+    SentenceWindow *f = OpenSentence(1); // Look at these boxes now.
     auto *button = f->findChild<QPushButton *>(QStringLiteral("Command3"));
     QVERIFY(button);
     // Outside the window's area, reached only by the keyboard.

@@ -6,6 +6,6 @@ namespace sentence {
 // sound and of the tips page, and shows the tips when its flag asks for it.
 void OpenSentenceWindow();
 // The sentence window's next lesson (SenNextLesson).
-void SenNextLesson();
+void NextLesson();
 
 } // namespace sentence

@@ -4,7 +4,7 @@
 
 class QPushButton;
 
-class Form1;
+class SentenceWindow;
 
 // The look-up popup of the sentence window: the window's release handler
 // decides (browse mode any button, recall mode the right button, on a word
@@ -17,14 +17,14 @@ namespace sentence {
 lookup::PopupPolicy SentencePopupPolicy();
 
 // A press on any word label: click sound, popup hidden.
-void SentenceWordPressed(Form1 &window);
+void SentenceWordPressed(SentenceWindow &window);
 // The look-up of word label `labelIndex` of the window.
-void SentenceWordLookup(Form1 &window, int labelIndex, Qt::MouseButton button);
+void SentenceWordLookup(SentenceWindow &window, int labelIndex, Qt::MouseButton button);
 
 // The word-data tool of the sentence window: a plain button "Command3" right
 // of the window's area, reached only by Tab; Space or Enter copies the keyed
 // sound files of the sentence's words from "\wordsd\" to "\words\"
 // (dictionary::CopyWordSounds). Make it with the window's other controls.
-QPushButton *AddCopyWordSoundsButton(Form1 &window);
+QPushButton *AddCopyWordSoundsButton(SentenceWindow &window);
 
 } // namespace sentence

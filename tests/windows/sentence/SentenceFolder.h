@@ -3,7 +3,7 @@
 #include <QString>
 #include <Qt>
 
-class Form1;
+class SentenceWindow;
 class MainWindow;
 
 // A program folder with the default user on book 1, lesson 1 (five
@@ -22,20 +22,20 @@ public:
 // Signs the default user in; the main window, or nullptr.
 MainWindow *StartMain();
 // The main window started and the sentence window opened by "句子".
-Form1 *OpenSentence();
+SentenceWindow *OpenSentence();
 
 // A key as the learner types it: to the focused control of the window, or
 // the window itself.
-void Key(Form1 *f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString());
+void Key(SentenceWindow *f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString());
 // Types text into the focused control, key by key.
-void Type(Form1 *f, const QString &text);
+void Type(SentenceWindow *f, const QString &text);
 // Word label i's centre, in canvas pixels.
-QPoint LabelCentre(Form1 *f, int index);
+QPoint LabelCentre(SentenceWindow *f, int index);
 // A click on word label i, released with the button and modifiers given.
-void ClickLabel(Form1 *f, int index, Qt::MouseButton button = Qt::LeftButton,
+void ClickWordLabel(SentenceWindow *f, int index, Qt::MouseButton button = Qt::LeftButton,
                 Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Captions of the created word labels.
-QStringList Captions(Form1 *f);
+QStringList Captions(SentenceWindow *f);
 // Lets the sound play for `ms` on the manual clock, ticking the end watches
 // every 10 ms as their timers would.
 void Advance(int ms);

@@ -12,7 +12,7 @@
 #include "playback/Playback.h"
 #include "platform/VbTimer.h"
 #include "playback/EngineHosts.h"
-#include "windows/sentence/Form1.h"
+#include "windows/sentence/SentenceWindow.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,40 +40,40 @@ MainWindow *StartMain()
     return testsupport::StartDefaultUser();
 }
 
-Form1 *OpenSentence()
+SentenceWindow *OpenSentence()
 {
     MainWindow *main = StartMain();
     if (!main) return nullptr;
     main->openSentenceWindow();
-    Form1 *f = Forms::find<Form1>();
+    SentenceWindow *f = Forms::find<SentenceWindow>();
     testsupport::Activate(f);
     return f;
 }
 
-void Key(Form1 *f, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text)
+void Key(SentenceWindow *f, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text)
 {
     testsupport::Key(f, key, mods, text);
 }
 
-void Type(Form1 *f, const QString &text)
+void Type(SentenceWindow *f, const QString &text)
 {
     testsupport::Type(f, text);
 }
 
-QPoint LabelCentre(Form1 *f, int index)
+QPoint LabelCentre(SentenceWindow *f, int index)
 {
-    const LabelItem &it = f->Label1[index];
+    const LabelItem &it = f->wordLabels[index];
     return QPoint(platform::Twips(it.left + it.width / 2), platform::Twips(it.top + it.height / 2));
 }
 
-void ClickLabel(Form1 *f, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+void ClickWordLabel(SentenceWindow *f, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
-    QTest::mouseClick(f->WordCanvas, button, mods, LabelCentre(f, index));
+    QTest::mouseClick(f->wordCanvas, button, mods, LabelCentre(f, index));
 }
 
-QStringList Captions(Form1 *f)
+QStringList Captions(SentenceWindow *f)
 {
-    return testsupport::Captions(f->Label1);
+    return testsupport::Captions(f->wordLabels);
 }
 
 void Advance(int ms)

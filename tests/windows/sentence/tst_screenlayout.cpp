@@ -4,7 +4,7 @@
 #include "lookup/WordPopup.h"
 #include "platform/Forms.h"
 #include "platform/LabelCanvas.h"
-#include "windows/sentence/Form1.h"
+#include "windows/sentence/SentenceWindow.h"
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
@@ -74,12 +74,12 @@ QStringList WindowsLayout()
     if (!main) return {QStringLiteral("no main window")};
     AddLayout(out, main);
     main->openSentenceWindow();
-    Form1 *f = Forms::find<Form1>();
+    SentenceWindow *f = Forms::find<SentenceWindow>();
     if (!f) return {QStringLiteral("no sentence window")};
     const int word = Captions(f).indexOf(QStringLiteral("Excuse")) + 1;
     if (word < 1) return {QStringLiteral("no word to look up")};
-    ClickLabel(f, word);
-    out << QStringLiteral("popup %1").arg(f->Picture1->isVisible() ? "shown" : "hidden");
+    ClickWordLabel(f, word);
+    out << QStringLiteral("popup %1").arg(f->wordPopup->isVisible() ? "shown" : "hidden");
     AddLayout(out, f);
     return out;
 }

@@ -5,7 +5,7 @@
 #include "platform/ImageButton.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
-#include "windows/sentence/Form1.h"
+#include "windows/sentence/SentenceWindow.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -50,27 +50,27 @@ void TestSentenceRepeat::oneSentenceLesson()
     Folder folder;
     folder.setKey("发音方式", "自动跳转下一课", autoNext ? "1" : "0");
     folder.setLesson(1, "*Hello.#你好。#000# #0.2#0.8#0.3#0.9*");
-    Form1 *f = OpenSentence();
+    SentenceWindow *f = OpenSentence();
     QVERIFY(f);
-    QCOMPARE(f->Label6->text(), QString("1"));
-    QCOMPARE(f->Label7->text(), QString("1"));
-    QCOMPARE(f->Command1->caption(), caption);
-    QVERIFY(!f->Command2->isEnabled());
+    QCOMPARE(f->sentenceCountLabel->text(), QString("1"));
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
+    QCOMPARE(f->nextButton->caption(), caption);
+    QVERIFY(!f->previousButton->isEnabled());
     if (autoNext) {
         // "这里" on the tip goes back to the first sentence instead.
-        emit f->Command1->mouseMove(Qt::NoButton, Qt::NoModifier, QPoint(2, 2));
-        QVERIFY(f->SenTipPicture->isVisible());
-        f->ThisLabel_Click();
-        QCOMPARE(Forms::find<Form1>(), f);
-        QVERIFY(!f->SenTipPicture->isVisible());
+        emit f->nextButton->mouseMove(Qt::NoButton, Qt::NoModifier, QPoint(2, 2));
+        QVERIFY(f->lastSentenceTip->isVisible());
+        f->backToFirstSentence();
+        QCOMPARE(Forms::find<SentenceWindow>(), f);
+        QVERIFY(!f->lastSentenceTip->isVisible());
     } else {
-        f->Command1_Click();
+        f->nextSentence();
     }
-    QCOMPARE(f->Label7->text(), QString("1"));
-    QCOMPARE(f->Label11->text(), QString("2"));
-    QCOMPARE(f->Command1->caption(), QString("下一句"));
-    QVERIFY(!f->Command2->isEnabled());
-    QCOMPARE(f->CurrentSenRecord, QString("Hello.#你好。#000# #0.2#0.8#0.3#0.9"));
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
+    QCOMPARE(f->passNumberLabel->text(), QString("2"));
+    QCOMPARE(f->nextButton->caption(), QString("下一句"));
+    QVERIFY(!f->previousButton->isEnabled());
+    QCOMPARE(f->currentRecord, QString("Hello.#你好。#000# #0.2#0.8#0.3#0.9"));
 }
 
 void TestSentenceRepeat::readDuringAPlayCountsOn_data()
@@ -85,24 +85,24 @@ void TestSentenceRepeat::readDuringAPlayCountsOn()
     QFETCH(QString, engine);
     Folder folder;
     folder.setKey("发音方式", "播放器", engine);
-    Form1 *f = OpenSentence(); // repeat count 3: the move plays
+    SentenceWindow *f = OpenSentence(); // repeat count 3: the move plays
     playback::Playback &pb = playback::Playback::instance();
     EndOfPlay();
-    QVERIFY(f->Timer1->tick()); // the second play
+    QVERIFY(f->repeatTimer->tick()); // the second play
     Advance(200);
-    f->Command4_Click(); // restarted, the count not reset
+    f->playSentence(); // restarted, the count not reset
     QCOMPARE(pb.completedPlays, 1);
     EndOfPlay();
     QCOMPARE(pb.completedPlays, 2);
-    QVERIFY(f->Timer1->tick()); // one more
+    QVERIFY(f->repeatTimer->tick()); // one more
     EndOfPlay();
     QCOMPARE(pb.completedPlays, 3);
-    QVERIFY(f->Timer1->tick());
-    QVERIFY(!f->Timer1->enabled());
+    QVERIFY(f->repeatTimer->tick());
+    QVERIFY(!f->repeatTimer->enabled());
     Advance(1500); // nothing sounds any more
     QCOMPARE(pb.completedPlays, 3);
-    QVERIFY(!f->Timer1->enabled());
-    QCOMPARE(f->Label7->text(), QString("1"));
+    QVERIFY(!f->repeatTimer->enabled());
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
 }
 
 void TestSentenceRepeat::repeatZeroPlaysOnceThenMovesOn()
@@ -110,19 +110,19 @@ void TestSentenceRepeat::repeatZeroPlaysOnceThenMovesOn()
     Folder folder;
     folder.setKey("课文浏览", "朗读次数", "0");
     folder.setKey("课文浏览", "自动播放", "1");
-    Form1 *f = OpenSentence();
+    SentenceWindow *f = OpenSentence();
     playback::Playback &pb = playback::Playback::instance();
-    QVERIFY(!Form1::CurrentReadSen); // the move did not play
-    f->Command4_Click();
+    QVERIFY(!SentenceWindow::readingSentence); // the move did not play
+    f->playSentence();
     EndOfPlay();
-    QVERIFY(!Form1::CurrentReadSen);
-    QVERIFY(f->Timer1->tick());
-    QCOMPARE(f->Label7->text(), QString("2")); // moved on, and stops there
-    QVERIFY(!Form1::CurrentReadSen);
-    QVERIFY(!f->Timer1->enabled());
+    QVERIFY(!SentenceWindow::readingSentence);
+    QVERIFY(f->repeatTimer->tick());
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("2")); // moved on, and stops there
+    QVERIFY(!SentenceWindow::readingSentence);
+    QVERIFY(!f->repeatTimer->enabled());
     Advance(1500);
     QCOMPARE(pb.completedPlays, 0);
-    QVERIFY(!f->Timer1->enabled());
+    QVERIFY(!f->repeatTimer->enabled());
 }
 
 void TestSentenceRepeat::autoPlayCarriesIntoNextLesson()
@@ -132,23 +132,23 @@ void TestSentenceRepeat::autoPlayCarriesIntoNextLesson()
     folder.setKey("课文浏览", "自动播放", "1");
     folder.setKey("课文浏览", "句子", "5");
     folder.setKey("发音方式", "自动跳转下一课", "1");
-    Form1 *f = OpenSentence();
+    SentenceWindow *f = OpenSentence();
     MainWindow *main = Forms::find<MainWindow>();
-    QCOMPARE(f->Command1->caption(), QString("下一课"));
+    QCOMPARE(f->nextButton->caption(), QString("下一课"));
     EndOfPlay();
-    QVERIFY(f->Timer1->tick()); // past the last sentence: the next lesson
+    QVERIFY(f->repeatTimer->tick()); // past the last sentence: the next lesson
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Form1 *g = Forms::find<Form1>();
+    SentenceWindow *g = Forms::find<SentenceWindow>();
     QVERIFY(g && g != f);
     QCOMPARE(main->CurrentLesson, 3);
-    QCOMPARE(g->Label7->text(), QString("1"));
-    QVERIFY(Form1::CurrentReadSen); // the new lesson's first sentence plays
+    QCOMPARE(g->sentenceNumberLabel->text(), QString("1"));
+    QVERIFY(SentenceWindow::readingSentence); // the new lesson's first sentence plays
     // The new window's repeat timer takes the end of that play.
     EndOfPlay();
-    QVERIFY(g->Timer1->enabled());
-    QVERIFY(g->Timer1->tick());
-    QCOMPARE(g->Label7->text(), QString("2"));
-    QCOMPARE(g->CurrentSenRecord, QString("How are you today?#你今天好吗？#000# #1.5#2.9#1.6#3.1"));
+    QVERIFY(g->repeatTimer->enabled());
+    QVERIFY(g->repeatTimer->tick());
+    QCOMPARE(g->sentenceNumberLabel->text(), QString("2"));
+    QCOMPARE(g->currentRecord, QString("How are you today?#你今天好吗？#000# #1.5#2.9#1.6#3.1"));
 }
 
 void TestSentenceRepeat::abStretchWithoutRepeats()
@@ -156,23 +156,23 @@ void TestSentenceRepeat::abStretchWithoutRepeats()
     Folder folder;
     folder.setKey("课文浏览", "朗读次数", "0");
     folder.setKey("课文浏览", "自动播放", "1");
-    Form1 *f = OpenSentence();
+    SentenceWindow *f = OpenSentence();
     playback::Playback &pb = playback::Playback::instance();
-    f->Command4_Click();
+    f->playSentence();
     Advance(200);
-    f->Image5_Click(); // A
+    f->abButtonClicked(); // A
     Advance(200);
-    f->Image5_Click(); // B: stopped, not counted
+    f->abButtonClicked(); // B: stopped, not counted
     QCOMPARE(pb.completedPlays, 0);
     QVERIFY(DialogScript::messages().isEmpty());
-    f->Image5_Click(); // the stretch once
+    f->abButtonClicked(); // the stretch once
     EndOfPlay();
     QCOMPARE(pb.completedPlays, 1);
-    QVERIFY(f->Timer1->tick());
-    QCOMPARE(f->Label7->text(), QString("2"));
+    QVERIFY(f->repeatTimer->tick());
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("2"));
     QCOMPARE(f->abStep(), 0);
-    QCOMPARE(pb.segmentStart, f->SavedSenStart);
-    QCOMPARE(pb.segmentEnd, f->SavedSenEnd);
+    QCOMPARE(pb.segmentStart, f->sentenceStart);
+    QCOMPARE(pb.segmentEnd, f->sentenceEnd);
 }
 
 void TestSentenceRepeat::abPointsOnEachEngine_data()
@@ -190,27 +190,27 @@ void TestSentenceRepeat::abPointsOnEachEngine()
     folder.setKey("发音方式", "播放器", engine);
     if (engine == "2")
         folder.dir.writeText936(playback::Playback::SecondEngineComponent(), QStringLiteral("[engine]\r\n"));
-    Form1 *f = OpenSentence(); // sentence 1: 0.2 .. 0.8 s in the British voice
+    SentenceWindow *f = OpenSentence(); // sentence 1: 0.2 .. 0.8 s in the British voice
     playback::Playback &pb = playback::Playback::instance();
     const bool second = engine == "2";
     QCOMPARE(pb.engine() == playback::Engine::Second, second);
     Advance(200);
-    f->Image5_Click();
+    f->abButtonClicked();
     Advance(200);
-    f->Image5_Click();
-    QCOMPARE(f->Label10[29]->text(), QString("请点击进行A-B复读"));
+    f->abButtonClicked();
+    QCOMPARE(f->captionLabels[29]->text(), QString("请点击进行A-B复读"));
     // The points go into the bounds that engine plays by.
     const double a = second ? pb.secondEngineSegmentStart : pb.segmentStart, b = second ? pb.secondEngineSegmentEnd : pb.segmentEnd;
     QVERIFY2(a > 0.3 && a < 0.5, qPrintable(QString::number(a)));
     QVERIFY2(b > a && b < 0.75, qPrintable(QString::number(b)));
     QCOMPARE(second ? pb.segmentStart : pb.secondEngineSegmentStart, 0.2);
     // Replays run from A and end at B.
-    f->Image5_Click();
+    f->abButtonClicked();
     QVERIFY2(qAbs(pb.LessonPosition() - a) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
     EndOfPlay();
     QVERIFY(pb.LessonPosition() < b + 0.15);
     // The read button plays the whole sentence again, on every engine.
-    f->Command4_Click();
+    f->playSentence();
     QCOMPARE(f->abStep(), 0);
     QCOMPARE(pb.segmentStart, 0.2);
     QCOMPARE(pb.secondEngineSegmentStart, 0.2);
@@ -224,22 +224,22 @@ void TestSentenceRepeat::rightSpellingAtTheLastSentenceOpensNextLesson()
     Folder folder;
     folder.setKey("课文浏览", "句子", "5");
     folder.setKey("发音方式", "自动跳转下一课", "1");
-    Form1 *f = OpenSentence();
-    f->Text1->setFocus();
+    SentenceWindow *f = OpenSentence();
+    f->spellingBox->setFocus();
     Type(f, "thank you very much");
     Key(f, Qt::Key_Return);
-    QVERIFY(f->Picture10->isVisible());
+    QVERIFY(f->spellingVerdict->isVisible());
     Key(f, Qt::Key_Return); // Next past the last sentence, from inside the box
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Form1 *g = Forms::find<Form1>();
+    SentenceWindow *g = Forms::find<SentenceWindow>();
     QVERIFY(g);
     QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 3);
-    QCOMPARE(g->Label7->text(), QString("1"));
-    QCOMPARE(g->Text1->toPlainText(), QString());
-    QVERIFY(!g->Picture10->isVisible());
+    QCOMPARE(g->sentenceNumberLabel->text(), QString("1"));
+    QCOMPARE(g->spellingBox->toPlainText(), QString());
+    QVERIFY(!g->spellingVerdict->isVisible());
     // Keys reach the new window.
     Key(g, Qt::Key_PageDown);
-    QCOMPARE(g->Label7->text(), QString("2"));
+    QCOMPARE(g->sentenceNumberLabel->text(), QString("2"));
 }
 
 void TestSentenceRepeat::spellingEdgeCases_data()
@@ -267,16 +267,16 @@ void TestSentenceRepeat::spellingEdgeCases()
     Folder folder;
     folder.setKey("课文浏览", "句子", QString::number(sentence));
     folder.setLesson(1, "*Hello, world!#你好，世界！#000# #0.2#0.8#0.3#0.9*3:30 - 4:45#三点半到四点三刻#000# #1.0#1.6#1.1#1.7*");
-    Form1 *f = OpenSentence();
+    SentenceWindow *f = OpenSentence();
     QVERIFY(f);
-    QCOMPARE(f->Label7->text(), QString::number(sentence));
-    f->Text1->setFocus();
+    QCOMPARE(f->sentenceNumberLabel->text(), QString::number(sentence));
+    f->spellingBox->setFocus();
     if (!typed.isEmpty()) Key(f, Qt::Key_unknown, Qt::NoModifier, typed);
     Key(f, Qt::Key_Return);
-    QCOMPARE(f->Text1->toPlainText(), typed);
-    QCOMPARE(f->Text1->textCursor().selectionStart(), selStart);
-    QCOMPARE(f->Text1->textCursor().selectionEnd() - selStart, selLength);
-    QCOMPARE(f->Picture10->isVisible(), right);
+    QCOMPARE(f->spellingBox->toPlainText(), typed);
+    QCOMPARE(f->spellingBox->textCursor().selectionStart(), selStart);
+    QCOMPARE(f->spellingBox->textCursor().selectionEnd() - selStart, selLength);
+    QCOMPARE(f->spellingVerdict->isVisible(), right);
 }
 
 QTEST_MAIN(TestSentenceRepeat)
