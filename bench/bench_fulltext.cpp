@@ -7,7 +7,7 @@
 #include "app/MainWindow.h"
 #include "platform/Forms.h"
 #include "ui/LessonPanel.h"
-#include "windows/fulltext/Form2.h"
+#include "windows/fulltext/FullTextWindow.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
         main->settings.setValue(Setting::FullTextMode, QString::number(mode));
         int labels = 0;
         auto close = [&] {
-            if (Form2 *f = Forms::find<Form2>()) f->ExitAll();
+            if (FullTextWindow *f = Forms::find<FullTextWindow>()) f->exitToMainWindow();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             main->settings.setValue(Setting::FullTextMode, QString::number(mode));
         };
@@ -81,7 +81,7 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             main->openFullTextWindow();
-            Form2 *f = Forms::find<Form2>();
+            FullTextWindow *f = Forms::find<FullTextWindow>();
             if (f) labels = f->lessonLayout.words.ubound();
             open.push_back(t.nsecsElapsed() / 1e6);
             if (f) f->grab();

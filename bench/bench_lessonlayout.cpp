@@ -87,10 +87,10 @@ int main(int argc, char **argv)
     double worstLayout200 = 0, worstRebuild200 = 0;
     for (const Lesson &lesson : lessons) {
         std::printf("\n%s\n", qPrintable(lesson.name));
-        for (const WindowLayout *w : {&FullTextWindow(), &TranslationWindow()}) {
+        for (const WindowLayout *w : {&FullTextLayout(), &TranslationLayout()}) {
             for (int mode = 1; mode <= 5; ++mode) {
                 if (w->mode(mode).style == LayoutStyle::None) continue;
-                if (lesson.book == 1 && !(w == &FullTextWindow() && mode == 1)) continue;
+                if (lesson.book == 1 && !(w == &FullTextLayout() && mode == 1)) continue;
                 LayoutRequest q;
                 q.window = w;
                 q.mode = mode;

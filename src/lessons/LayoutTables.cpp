@@ -141,13 +141,13 @@ WindowLayout MakeTranslation()
 
 } // namespace
 
-const WindowLayout &FullTextWindow()
+const WindowLayout &FullTextLayout()
 {
     static const WindowLayout w = MakeFullText();
     return w;
 }
 
-const WindowLayout &TranslationWindow()
+const WindowLayout &TranslationLayout()
 {
     static const WindowLayout w = MakeTranslation();
     return w;

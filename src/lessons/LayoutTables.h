@@ -140,9 +140,9 @@ struct WindowLayout {
 
 // The full-text window: modes 1 (running text, book 1 with speakers and
 // pictures) to 4; every mode writes the lesson text back.
-const WindowLayout &FullTextWindow();
+const WindowLayout &FullTextLayout();
 // The translation window: modes 1 (flowing text) to 5; the modes in which
 // the learner marks new words (3 to 5) write the lesson text back.
-const WindowLayout &TranslationWindow();
+const WindowLayout &TranslationLayout();
 
 } // namespace lessons

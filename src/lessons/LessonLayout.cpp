@@ -711,7 +711,7 @@ Builder::Outcome Builder::run()
 
 LessonLayout LayOutLesson(const LayoutRequest &request)
 {
-    const WindowLayout &w = request.window ? *request.window : FullTextWindow();
+    const WindowLayout &w = request.window ? *request.window : FullTextLayout();
     const ModeLayout &mode = w.mode(request.mode);
     LayoutStyle style = mode.style;
     if (style == LayoutStyle::RunningText && mode.speakersForBookOne && request.book == 1)

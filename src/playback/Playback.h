@@ -30,11 +30,11 @@ struct Segment {
 enum SoundOwnerCode {
     SentenceOwner = 1,     // SentenceWindow.Timer1
     NewWordOwner = 2,      // Form12.Timer2
-    FullTextOwner = 3,     // Form2.Timer6
+    FullTextOwner = 3,     // FullTextWindow.Timer6
     FillInOwner = 5,       // Form8.Timer1
     DictationOwner = 6,    // Form13.Timer1
     MiniOwner = 7,         // Form3.Timer1
-    TranslationOwner = 8,  // Form15: gets no notice
+    TranslationOwner = 8,  // TranslationWindow: gets no notice
 };
 
 // The playback layer: the engine in use, voice and speed, the lesson sound

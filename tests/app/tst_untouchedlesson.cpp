@@ -11,11 +11,11 @@
 #include "platform/TextCodec.h"
 #include "windows/exercise/Form13.h"
 #include "windows/exercise/Form8.h"
-#include "windows/fulltext/Form2.h"
+#include "windows/fulltext/FullTextWindow.h"
 #include "windows/mini/Form3.h"
 #include "windows/newwords/Form12.h"
 #include "windows/sentence/SentenceWindow.h"
-#include "windows/translation/Form15.h"
+#include "windows/translation/TranslationWindow.h"
 #include <QAction>
 #include <QtTest>
 #include <functional>
@@ -63,9 +63,9 @@ QList<WindowMode> WindowModes()
     };
     const QString fullText = QStringLiteral("全文模式"), translation = QStringLiteral("英汉互译");
     for (int m = 1; m <= 4; ++m)
-        modes.append({QStringLiteral("full text, mode %1").arg(m), &MainWindow::fullTextButton, {{fullText, QStringLiteral("学习模式"), QString::number(m)}}, Loaded<Form2>, CloseButton<Form2>});
+        modes.append({QStringLiteral("full text, mode %1").arg(m), &MainWindow::fullTextButton, {{fullText, QStringLiteral("学习模式"), QString::number(m)}}, Loaded<FullTextWindow>, CloseButton<FullTextWindow>});
     for (int m = 1; m <= 5; ++m)
-        modes.append({QStringLiteral("translation, mode %1").arg(m), &MainWindow::translationButton, {{translation, QStringLiteral("学习方式"), QString::number(m)}}, Loaded<Form15>, CloseButton<Form15>});
+        modes.append({QStringLiteral("translation, mode %1").arg(m), &MainWindow::translationButton, {{translation, QStringLiteral("学习方式"), QString::number(m)}}, Loaded<TranslationWindow>, CloseButton<TranslationWindow>});
     return modes;
 }
 

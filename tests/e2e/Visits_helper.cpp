@@ -16,13 +16,13 @@
 #include "support/WindowDriving.h"
 #include "windows/exercise/Form13.h"
 #include "windows/exercise/Form8.h"
-#include "windows/fulltext/Form2.h"
+#include "windows/fulltext/FullTextWindow.h"
 #include "windows/mini/Form3.h"
 #include "windows/mini/Form9.h"
 #include "windows/newwords/Form12.h"
 #include "windows/sentence/SentenceWindow.h"
 #include "ui/LessonPanel.h"
-#include "windows/translation/Form15.h"
+#include "windows/translation/TranslationWindow.h"
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,7 +175,7 @@ Visit SentenceVisit()
 
 // A click on the first word of sentence k (from 1) of the full-text
 // window: the sentence is chosen and played.
-void ClickSentence(Form2 *w, int k)
+void ClickSentence(FullTextWindow *w, int k)
 {
     const auto [first, last] = SentenceLabels(w->lessonLayout, k);
     int label = first;
@@ -189,35 +189,35 @@ Visit FullTextVisit()
     Visit v;
     v.caption = QStringLiteral("全文");
     v.launcher = &MainWindow::fullTextButton;
-    v.window = [] { return Forms::find<Form2>(); };
+    v.window = [] { return Forms::find<FullTextWindow>(); };
     // From the settings panel: one play, no pause; then the bilingual list
     // (the window opens again in it).
     v.changeSetting = [](Sitting &s) {
-        Form2 *w = Forms::find<Form2>();
-        QTest::mouseClick(w->Image4, Qt::LeftButton);
-        QVERIFY2(w->Picture5->isVisible(), "no settings panel");
-        E2E_STEP(OnePlayNoPause(s, w->Repeat, [w] { QTest::mouseClick(w->Label9, Qt::RightButton); },
-                                [w] { QTest::mouseClick(w->Label13, Qt::RightButton); }, kFullText));
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        FullTextWindow *w = Forms::find<FullTextWindow>();
+        QTest::mouseClick(w->chineseCheckIcon, Qt::LeftButton);
+        QVERIFY2(w->playSettingsPanel->isVisible(), "no settings panel");
+        E2E_STEP(OnePlayNoPause(s, w->Repeat, [w] { QTest::mouseClick(w->repeatCountLabel, Qt::RightButton); },
+                                [w] { QTest::mouseClick(w->intervalLabel, Qt::RightButton); }, kFullText));
+        QTest::mouseClick(w->playSettingsOkButton, Qt::LeftButton);
         QTest::mouseClick(w->modeTabs[1], Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Form2 *again = Forms::find<Form2>();
+        FullTextWindow *again = Forms::find<FullTextWindow>();
         QVERIFY2(again && again != w && again->isVisible(), "the window did not open again in the bilingual list");
-        QCOMPARE(Form2::DisplayMode, 2);
+        QCOMPARE(FullTextWindow::DisplayMode, 2);
         QCOMPARE(again->Repeat->count(), 1);
         s.expected.setting(kFullText, QStringLiteral("学习模式"), QStringLiteral("2"));
     };
     // A click on a sentence's words plays it.
     v.playTwo = [](Sitting &s) {
-        E2E_STEP(ClickSentence(Forms::find<Form2>(), 1));
+        E2E_STEP(ClickSentence(Forms::find<FullTextWindow>(), 1));
         E2E_STEP(s.waitForPlays(1));
-        E2E_STEP(ClickSentence(Forms::find<Form2>(), 2));
+        E2E_STEP(ClickSentence(Forms::find<FullTextWindow>(), 2));
         s.waitForPlays(1);
     };
     // A word of sentence 2 looked up (a right click) and marked as a new
     // word (Ctrl held and a click); a note written for the sentence.
     v.mainAction = [](Sitting &s) {
-        Form2 *w = Forms::find<Form2>();
+        FullTextWindow *w = Forms::find<FullTextWindow>();
         lessons::SentenceFields &record = ExpectedRecord(s, 2);
         const auto [first, last] = SentenceLabels(w->lessonLayout, 2);
         const int label = WordToMark(w->lessonLayout.words, first, last, record.english);
@@ -242,16 +242,16 @@ Visit FullTextVisit()
         QTest::mouseClick(w->textPanel, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(w->textPanel, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(w->textPanel, Qt::LeftButton, Qt::NoModifier, at);
-        QVERIFY2(w->Picture3->isVisible(), "a double click did not open the note box");
-        w->Text1->setFocus();
+        QVERIFY2(w->noteBox->isVisible(), "a double click did not open the note box");
+        w->noteEdit->setFocus();
         testsupport::Type(w, QStringLiteral("heard twice"));
-        QTest::mouseClick(w->Command5, Qt::LeftButton);
-        QVERIFY(!w->Picture3->isVisible());
+        QTest::mouseClick(w->noteSaveButton, Qt::LeftButton);
+        QVERIFY(!w->noteBox->isVisible());
         record.note = QStringLiteral(" heard twice");
     };
-    v.walkPastLast = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->nextLessonButton, Qt::LeftButton); };
-    v.previousLesson = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->previousLessonButton, Qt::LeftButton); };
-    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form2>()->titleButtons[0], Qt::LeftButton); };
+    v.walkPastLast = [](Sitting &) { QTest::mouseClick(Forms::find<FullTextWindow>()->nextLessonButton, Qt::LeftButton); };
+    v.previousLesson = [](Sitting &) { QTest::mouseClick(Forms::find<FullTextWindow>()->previousLessonButton, Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<FullTextWindow>()->titleButtons[0], Qt::LeftButton); };
     return v;
 }
 
@@ -387,7 +387,7 @@ Visit DictationVisit()
 // ---- "互译" ----------------------------------------------------------------------------
 
 // The sentence of play button `button` (0: the first) played from it.
-void PlayButton(Form15 *w, int button)
+void PlayButton(TranslationWindow *w, int button)
 {
     testsupport::ClickItem(w->textPanel, w->lessonLayout.playButtons, button);
 }
@@ -397,18 +397,18 @@ Visit TranslationVisit()
     Visit v;
     v.caption = QStringLiteral("互译");
     v.launcher = &MainWindow::translationButton;
-    v.window = [] { return Forms::find<Form15>(); };
+    v.window = [] { return Forms::find<TranslationWindow>(); };
     // "点出全部": the window opens again in that mode, and keeps it.
     v.changeSetting = [](Sitting &s) {
-        Form15 *w = Forms::find<Form15>();
+        TranslationWindow *w = Forms::find<TranslationWindow>();
         QTest::mouseClick(w->modeTabs[4], Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY2(Forms::find<Form15>() && Form15::DisplayMode == 5, "the mode tab did not switch");
+        QVERIFY2(Forms::find<TranslationWindow>() && TranslationWindow::DisplayMode == 5, "the mode tab did not switch");
         s.expected.setting(QStringLiteral("英汉互译"), QStringLiteral("学习方式"), QStringLiteral("5"));
     };
     // The first two sentences from their play buttons, once each.
     v.playTwo = [](Sitting &s) {
-        Form15 *w = Forms::find<Form15>();
+        TranslationWindow *w = Forms::find<TranslationWindow>();
         PlayButton(w, 0);
         E2E_STEP(s.waitForPlays(1));
         const QList<int> tails = testsupport::RecordTails(w->lessonLayout);
@@ -419,7 +419,7 @@ Visit TranslationVisit()
     // A hidden sentence uncovered, and a word of it marked as a new word
     // (Ctrl and a click).
     v.mainAction = [](Sitting &s) {
-        Form15 *w = Forms::find<Form15>();
+        TranslationWindow *w = Forms::find<TranslationWindow>();
         const int k = 2;
         const lessons::SentenceFields &record = ExpectedRecord(s, k);
         const auto [first, last] = SentenceLabels(w->lessonLayout, k);
@@ -433,12 +433,12 @@ Visit TranslationVisit()
         ExpectedRecord(s, k).english = MarkedEnglish(record.english, word);
     };
     v.walkPastLast = [](Sitting &) {
-        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->nextLessonButton, Qt::LeftButton); }, 1);
+        WalkToNextLesson<TranslationWindow>([](TranslationWindow *w) { QTest::mouseClick(w->nextLessonButton, Qt::LeftButton); }, 1);
     };
     v.previousLesson = [](Sitting &) {
-        WalkToNextLesson<Form15>([](Form15 *w) { QTest::mouseClick(w->previousLessonButton, Qt::LeftButton); }, 1);
+        WalkToNextLesson<TranslationWindow>([](TranslationWindow *w) { QTest::mouseClick(w->previousLessonButton, Qt::LeftButton); }, 1);
     };
-    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form15>()->titleButtons[0], Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<TranslationWindow>()->titleButtons[0], Qt::LeftButton); };
     return v;
 }
 

@@ -23,7 +23,7 @@ PictureLookup Pictures(QList<int> missing = {})
 LayoutRequest BookOne(const QString &text, const std::optional<QString> &speakers,
                       const std::optional<QString> &flags, PictureLookup pictures = Pictures())
 {
-    LayoutRequest q = Request(FullTextWindow(), 1, text);
+    LayoutRequest q = Request(FullTextLayout(), 1, text);
     q.book = 1;
     q.bookOne = BookOneTables{speakers, flags};
     q.pictures = std::move(pictures);

@@ -11,7 +11,7 @@ namespace {
 
 const WindowLayout &Window(const QString &name)
 {
-    return name == QLatin1String("translation") ? TranslationWindow() : FullTextWindow();
+    return name == QLatin1String("translation") ? TranslationLayout() : FullTextLayout();
 }
 
 // Number and play button of the sentence whose first token is `index`:
@@ -98,7 +98,7 @@ void TestLessonLayout::tokens()
     QFETCH(QString, english);
     QFETCH(QStringList, places);
     QFETCH(QList<int>, newWords);
-    const LessonLayout l = LayOutLesson(Request(FullTextWindow(), 1, Lesson({Rec(english)}), 3000));
+    const LessonLayout l = LayOutLesson(Request(FullTextLayout(), 1, Lesson({Rec(english)}), 3000));
     QVERIFY(l.complete);
     QCOMPARE(Places(l.words, 1, l.words.ubound()), places);
     for (int i = 1; i <= places.size(); ++i) {
@@ -312,7 +312,7 @@ void TestLessonLayout::noteMarkers()
     // Notes " " (none), "x" and "": the marker 60 after the last token, or
     // right after it when the token ends in a blank, 27 below its top.
     const QString text = Lesson({Rec("a.", "中", " "), Rec("b ", "中", "x"), Rec("c.", "中", "")});
-    const LessonLayout l = LayOutLesson(Request(FullTextWindow(), 2, text));
+    const LessonLayout l = LayOutLesson(Request(FullTextLayout(), 2, text));
     QCOMPARE(Tails(l), (QList<int>{3, 6, 9}));
     QStringList got;
     for (int t : Tails(l)) {
@@ -322,7 +322,7 @@ void TestLessonLayout::noteMarkers()
     QCOMPARE(got, (QStringList{"1370,227-", "1310,902+", "1370,1577+"}));
 
     // The translation window marks no notes.
-    const LessonLayout t = LayOutLesson(Request(TranslationWindow(), 2, text));
+    const LessonLayout t = LayOutLesson(Request(TranslationLayout(), 2, text));
     QCOMPARE(t.noteMarkers.ubound(), 0);
 }
 
@@ -376,7 +376,7 @@ void TestLessonLayout::coversHideTheEnglish()
 {
     const QString text = Lesson({Rec("Hi you")});
     // Full text: the words are hidden, a cover of each one's size takes the click.
-    const LessonLayout f = LayOutLesson(Request(FullTextWindow(), 4, text));
+    const LessonLayout f = LayOutLesson(Request(FullTextLayout(), 4, text));
     QCOMPARE(Places(f.words, 1, 3), (QStringList{"Hi@1110,230", " @1310,230", "you@1410,230"}));
     for (int i = 1; i <= 3; ++i) {
         QVERIFY(!f.words[i].visible);
@@ -388,7 +388,7 @@ void TestLessonLayout::coversHideTheEnglish()
 
     // Translation: the words are painted in the panel's colour; covers reach
     // 150 above and 70 below them; the last word and its cover reach the edge.
-    const LessonLayout t = LayOutLesson(Request(TranslationWindow(), 4, text));
+    const LessonLayout t = LayOutLesson(Request(TranslationLayout(), 4, text));
     QVERIFY(t.words[1].visible);
     QCOMPARE(t.words[1].fore, QColor(Qt::white));
     QCOMPARE(QRectF(t.covers[1].left, t.covers[1].top, t.covers[1].width, t.covers[1].height),
@@ -404,7 +404,7 @@ void TestLessonLayout::translationBandsAndMasks()
 
     // Mode 3: Chinese hidden under click bands, new words coloured, words
     // without their extra height at the end.
-    const LessonLayout three = LayOutLesson(Request(TranslationWindow(), 3, text));
+    const LessonLayout three = LayOutLesson(Request(TranslationLayout(), 3, text));
     QCOMPARE(Tails(three), (QList<int>{4, 6}));
     QCOMPARE(three.chinese[4].fore, QColor(Qt::white));
     QVERIFY(three.chinese[4].visible);
@@ -416,14 +416,14 @@ void TestLessonLayout::translationBandsAndMasks()
     QCOMPARE(three.bands[6].width, 9840.0);
 
     // Mode 2: new words in their colour; no bands on view.
-    const LessonLayout two = LayOutLesson(Request(TranslationWindow(), 2, text));
+    const LessonLayout two = LayOutLesson(Request(TranslationLayout(), 2, text));
     QVERIFY(two.words[1].newWord);
     QCOMPARE(two.words[1].fore, QColor(255, 0, 0));
     QVERIFY(!two.bands[4].visible);
 
     // Mode 5: words grey blocks, Chinese lines and their bands lighter
     // blocks, underlines paler and 30 lower.
-    const LessonLayout five = LayOutLesson(Request(TranslationWindow(), 5, text));
+    const LessonLayout five = LayOutLesson(Request(TranslationLayout(), 5, text));
     for (int i = 1; i <= 6; ++i) {
         QCOMPARE(five.words[i].back, QColor(238, 238, 238));
         QCOMPARE(five.words[i].fore, QColor(238, 238, 238));
@@ -450,7 +450,7 @@ void TestLessonLayout::flowingText()
     // run on, "|" opens a paragraph 60 left of the margin and 307 below,
     // a wrapped line is 2 twips below the one before.
     const QString text = Lesson({Rec("Hi☆ there"), Rec("|Next one"), Rec("abcdefghijk lm")});
-    const LessonLayout l = LayOutLesson(Request(TranslationWindow(), 1, text, 3000));
+    const LessonLayout l = LayOutLesson(Request(TranslationLayout(), 1, text, 3000));
     QVERIFY(l.complete);
     QCOMPARE(Places(l.words, 1, l.words.ubound()),
              (QStringList{"Hi@1080,570", " @1280,570", "there@1380,570", "|@1020,1117", "Next@1120,1117",
@@ -468,7 +468,7 @@ void TestLessonLayout::screenScale()
 {
     // At a ScaleFactor of 0.8 the constants shrink with it; the measures are
     // the fonts'.
-    LayoutRequest q = Request(FullTextWindow(), 2, Lesson({Rec("Hi"), Rec("Go")}));
+    LayoutRequest q = Request(FullTextLayout(), 2, Lesson({Rec("Hi"), Rec("Go")}));
     q.scale = 0.8;
     const LessonLayout l = LayOutLesson(q);
     QCOMPARE(l.words[0].left, (1140.0 - 30) * 0.8 - 100);

@@ -26,7 +26,7 @@ struct Layout {
 QList<Layout> AllLayouts()
 {
     QList<Layout> all;
-    for (const WindowLayout *w : {&FullTextWindow(), &TranslationWindow()})
+    for (const WindowLayout *w : {&FullTextLayout(), &TranslationLayout()})
         for (int mode = 1; mode <= 5; ++mode)
             if (w->mode(mode).style != LayoutStyle::None)
                 for (int book : {1, 2}) all.append({w, mode, book});
@@ -213,7 +213,7 @@ void TestLessonRebuild::incompleteLayoutKeepsTheText()
     QFETCH(QString, text);
     QFETCH(bool, fellBack);
     QFETCH(int, sentences);
-    const WindowLayout &w = window == QLatin1String("translation") ? TranslationWindow() : FullTextWindow();
+    const WindowLayout &w = window == QLatin1String("translation") ? TranslationLayout() : FullTextLayout();
     LessonLayout l = LayOutLesson(Request(w, mode, text));
     QVERIFY(!l.complete);
     QCOMPARE(l.fellBack, fellBack);
@@ -242,7 +242,7 @@ void TestLessonRebuild::newWordsAreFlags()
     // and only the words marked or unmarked change.
     QFETCH(QColor, colour);
     const QString text = Lesson({Rec("A new☆ word and an old one."), Rec("Last☆")});
-    for (const Layout &k : {Layout{&FullTextWindow(), 2, 2}, Layout{&TranslationWindow(), 3, 2}}) {
+    for (const Layout &k : {Layout{&FullTextLayout(), 2, 2}, Layout{&TranslationLayout(), 3, 2}}) {
         LayoutRequest q = Request(*k.window, k.mode, text);
         q.newWordColour = colour;
         LessonLayout l = LayOutLesson(q);
@@ -273,7 +273,7 @@ void TestLessonRebuild::sentenceWalks()
     // Sentences "Hi you" (words 1-3, tail 4), "" (tail 5), "Go" (6, tail 7),
     // and a record without "#" (tail 8).
     const QString text = Lesson({Rec("Hi you"), Rec(""), Rec("Go", "走")}) + QStringLiteral("No fields*");
-    const LessonLayout l = LayOutLesson(Request(FullTextWindow(), 2, text));
+    const LessonLayout l = LayOutLesson(Request(FullTextLayout(), 2, text));
     QVERIFY(l.complete);
     QCOMPARE(Tails(l), (QList<int>{4, 5, 7, 8}));
     const auto span = [&](int i) {
@@ -318,7 +318,7 @@ void TestLessonRebuild::underlinedSentence()
     QFETCH(int, shown);
     QFETCH(int, tail);
     QFETCH(QList<int>, underlined);
-    LessonLayout l = LayOutLesson(Request(FullTextWindow(), 4, Lesson({Rec("Hi you"), Rec("Go on")})));
+    LessonLayout l = LayOutLesson(Request(FullTextLayout(), 4, Lesson({Rec("Hi you"), Rec("Go on")})));
     l.underlines[2].visible = true; // left from before: it goes
     l.words[3].visible = true;      // shown before: only the asked visibility changes it
     const int got = UnderlineSentence(l, index, shown < 0 ? std::nullopt : std::optional<bool>(shown == 1));
@@ -338,7 +338,7 @@ void TestLessonRebuild::notes()
 {
     // A note typed with the record's separators cannot split the record.
     const QString text = Lesson({Rec("Hi"), Rec("Go")});
-    LessonLayout l = LayOutLesson(Request(FullTextWindow(), 1, text));
+    LessonLayout l = LayOutLesson(Request(FullTextLayout(), 1, text));
     bool replaced = false;
     QVERIFY(SetSentenceNote(l, 2, QStringLiteral("a#b*c"), &replaced));
     QVERIFY(replaced);
@@ -351,7 +351,7 @@ void TestLessonRebuild::notes()
     // The note as the box shows it (no blanks round it) leaves the record
     // as stored; text before the first "*" stays.
     const QString bare = "title\n" + Lesson({Rec("Hi", "中文", "kept as is "), Rec("Go", "走", "")});
-    LessonLayout b = LayOutLesson(Request(FullTextWindow(), 2, bare));
+    LessonLayout b = LayOutLesson(Request(FullTextLayout(), 2, bare));
     QVERIFY(SetSentenceNote(b, 2, QStringLiteral("kept as is")));
     QVERIFY(SetSentenceNote(b, 4, QString()));
     QCOMPARE(LaidOutText(b), bare);
@@ -359,7 +359,7 @@ void TestLessonRebuild::notes()
     QCOMPARE(LaidOutText(b), "title\n" + Lesson({Rec("Hi", "中文", "kept as is "), Rec("Go", "走", " new")}));
 
     QVERIFY(!SetSentenceNote(l, 1, QStringLiteral("x")));  // a word, not a tail
-    LessonLayout few = LayOutLesson(Request(FullTextWindow(), 1, QStringLiteral("*Hi#中文*")));
+    LessonLayout few = LayOutLesson(Request(FullTextLayout(), 1, QStringLiteral("*Hi#中文*")));
     QVERIFY(!SetSentenceNote(few, 2, QStringLiteral("x"))); // no note field
     QCOMPARE(LaidOutText(few), QString("*Hi#中文*"));
 }

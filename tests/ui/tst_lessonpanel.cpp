@@ -39,7 +39,7 @@ private slots:
 
 void TestLessonPanel::sizeAndHits()
 {
-    LessonLayout l = LayOutLesson(Request(FullTextWindow(), 2, Lesson({Rec("Hi you"), Rec("Go")})));
+    LessonLayout l = LayOutLesson(Request(FullTextLayout(), 2, Lesson({Rec("Hi you"), Rec("Go")})));
     ui::LessonPanel panel;
     panel.showLayout(&l);
     QCOMPARE(panel.size(), QSize(Twips(l.panelWidth), Twips(l.panelHeight)));
@@ -59,7 +59,7 @@ void TestLessonPanel::sizeAndHits()
     QVERIFY(!panel.itemAt(QPoint(Twips(l.panelWidth) - 2, Twips(l.words[1].top) + 2), &array, &index));
 
     // With the English hidden the cover over a word takes the click.
-    LessonLayout covered = LayOutLesson(Request(FullTextWindow(), 4, Lesson({Rec("Hi you")})));
+    LessonLayout covered = LayOutLesson(Request(FullTextLayout(), 4, Lesson({Rec("Hi you")})));
     panel.showLayout(&covered);
     QVERIFY(panel.itemAt(Middle(covered.words[3]), &array, &index));
     QCOMPARE(array, LayoutArray::Covers);
@@ -71,7 +71,7 @@ void TestLessonPanel::sizeAndHits()
 
 void TestLessonPanel::clicksReportTheItem()
 {
-    LessonLayout l = LayOutLesson(Request(FullTextWindow(), 2, Lesson({Rec("Hi you")})));
+    LessonLayout l = LayOutLesson(Request(FullTextLayout(), 2, Lesson({Rec("Hi you")})));
     ui::LessonPanel panel;
     panel.showLayout(&l);
     QSignalSpy released(&panel, &LabelCanvas::labelReleased);
@@ -90,7 +90,7 @@ void TestLessonPanel::paintsWordsMasksAndPictures()
     QImage red(40, 30, QImage::Format_RGB32);
     red.fill(Qt::red);
     QVERIFY(red.save(file));
-    LayoutRequest q = Request(FullTextWindow(), 1, Lesson({Rec("Hi")}));
+    LayoutRequest q = Request(FullTextLayout(), 1, Lesson({Rec("Hi")}));
     q.book = 1;
     q.bookOne = BookOneTables{std::nullopt, QStringLiteral("1")};
     q.pictures = [file](int) { return std::optional<LessonPicture>(LessonPicture{file, 600, 450}); };
@@ -103,7 +103,7 @@ void TestLessonPanel::paintsWordsMasksAndPictures()
     QCOMPARE(img.pixelColor(panel.width() - 2, panel.height() - 2), QColor(Qt::white)); // the panel is white
 
     // Play buttons: a drawn glyph until a picture is given.
-    LessonLayout list = LayOutLesson(Request(FullTextWindow(), 2, Lesson({Rec("Hi"), Rec("Go")})));
+    LessonLayout list = LayOutLesson(Request(FullTextLayout(), 2, Lesson({Rec("Hi"), Rec("Go")})));
     panel.showLayout(&list);
     img = Painted(panel);
     const LabelItem &button = list.playButtons[3];
@@ -118,7 +118,7 @@ void TestLessonPanel::paintsWordsMasksAndPictures()
     QCOMPARE(img.pixelColor(Middle(button)), QColor(Qt::green));
 
     // Mode 5 of the translation window: words as grey blocks.
-    LessonLayout masked = LayOutLesson(Request(TranslationWindow(), 5, Lesson({Rec("Hello")})));
+    LessonLayout masked = LayOutLesson(Request(TranslationLayout(), 5, Lesson({Rec("Hello")})));
     panel.showLayout(&masked);
     img = Painted(panel);
     QCOMPARE(img.pixelColor(Middle(masked.words[1])), QColor(238, 238, 238));

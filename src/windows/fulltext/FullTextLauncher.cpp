@@ -1,21 +1,21 @@
 #include "windows/fulltext/FullTextLauncher.h"
-#include "windows/fulltext/Form2.h"
+#include "windows/fulltext/FullTextWindow.h"
 
 namespace fulltext {
 
-Form2 *OpenFullTextWindow()
+FullTextWindow *OpenFullTextWindow()
 {
-    return PracticeWindow::Open<Form2>();
+    return PracticeWindow::Open<FullTextWindow>();
 }
 
-void AllNextLesson()
+void NextLesson()
 {
-    PracticeWindow::StepLesson<Form2>(practice::LessonStep::Next);
+    PracticeWindow::StepLesson<FullTextWindow>(practice::LessonStep::Next);
 }
 
-void AllLastLesson()
+void PreviousLesson()
 {
-    PracticeWindow::StepLesson<Form2>(practice::LessonStep::Previous);
+    PracticeWindow::StepLesson<FullTextWindow>(practice::LessonStep::Previous);
 }
 
 } // namespace fulltext

@@ -276,10 +276,10 @@ void ReadingWindow::buildTextArea()
     textPanel = new ui::LessonPanel;
     viewport->setPanel(textPanel);
     textPanel->setItemPicture(lessons::LayoutArray::PlayButtons, ui::ReadButtonPicture());
-    englishTitle = new QLabel(textPanel);
-    englishTitle->setObjectName(QStringLiteral("Label8"));
-    englishTitle->setTextFormat(Qt::PlainText);
-    englishTitle->hide();
+    englishTitleLabel = new QLabel(textPanel);
+    englishTitleLabel->setObjectName(QStringLiteral("Label8"));
+    englishTitleLabel->setTextFormat(Qt::PlainText);
+    englishTitleLabel->hide();
 
     using lessons::LayoutArray;
     connect(textPanel, &LabelCanvas::labelPressed, this,
@@ -305,12 +305,12 @@ void ReadingWindow::buildTextArea()
 
 void ReadingWindow::buildSpellingBox()
 {
-    spellingBox = new ui::Panel(this, QString(), true);
-    spellingText = look::MakeBox(spellingBox, QString(), QRect(), 12);
-    spellingText->setFont(look::PointFont(QStringLiteral("Times New Roman"), 12));
-    spellingText->setFrameShape(QFrame::NoFrame);
-    connect(spellingBox, &ui::Panel::pressed, this, [this] { spellingText->setFocus(); });
-    spellingBox->hide();
+    spellingPanel = new ui::Panel(this, QString(), true);
+    spellingBox = look::MakeBox(spellingPanel, QString(), QRect(), 12);
+    spellingBox->setFont(look::PointFont(QStringLiteral("Times New Roman"), 12));
+    spellingBox->setFrameShape(QFrame::NoFrame);
+    connect(spellingPanel, &ui::Panel::pressed, this, [this] { spellingBox->setFocus(); });
+    spellingPanel->hide();
 }
 
 bool ReadingWindow::openFrame()
@@ -330,9 +330,9 @@ void ReadingWindow::takeLesson()
     // The English words of the title, before its Chinese.
     const QString title = f6.lessonTitleLabel ? f6.lessonTitleLabel->text() : QString();
     const qsizetype blank = title.lastIndexOf(u' ');
-    englishTitle->setText(blank >= 0 ? title.left(blank) : QString());
-    englishTitle->setFont(look::PointFont(fonts.english.family(), fonts.english.pointSizeF(), true));
-    englishTitle->adjustSize();
+    englishTitleLabel->setText(blank >= 0 ? title.left(blank) : QString());
+    englishTitleLabel->setFont(look::PointFont(fonts.english.family(), fonts.english.pointSizeF(), true));
+    englishTitleLabel->adjustSize();
 }
 
 lessons::LayoutRequest ReadingWindow::layoutRequest(const lessons::WindowLayout &window, int mode) const
@@ -390,15 +390,15 @@ void ReadingWindow::setSpellingBoxShown(bool shown)
 {
     // The menu item names what it will do.
     spellingBoxItem()->setText(shown ? QStringLiteral("关闭拼写框") : QStringLiteral("打开拼写框"));
-    spellingBox->setVisible(shown);
-    if (shown) spellingBox->raise();
+    spellingPanel->setVisible(shown);
+    if (shown) spellingPanel->raise();
 }
 
 void ReadingWindow::toggleSpellingBox()
 {
-    const bool open = !spellingBox->isVisible();
+    const bool open = !spellingPanel->isVisible();
     setSpellingBoxShown(open);
-    if (open) spellingText->setFocus();
+    if (open) spellingBox->setFocus();
 }
 
 void ReadingWindow::focusKeyReceiver()

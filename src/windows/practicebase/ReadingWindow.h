@@ -143,7 +143,7 @@ template <class W> bool SwitchDisplayMode(int shown, int mode, const std::functi
 // notes); the fonts; the display-mode tabs; the free spelling box; the
 // look-up popup; the lesson buttons; the key receiver, an unseen control
 // that keeps the keyboard so that the arrow keys scroll; the maximise
-// toggle. Form2 and Form15 add what is their own: their settings, the
+// toggle. FullTextWindow and TranslationWindow add what is their own: their settings, the
 // clicks on the labels, the sentence that plays, their frame and their
 // menus.
 class ReadingWindow : public PracticeWindow {
@@ -199,11 +199,11 @@ public:
     // ---- Controls
     ui::TextViewport *viewport = nullptr;     // the text panel's window, with its scroll bar
     ui::LessonPanel *textPanel = nullptr;     // the laid-out lesson
-    QLabel *englishTitle = nullptr;           // the lesson title's English words, on the text panel
+    QLabel *englishTitleLabel = nullptr;           // the lesson title's English words, on the text panel
     lookup::WordPopup *wordPopup = nullptr;   // the look-up popup
     QList<ui::ClickLabel *> modeTabs;         // the display-mode tabs
-    ui::Panel *spellingBox = nullptr;         // free spelling: nothing typed there is checked or kept
-    QPlainTextEdit *spellingText = nullptr;
+    ui::Panel *spellingPanel = nullptr;         // free spelling: nothing typed there is checked or kept
+    QPlainTextEdit *spellingBox = nullptr;
     ImageButton *previousLessonButton = nullptr; // "上一课"
     ImageButton *nextLessonButton = nullptr;     // "下一课"
     QComboBox *keyReceiver = nullptr;         // holds the keyboard for the arrow keys

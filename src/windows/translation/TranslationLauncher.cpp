@@ -1,21 +1,21 @@
 #include "windows/translation/TranslationLauncher.h"
-#include "windows/translation/Form15.h"
+#include "windows/translation/TranslationWindow.h"
 
 namespace translation {
 
-Form15 *OpenTranslationWindow()
+TranslationWindow *OpenTranslationWindow()
 {
-    return PracticeWindow::Open<Form15>();
+    return PracticeWindow::Open<TranslationWindow>();
 }
 
-void ClickNextLesson()
+void NextLesson()
 {
-    PracticeWindow::StepLesson<Form15>(practice::LessonStep::Next);
+    PracticeWindow::StepLesson<TranslationWindow>(practice::LessonStep::Next);
 }
 
-void ClickLastLesson()
+void PreviousLesson()
 {
-    PracticeWindow::StepLesson<Form15>(practice::LessonStep::Previous);
+    PracticeWindow::StepLesson<TranslationWindow>(practice::LessonStep::Previous);
 }
 
 } // namespace translation

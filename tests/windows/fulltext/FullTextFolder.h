@@ -6,7 +6,7 @@
 #include <QString>
 #include <Qt>
 
-class Form2;
+class FullTextWindow;
 class MainWindow;
 
 // A program folder for the full-text window: the default user on book 1
@@ -41,28 +41,28 @@ public:
 
 // Signs the default user in and opens the window by "全文" (nullptr when
 // it did not open).
-Form2 *OpenFullText();
+FullTextWindow *OpenFullText();
 // The window now loaded (after a reload, a lesson change), deferred
 // deletions done.
-Form2 *Current();
+FullTextWindow *Current();
 
 // The centre of an item of the laid-out lesson, in panel pixels.
 QPoint Centre(const LabelItem &item);
 // A press and release with `button` on item `index` of `array`.
-void Click(Form2 *f, lessons::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton);
-void DoubleClick(Form2 *f, lessons::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton);
+void Click(FullTextWindow *f, lessons::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton);
+void DoubleClick(FullTextWindow *f, lessons::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton);
 // Ctrl held (its key down) and let go (any key up).
-void HoldCtrl(Form2 *f);
-void ReleaseCtrl(Form2 *f);
+void HoldCtrl(FullTextWindow *f);
+void ReleaseCtrl(FullTextWindow *f);
 // A key as the learner types it.
-void Key(Form2 *f, Qt::Key key);
+void Key(FullTextWindow *f, Qt::Key key);
 
 // The word labels with their underline shown, by caption.
-QStringList Underlined(Form2 *f);
+QStringList Underlined(FullTextWindow *f);
 // Record-tail indexes, in order.
-QList<int> Tails(Form2 *f);
+QList<int> Tails(FullTextWindow *f);
 // The first word labelled `caption`.
-int WordIndex(Form2 *f, const QString &caption);
+int WordIndex(FullTextWindow *f, const QString &caption);
 
 // Lets the sound play for `ms`; plays on to the end of the segment.
 void Advance(int ms);

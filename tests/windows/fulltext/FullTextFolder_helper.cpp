@@ -4,7 +4,7 @@
 #include "platform/TextFile.h"
 #include "platform/Units.h"
 #include "ui/LessonPanel.h"
-#include "windows/fulltext/Form2.h"
+#include "windows/fulltext/FullTextWindow.h"
 #include <QTest>
 
 using lessons::LayoutArray;
@@ -94,7 +94,7 @@ QString Folder::storedLesson(int lesson) const
     return platform::LoadTextFile(dir.file(LessonStored(book, lesson)));
 }
 
-Form2 *OpenFullText()
+FullTextWindow *OpenFullText()
 {
     MainWindow *main = testsupport::StartDefaultUser();
     if (!main) return nullptr;
@@ -102,10 +102,10 @@ Form2 *OpenFullText()
     return Current();
 }
 
-Form2 *Current()
+FullTextWindow *Current()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Form2 *f = Forms::find<Form2>();
+    FullTextWindow *f = Forms::find<FullTextWindow>();
     testsupport::Activate(f);
     return f;
 }
@@ -115,12 +115,12 @@ QPoint Centre(const LabelItem &item)
     return QPoint(platform::Twips(item.left + item.width / 2), platform::Twips(item.top + item.height / 2));
 }
 
-void Click(Form2 *f, LayoutArray array, int index, Qt::MouseButton button)
+void Click(FullTextWindow *f, LayoutArray array, int index, Qt::MouseButton button)
 {
     QTest::mouseClick(f->textPanel, button, Qt::NoModifier, Centre(f->lessonLayout.array(array)[index]));
 }
 
-void DoubleClick(Form2 *f, LayoutArray array, int index, Qt::MouseButton button)
+void DoubleClick(FullTextWindow *f, LayoutArray array, int index, Qt::MouseButton button)
 {
     const QPoint at = Centre(f->lessonLayout.array(array)[index]);
     QTest::mouseClick(f->textPanel, button, Qt::NoModifier, at);
@@ -128,32 +128,32 @@ void DoubleClick(Form2 *f, LayoutArray array, int index, Qt::MouseButton button)
     QTest::mouseRelease(f->textPanel, button, Qt::NoModifier, at);
 }
 
-void HoldCtrl(Form2 *f)
+void HoldCtrl(FullTextWindow *f)
 {
     testsupport::HoldKey(f, Qt::Key_Control);
 }
 
-void ReleaseCtrl(Form2 *f)
+void ReleaseCtrl(FullTextWindow *f)
 {
     testsupport::ReleaseKey(f, Qt::Key_Control);
 }
 
-void Key(Form2 *f, Qt::Key key)
+void Key(FullTextWindow *f, Qt::Key key)
 {
     testsupport::Key(f, key);
 }
 
-QStringList Underlined(Form2 *f)
+QStringList Underlined(FullTextWindow *f)
 {
     return testsupport::UnderlinedWords(f->lessonLayout);
 }
 
-QList<int> Tails(Form2 *f)
+QList<int> Tails(FullTextWindow *f)
 {
     return testsupport::RecordTails(f->lessonLayout);
 }
 
-int WordIndex(Form2 *f, const QString &caption)
+int WordIndex(FullTextWindow *f, const QString &caption)
 {
     return testsupport::FirstLabel(f->lessonLayout, caption);
 }

@@ -13,7 +13,7 @@
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
-#include "windows/fulltext/Form2.h"
+#include "windows/fulltext/FullTextWindow.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,39 +54,39 @@ private slots:
 void TestFullTextEdit::newWordsShownHiddenAndRecoloured()
 {
     Folder folder(1);
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const int meet = WordIndex(f, "meet"), desk = WordIndex(f, "desk"), ann = WordIndex(f, "Ann");
-    f->Image4_Click();
+    f->showPlaySettings();
 
     // Off: the new words look black and stay marked; the swatch goes.
-    f->Check3->click();
+    f->newWordsShownCheckBox->click();
     QCOMPARE(f->lessonLayout.words[meet].fore, lessons::HiddenNewWordColour);
     QCOMPARE(f->lessonLayout.words[desk].fore, lessons::HiddenNewWordColour);
     QCOMPARE(f->lessonLayout.words[ann].fore, QColor(Qt::black));
-    QVERIFY(!f->Labelcol->isVisible());
+    QVERIFY(!f->newWordColourSwatch->isVisible());
     // On again: the stored colour.
-    f->Check3->click();
+    f->newWordsShownCheckBox->click();
     QCOMPARE(f->lessonLayout.words[meet].fore, QColor(255, 0, 0));
-    QVERIFY(f->Labelcol->isVisible());
+    QVERIFY(f->newWordColourSwatch->isVisible());
 
     // Another colour for the new words only, stored as its decimal value;
     // a cancelled dialog keeps it.
     DialogScript::pushColor(QColor(0, 128, 0));
-    QTest::mouseClick(f->Labelcol, Qt::LeftButton);
+    QTest::mouseClick(f->newWordColourSwatch, Qt::LeftButton);
     QCOMPARE(f->lessonLayout.words[meet].fore, QColor(0, 128, 0));
     QCOMPARE(f->lessonLayout.words[ann].fore, QColor(Qt::black));
     QCOMPARE(main->settings.value(Setting::FullTextNewWordColor), QString("32768"));
     DialogScript::pushColor(QColor(0, 0, 255), false);
-    QTest::mouseClick(f->Labelcol, Qt::LeftButton);
+    QTest::mouseClick(f->newWordColourSwatch, Qt::LeftButton);
     QCOMPARE(f->lessonLayout.words[meet].fore, QColor(0, 128, 0));
     QCOMPARE(main->settings.value(Setting::FullTextNewWordColor), QString("32768"));
 
     // Hidden at the closing: the marks are written all the same, with the
     // box's state.
-    f->Check3->click();
-    f->ExitAll();
+    f->newWordsShownCheckBox->click();
+    f->exitToMainWindow();
     QCOMPARE(main->lessonText, kBookOne);
     QCOMPARE(main->settings.value(Setting::FullTextNewWordsShown), QString("0"));
 }
@@ -95,7 +95,7 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
 {
     Folder folder(1);
     folder.setFullTextKey("学习模式", "2");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QList<int> tails = Tails(f);
@@ -105,14 +105,14 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     // The marker opens the sentence's note, trimmed; the A-B key is off.
     Click(f, LayoutArray::Words, WordIndex(f, "Ann"));
     Click(f, LayoutArray::NoteMarkers, tails[1]);
-    QVERIFY(f->Picture3->isVisible());
-    QCOMPARE(f->Text1->toPlainText(), QString("a note"));
+    QVERIFY(f->noteBox->isVisible());
+    QCOMPARE(f->noteEdit->toPlainText(), QString("a note"));
     QVERIFY(!f->abEnabled());
     QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
     // The separators of the lesson and the new-word mark cannot enter it.
-    f->Text1->setPlainText("see #1 | ☆x*");
-    QTest::mouseClick(f->Command5, Qt::LeftButton);
-    QVERIFY(!f->Picture3->isVisible());
+    f->noteEdit->setPlainText("see #1 | ☆x*");
+    QTest::mouseClick(f->noteSaveButton, Qt::LeftButton);
+    QVERIFY(!f->noteBox->isVisible());
     QCOMPARE(lessons::FieldsAt(f->lessonLayout, tails[1]).note, QString(" see ＃1 ｜ x＊"));
     QCOMPARE(DialogScript::messages().size(), 1);
     QCOMPARE(DialogScript::messages().first(), lessons::ReplacedMarksMessage());
@@ -121,21 +121,21 @@ void TestFullTextEdit::notesGoIntoTheirRecords()
     // box; its close button saves as the save button does and the marker
     // comes.
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "desk"));
-    QCOMPARE(f->NoteTailIndex, tails[2]);
-    QCOMPARE(f->Text1->toPlainText(), QString());
-    f->Text1->setPlainText("a desk");
+    QCOMPARE(f->noteSentenceTail, tails[2]);
+    QCOMPARE(f->noteEdit->toPlainText(), QString());
+    f->noteEdit->setPlainText("a desk");
     emit f->titleButtons[2]->clicked();
     QVERIFY(f->lessonLayout.noteMarkers[tails[2]].visible);
     // An emptied note is " " and its marker goes.
     Click(f, LayoutArray::NoteMarkers, tails[1]);
-    QVERIFY(f->Picture3->isVisible());
-    QCOMPARE(f->Text1->toPlainText(), QString("see ＃1 ｜ x＊"));
-    f->Text1->clear();
-    QTest::mouseClick(f->Command5, Qt::LeftButton);
+    QVERIFY(f->noteBox->isVisible());
+    QCOMPARE(f->noteEdit->toPlainText(), QString("see ＃1 ｜ x＊"));
+    f->noteEdit->clear();
+    QTest::mouseClick(f->noteSaveButton, Qt::LeftButton);
     QCOMPARE(lessons::FieldsAt(f->lessonLayout, tails[1]).note, QString(" "));
     QVERIFY(!f->lessonLayout.noteMarkers[tails[1]].visible);
 
-    f->ExitAll();
+    f->exitToMainWindow();
     QString expected = kBookOne;
     expected.replace("#000# a note#", "#000# #").replace("desk☆?#这是你的新书桌吗？#000# #", "desk☆?#这是你的新书桌吗？#000# a desk#");
     QCOMPARE(main->lessonText, expected);
@@ -158,34 +158,34 @@ void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce()
     QFETCH(QString, word);
     Folder folder(book);
     folder.setFullTextKey("学习模式", "1");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     const int tail = Tails(f)[book == 1 ? 2 : 1];
     QVERIFY(!f->lessonLayout.noteMarkers[tail].visible);
 
     DoubleClick(f, LayoutArray::Words, WordIndex(f, word));
-    QVERIFY(f->Picture3->isVisible());
-    QCOMPARE(f->NoteTailIndex, tail);
-    QTest::mouseClick(f->Text1->viewport(), Qt::LeftButton);
-    QTest::keyClicks(f->Text1, "my note");
-    QTest::mouseClick(f->Command5, Qt::LeftButton);
-    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(f->noteBox->isVisible());
+    QCOMPARE(f->noteSentenceTail, tail);
+    QTest::mouseClick(f->noteEdit->viewport(), Qt::LeftButton);
+    QTest::keyClicks(f->noteEdit, "my note");
+    QTest::mouseClick(f->noteSaveButton, Qt::LeftButton);
+    QVERIFY(!f->noteBox->isVisible());
     QVERIFY(f->lessonLayout.noteMarkers[tail].visible);
     // On view: a click on it opens the note.
     Click(f, LayoutArray::NoteMarkers, tail);
-    QVERIFY(f->Picture3->isVisible());
-    QCOMPARE(f->Text1->toPlainText(), QString("my note"));
+    QVERIFY(f->noteBox->isVisible());
+    QCOMPARE(f->noteEdit->toPlainText(), QString("my note"));
 
     // Emptied and saved: the marker goes, and its place opens nothing.
-    QTest::mouseClick(f->Text1->viewport(), Qt::LeftButton);
-    QTest::keyClick(f->Text1, Qt::Key_End);
-    for (int i = 0; i < 7; ++i) QTest::keyClick(f->Text1, Qt::Key_Backspace);
-    QCOMPARE(f->Text1->toPlainText(), QString());
-    QTest::mouseClick(f->Command5, Qt::LeftButton);
+    QTest::mouseClick(f->noteEdit->viewport(), Qt::LeftButton);
+    QTest::keyClick(f->noteEdit, Qt::Key_End);
+    for (int i = 0; i < 7; ++i) QTest::keyClick(f->noteEdit, Qt::Key_Backspace);
+    QCOMPARE(f->noteEdit->toPlainText(), QString());
+    QTest::mouseClick(f->noteSaveButton, Qt::LeftButton);
     QCOMPARE(lessons::FieldsAt(f->lessonLayout, tail).note, QString(" "));
     QVERIFY(!f->lessonLayout.noteMarkers[tail].visible);
     Click(f, LayoutArray::NoteMarkers, tail);
-    QVERIFY(!f->Picture3->isVisible());
+    QVERIFY(!f->noteBox->isVisible());
 }
 
 void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut_data()
@@ -206,13 +206,13 @@ void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut()
     QFETCH(QString, way);
     Folder folder(2);
     folder.setFullTextKey("学习模式", "2");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "market"));
-    QVERIFY(f->Picture3->isVisible());
-    f->Text1->setFocus();
-    QTest::keyClicks(f->Text1, "buy apples");
+    QVERIFY(f->noteBox->isVisible());
+    f->noteEdit->setFocus();
+    QTest::keyClicks(f->noteEdit, "buy apples");
 
     if (way == "close") {
         emit f->titleButtons[0]->clicked();
@@ -249,30 +249,30 @@ void TestFullTextEdit::noteBoxPlace()
     QFETCH(QString, rule);
     Folder folder(book);
     folder.setFullTextKey("学习模式", QString::number(mode));
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     // Without a current sentence nothing opens.
-    f->ShowNoteBox();
-    QVERIFY(!f->Picture3->isVisible());
+    f->showNoteBox();
+    QVERIFY(!f->noteBox->isVisible());
 
     const int tail = Tails(f)[0];
     Click(f, LayoutArray::Words, 2);
     QTest::mouseClick(f->textPanel, Qt::LeftButton, Qt::NoModifier, testsupport::BarePoint(f->textPanel));
     // The box opens on the current sentence though the click stopped it.
-    f->ShowNoteBox();
-    QVERIFY(f->Picture3->isVisible());
+    f->showNoteBox();
+    QVERIFY(f->noteBox->isVisible());
     const LabelItem &t = f->lessonLayout.words[tail];
     const double y = f->viewportTop() + f->viewport->panelTop() + t.top;
     const double top = rule == "above" ? y - 30 : rule == "below top" ? y + 60 : y + t.height - 30;
-    QVERIFY2(qAbs(ToTwips(f->Picture3->y()) - std::max(top, 0.0)) <= 15, qPrintable(rule));
-    QVERIFY(qAbs(ToTwips(f->Picture3->x()) - (t.left + 450)) <= 15);
+    QVERIFY2(qAbs(ToTwips(f->noteBox->y()) - std::max(top, 0.0)) <= 15, qPrintable(rule));
+    QVERIFY(qAbs(ToTwips(f->noteBox->x()) - (t.left + 450)) <= 15);
 }
 
 void TestFullTextEdit::numbersInPlaceOfPlayButtons()
 {
     Folder folder(2);
     folder.setFullTextKey("学习模式", "2");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     QAction *item = Forms::get<MenuHost>()->sentenceNumbersItem;
@@ -287,57 +287,57 @@ void TestFullTextEdit::numbersInPlaceOfPlayButtons()
     QCOMPARE(shows(second), QString("number "));
     QCOMPARE(f->lessonLayout.numbers[second].caption, QString("2."));
     QCOMPARE(main->settings.value(Setting::FullTextSentenceNumbers), QString("True"));
-    f->Command12_Click();
+    f->toggleSentenceNumbers();
     QVERIFY(!item->isChecked());
     QCOMPARE(shows(second), QString("button"));
     QCOMPARE(main->settings.value(Setting::FullTextSentenceNumbers), QString("False"));
     // The next opening lays the numbers out as the mark says.
     item->trigger();
-    f->SwitchDisplayMode(1);
-    Form2 *g = Current();
+    f->switchDisplayMode(1);
+    FullTextWindow *g = Current();
     QVERIFY(g->lessonLayout.numbers[Tails(g)[0] + 1].visible);
 }
 
 void TestFullTextEdit::spellingBoxAndMenus()
 {
     Folder folder(2);
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MenuHost *menus = Forms::get<MenuHost>();
     menus->fullTextSpellingBoxItem->trigger();
-    QVERIFY(f->spellingBox->isVisible());
+    QVERIFY(f->spellingPanel->isVisible());
     QCOMPARE(menus->fullTextSpellingBoxItem->text(), QString("关闭拼写框"));
-    QVERIFY(f->spellingText->hasFocus());
+    QVERIFY(f->spellingBox->hasFocus());
     // The box lies along the bottom of the text, inside the viewport.
-    QVERIFY(f->spellingBox->geometry().right() < f->viewport->geometry().right());
-    QVERIFY(f->spellingBox->geometry().bottom() <= f->viewport->geometry().bottom());
+    QVERIFY(f->spellingPanel->geometry().right() < f->viewport->geometry().right());
+    QVERIFY(f->spellingPanel->geometry().bottom() <= f->viewport->geometry().bottom());
     menus->fullTextSpellingBoxItem->trigger();
-    QVERIFY(!f->spellingBox->isVisible());
+    QVERIFY(!f->spellingPanel->isVisible());
     QCOMPARE(menus->fullTextSpellingBoxItem->text(), QString("打开拼写框"));
 
     menus->fullTextPlaySettingsItem->trigger();
-    QVERIFY(f->Picture5->isVisible());
+    QVERIFY(f->playSettingsPanel->isVisible());
     emit f->titleButtons[3]->clicked();
-    QVERIFY(!f->Picture5->isVisible());
+    QVERIFY(!f->playSettingsPanel->isVisible());
     menus->fullTextTipsItem->trigger();
     QVERIFY(Forms::find<TipsWindow>() && Forms::find<TipsWindow>()->isVisible());
     Forms::Unload<TipsWindow>();
-    QTest::mouseClick(f->Command13, Qt::LeftButton);
+    QTest::mouseClick(f->tipsButton, Qt::LeftButton);
     QVERIFY(Forms::find<TipsWindow>());
     Forms::Unload<TipsWindow>();
 
     // Closed, the window serves no item.
-    f->ExitAll();
+    f->exitToMainWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     menus->fullTextPlaySettingsItem->trigger();
     menus->fullTextSpellingBoxItem->trigger();
-    QVERIFY(!Forms::find<Form2>());
+    QVERIFY(!Forms::find<FullTextWindow>());
 }
 
 void TestFullTextEdit::fontItems()
 {
     Folder folder(2);
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     MenuHost *menus = Forms::get<MenuHost>();
@@ -348,7 +348,7 @@ void TestFullTextEdit::fontItems()
 
     DialogScript::pushFont(QFont("DejaVu Serif", 12));
     menus->fullTextEnglishFontItem->trigger();
-    Form2 *g = Current();
+    FullTextWindow *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->settings.value(Setting::FullTextEnglishFontSize), QString("12"));
     QCOMPARE(main->settings.value(Setting::FullTextEnglishFontName), QString("DejaVu Serif"));
@@ -364,7 +364,7 @@ void TestFullTextEdit::fontItems()
     QCOMPARE(main->settings.value(Setting::FullTextChineseFontName), QString("DejaVu Sans"));
 
     menus->fullTextResetFontItem->trigger();
-    Form2 *h = Current();
+    FullTextWindow *h = Current();
     QCOMPARE(QStringList({main->settings.value(Setting::FullTextEnglishFontSize), main->settings.value(Setting::FullTextEnglishFontName), main->settings.value(Setting::FullTextChineseFontSize), main->settings.value(Setting::FullTextChineseFontName)}),
              (QStringList{"14.25", "Times New Roman", "10.5", "新宋体"}));
     QCOMPARE(h->lessonLayout.words.templ().font.pointSizeF(), 14.25);
@@ -375,7 +375,7 @@ void TestFullTextEdit::wordDataCheck()
     Folder folder(2);
     folder.setBookLesson(1, "*A busy day, Bob.#忙碌的一天。#000# #0.2#0.9#0.3#1.0*");
     folder.dir.writeText936("\\dkl.ocb", "$a[ə]art. 一$busy[ˈbɪzi]adj. 忙碌的$day[]n. 天$");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     for (const QString w : {"a", "busy"}) {
         const QString path = dictionary::KeyedWordSoundPath("\\words\\", w, ".mp3");
@@ -387,7 +387,7 @@ void TestFullTextEdit::wordDataCheck()
     QVERIFY(f->keyReceiver->hasFocus());
     Key(f, Qt::Key_Tab);
     Key(f, Qt::Key_Tab);
-    QVERIFY(f->Command8->hasFocus());
+    QVERIFY(f->wordDataCheckButton->hasFocus());
     Key(f, Qt::Key_Space);
     QCOMPARE(DialogScript::messages(),
              (QStringList{"没有音标！", "没有语音！", "没有音标！", "没有解释！", "没有语音！"}));
@@ -406,7 +406,7 @@ void TestFullTextEdit::theTextFollowsThePlay()
     folder.setBookLesson(1, "*" + records.join('*') + "*");
     folder.setFullTextKey("学习模式", "2");
     folder.setFullTextKey("自动播放", "True");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     ui::TextViewport *v = f->viewport;
     const double view = ToTwips(v->height()), panel = ToTwips(f->textPanel->height());
@@ -417,8 +417,8 @@ void TestFullTextEdit::theTextFollowsThePlay()
     for (int s = 0; s < 29; ++s) {
         before = v->panelTop();
         EndOfPlay();
-        QVERIFY(f->Timer6->tick());
-        const LabelItem &tail = f->lessonLayout.words[f->CurrentTailIndex];
+        QVERIFY(f->repeatTimer->tick());
+        const LabelItem &tail = f->lessonLayout.words[f->currentSentenceTail];
         const double shown = before + tail.top + 315;
         if (shown <= view) {
             QCOMPARE(v->panelTop(), before);

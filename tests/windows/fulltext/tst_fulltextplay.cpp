@@ -11,7 +11,7 @@
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
-#include "windows/fulltext/Form2.h"
+#include "windows/fulltext/FullTextWindow.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -85,7 +85,7 @@ void TestFullTextPlay::playButtons()
     folder.setKey("发音方式", "语音", voice);
     folder.setFullTextKey("学习模式", "2");
     folder.setFullTextKey("朗读次数", repeat);
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     Playback &pb = Playback::instance();
     const int first = Tails(f)[0] + 1;
@@ -98,7 +98,7 @@ void TestFullTextPlay::playButtons()
     QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
     QTest::mouseRelease(f->textPanel, Qt::RightButton, Qt::NoModifier, Centre(before));
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
-    QCOMPARE(f->CurrentTailIndex, 0);
+    QCOMPARE(f->currentSentenceTail, 0);
 
     // The left button: the button goes down 15 twips and comes back; its
     // sentence plays in the voice in use, whatever the repeat count.
@@ -107,8 +107,8 @@ void TestFullTextPlay::playButtons()
     QCOMPARE(f->lessonLayout.playButtons[first].top, before.top + 15);
     QTest::mouseRelease(f->textPanel, Qt::LeftButton, Qt::NoModifier, Centre(before));
     QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
-    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
-    QCOMPARE(f->Label17->text(), QString("我们很早就去了市场。"));
+    QCOMPARE(f->currentSentenceTail, Tails(f)[1]);
+    QCOMPARE(f->currentChineseLabel->text(), QString("我们很早就去了市场。"));
     QCOMPARE(f->CurrentStart, start);
     QCOMPARE(f->CurrentEnd, end);
     QCOMPARE(pb.segmentStart, start);
@@ -120,10 +120,10 @@ void TestFullTextPlay::playButtons()
 
     EndOfPlay();
     QVERIFY(qAbs(pb.LessonPosition() - end) < 0.05);
-    QVERIFY(f->Timer6->tick());
+    QVERIFY(f->repeatTimer->tick());
     // Heard once: the window rests on the sentence.
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
-    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[1]);
 }
 
 void TestFullTextPlay::continuousPlayIntoTheNextLesson_data()
@@ -150,7 +150,7 @@ void TestFullTextPlay::continuousPlayIntoTheNextLesson()
     folder.setFullTextKey("自动播放", "True");
     folder.setFullTextKey("朗读次数", "2");
     folder.setKey("发音方式", "自动跳转下一课", "1");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     Playback &pb = Playback::instance();
     const QList<int> tails = Tails(f);
@@ -158,15 +158,15 @@ void TestFullTextPlay::continuousPlayIntoTheNextLesson()
     // Every sentence twice, in order, each underlined while it plays.
     QList<double> heard;
     for (int s = 0; s < tails.size(); ++s) {
-        QCOMPARE(f->CurrentTailIndex, tails[s]);
+        QCOMPARE(f->currentSentenceTail, tails[s]);
         QVERIFY(!Underlined(f).isEmpty());
         for (int play = 1; play <= 2; ++play) {
             heard << pb.segmentStart;
             QVERIFY(qAbs(pb.LessonPosition() - pb.segmentStart) < 0.05);
             EndOfPlay();
             QCOMPARE(pb.completedPlays, play);
-            QVERIFY(f->Timer6->enabled());
-            QVERIFY(f->Timer6->tick());
+            QVERIFY(f->repeatTimer->enabled());
+            QVERIFY(f->repeatTimer->tick());
             if (s == tails.size() - 1 && play == 2) break;
         }
     }
@@ -179,11 +179,11 @@ void TestFullTextPlay::continuousPlayIntoTheNextLesson()
 
     // After the last sentence, the next lesson in the same window, its
     // first sentence playing.
-    Form2 *g = Current();
+    FullTextWindow *g = Current();
     QVERIFY(g && g != f);
     MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->CurrentLesson, next);
-    QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
+    QCOMPARE(g->currentSentenceTail, Tails(g)[0]);
     QCOMPARE(pb.segmentStart, nextStart);
     QVERIFY(pb.mediaPlayerWatch()->enabled());
     QCOMPARE(pb.soundOwner, 3);
@@ -216,53 +216,53 @@ void TestFullTextPlay::repeatCountAndPause()
     QFETCH(int, interval);
     Folder folder(2);
     folder.setFullTextKey(label == "Label9" ? "朗读次数" : "间隔时间", stored);
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
-    f->Image4_Click();
-    QVERIFY(f->Picture5->isVisible());
-    QLabel *number = label == "Label9" ? static_cast<QLabel *>(f->Label9) : static_cast<QLabel *>(f->Label13);
-    f->Timer6->setInterval(1); // the press sets it again from the pause
+    f->showPlaySettings();
+    QVERIFY(f->playSettingsPanel->isVisible());
+    QLabel *number = label == "Label9" ? static_cast<QLabel *>(f->repeatCountLabel) : static_cast<QLabel *>(f->intervalLabel);
+    f->repeatTimer->setInterval(1); // the press sets it again from the pause
     QTest::mouseClick(number, Qt::MouseButton(button));
     QCOMPARE(number->text(), shown);
     if (label == "Label13" || button != int(Qt::MiddleButton)) {
-        if (label == "Label9") f->Timer6->setInterval(10);
-        QCOMPARE(f->Timer6->interval(), interval);
+        if (label == "Label9") f->repeatTimer->setInterval(10);
+        QCOMPARE(f->repeatTimer->interval(), interval);
     }
 
     // One tip, on the row of the number under the pointer and beside it,
     // within the panel; the numbers have no tooltip of their own. Over the
     // bare panel it goes.
-    for (QLabel *hovered : {static_cast<QLabel *>(f->Label9), static_cast<QLabel *>(f->Label13)}) {
+    for (QLabel *hovered : {static_cast<QLabel *>(f->repeatCountLabel), static_cast<QLabel *>(f->intervalLabel)}) {
         QTest::mouseMove(hovered, QPoint(3, 3));
-        QVERIFY(f->Picture8->isVisible());
+        QVERIFY(f->mouseButtonsTip->isVisible());
         QVERIFY(hovered->toolTip().isEmpty());
-        const QRect tip = f->Picture8->geometry();
-        QVERIFY(!tip.intersects(f->Label9->geometry()));
-        QVERIFY(!tip.intersects(f->Label13->geometry()));
+        const QRect tip = f->mouseButtonsTip->geometry();
+        QVERIFY(!tip.intersects(f->repeatCountLabel->geometry()));
+        QVERIFY(!tip.intersects(f->intervalLabel->geometry()));
         QVERIFY(tip.top() < hovered->geometry().bottom() && tip.bottom() > hovered->geometry().top());
         QVERIFY(tip.left() > hovered->geometry().right());
-        QVERIFY(f->Picture5->rect().contains(tip));
-        QTest::mouseMove(f->Picture5, QPoint(8, f->Picture5->height() - 8));
-        QVERIFY(!f->Picture8->isVisible());
+        QVERIFY(f->playSettingsPanel->rect().contains(tip));
+        QTest::mouseMove(f->playSettingsPanel, QPoint(8, f->playSettingsPanel->height() - 8));
+        QVERIFY(!f->mouseButtonsTip->isVisible());
     }
     // The panel's close button.
-    QTest::mouseClick(f->Command3, Qt::LeftButton);
-    QVERIFY(!f->Picture5->isVisible());
+    QTest::mouseClick(f->playSettingsOkButton, Qt::LeftButton);
+    QVERIFY(!f->playSettingsPanel->isVisible());
 }
 
 void TestFullTextPlay::wordClicks()
 {
     Folder folder(2);
     folder.dir.writeText936("\\dkl.ocb", "$busy[ˈbɪzi]adj. 忙碌的$market[ˈmɑːkɪt]n. 市场$");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     Playback &pb = Playback::instance();
     // A left click on any label of a sentence, a blank too, chooses it:
     // underlined, its Chinese shown, played.
     Click(f, LayoutArray::Words, WordIndex(f, "market") + 1);
     QCOMPARE(Underlined(f), (QStringList{"We", " ", "went", " ", "to", " ", "the", " ", "market", " ", "early", "."}));
-    QCOMPARE(f->Label17->text(), QString("我们很早就去了市场。"));
-    QCOMPARE(f->Label17->toolTip(), QString("我们很早就去了市场。"));
+    QCOMPARE(f->currentChineseLabel->text(), QString("我们很早就去了市场。"));
+    QCOMPARE(f->currentChineseLabel->toolTip(), QString("我们很早就去了市场。"));
     QVERIFY(pb.mediaPlayerWatch()->enabled());
     QCOMPARE(pb.segmentStart, 1.0);
     QVERIFY(f->abEnabled());
@@ -287,24 +287,24 @@ void TestFullTextPlay::wordClicks()
     QVERIFY(!f->CtrlHeld);
     Click(f, LayoutArray::Words, WordIndex(f, "busy"));
     QVERIFY(f->lessonLayout.words[WordIndex(f, "busy")].newWord);
-    QCOMPARE(f->CurrentTailIndex, Tails(f)[0]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[0]);
 
     // With repeat count 0 a click chooses the sentence and plays nothing.
-    f->Picture5->show();
-    QTest::mouseClick(f->Label9, Qt::RightButton);
+    f->playSettingsPanel->show();
+    QTest::mouseClick(f->repeatCountLabel, Qt::RightButton);
     pb.StopPlayback();
     Click(f, LayoutArray::Words, WordIndex(f, "Everyone"));
-    QCOMPARE(f->CurrentTailIndex, Tails(f)[2]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[2]);
     QCOMPARE(pb.segmentStart, 2.0);
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
     QVERIFY(!f->abEnabled());
 
     // A double click on a word: the sound its first click started stops,
     // the note box opens on that sentence, and its release plays nothing.
-    QTest::mouseClick(f->Label9, Qt::LeftButton);
+    QTest::mouseClick(f->repeatCountLabel, Qt::LeftButton);
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "went"));
-    QVERIFY(f->Picture3->isVisible());
-    QCOMPARE(f->NoteTailIndex, Tails(f)[1]);
+    QVERIFY(f->noteBox->isVisible());
+    QCOMPARE(f->noteSentenceTail, Tails(f)[1]);
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
 }
 
@@ -312,10 +312,10 @@ void TestFullTextPlay::rightDoubleClickIsTwoLookUps()
 {
     Folder folder(2);
     folder.dir.writeText936("\\dkl.ocb", "$busy[ˈbɪzi]adj. 忙碌的$market[ˈmɑːkɪt]n. 市场$");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
-    QVERIFY(f->Command6->isEnabled());
+    QVERIFY(f->abButton->isEnabled());
     // Each press on a word hides the popup and each look-up shows it.
     ShowCounter shown(f->wordPopup);
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "busy"), Qt::RightButton);
@@ -323,8 +323,8 @@ void TestFullTextPlay::rightDoubleClickIsTwoLookUps()
     QVERIFY(f->wordPopup->isVisible());
     QCOMPARE(f->wordPopup->lastLookupWord(), QString("busy"));
     // No note box, and the sentence's sound and A-B go on.
-    QVERIFY(!f->Picture3->isVisible());
-    QVERIFY(f->Command6->isEnabled());
+    QVERIFY(!f->noteBox->isVisible());
+    QVERIFY(f->abButton->isEnabled());
 }
 
 void TestFullTextPlay::bareTextStopsTheSoundAndThePendingRepeat()
@@ -332,20 +332,20 @@ void TestFullTextPlay::bareTextStopsTheSoundAndThePendingRepeat()
     Folder folder(2);
     folder.setFullTextKey("朗读次数", "3");
     folder.setFullTextKey("间隔时间", "2");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     Playback &pb = Playback::instance();
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
     EndOfPlay();
-    QVERIFY(f->Timer6->enabled()); // the pause before the second play
+    QVERIFY(f->repeatTimer->enabled()); // the pause before the second play
     // A click where no label is: the sound and the repeat waiting in the
     // pause stop, the underline goes; the sentence stays the current one.
     QTest::mouseClick(f->textPanel, Qt::LeftButton, Qt::NoModifier,
                       QPoint(f->textPanel->width() - 5, platform::Twips(f->lessonLayout.words[1].top) + 3));
-    QVERIFY(!f->Timer6->enabled());
+    QVERIFY(!f->repeatTimer->enabled());
     QVERIFY(!pb.mediaPlayerWatch()->enabled());
     QVERIFY(Underlined(f).isEmpty());
-    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[1]);
     QVERIFY(f->keyReceiver->hasFocus());
     // The same below a short text, on the viewport.
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
@@ -371,28 +371,28 @@ void TestFullTextPlay::abLoop()
     folder.setKey("发音方式", "播放器", engine);
     if (engine == "2") folder.dir.writeText936(Playback::SecondEngineComponent(), "[engine]\r\n");
     folder.setFullTextKey("间隔时间", "1");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     Playback &pb = Playback::instance();
     QCOMPARE(pb.engine() == playback::Engine::Second, engine == "2");
 
     // Before any sentence sounds the key does nothing.
     Key(f, Qt::Key_F11);
-    QVERIFY(f->Label16->text().isEmpty());
+    QVERIFY(f->abStateLabel->text().isEmpty());
 
     Click(f, LayoutArray::Words, WordIndex(f, "market")); // 1.0 .. 1.9
     Advance(200);
     Key(f, Qt::Key_F11);
-    QCOMPARE(f->Label16->text(), QString("A-"));
-    QCOMPARE(f->Timer6->interval(), 0);
+    QCOMPARE(f->abStateLabel->text(), QString("A-"));
+    QCOMPARE(f->repeatTimer->interval(), 0);
     const double a = f->abLoop->start();
     QVERIFY2(a > 1.1 && a < 1.3, qPrintable(QString::number(a)));
     Advance(300);
     Key(f, Qt::Key_F11);
-    QCOMPARE(f->Label16->text(), QString("A-B"));
+    QCOMPARE(f->abStateLabel->text(), QString("A-B"));
     const double b = f->abLoop->end();
     QVERIFY2(b > a + 0.2 && b < 1.7, qPrintable(QString::number(b)));
-    QVERIFY(f->Timer1->enabled());
+    QVERIFY(f->abLoopTimer->enabled());
     QVERIFY2(qAbs(pb.LessonPosition() - a) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
 
     // Each pass ends at B and the loop starts it again from A; no repeat
@@ -400,11 +400,11 @@ void TestFullTextPlay::abLoop()
     for (int pass = 0; pass < 3; ++pass) {
         EndOfPlay();
         QVERIFY(pb.LessonPosition() < b + 0.1);
-        QVERIFY(!f->Timer6->tick());
-        f->Timer1->tick();
+        QVERIFY(!f->repeatTimer->tick());
+        f->abLoopTimer->tick();
         QVERIFY2(qAbs(pb.LessonPosition() - a) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
     }
-    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[1]);
 
     // The third press: the sound goes on from B to the sentence's end, the
     // pause is back, the sentence counts as heard once.
@@ -412,16 +412,16 @@ void TestFullTextPlay::abLoop()
     else Advance(100);
     Key(f, Qt::Key_F11);
     if (betweenPasses) QVERIFY2(qAbs(pb.LessonPosition() - b) < 0.05, qPrintable(QString::number(pb.LessonPosition())));
-    QVERIFY(f->Label16->text().isEmpty());
-    QVERIFY(!f->Timer1->enabled());
-    QCOMPARE(f->Timer6->interval(), 1010);
+    QVERIFY(f->abStateLabel->text().isEmpty());
+    QVERIFY(!f->abLoopTimer->enabled());
+    QCOMPARE(f->repeatTimer->interval(), 1010);
     QCOMPARE(pb.segmentStart, 1.0);
     QCOMPARE(pb.secondEngineSegmentEnd, 1.9);
     Advance(300);
     QVERIFY2(pb.LessonPosition() > b, qPrintable(QString::number(pb.LessonPosition())));
     EndOfPlay();
     QCOMPARE(pb.playCount(), 1);
-    QVERIFY(f->Timer6->enabled());
+    QVERIFY(f->repeatTimer->enabled());
 }
 
 void TestFullTextPlay::playGoesOnAfterAnABCycle_data()
@@ -450,13 +450,13 @@ void TestFullTextPlay::playGoesOnAfterAnABCycle()
     folder.setFullTextKey("自动播放", "True");
     folder.setFullTextKey("朗读次数", QString::number(plays));
     folder.setFullTextKey("间隔时间", "1");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     Playback &pb = Playback::instance();
     const QList<int> tails = Tails(f);
     QVERIFY(tails.size() >= 3);
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
-    QCOMPARE(f->CurrentTailIndex, tails[1]);
+    QCOMPARE(f->currentSentenceTail, tails[1]);
 
     // Around the sentence's end: its own play ends, the pause begins.
     if (firstWhileSounding) {
@@ -465,70 +465,70 @@ void TestFullTextPlay::playGoesOnAfterAnABCycle()
     }
     EndOfPlay();
     if (!firstWhileSounding) Key(f, Qt::Key_F11);
-    QCOMPARE(f->Label16->text(), QString("A-"));
+    QCOMPARE(f->abStateLabel->text(), QString("A-"));
     Key(f, Qt::Key_F11);
-    QCOMPARE(f->Label16->text(), QString("A-B"));
+    QCOMPARE(f->abStateLabel->text(), QString("A-B"));
     if (thirdBetweenPasses) EndOfPlay();
     Key(f, Qt::Key_F11);
-    QVERIFY(f->Label16->text().isEmpty());
+    QVERIFY(f->abStateLabel->text().isEmpty());
 
     // The sentence has been heard once: after its pause it plays the rest
     // of its count, then the next sentence comes, as without A-B.
     for (int play = 2; play <= plays; ++play) {
-        QVERIFY(f->Timer6->enabled());
-        QCOMPARE(f->Timer6->interval(), 1010);
-        QVERIFY(f->Timer6->tick());
-        QCOMPARE(f->CurrentTailIndex, tails[1]);
+        QVERIFY(f->repeatTimer->enabled());
+        QCOMPARE(f->repeatTimer->interval(), 1010);
+        QVERIFY(f->repeatTimer->tick());
+        QCOMPARE(f->currentSentenceTail, tails[1]);
         EndOfPlay();
     }
-    QVERIFY(f->Timer6->enabled());
-    QCOMPARE(f->Timer6->interval(), 1010);
-    QVERIFY(f->Timer6->tick());
-    QCOMPARE(f->CurrentTailIndex, tails[2]);
+    QVERIFY(f->repeatTimer->enabled());
+    QCOMPARE(f->repeatTimer->interval(), 1010);
+    QVERIFY(f->repeatTimer->tick());
+    QCOMPARE(f->currentSentenceTail, tails[2]);
     QCOMPARE(pb.segment().start, f->CurrentStart);
     EndOfPlay();
     QCOMPARE(pb.playCount(), 1);
-    QVERIFY(f->Timer6->enabled());
+    QVERIFY(f->repeatTimer->enabled());
 }
 
 void TestFullTextPlay::abEndsWithAWordClick()
 {
     Folder folder(2);
     folder.setFullTextKey("间隔时间", "2");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
     Advance(200);
     Key(f, Qt::Key_F11);
     Advance(200);
     Key(f, Qt::Key_F11);
-    QCOMPARE(f->Label16->text(), QString("A-B"));
+    QCOMPARE(f->abStateLabel->text(), QString("A-B"));
     // F12 empties the indicator; the loop goes on.
     Key(f, Qt::Key_F12);
-    QVERIFY(f->Label16->text().isEmpty());
-    QVERIFY(f->Timer1->enabled());
+    QVERIFY(f->abStateLabel->text().isEmpty());
+    QVERIFY(f->abLoopTimer->enabled());
     // A word click ends the loop and brings the pause back: the new
     // sentence is repeated after it again.
     Click(f, LayoutArray::Words, WordIndex(f, "busy"));
-    QVERIFY(!f->Timer1->enabled());
-    QCOMPARE(f->Timer6->interval(), 2010);
+    QVERIFY(!f->abLoopTimer->enabled());
+    QCOMPARE(f->repeatTimer->interval(), 2010);
     QCOMPARE(f->abLoop->state(), playback::ABLoop::State::Off);
     EndOfPlay();
-    QVERIFY(f->Timer6->enabled());
-    QCOMPARE(f->Timer6->interval(), 2010);
+    QVERIFY(f->repeatTimer->enabled());
+    QCOMPARE(f->repeatTimer->interval(), 2010);
     // The next F11 starts a loop afresh.
     Key(f, Qt::Key_F11);
-    QCOMPARE(f->Label16->text(), QString("A-"));
+    QCOMPARE(f->abStateLabel->text(), QString("A-"));
     // So does the first after the window opens again, whatever the last
     // opening left.
-    f->SwitchDisplayMode(2);
-    Form2 *g = Current();
+    f->switchDisplayMode(2);
+    FullTextWindow *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(g->abLoop->state(), playback::ABLoop::State::Off);
-    QCOMPARE(g->Timer6->interval(), 2010);
+    QCOMPARE(g->repeatTimer->interval(), 2010);
     Click(g, LayoutArray::Words, WordIndex(g, "busy"));
     Key(g, Qt::Key_F11);
-    QCOMPARE(g->Label16->text(), QString("A-"));
+    QCOMPARE(g->abStateLabel->text(), QString("A-"));
 }
 
 void TestFullTextPlay::keys()
@@ -536,7 +536,7 @@ void TestFullTextPlay::keys()
     Folder folder(2);
     folder.setBookLesson(1, "*Zero start.#零。#000# #0#0.5#0#0.5*Later.#后来。#000# #1.0#1.5#1.0#1.5*");
     folder.setFullTextKey("朗读次数", "0");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     // F12 gives the A-B key back only for a sentence with a positive start.
     Key(f, Qt::Key_F12);
@@ -546,10 +546,10 @@ void TestFullTextPlay::keys()
     QVERIFY(!f->abEnabled());
     Click(f, LayoutArray::Words, WordIndex(f, "Later"));
     QVERIFY(!f->abEnabled());
-    f->Label16->setText("A-B");
+    f->abStateLabel->setText("A-B");
     Key(f, Qt::Key_F12);
     QVERIFY(f->abEnabled());
-    QVERIFY(f->Label16->text().isEmpty());
+    QVERIFY(f->abStateLabel->text().isEmpty());
     // Esc: the caption empties and the window is minimised.
     Key(f, Qt::Key_Escape);
     QVERIFY(f->windowTitle().isEmpty());
@@ -566,32 +566,32 @@ void TestFullTextPlay::lessonStepWaitsForTheColourDialog()
     folder.setFullTextKey("自动播放", "True");
     folder.setFullTextKey("朗读次数", "1");
     folder.setKey("发音方式", "自动跳转下一课", "1");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QList<int> tails = Tails(f);
     for (int s = 0; s < tails.size() - 1; ++s) {
         EndOfPlay();
-        QVERIFY(f->Timer6->tick());
+        QVERIFY(f->repeatTimer->tick());
     }
-    QCOMPARE(f->CurrentTailIndex, tails.last());
-    f->Image4_Click(); // the settings panel with the colour swatch
-    QVERIFY(f->Labelcol->isVisible());
+    QCOMPARE(f->currentSentenceTail, tails.last());
+    f->showPlaySettings(); // the settings panel with the colour swatch
+    QVERIFY(f->newWordColourSwatch->isVisible());
     EndOfPlay();
-    QPointer<Form2> window(f);
+    QPointer<FullTextWindow> window(f);
     bool stayedUnderDialog = false;
     DialogScript::whileNextDialogOpen([&] {
-        f->Timer6->tick();
+        f->repeatTimer->tick();
         stayedUnderDialog = window && Current() == f && main->CurrentLesson == 1;
     });
     DialogScript::pushColor(QColor(0, 128, 0));
-    QTest::mouseClick(f->Labelcol, Qt::LeftButton);
+    QTest::mouseClick(f->newWordColourSwatch, Qt::LeftButton);
     QCOMPARE(DialogScript::last().kind, QString("color"));
     QVERIFY(stayedUnderDialog);
     QTRY_COMPARE(main->CurrentLesson, 3);
-    Form2 *g = Current();
+    FullTextWindow *g = Current();
     QVERIFY(g && g != f);
-    QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
+    QCOMPARE(g->currentSentenceTail, Tails(g)[0]);
 
     main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");

@@ -6,7 +6,7 @@
 #include <QString>
 #include <Qt>
 
-class Form15;
+class TranslationWindow;
 
 // A program folder for the translation window: the default user on book 2
 // (lessons 1 and 2) or on book 1 (lesson 1), each lesson with a 4-second
@@ -33,27 +33,27 @@ public:
 
 // Signs the default user in and opens the window by "互译" (nullptr when it
 // did not open).
-Form15 *Open();
+TranslationWindow *Open();
 // The window now loaded (after a reload, a lesson change), deferred
 // deletions done.
-Form15 *Current();
+TranslationWindow *Current();
 
 // The centre of an item of the laid-out lesson, in panel pixels.
 QPoint Centre(const LabelItem &item);
 // A press and release on item `index` of `array`, with the button and the
 // modifiers the mouse event carries.
-void Click(Form15 *f, lessons::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton,
+void Click(TranslationWindow *f, lessons::LayoutArray array, int index, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers mods = Qt::NoModifier);
-void DoubleClick(Form15 *f, lessons::LayoutArray array, int index);
+void DoubleClick(TranslationWindow *f, lessons::LayoutArray array, int index);
 // The pointer moved onto item `index` of `array`, no button held.
-void Hover(Form15 *f, lessons::LayoutArray array, int index);
+void Hover(TranslationWindow *f, lessons::LayoutArray array, int index);
 
 // The word labels with their underline shown, by caption.
-QStringList Underlined(Form15 *f);
+QStringList Underlined(TranslationWindow *f);
 // Record-tail indexes, in order.
-QList<int> Tails(Form15 *f);
+QList<int> Tails(TranslationWindow *f);
 // The first word labelled `caption`.
-int WordIndex(Form15 *f, const QString &caption);
+int WordIndex(TranslationWindow *f, const QString &caption);
 // Whether the lesson sound is playing.
 bool Playing();
 

@@ -6,7 +6,7 @@
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
 #include "ui/LessonPanel.h"
-#include "windows/translation/Form15.h"
+#include "windows/translation/TranslationWindow.h"
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -65,7 +65,7 @@ QString Folder::storedLesson(int lesson) const
     return testsupport::UserLessonText(dir, kUser, book, lesson);
 }
 
-Form15 *Open()
+TranslationWindow *Open()
 {
     MainWindow *main = testsupport::StartDefaultUser();
     if (!main) return nullptr;
@@ -73,10 +73,10 @@ Form15 *Open()
     return Current();
 }
 
-Form15 *Current()
+TranslationWindow *Current()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Form15 *f = Forms::find<Form15>();
+    TranslationWindow *f = Forms::find<TranslationWindow>();
     testsupport::Activate(f);
     return f;
 }
@@ -86,12 +86,12 @@ QPoint Centre(const LabelItem &item)
     return QPoint(platform::Twips(item.left + item.width / 2), platform::Twips(item.top + item.height / 2));
 }
 
-void Click(Form15 *f, LayoutArray array, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+void Click(TranslationWindow *f, LayoutArray array, int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     testsupport::ClickItem(f->textPanel, f->lessonLayout.array(array), index, button, mods);
 }
 
-void DoubleClick(Form15 *f, LayoutArray array, int index)
+void DoubleClick(TranslationWindow *f, LayoutArray array, int index)
 {
     const QPoint at = Centre(f->lessonLayout.array(array)[index]);
     QTest::mouseClick(f->textPanel, Qt::LeftButton, Qt::NoModifier, at);
@@ -99,24 +99,24 @@ void DoubleClick(Form15 *f, LayoutArray array, int index)
     QTest::mouseRelease(f->textPanel, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-void Hover(Form15 *f, LayoutArray array, int index)
+void Hover(TranslationWindow *f, LayoutArray array, int index)
 {
     const QPointF at = Centre(f->lessonLayout.array(array)[index]);
     QMouseEvent moved(QEvent::MouseMove, at, f->textPanel->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(f->textPanel, &moved);
 }
 
-QStringList Underlined(Form15 *f)
+QStringList Underlined(TranslationWindow *f)
 {
     return testsupport::UnderlinedWords(f->lessonLayout);
 }
 
-QList<int> Tails(Form15 *f)
+QList<int> Tails(TranslationWindow *f)
 {
     return testsupport::RecordTails(f->lessonLayout);
 }
 
-int WordIndex(Form15 *f, const QString &caption)
+int WordIndex(TranslationWindow *f, const QString &caption)
 {
     return testsupport::FirstLabel(f->lessonLayout, caption);
 }

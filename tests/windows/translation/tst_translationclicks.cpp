@@ -9,7 +9,7 @@
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
-#include "windows/translation/Form15.h"
+#include "windows/translation/TranslationWindow.h"
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -81,10 +81,10 @@ void TestTranslationClicks::coverAndWordClicksReveal()
     QFETCH(int, mode);
     QFETCH(int, array);
     Folder folder(mode);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     lessons::LessonLayout &l = f->lessonLayout;
-    const QColor mask = lessons::TranslationWindow().mask.word;
+    const QColor mask = lessons::TranslationLayout().mask.word;
     const QColor hidden = mode == 4 ? QColor(Qt::white) : mask;
     const int went = WordIndex(f, "went"), early = WordIndex(f, "early"), busy = WordIndex(f, "busy");
     const int tail = Tails(f)[1];
@@ -98,7 +98,7 @@ void TestTranslationClicks::coverAndWordClicksReveal()
     }
     QCOMPARE(l.words[busy].fore, hidden);
     QCOMPARE(Underlined(f), QString("We| |went| |to| |the| |market| |early|.").split('|'));
-    QCOMPARE(f->CurrentRecordLabel, tail);
+    QCOMPARE(f->currentSentenceTail, tail);
     // A word click hands the sentence to the engines (the British voice),
     // a cover click does not; neither plays. (The covers lie over the words
     // of their mode.)
@@ -106,7 +106,7 @@ void TestTranslationClicks::coverAndWordClicksReveal()
     if (LayoutArray(array) == LayoutArray::Words) {
         QCOMPARE(pb.segmentStart, 1.0);
         QCOMPARE(pb.segmentEnd, 1.9);
-        QCOMPARE(f->Label17, QString("我们很早就去了市场。"));
+        QCOMPARE(f->currentChinese, QString("我们很早就去了市场。"));
     }
     QVERIFY(!Playing());
 
@@ -152,7 +152,7 @@ void TestTranslationClicks::coverReleaseByButton()
     QFETCH(bool, shows);
     QFETCH(QString, lookedUp);
     Folder folder(4);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     lessons::LessonLayout &l = f->lessonLayout;
     const int k = WordIndex(f, word);
@@ -166,7 +166,7 @@ void TestTranslationClicks::coverReleaseByButton()
     Click(f, LayoutArray::Covers, k, Qt::MouseButton(button), Qt::KeyboardModifiers(mods));
 
     QCOMPARE(l.words[k].fore, shows ? l.plainColour : QColor(Qt::white));
-    QCOMPARE(f->CurrentRecordLabel != 0, shows);
+    QCOMPARE(f->currentSentenceTail != 0, shows);
     QCOMPARE(Underlined(f).isEmpty(), !shows);
     QCOMPARE(f->wordPopup->isVisible(), !lookedUp.isEmpty());
     QCOMPARE(f->wordPopup->lastLookupWord(), lookedUp);
@@ -192,7 +192,7 @@ void TestTranslationClicks::chineseLineAndBandToggles()
     QFETCH(int, array);
     QFETCH(QString, after);
     Folder folder(mode);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     lessons::LessonLayout &l = f->lessonLayout;
     const int tail = Tails(f)[1];
@@ -209,7 +209,7 @@ void TestTranslationClicks::chineseLineAndBandToggles()
     };
 
     const auto click = [&] {
-        if (mode == 5 && LayoutArray(array) == LayoutArray::Chinese) f->Label2_Click(tail);
+        if (mode == 5 && LayoutArray(array) == LayoutArray::Chinese) f->chineseLineClicked(tail);
         else Click(f, LayoutArray(array), tail);
     };
     click();
@@ -244,7 +244,7 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     QFETCH(bool, plays);
     Folder folder(mode);
     folder.setFullTextKey("朗读次数", repeat);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     Playback &pb = Playback::instance();
     pb.completedPlays = 5;
@@ -255,7 +255,7 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     if (!underlined) return;
     // The sentence is current, its bounds handed over, the counts reset,
     // whether it plays or not; the underline reaches the panel's edge.
-    QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[1]);
     QCOMPARE(pb.segmentStart, 1.0);
     QCOMPARE(pb.segmentEnd, 1.9);
     QCOMPARE(pb.completedPlays, 0);
@@ -271,10 +271,10 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     Click(f, LayoutArray::Words, WordIndex(f, "tired"));
     Hover(f, LayoutArray::Words, WordIndex(f, "evening"));
     QVERIFY(!Playing());
-    QCOMPARE(f->CurrentRecordLabel, Tails(f)[2]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[2]);
     // Onto a hidden word of another sentence: that one at once.
     Hover(f, LayoutArray::Words, WordIndex(f, "busy"));
-    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[0]);
     QCOMPARE(Underlined(f).first(), QString("It"));
     QCOMPARE(pb.segmentStart, 0.2);
     QCOMPARE(Playing(), plays);
@@ -287,7 +287,7 @@ void TestTranslationClicks::hoverRevealsAndPlays()
     QVERIFY(f->lessonLayout.words[early].newWord);
     pb.StopPlayback();
     Hover(f, LayoutArray::Words, early);
-    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[0]);
     QVERIFY(!Playing());
 }
 
@@ -306,7 +306,7 @@ void TestTranslationClicks::wordPointer()
     QFETCH(int, mode);
     QFETCH(int, shape);
     Folder folder(mode);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     Hover(f, LayoutArray::Words, WordIndex(f, "market"));
     QCOMPARE(int(f->textPanel->cursor().shape()), shape);
@@ -319,7 +319,7 @@ void TestTranslationClicks::playButtons()
 {
     Folder folder(3);
     folder.setKey("发音方式", "语音", "0"); // the American voice
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     Playback &pb = Playback::instance();
     const int first = Tails(f)[0] + 1;
@@ -335,7 +335,7 @@ void TestTranslationClicks::playButtons()
     QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
     QCOMPARE(f->lessonLayout.playButtons[first].top, before.top);
     QVERIFY(!Playing());
-    QCOMPARE(f->CurrentRecordLabel, 0);
+    QCOMPARE(f->currentSentenceTail, 0);
 
     // The left button: down 15 twips and back; the sentence plays once in
     // the voice in use, and nothing is underlined.
@@ -344,7 +344,7 @@ void TestTranslationClicks::playButtons()
     QCOMPARE(f->lessonLayout.playButtons[first].top, before.top + 15);
     QTest::mouseRelease(f->textPanel, Qt::LeftButton, Qt::NoModifier, Centre(before));
     QCOMPARE(f->lessonLayout.playButtons[first].left, before.left);
-    QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[1]);
     QCOMPARE(pb.segmentStart, 1.1);
     QCOMPARE(pb.segmentEnd, 2.0);
     QVERIFY(Playing());
@@ -359,11 +359,11 @@ void TestTranslationClicks::playButtons()
 
     // The first sentence's button, and a click on the bare text stops.
     Click(f, LayoutArray::PlayButtons, 0);
-    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[0]);
     QVERIFY(Playing());
     QTest::mouseClick(f->textPanel, Qt::LeftButton, Qt::NoModifier, QPoint(f->textPanel->width() - 5, 2));
     QVERIFY(!Playing());
-    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[0]);
 }
 
 void TestTranslationClicks::firstSentencePlaysInEveryList_data()
@@ -378,11 +378,11 @@ void TestTranslationClicks::firstSentencePlaysInEveryList()
 {
     QFETCH(int, mode);
     Folder folder(mode);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     // The first sentence's button, where the list begins.
     Click(f, LayoutArray::PlayButtons, 1);
-    QCOMPARE(f->CurrentRecordLabel, Tails(f)[0]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[0]);
     QVERIFY(Playing());
     QCOMPARE(Playback::instance().segmentStart, 0.2);
 }
@@ -390,11 +390,11 @@ void TestTranslationClicks::firstSentencePlaysInEveryList()
 void TestTranslationClicks::noteBoxPlace()
 {
     Folder folder(3);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     // Without a current sentence nothing opens.
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "went"));
-    QVERIFY(!f->spellingBox->isVisible());
+    QVERIFY(!f->spellingPanel->isVisible());
 
     // The current sentence's note, below its record label as it stands in
     // the viewport; a double click on another sentence's word changes
@@ -402,44 +402,44 @@ void TestTranslationClicks::noteBoxPlace()
     Click(f, LayoutArray::PlayButtons, Tails(f)[0] + 1);
     const int tail = Tails(f)[1];
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "busy"));
-    QVERIFY(f->spellingBox->isVisible());
-    QCOMPARE(f->spellingText->toPlainText(), QString("take a bag"));
+    QVERIFY(f->spellingPanel->isVisible());
+    QCOMPARE(f->spellingBox->toPlainText(), QString("take a bag"));
     QCOMPARE(Forms::get<MenuHost>()->translationSpellingBoxItem->text(), QString("关闭拼写框"));
     const LabelItem &t = f->lessonLayout.words[tail];
     const double y = ToTwips(f->viewport->y()) + f->viewport->panelTop() + t.top;
-    QVERIFY(qAbs(ToTwips(f->spellingBox->y()) - (y + t.height)) <= 15);
-    QVERIFY(qAbs(ToTwips(f->spellingBox->x()) - 2580) <= 15);
+    QVERIFY(qAbs(ToTwips(f->spellingPanel->y()) - (y + t.height)) <= 15);
+    QVERIFY(qAbs(ToTwips(f->spellingPanel->x()) - 2580) <= 15);
 
     // Where it would pass the window's bottom: above the sentence.
-    f->resize(f->width(), ToTwips(0) + platform::Twips(y + t.height) + f->spellingBox->height() / 2);
-    f->Command5_Click();
-    QVERIFY(!f->spellingBox->isVisible());
+    f->resize(f->width(), ToTwips(0) + platform::Twips(y + t.height) + f->spellingPanel->height() / 2);
+    f->closeSpellingBox();
+    QVERIFY(!f->spellingPanel->isVisible());
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "went"));
-    QVERIFY(qAbs(ToTwips(f->spellingBox->y()) - (y - ToTwips(f->spellingBox->height()) - 271)) <= 15);
+    QVERIFY(qAbs(ToTwips(f->spellingPanel->y()) - (y - ToTwips(f->spellingPanel->height()) - 271)) <= 15);
     // Nothing of the box goes into the lesson.
-    f->spellingText->setPlainText("something else");
-    f->ClickExit();
+    f->spellingBox->setPlainText("something else");
+    f->exitToMainWindow();
     QCOMPARE(Forms::find<MainWindow>()->lessonText, kLessonOne);
 }
 
 void TestTranslationClicks::spellingBoxFromTheMenu()
 {
     Folder folder(4);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     MenuHost *menus = Forms::get<MenuHost>();
     QVERIFY(!menus->translationSeparator->isVisible());
     menus->translationSpellingBoxItem->trigger();
-    QVERIFY(f->spellingBox->isVisible());
+    QVERIFY(f->spellingPanel->isVisible());
     QCOMPARE(menus->translationSpellingBoxItem->text(), QString("关闭拼写框"));
     testsupport::Type(f, "free");
-    QCOMPARE(f->spellingText->toPlainText(), QString("free"));
+    QCOMPARE(f->spellingBox->toPlainText(), QString("free"));
     menus->translationSpellingBoxItem->trigger();
-    QVERIFY(!f->spellingBox->isVisible());
+    QVERIFY(!f->spellingPanel->isVisible());
     QCOMPARE(menus->translationSpellingBoxItem->text(), QString("打开拼写框"));
     // Reopened, it keeps what was typed.
     menus->translationSpellingBoxItem->trigger();
-    QCOMPARE(f->spellingText->toPlainText(), QString("free"));
+    QCOMPARE(f->spellingBox->toPlainText(), QString("free"));
     // The tips of this window.
     menus->translationTipsItem->trigger();
     QCOMPARE(Forms::find<MainWindow>()->tipsPage, qint16(7));
@@ -449,7 +449,7 @@ void TestTranslationClicks::scrolling()
 {
     Folder folder(2);
     folder.setBookLesson(1, LongLesson());
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     QVERIFY(f->lessonLayout.scrolls);
     ui::TextViewport *v = f->viewport;
@@ -496,7 +496,7 @@ void TestTranslationClicks::scrollKeysAfterAnyClick()
     QFETCH(int, button);
     Folder folder(mode);
     folder.setBookLesson(1, LongLesson(mode == 1 ? 120 : 30));
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     ui::TextViewport *v = f->viewport;
     QVERIFY(v->thumbShown());

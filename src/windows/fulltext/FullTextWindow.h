@@ -27,11 +27,11 @@ class Panel;
 // to the next. The learner marks new words, keeps a note per sentence and
 // looks words up. The window hides the main window while it is open; the
 // lesson text is written back from the laid-out labels at every closing.
-class Form2 : public practice::ReadingWindow {
+class FullTextWindow : public practice::ReadingWindow {
     Q_OBJECT
 public:
-    explicit Form2(QWidget *parent = nullptr);
-    ~Form2() override;
+    explicit FullTextWindow(QWidget *parent = nullptr);
+    ~FullTextWindow() override;
 
     // Owner of the sound under code 3 and of tips page 1 (shown at the start
     // unless its flag is a number other than 1); its place is kept in
@@ -40,54 +40,54 @@ public:
 
     // ---- Public variables: they keep their values while the window is not
     // loaded.
-    static double AllLastLeft;    // twips, stored by ExitAll
-    static double AllLastTop;
+    static double keptLeft;    // twips, stored by ExitAll
+    static double keptTop;
     // The display mode and the continuous-play switch stay as they were
     // when a stored value does not read.
     static int DisplayMode;       // 1 running text, 2 bilingual, 3 Chinese hidden, 4 English hidden
     static bool ContinuousPlay;   // Check1 "句子连续播放"
 
     // ---- Public procedures
-    void ExitAll();               // close, keeping the window's place
-    void Command12_Click();       // sentence numbers in place of the play buttons, or back
-    void NextSentence();          // the sentence after the current one, shown and played
-    void SwitchDisplayMode(int mode);
-    void ShowNoteBox();
-    void StoreSentenceNote();
+    void exitToMainWindow();               // close, keeping the window's place
+    void toggleSentenceNumbers();       // sentence numbers in place of the play buttons, or back
+    void nextSentence();          // the sentence after the current one, shown and played
+    void switchDisplayMode(int mode);
+    void showNoteBox();
+    void saveNote();
 
     // ---- Event procedures (public: the shared menus and tests call them)
     void formLoad() override;
     void formUnload(bool &cancel) override;
 
-    void Image8_MouseDown(int index, Qt::MouseButton button);
-    void Image8_MouseUp(int index);
-    void Label1_MouseDown(int index);
-    void Label1_MouseUp(int index, Qt::MouseButton button);
-    void Label1_DblClick(int index);
-    void Label2_Click(int index);
-    void Label7_MouseDown(int index);
-    void Label7_DblClick(int index);
-    void Image3_Click(int index);
-    void Label9_MouseDown(Qt::MouseButton button);
-    void Label13_MouseDown(Qt::MouseButton button);
-    void Label12_Click(int index);
-    void tla_Click();
-    void Image4_Click();
-    void Command3_Click();        // the play-settings panel closes
-    void Check3_MouseUp();
-    void Labelcol_Click();
-    void Command5_Click();        // the note box's save button
-    void Command6_Click();        // A-B (F11)
-    void Timer6_Timer();          // RepeatTimer
-    void Timer1_Timer();          // A-B loop
-    void Form_KeyDown(int key);
+    void playButtonPressed(int index, Qt::MouseButton button);
+    void playButtonReleased(int index);
+    void wordLabelPressed(int index);
+    void wordLabelReleased(int index, Qt::MouseButton button);
+    void wordLabelDoubleClicked(int index);
+    void chineseLineClicked(int index);
+    void coverPressed(int index);
+    void coverDoubleClicked(int index);
+    void noteMarkerClicked(int index);
+    void adjustRepeatCount(Qt::MouseButton button);
+    void adjustInterval(Qt::MouseButton button);
+    void captionLabelClicked(int index);
+    void toggleChineseShown();
+    void showPlaySettings();
+    void closePlaySettings();        // the play-settings panel closes
+    void applyNewWordsShown();
+    void chooseNewWordColour();
+    void noteSaveButtonClicked();        // the note box's save button
+    void abButtonClicked();        // A-B (F11)
+    void repeatOrContinue();          // RepeatTimer
+    void checkABLoop();          // A-B loop
+    void handleKey(int key);
 
     // ---- State
-    int CurrentTailIndex = 0;     // record tail of the current sentence, 0: none
-    int NoteTailIndex = 0;        // record tail of the sentence whose note box is open
+    int currentSentenceTail = 0;     // record tail of the current sentence, 0: none
+    int noteSentenceTail = 0;        // record tail of the sentence whose note box is open
     double CurrentStart = 0, CurrentEnd = 0; // seconds, the voice in use
     bool CtrlHeld = false;
-    int Check2 = 0;               // the Chinese of the current sentence shown (1) or masked
+    int chineseShownState = 0;               // the Chinese of the current sentence shown (1) or masked
     playback::RepeatControl *Repeat = nullptr; // RepeatCount (Label9), IntervalSeconds (Label13)
     playback::ABLoop *abLoop = nullptr;         // the A-B key's loop, on the loop timer (Timer1)
     // The A-B key acts (Command6 enabled).
@@ -100,38 +100,38 @@ public:
     double viewportTop() const;   // Picture1's Top, twips
 
     // ---- Controls (the mode tabs: 0 running text, 1 bilingual)
-    std::array<QLabel *, 15> Label12{};    // 1 title, 6 course and lesson, 9 mask of the Chinese line, 14 tip
-    QLabel *Label16 = nullptr;    // A-B: "A-", "A-B" or nothing
-    QLabel *Label17 = nullptr;    // the Chinese of the current sentence
-    ui::ClickLabel *Label9 = nullptr;  // RepeatCount
-    ui::ClickLabel *Label13 = nullptr; // IntervalSeconds
-    ui::ClickLabel *Labelcol = nullptr; // new-word colour swatch "A"
-    ui::ClickLabel *Image4 = nullptr;  // show-Chinese glyph
-    ui::ClickLabel *tla = nullptr;     // "   中文："
-    ui::ClickLabel *Image15 = nullptr; // the settings menu
-    QCheckBox *Check1 = nullptr;  // "句子连续播放"
-    QCheckBox *Check3 = nullptr;  // "显示生词"
+    std::array<QLabel *, 15> captionLabels{};    // 1 title, 6 course and lesson, 9 mask of the Chinese line, 14 tip
+    QLabel *abStateLabel = nullptr;    // A-B: "A-", "A-B" or nothing
+    QLabel *currentChineseLabel = nullptr;    // the Chinese of the current sentence
+    ui::ClickLabel *repeatCountLabel = nullptr;  // RepeatCount
+    ui::ClickLabel *intervalLabel = nullptr; // IntervalSeconds
+    ui::ClickLabel *newWordColourSwatch = nullptr; // new-word colour swatch "A"
+    ui::ClickLabel *chineseCheckIcon = nullptr;  // show-Chinese glyph
+    ui::ClickLabel *chineseCaption = nullptr;     // "   中文："
+    ui::ClickLabel *settingsIcon = nullptr; // the settings menu
+    QCheckBox *continuousPlayCheckBox = nullptr;  // "句子连续播放"
+    QCheckBox *newWordsShownCheckBox = nullptr;  // "显示生词"
     ControlArray<ImageButton> titleButtons; // 0 close, 1 minimise, 2 note box close, 3 settings panel close
-    ImageButton *Command3 = nullptr;   // settings panel: "确定"
-    ImageButton *Command5 = nullptr;   // note box: "保存"
-    ImageButton *Command13 = nullptr;  // usage tips
-    ImageButton *Command6 = nullptr;   // A-B, never on view
-    ui::Panel *Picture3 = nullptr;     // note box
-    ui::Panel *Picture5 = nullptr;     // play-settings panel
-    QWidget *Picture8 = nullptr;       // tip "鼠标左右键调节"
-    QWidget *Picture9 = nullptr;       // bottom bar's title panel
-    QWidget *Frame2 = nullptr;         // holder above the window's top edge
-    QPushButton *Command10 = nullptr;  // a tab stop without action
-    QPushButton *Command8 = nullptr;   // the word-data check
-    QPlainTextEdit *Text1 = nullptr;   // the note
-    VbTimer *Timer6 = nullptr, *Timer1 = nullptr;
+    ImageButton *playSettingsOkButton = nullptr;   // settings panel: "确定"
+    ImageButton *noteSaveButton = nullptr;   // note box: "保存"
+    ImageButton *tipsButton = nullptr;  // usage tips
+    ImageButton *abButton = nullptr;   // A-B, never on view
+    ui::Panel *noteBox = nullptr;     // note box
+    ui::Panel *playSettingsPanel = nullptr;     // play-settings panel
+    QWidget *mouseButtonsTip = nullptr;       // tip "鼠标左右键调节"
+    QWidget *lessonTitleBar = nullptr;       // bottom bar's title panel
+    QWidget *offWindowFrame = nullptr;         // holder above the window's top edge
+    QPushButton *tabStopButton = nullptr;  // a tab stop without action
+    QPushButton *wordDataCheckButton = nullptr;   // the word-data check
+    QPlainTextEdit *noteEdit = nullptr;   // the note
+    VbTimer *repeatTimer = nullptr, *abLoopTimer = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *) override;
     void readSettings(const SettingsStore &settings) override;
     void storeSettings(SettingsStore &settings) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyDown(int key, Qt::KeyboardModifiers) override { Form_KeyDown(key); }
+    void keyDown(int key, Qt::KeyboardModifiers) override { handleKey(key); }
     void titleButtonClicked(int index, Qt::KeyboardModifiers mods) override;
     void restartWindow() override;
 
@@ -147,15 +147,15 @@ private:
     void buildNoteBox();
     void buildOffWindowControls();
     void placeFrame();
-    void LayoutLesson();
-    void SelectSentence(int index);
+    void layOutLesson();
+    void selectSentence(int index);
     void showSentence(int tail);
     void showChineseLine(bool shown);
     void setChineseGlyph(bool on);
     void setSwatch(const QColor &colour, bool shown);
     void serveMenus() override;
     void showABState();
-    double s(double twips) const { return twips * scaleFactor(); }
+    double scaled(double twips) const { return twips * scaleFactor(); }
 
     QColor m_newWordColour;
     QString m_chineseGlyph;

@@ -12,7 +12,7 @@
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
-#include "windows/translation/Form15.h"
+#include "windows/translation/TranslationWindow.h"
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -27,7 +27,7 @@ using platform::ToTwips;
 namespace {
 
 // The captions of the mode tabs on view, in the strip's order.
-QString Tabs(Form15 *f)
+QString Tabs(TranslationWindow *f)
 {
     QStringList shown;
     for (int i : {2, 3, 4, 0, 1})
@@ -43,7 +43,7 @@ QString Tabs(Form15 *f)
 // and reset, its frame (over the main window or maximised above the
 // taskbar), Esc, its closing (the lesson handed back only with the
 // learner's marks) and the lesson buttons.
-class TestForm15 : public QObject {
+class TestTranslationWindow : public QObject {
     Q_OBJECT
 private slots:
     void init()
@@ -73,7 +73,7 @@ private slots:
     void oddLessonsComeBackAsTheyWere();
 };
 
-void TestForm15::opensInEachMode_data()
+void TestTranslationWindow::opensInEachMode_data()
 {
     QTest::addColumn<int>("book");
     QTest::addColumn<int>("stored");
@@ -88,41 +88,41 @@ void TestForm15::opensInEachMode_data()
     QTest::newRow("both hidden") << 2 << 5 << 5 << " 点出中文 | 点出英文 |[点出全部]";
 }
 
-void TestForm15::opensInEachMode()
+void TestTranslationWindow::opensInEachMode()
 {
     QFETCH(int, book);
     QFETCH(int, stored);
     QFETCH(int, mode);
     QFETCH(QString, tabs);
     Folder folder(stored, book);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(!main->isVisible());
     QCOMPARE(main->tipsPage, qint16(7));
     QCOMPARE(playback::Playback::instance().soundOwner, 8);
     QCOMPARE(f->geometry(), main->geometry());
-    QCOMPARE(Form15::DisplayMode, mode);
+    QCOMPARE(TranslationWindow::DisplayMode, mode);
     QCOMPARE(Tabs(f), tabs);
     QCOMPARE(f->windowTitle(), QString("句读"));
-    QCOMPARE(f->Label12[6]->text(), main->courseTitleLabel->text() + " - " + main->lessonTitleLabel->text());
+    QCOMPARE(f->captionLabels[6]->text(), main->courseTitleLabel->text() + " - " + main->lessonTitleLabel->text());
     QCOMPARE(Forms::get<MenuHost>()->translationSpellingBoxItem->text(), QString("打开拼写框"));
-    QVERIFY(!f->spellingBox->isVisible());
+    QVERIFY(!f->spellingPanel->isVisible());
 
     const lessons::LessonLayout &l = f->lessonLayout;
     QVERIFY2(l.complete, qPrintable(l.missing));
     QCOMPARE(l.style, mode == 1 ? LayoutStyle::FlowingText : LayoutStyle::SentenceList);
     QCOMPARE(l.sentenceCount(), 3);
-    QCOMPARE(f->CurrentRecordLabel, 0);
+    QCOMPARE(f->currentSentenceTail, 0);
     // The running text has the title's English over it; the list the
     // course and lesson under it.
-    QCOMPARE(f->englishTitle->isVisibleTo(f), mode == 1);
-    QCOMPARE(f->englishTitle->text(), QString("Lesson 1 A busy day"));
-    QCOMPARE(f->Picture9->isVisibleTo(f), mode != 1);
+    QCOMPARE(f->englishTitleLabel->isVisibleTo(f), mode == 1);
+    QCOMPARE(f->englishTitleLabel->text(), QString("Lesson 1 A busy day"));
+    QCOMPARE(f->lessonTitleBar->isVisibleTo(f), mode != 1);
 
     // What each mode hides: the Chinese in the panel's colour (3), the
     // English under covers (4), both greyed over (5).
-    const lessons::MaskGeometry &mask = lessons::TranslationWindow().mask;
+    const lessons::MaskGeometry &mask = lessons::TranslationLayout().mask;
     const int tail = Tails(f)[0];
     const int busy = WordIndex(f, "busy");
     const LabelItem &day = l.words[busy + 2];
@@ -149,10 +149,10 @@ void TestForm15::opensInEachMode()
     QCOMPARE(main->settings.value(Setting::TranslationMode), QString::number(mode));
 }
 
-void TestForm15::tabsSwitchAndResetHidesAgain()
+void TestTranslationWindow::tabsSwitchAndResetHidesAgain()
 {
     Folder folder(3);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
 
@@ -161,10 +161,10 @@ void TestForm15::tabsSwitchAndResetHidesAgain()
     QCOMPARE(Current(), f);
 
     QTest::mouseClick(f->modeTabs[3], Qt::LeftButton);
-    Form15 *g = Current();
+    TranslationWindow *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->translationDisplayMode, 4);
-    QCOMPARE(Form15::DisplayMode, 4);
+    QCOMPARE(TranslationWindow::DisplayMode, 4);
     QCOMPARE(Tabs(g), QString(" 点出中文 |[点出英文]| 点出全部 "));
     QVERIFY(!main->isVisible());
     QCOMPARE(playback::Playback::instance().soundOwner, 8);
@@ -173,23 +173,23 @@ void TestForm15::tabsSwitchAndResetHidesAgain()
     const int went = WordIndex(g, "went");
     Click(g, LayoutArray::Covers, went);
     QCOMPARE(g->lessonLayout.words[went].fore, g->lessonLayout.plainColour);
-    g->Label19_Click();
-    Form15 *h = Current();
+    g->coverAllAgain();
+    TranslationWindow *h = Current();
     QVERIFY(h && h != g);
-    QCOMPARE(Form15::DisplayMode, 4);
+    QCOMPARE(TranslationWindow::DisplayMode, 4);
     QCOMPARE(h->lessonLayout.words[WordIndex(h, "went")].fore, QColor(Qt::white));
-    QCOMPARE(h->CurrentRecordLabel, 0);
+    QCOMPARE(h->currentSentenceTail, 0);
     QVERIFY(Underlined(h).isEmpty());
 }
 
-void TestForm15::maximisedFrameAbove40PixelTaskbar()
+void TestTranslationWindow::maximisedFrameAbove40PixelTaskbar()
 {
     platform::SetScreenDpiForTests(96);
     const QSize screen = platform::ScreenSize();
     platform::SetWorkAreaForTests(QRect(0, 0, screen.width(), screen.height() - 40));
     Folder folder(5);
     folder.setFullTextKey("窗口最大化", "True");
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     QCOMPARE(f->scaleFactor(), 1.0);
     MenuHost *menus = Forms::get<MenuHost>();
@@ -204,40 +204,40 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QVERIFY(near(f->lessonLayout.panelWidth, ToTwips(f->viewport->width()) - 420));
     QVERIFY(near(ToTwips(f->titleButtons[0]->x()), width - 465));
     QVERIFY(near(ToTwips(f->titleButtons[1]->x()), width - 1065));
-    QVERIFY(near(ToTwips(f->Command13->x()), width - 790));
+    QVERIFY(near(ToTwips(f->settingsButton->x()), width - 790));
     // "重置" from the right edge as placed, unless the settings image
     // next to it needs the room.
-    QVERIFY(f->Label19->x() <= platform::Twips(width - 1110));
-    QVERIFY(f->Label19->x() + f->Label19->width() < f->Image15->x());
-    QVERIFY(near(ToTwips(f->Image15->x()), width - 800));
-    QVERIFY(near(ToTwips(f->Picture9->y()), height - 570));
+    QVERIFY(f->resetLabel->x() <= platform::Twips(width - 1110));
+    QVERIFY(f->resetLabel->x() + f->resetLabel->width() < f->settingsIcon->x());
+    QVERIFY(near(ToTwips(f->settingsIcon->x()), width - 800));
+    QVERIFY(near(ToTwips(f->lessonTitleBar->y()), height - 570));
     QVERIFY(near(ToTwips(f->nextLessonButton->x() + f->nextLessonButton->width()), width - 450));
     QVERIFY(near(ToTwips(f->nextLessonButton->x() - f->previousLessonButton->x() - f->previousLessonButton->width()), 330));
     QVERIFY(near(ToTwips(f->nextLessonButton->y()), height - 660));
-    QVERIFY(near(ToTwips(f->spellingBox->y() + f->spellingBox->height()), height - 1260));
-    QVERIFY(near(ToTwips(f->spellingBox->x() + f->spellingBox->width()), ToTwips(f->viewport->width()) - 260));
+    QVERIFY(near(ToTwips(f->spellingPanel->y() + f->spellingPanel->height()), height - 1260));
+    QVERIFY(near(ToTwips(f->spellingPanel->x() + f->spellingPanel->width()), ToTwips(f->viewport->width()) - 260));
     // Its text field 1200 twips high and 60 narrower than the box.
-    QVERIFY(near(ToTwips(f->spellingText->height()), 1200));
-    QVERIFY(near(ToTwips(f->spellingText->width()), ToTwips(f->spellingBox->width()) - 60));
+    QVERIFY(near(ToTwips(f->spellingBox->height()), 1200));
+    QVERIFY(near(ToTwips(f->spellingBox->width()), ToTwips(f->spellingPanel->width()) - 60));
     // The controls of the maximised frame are within it.
-    QVERIFY(f->rect().contains(f->Command13->geometry()));
-    QVERIFY(f->rect().contains(f->Label19->geometry()));
+    QVERIFY(f->rect().contains(f->settingsButton->geometry()));
+    QVERIFY(f->rect().contains(f->resetLabel->geometry()));
 
     // A double click on the body: over the main window, same mode, the
     // flag cleared and stored; the menu item maximises again.
     QTest::mouseDClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
     QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
-    Form15 *g = Current();
+    TranslationWindow *g = Current();
     QVERIFY(g && g != f);
     MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(g->geometry(), main->geometry());
     QVERIFY(!menus->fullTextMaximiseItem->isChecked());
     QVERIFY(!menus->translationMaximiseItem->isChecked());
     QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("False"));
-    QCOMPARE(Form15::DisplayMode, 5);
-    QVERIFY(!g->rect().contains(g->Command13->geometry()));
+    QCOMPARE(TranslationWindow::DisplayMode, 5);
+    QVERIFY(!g->rect().contains(g->settingsButton->geometry()));
     menus->translationMaximiseItem->trigger();
-    Form15 *h = Current();
+    TranslationWindow *h = Current();
     QVERIFY(h && h != g);
     QVERIFY(menus->fullTextMaximiseItem->isChecked());
     QVERIFY(menus->translationMaximiseItem->isChecked());
@@ -245,7 +245,7 @@ void TestForm15::maximisedFrameAbove40PixelTaskbar()
     QCOMPARE(h->geometry(), QRect(0, 0, screen.width(), screen.height() - 40));
 }
 
-void TestForm15::noControlOverTheText_data()
+void TestTranslationWindow::noControlOverTheText_data()
 {
     QTest::addColumn<bool>("maximised");
     QTest::addColumn<int>("mode");
@@ -254,7 +254,7 @@ void TestForm15::noControlOverTheText_data()
     QTest::newRow("maximised, running text") << true << 1;
 }
 
-void TestForm15::noControlOverTheText()
+void TestTranslationWindow::noControlOverTheText()
 {
     QFETCH(bool, maximised);
     QFETCH(int, mode);
@@ -263,12 +263,12 @@ void TestForm15::noControlOverTheText()
     platform::SetWorkAreaForTests(QRect(0, 0, screen.width(), screen.height() - 40));
     Folder folder(mode);
     folder.setFullTextKey("窗口最大化", maximised ? "True" : "False");
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     // Every control on view stands off the text area; only the floating
     // panels (spelling box, look-up popup) come over it, when called.
     const QRect text = f->viewport->geometry();
-    const QList<QWidget *> own{f->viewport, f->spellingBox, f->wordPopup};
+    const QList<QWidget *> own{f->viewport, f->spellingPanel, f->wordPopup};
     int onView = 0;
     for (QWidget *w : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!w->isVisibleTo(f) || own.contains(w) || !f->rect().intersects(w->geometry())) continue;
@@ -277,28 +277,28 @@ void TestForm15::noControlOverTheText()
     }
     QVERIFY(onView > 8);
     // Nor do the controls above the text lie over each other.
-    QList<QWidget *> top{f->modeTabs[0], f->modeTabs[1], f->modeTabs[2], f->modeTabs[3], f->modeTabs[4], f->Label19,
-                         f->Image15};
-    top << f->Command13 << f->titleButtons[0] << f->titleButtons[1];
+    QList<QWidget *> top{f->modeTabs[0], f->modeTabs[1], f->modeTabs[2], f->modeTabs[3], f->modeTabs[4], f->resetLabel,
+                         f->settingsIcon};
+    top << f->settingsButton << f->titleButtons[0] << f->titleButtons[1];
     top.removeIf([f](QWidget *w) { return !w->isVisibleTo(f) || !f->rect().intersects(w->geometry()); });
     for (QWidget *a : top)
         for (QWidget *b : top)
             QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
                      qPrintable(a->objectName() + " " + b->objectName()));
     // "重置" is on view in the maximised frame, and hides the text again.
-    QCOMPARE(f->rect().contains(f->Label19->geometry()), maximised);
+    QCOMPARE(f->rect().contains(f->resetLabel->geometry()), maximised);
     if (!maximised) return;
-    QVERIFY(f->Label19->isVisibleTo(f));
-    QTest::mouseClick(f->Label19, Qt::LeftButton);
+    QVERIFY(f->resetLabel->isVisibleTo(f));
+    QTest::mouseClick(f->resetLabel, Qt::LeftButton);
     QVERIFY(Current() && Current() != f);
 }
 
-void TestForm15::escMinimisesKeepingCaptions()
+void TestTranslationWindow::escMinimisesKeepingCaptions()
 {
     Folder folder(4);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
-    const QString tabs = Tabs(f), title = f->Label12[1]->text();
+    const QString tabs = Tabs(f), title = f->captionLabels[1]->text();
     const int went = WordIndex(f, "went");
     Click(f, LayoutArray::Words, went);
     testsupport::Key(f, Qt::Key_Escape);
@@ -306,13 +306,13 @@ void TestForm15::escMinimisesKeepingCaptions()
     QCOMPARE(Current(), f);
     QCOMPARE(f->windowTitle(), QString("句读"));
     QCOMPARE(Tabs(f), tabs);
-    QCOMPARE(f->Label12[1]->text(), title);
+    QCOMPARE(f->captionLabels[1]->text(), title);
     // Nothing else changes: the sentence stays shown and current.
     QCOMPARE(f->lessonLayout.words[went].fore, f->lessonLayout.plainColour);
-    QCOMPARE(f->CurrentRecordLabel, Tails(f)[1]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[1]);
 }
 
-void TestForm15::closingWithoutChangeKeepsTheLesson_data()
+void TestTranslationWindow::closingWithoutChangeKeepsTheLesson_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("shown");
@@ -326,7 +326,7 @@ void TestForm15::closingWithoutChangeKeepsTheLesson_data()
     }
 }
 
-void TestForm15::closingWithoutChangeKeepsTheLesson()
+void TestTranslationWindow::closingWithoutChangeKeepsTheLesson()
 {
     QFETCH(int, mode);
     QFETCH(QString, shown);
@@ -334,7 +334,7 @@ void TestForm15::closingWithoutChangeKeepsTheLesson()
     Folder folder(mode);
     folder.setFullTextKey("显示生词", shown);
     folder.setFullTextKey("生词颜色", colour);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QByteArray before = main->lessonText.toUtf8();
@@ -343,12 +343,12 @@ void TestForm15::closingWithoutChangeKeepsTheLesson()
     Click(f, LayoutArray::Bands, Tails(f)[0]);
     Click(f, LayoutArray::Chinese, Tails(f)[1]);
     Hover(f, LayoutArray::Words, WordIndex(f, "tired"));
-    f->ClickExit();
+    f->exitToMainWindow();
     QVERIFY(Current() == nullptr);
     QCOMPARE(main->lessonText.toUtf8(), before);
 }
 
-void TestForm15::marksAreWrittenBack_data()
+void TestTranslationWindow::marksAreWrittenBack_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("array");
@@ -361,13 +361,13 @@ void TestForm15::marksAreWrittenBack_data()
     QTest::newRow("both hidden, a word") << 5 << int(LayoutArray::Words) << true;
 }
 
-void TestForm15::marksAreWrittenBack()
+void TestTranslationWindow::marksAreWrittenBack()
 {
     QFETCH(int, mode);
     QFETCH(int, array);
     QFETCH(bool, kept);
     Folder folder(mode);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     main->settings.setValue(Setting::NewWordPosition, "3");
@@ -390,10 +390,10 @@ void TestForm15::marksAreWrittenBack()
     QCOMPARE(main->lessonText, expected);
 }
 
-void TestForm15::previousAndNextLesson()
+void TestTranslationWindow::previousAndNextLesson()
 {
     Folder folder(4);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     Click(f, LayoutArray::Words, WordIndex(f, "market"), Qt::LeftButton, Qt::ControlModifier);
@@ -403,11 +403,11 @@ void TestForm15::previousAndNextLesson()
     // sound and of the tips.
     main->tipsPage = 5;
     QTest::mouseClick(f->nextLessonButton, Qt::LeftButton);
-    Form15 *g = Current();
+    TranslationWindow *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->CurrentLesson, 2);
     QCOMPARE(main->tipsPage, qint16(7));
-    QCOMPARE(Form15::DisplayMode, 4);
+    QCOMPARE(TranslationWindow::DisplayMode, 4);
     QCOMPARE(g->geometry(), main->geometry());
     QVERIFY(folder.storedLesson(1).contains("market☆"));
     QVERIFY(!main->isVisible());
@@ -415,25 +415,25 @@ void TestForm15::previousAndNextLesson()
 
     // Past the last title, the first.
     QTest::mouseClick(g->nextLessonButton, Qt::LeftButton);
-    Form15 *h = Current();
+    TranslationWindow *h = Current();
     QCOMPARE(main->CurrentLesson, 1);
     QVERIFY(DialogScript::messages().isEmpty());
 
     // Before the first, the first again, and the learner is told.
     QTest::mouseClick(h->previousLessonButton, Qt::LeftButton);
-    Form15 *i = Current();
+    TranslationWindow *i = Current();
     QVERIFY(i && i != h);
     QCOMPARE(main->CurrentLesson, 1);
     QCOMPARE(DialogScript::messages(), QStringList{"当前已经是第1课"});
     QCOMPARE(i->lessonLayout.sentenceCount(), 3);
 }
 
-void TestForm15::oddLessonsComeBackAsTheyWere_data()
+void TestTranslationWindow::oddLessonsComeBackAsTheyWere_data()
 {
     testsupport::AddOddLessonRows(5);
 }
 
-void TestForm15::oddLessonsComeBackAsTheyWere()
+void TestTranslationWindow::oddLessonsComeBackAsTheyWere()
 {
     // Opened and closed, the lesson is the same to the byte; in the modes
     // that mark new words one Ctrl+click changes one mark. Nothing tells
@@ -445,7 +445,7 @@ void TestForm15::oddLessonsComeBackAsTheyWere()
     QFETCH(QString, to);
     Folder folder(mode);
     folder.setBookLesson(1, text);
-    Form15 *f = Open();
+    TranslationWindow *f = Open();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QString before = main->lessonText;
@@ -466,5 +466,5 @@ void TestForm15::oddLessonsComeBackAsTheyWere()
     QCOMPARE(main->lessonText, expected);
 }
 
-QTEST_MAIN(TestForm15)
-#include "tst_form15.moc"
+QTEST_MAIN(TestTranslationWindow)
+#include "tst_translationwindow.moc"

@@ -19,10 +19,10 @@ namespace ui { class ClickLabel; }
 // for. A sentence plays once from its play button. Ctrl+click marks new
 // words in the modes that write the lesson back. The window opens over the
 // main window, or maximised, and keeps no place of its own.
-class Form15 : public practice::ReadingWindow {
+class TranslationWindow : public practice::ReadingWindow {
     Q_OBJECT
 public:
-    explicit Form15(QWidget *parent = nullptr);
+    explicit TranslationWindow(QWidget *parent = nullptr);
 
     // Owner of the sound under code 8 (no repeat timer: a sentence plays
     // once) and of tips page 7 (shown at the start unless its flag is a
@@ -35,47 +35,47 @@ public:
     static bool AutoNextSentence;  // [全文模式] 自动播放: the first sentence underlined at the opening
 
     // ---- Public procedures
-    void ClickExit();              // close to the main window
-    void NextSentence();           // the sentence after the current one underlined
+    void exitToMainWindow();              // close to the main window
+    void nextSentence();           // the sentence after the current one underlined
 
     // ---- Event procedures (public: the shared menus and tests call them)
     void formLoad() override;
 
-    void Label19_Click();              // "重置"
-    void Image8_MouseDown(int index, Qt::MouseButton button);
-    void Image8_MouseUp(int index);
-    void Label1_MouseDown(int index);
-    void Label1_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods);
-    void Label1_MouseMove(int index);  // the pointer over a word: a hidden sentence plays
-    void Label1_DblClick(int index);
-    void Label7_MouseDown(int index);
-    void Label7_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods);
-    void wil_MouseDown(int index);
-    void wil_Click(int index);
-    void Label2_MouseDown(int index);
-    void Label2_Click(int index);
-    void ShowNoteBox();
-    void Command5_Click();             // the spelling box closes
+    void coverAllAgain();              // "重置"
+    void playButtonPressed(int index, Qt::MouseButton button);
+    void playButtonReleased(int index);
+    void wordLabelPressed(int index);
+    void wordLabelReleased(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    void wordLabelHovered(int index);  // the pointer over a word: a hidden sentence plays
+    void wordLabelDoubleClicked(int index);
+    void coverPressed(int index);
+    void coverReleased(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    void chineseBandPressed(int index);
+    void chineseBandClicked(int index);
+    void chineseLinePressed(int index);
+    void chineseLineClicked(int index);
+    void showNoteBox();
+    void closeSpellingBox();             // the spelling box closes
 
     // ---- State
-    int CurrentRecordLabel = 0;   // record tail of the current sentence, 0: none
+    int currentSentenceTail = 0;   // record tail of the current sentence, 0: none
     QString RepeatCount;          // [全文模式] 朗读次数 as stored: 0 keeps the pointer's plays silent
-    QString Label17;              // the Chinese of the current sentence (never shown)
-    int Check3 = 0;               // [全文模式] 显示生词: new words in their colour
+    QString currentChinese;              // the Chinese of the current sentence (never shown)
+    int newWordsShownState = 0;               // [全文模式] 显示生词: new words in their colour
     // The new-word colour (the near-black of hidden new words while they
     // are not shown).
     QColor newWordColour() const { return m_newWordColour; }
 
     // ---- Controls (the mode tabs: 2 "点出中文", 3 "点出英文", 4 "点出全部"; 0
     // "原文模式" and 1 "对照模式" on view only while their mode is shown)
-    std::array<QLabel *, 7> Label12{};     // 0 spelling box caption, 1 title, 6 course and lesson
-    ui::ClickLabel *Image15 = nullptr; // the settings menu
-    ImageButton *Command13 = nullptr;  // the settings menu, in the maximised frame
-    ui::ClickLabel *Label19 = nullptr; // "重置", in the maximised frame
+    std::array<QLabel *, 7> captionLabels{};     // 0 spelling box caption, 1 title, 6 course and lesson
+    ui::ClickLabel *settingsIcon = nullptr; // the settings menu
+    ImageButton *settingsButton = nullptr;  // the settings menu, in the maximised frame
+    ui::ClickLabel *resetLabel = nullptr; // "重置", in the maximised frame
     ControlArray<ImageButton> titleButtons; // 0 close, 1 minimise
-    ImageButton *Command5 = nullptr;   // the spelling box's close button
-    QWidget *Picture9 = nullptr;       // the bottom bar: course and lesson
-    QWidget *Frame2 = nullptr;         // holder above the window's top edge
+    ImageButton *spellingCloseButton = nullptr;   // the spelling box's close button
+    QWidget *lessonTitleBar = nullptr;       // the bottom bar: course and lesson
+    QWidget *offWindowFrame = nullptr;         // holder above the window's top edge
 
 protected:
     void modeTabReleased(int tab) override;
@@ -99,13 +99,13 @@ private:
     void placeEdges();
     // The tab of display mode `mode` bracketed, on view when it is a plain mode.
     void showModeTab(int mode);
-    void LayoutLesson();
-    void RevealSentence(int index);
-    void HoverSentence(int index);
-    void CoverToggle(int index);
-    void ToggleNewWord(int index);
+    void layOutLesson();
+    void revealSentence(int index);
+    void playHoveredSentence(int index);
+    void toggleCover(int index);
+    void toggleNewWord(int index);
     void serveMenus() override;
-    double s(double twips) const { return twips * scaleFactor(); }
+    double scaled(double twips) const { return twips * scaleFactor(); }
 
     QColor m_newWordColour;
 };

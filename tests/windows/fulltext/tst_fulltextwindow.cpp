@@ -15,7 +15,7 @@
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
 #include "ui/Widgets.h"
-#include "windows/fulltext/Form2.h"
+#include "windows/fulltext/FullTextWindow.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +33,7 @@ using platform::ToTwips;
 // (speakers, pictures) and a later book in each display mode, its mode
 // switch, its frame (maximised or over the main window, the lesson buttons)
 // and its closing, which hands the lesson back with the learner's marks.
-class TestForm2 : public QObject {
+class TestFullTextWindow : public QObject {
     Q_OBJECT
 private slots:
     void init() { DialogScript::enable(); DialogScript::clear(); }
@@ -59,7 +59,7 @@ private slots:
     void oddLessonsComeBackAsTheyWere();
 };
 
-void TestForm2::opensInEachMode_data()
+void TestFullTextWindow::opensInEachMode_data()
 {
     QTest::addColumn<int>("book");
     QTest::addColumn<int>("mode");
@@ -75,7 +75,7 @@ void TestForm2::opensInEachMode_data()
     }
 }
 
-void TestForm2::opensInEachMode()
+void TestFullTextWindow::opensInEachMode()
 {
     QFETCH(int, book);
     QFETCH(int, mode);
@@ -83,7 +83,7 @@ void TestForm2::opensInEachMode()
     QFETCH(QString, tabs);
     Folder folder(book);
     folder.setFullTextKey("学习模式", QString::number(mode));
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(!main->isVisible());
@@ -96,9 +96,9 @@ void TestForm2::opensInEachMode()
     QCOMPARE(int(l.style), style);
     QCOMPARE(f->modeTabs[0]->text() + "|" + f->modeTabs[1]->text(), tabs);
     QCOMPARE(l.sentenceCount(), book == 1 ? 4 : 3);
-    QCOMPARE(f->CurrentTailIndex, 0);
-    QCOMPARE(f->Label17->text(), QString("点击句子显示中文"));
-    QCOMPARE(f->Label12[6]->text(), main->courseTitleLabel->text() + " - " + main->lessonTitleLabel->text());
+    QCOMPARE(f->currentSentenceTail, 0);
+    QCOMPARE(f->currentChineseLabel->text(), QString("点击句子显示中文"));
+    QCOMPARE(f->captionLabels[6]->text(), main->courseTitleLabel->text() + " - " + main->lessonTitleLabel->text());
 
     // Book 1's running text has its speakers and both pictures; nothing
     // else does.
@@ -127,17 +127,17 @@ void TestForm2::opensInEachMode()
 
     // The bottom bar: the Chinese line in the running text, the titles
     // over it in the list; the focus holder where the keys may scroll.
-    QCOMPARE(f->Picture9->isVisible(), mode != 1);
-    QCOMPARE(f->Frame2->isVisibleTo(f), mode <= 2);
+    QCOMPARE(f->lessonTitleBar->isVisible(), mode != 1);
+    QCOMPARE(f->offWindowFrame->isVisibleTo(f), mode <= 2);
     QCOMPARE(f->textPanel->height(), platform::Twips(l.panelHeight));
     QCOMPARE(f->viewport->thumbShown(), l.scrolls);
-    QCOMPARE(f->Timer6->interval(), 10);
-    QVERIFY(!f->Picture3->isVisible());
-    QVERIFY(!f->Picture5->isVisible());
+    QCOMPARE(f->repeatTimer->interval(), 10);
+    QVERIFY(!f->noteBox->isVisible());
+    QVERIFY(!f->playSettingsPanel->isVisible());
     QCOMPARE(Forms::get<MenuHost>()->fullTextSpellingBoxItem->text(), QString("打开拼写框"));
 }
 
-void TestForm2::settingsAsStored_data()
+void TestFullTextWindow::settingsAsStored_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
@@ -157,32 +157,32 @@ void TestForm2::settingsAsStored_data()
     QTest::newRow("mode empty keeps") << "学习模式" << "" << "mode kept";
 }
 
-void TestForm2::settingsAsStored()
+void TestFullTextWindow::settingsAsStored()
 {
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QString, expected);
     Folder folder(2);
     folder.setFullTextKey(key, value);
-    Form2::ContinuousPlay = true; // as a previous opening left it
-    Form2::DisplayMode = 2;
-    Form2 *f = OpenFullText();
+    FullTextWindow::ContinuousPlay = true; // as a previous opening left it
+    FullTextWindow::DisplayMode = 2;
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     QString got;
     if (key == "朗读次数") {
-        got = "count " + f->Label9->text();
+        got = "count " + f->repeatCountLabel->text();
     } else if (key == "间隔时间") {
-        got = QString("pause %1, timer %2").arg(f->Label13->text()).arg(f->Timer6->interval());
+        got = QString("pause %1, timer %2").arg(f->intervalLabel->text()).arg(f->repeatTimer->interval());
     } else if (key == "中文") {
-        got = QString(f->Label17->isVisible() ? "line" : f->Label12[9]->isVisible() ? "mask" : "?") + ", "
+        got = QString(f->currentChineseLabel->isVisible() ? "line" : f->captionLabels[9]->isVisible() ? "mask" : "?") + ", "
             + QFileInfo(f->chineseGlyph().replace('\\', '/')).baseName();
     } else if (key == "自动播放") {
-        got = value.isEmpty() ? (Form2::ContinuousPlay && f->Check1->isChecked() ? "continuous kept" : "?")
-                              : (Form2::ContinuousPlay && f->Check1->isChecked() ? "continuous" : "not");
+        got = value.isEmpty() ? (FullTextWindow::ContinuousPlay && f->continuousPlayCheckBox->isChecked() ? "continuous kept" : "?")
+                              : (FullTextWindow::ContinuousPlay && f->continuousPlayCheckBox->isChecked() ? "continuous" : "not");
         // Continuous play started the first sentence at the opening.
-        QCOMPARE(f->CurrentTailIndex, Tails(f)[0]);
+        QCOMPARE(f->currentSentenceTail, Tails(f)[0]);
     } else if (key == "显示生词") {
-        got = QString("swatch %1 %2").arg(f->Labelcol->isVisible() ? "shown" : "hidden",
+        got = QString("swatch %1 %2").arg(f->newWordColourSwatch->isVisible() ? "shown" : "hidden",
                                           core::ColorText(f->newWordColour()));
         // The new words look black and stay marked.
         QCOMPARE(f->lessonLayout.words[WordIndex(f, "busy")].fore, lessons::HiddenNewWordColour);
@@ -191,13 +191,13 @@ void TestForm2::settingsAsStored()
         const int first = Tails(f)[0] + 1;
         got = f->lessonLayout.numbers[first].visible && !f->lessonLayout.playButtons[first].visible ? "numbers" : "buttons";
     } else if (key == "学习模式") {
-        got = Form2::DisplayMode == 2 && f->lessonLayout.style == LayoutStyle::SentenceList ? "mode kept" : "?";
+        got = FullTextWindow::DisplayMode == 2 && f->lessonLayout.style == LayoutStyle::SentenceList ? "mode kept" : "?";
     }
     QCOMPARE(got, expected);
-    Form2::ContinuousPlay = false;
+    FullTextWindow::ContinuousPlay = false;
 }
 
-void TestForm2::programEndStoresTheSettings()
+void TestFullTextWindow::programEndStoresTheSettings()
 {
     // The program ends with the window open: what the learner set there is
     // written with the rest of the settings.
@@ -205,14 +205,14 @@ void TestForm2::programEndStoresTheSettings()
     folder.setFullTextKey("朗读次数", "1");
     folder.setFullTextKey("间隔时间", "0");
     folder.setFullTextKey("学习模式", "1");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     QTest::mouseClick(f->modeTabs[1], Qt::LeftButton); // the bilingual mode, a new window
     f = Current();
     QVERIFY(f);
-    f->Picture5->show();
-    QTest::mouseClick(f->Label9, Qt::LeftButton);   // 2 plays
-    QTest::mouseClick(f->Label13, Qt::LeftButton);  // 1 second
+    f->playSettingsPanel->show();
+    QTest::mouseClick(f->repeatCountLabel, Qt::LeftButton);   // 2 plays
+    QTest::mouseClick(f->intervalLabel, Qt::LeftButton);  // 1 second
     Forms::find<MainWindow>()->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     QCOMPARE(platform::GetProfileString("全文模式", "朗读次数", ini), QString("2"));
@@ -220,17 +220,17 @@ void TestForm2::programEndStoresTheSettings()
     QCOMPARE(platform::GetProfileString("全文模式", "学习模式", ini), QString("2"));
 }
 
-void TestForm2::switchKeepsTheSettings()
+void TestFullTextWindow::switchKeepsTheSettings()
 {
     Folder folder(2);
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
-    f->Picture5->show();
-    QTest::mouseClick(f->Label9, Qt::LeftButton);   // 2 plays
-    QTest::mouseClick(f->Label13, Qt::LeftButton);  // 1 second
-    QTest::mouseClick(f->Label13, Qt::LeftButton);  // 2 seconds
-    f->tla_Click();                                 // Chinese masked
-    f->Check1->setChecked(true);
+    f->playSettingsPanel->show();
+    QTest::mouseClick(f->repeatCountLabel, Qt::LeftButton);   // 2 plays
+    QTest::mouseClick(f->intervalLabel, Qt::LeftButton);  // 1 second
+    QTest::mouseClick(f->intervalLabel, Qt::LeftButton);  // 2 seconds
+    f->toggleChineseShown();                                 // Chinese masked
+    f->continuousPlayCheckBox->setChecked(true);
     Click(f, LayoutArray::Words, WordIndex(f, "market")); // the sound plays
     QVERIFY(playback::Playback::instance().mediaPlayerWatch()->enabled());
 
@@ -246,9 +246,9 @@ void TestForm2::switchKeepsTheSettings()
     Click(f, LayoutArray::Words, WordIndex(f, "market")); // a mark survives the reload
     ReleaseCtrl(f);
     QTest::mouseClick(f->modeTabs[1], Qt::RightButton);
-    Form2 *g = Current();
+    FullTextWindow *g = Current();
     QVERIFY(g && g != f);
-    QCOMPARE(g->CurrentTailIndex, Tails(g)[0]);
+    QCOMPARE(g->currentSentenceTail, Tails(g)[0]);
     QCOMPARE(playback::Playback::instance().segmentStart, 0.2);
     MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->settings.value(Setting::FullTextMode), QString("2"));
@@ -257,25 +257,25 @@ void TestForm2::switchKeepsTheSettings()
     QCOMPARE(main->settings.value(Setting::FullTextChineseShown), QString("0"));
     QCOMPARE(main->settings.value(Setting::FullTextAutoPlay), QString("True"));
     QCOMPARE(main->settings.value(Setting::FullTextNewWordsShown), QString("1"));
-    QCOMPARE(Form2::DisplayMode, 2);
+    QCOMPARE(FullTextWindow::DisplayMode, 2);
     QCOMPARE(g->modeTabs[1]->text(), QString("[对照模式]"));
-    QCOMPARE(g->Label9->text(), QString("2"));
-    QCOMPARE(g->Label13->text(), QString("2"));
-    QCOMPARE(g->Timer6->interval(), 2010);
-    QVERIFY(g->Check1->isChecked());
-    QVERIFY(g->Label12[9]->isVisible());
+    QCOMPARE(g->repeatCountLabel->text(), QString("2"));
+    QCOMPARE(g->intervalLabel->text(), QString("2"));
+    QCOMPARE(g->repeatTimer->interval(), 2010);
+    QVERIFY(g->continuousPlayCheckBox->isChecked());
+    QVERIFY(g->captionLabels[9]->isVisible());
     QVERIFY(g->lessonLayout.words[WordIndex(g, "market")].newWord);
     QVERIFY(main->lessonText.contains(QString("market☆")));
     QVERIFY(!main->isVisible());
     QCOMPARE(main->tipsPage, qint16(1));
 }
 
-void TestForm2::revealAndMask()
+void TestFullTextWindow::revealAndMask()
 {
     Folder folder(2);
     folder.setFullTextKey("学习模式", "3");
     folder.setFullTextKey("中文", "0");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     const int tail = Tails(f)[1];
     // Mode 3: a click shows a Chinese line, another hides it again.
@@ -288,26 +288,26 @@ void TestForm2::revealAndMask()
     // the full stop kept; a click on the mask shows the line until the
     // next sentence.
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
-    QCOMPARE(f->Label17->text(), QString("我们很早就去了市场。"));
-    QCOMPARE(f->Label12[9]->text(), QString("■■■■■■■■■。"));
-    QVERIFY(f->Label12[9]->isVisible());
-    QTest::mouseClick(f->Label12[9], Qt::LeftButton);
-    QVERIFY(f->Label17->isVisible());
+    QCOMPARE(f->currentChineseLabel->text(), QString("我们很早就去了市场。"));
+    QCOMPARE(f->captionLabels[9]->text(), QString("■■■■■■■■■。"));
+    QVERIFY(f->captionLabels[9]->isVisible());
+    QTest::mouseClick(f->captionLabels[9], Qt::LeftButton);
+    QVERIFY(f->currentChineseLabel->isVisible());
     Click(f, LayoutArray::Words, WordIndex(f, "busy"));
-    QVERIFY(f->Label12[9]->isVisible());
-    QVERIFY(!f->Label17->isVisible());
+    QVERIFY(f->captionLabels[9]->isVisible());
+    QVERIFY(!f->currentChineseLabel->isVisible());
     // "中文：" switches the rule.
-    QTest::mouseClick(f->tla, Qt::LeftButton);
-    QVERIFY(f->Label17->isVisible());
+    QTest::mouseClick(f->chineseCaption, Qt::LeftButton);
+    QVERIFY(f->currentChineseLabel->isVisible());
     QCOMPARE(f->chineseGlyph(), QString("\\bitmap\\Allcheck_1.bmp"));
 
 }
 
-void TestForm2::coversRevealTheirSentence()
+void TestFullTextWindow::coversRevealTheirSentence()
 {
     Folder folder(2);
     folder.setFullTextKey("学习模式", "4");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     // A press of any button on a cover shows and underlines its sentence;
     // the others stay covered, and nothing plays.
@@ -318,24 +318,24 @@ void TestForm2::coversRevealTheirSentence()
     QVERIFY(f->lessonLayout.words[went].visible);
     QVERIFY(f->lessonLayout.words[WordIndex(f, "early")].visible);
     QVERIFY(!f->lessonLayout.words[WordIndex(f, "busy")].visible);
-    QCOMPARE(f->CurrentTailIndex, Tails(f)[1]);
+    QCOMPARE(f->currentSentenceTail, Tails(f)[1]);
     QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
     // The first sentence's walk back ends at the first label.
     Click(f, LayoutArray::Covers, WordIndex(f, "busy"));
     QCOMPARE(Underlined(f).first(), QString("It"));
 }
 
-void TestForm2::maximiseAndRestore()
+void TestFullTextWindow::maximiseAndRestore()
 {
     Folder folder(1);
     folder.setFullTextKey("窗口最大化", "True");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MenuHost *menus = Forms::get<MenuHost>();
     QVERIFY(menus->fullTextMaximiseItem->isChecked());
     const QSize screen = platform::ScreenSize();
     QCOMPARE(f->geometry(), QRect(0, 0, screen.width(), screen.height() - (screen.height() - platform::WorkArea().bottom() - 1)));
-    auto checkFrame = [](Form2 *w) {
+    auto checkFrame = [](FullTextWindow *w) {
         // The viewport ends 100 twips left of the right edge and 860 above
         // the bottom; the lesson buttons stand 660 above the bottom, 450
         // from the right edge and 330 apart; the text panel leaves 420 for
@@ -351,15 +351,15 @@ void TestForm2::maximiseAndRestore()
         // the close button 465 from the right edge, the minimise button 600
         // left of it, the settings image 800 from the right edge; the tips
         // button beside it, and all of them within the window.
-        QVERIFY(qAbs(ToTwips(w->Picture9->y()) - (height - 570)) <= 15);
-        QCOMPARE(w->Picture9->x() + w->Picture9->width(), w->previousLessonButton->x());
+        QVERIFY(qAbs(ToTwips(w->lessonTitleBar->y()) - (height - 570)) <= 15);
+        QCOMPARE(w->lessonTitleBar->x() + w->lessonTitleBar->width(), w->previousLessonButton->x());
         QVERIFY(qAbs(ToTwips(w->titleButtons[0]->x()) - (width - 465)) <= 15);
         QVERIFY(qAbs(ToTwips(w->titleButtons[0]->x() - w->titleButtons[1]->x()) - 600) <= 15);
-        QVERIFY(qAbs(ToTwips(w->Image15->x()) - (width - 800)) <= 15);
+        QVERIFY(qAbs(ToTwips(w->settingsIcon->x()) - (width - 800)) <= 15);
         for (QWidget *c : {static_cast<QWidget *>(w->titleButtons[0]), static_cast<QWidget *>(w->titleButtons[1]),
-                           static_cast<QWidget *>(w->Image15), static_cast<QWidget *>(w->Command13)})
+                           static_cast<QWidget *>(w->settingsIcon), static_cast<QWidget *>(w->tipsButton)})
             QVERIFY(w->rect().contains(c->geometry()));
-        QVERIFY(!w->Command13->geometry().intersects(w->Image15->geometry()));
+        QVERIFY(!w->tipsButton->geometry().intersects(w->settingsIcon->geometry()));
         QVERIFY(!w->titleButtons[1]->geometry().intersects(w->titleButtons[0]->geometry()));
     };
     checkFrame(f);
@@ -379,20 +379,20 @@ void TestForm2::maximiseAndRestore()
     Click(f, LayoutArray::Words, WordIndex(f, "Ann"));
     QTest::mouseDClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
     QTest::mouseRelease(f, Qt::LeftButton, Qt::NoModifier, QPoint(300, 20));
-    Form2 *g = Current();
+    FullTextWindow *g = Current();
     QVERIFY(g && g != f);
     MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(g->geometry(), main->geometry());
     QVERIFY(!menus->fullTextMaximiseItem->isChecked());
     QVERIFY(!menus->translationMaximiseItem->isChecked());
     QCOMPARE(main->settings.value(Setting::FullTextMaximised), QString("False"));
-    QCOMPARE(g->CurrentTailIndex, 0);
+    QCOMPARE(g->currentSentenceTail, 0);
     QVERIFY(!playback::Playback::instance().mediaPlayerWatch()->enabled());
     checkFrame(g);
 
     // The menu item does the same the other way.
     menus->fullTextMaximiseItem->trigger();
-    Form2 *h = Current();
+    FullTextWindow *h = Current();
     QVERIFY(h && h != g);
     QVERIFY(menus->fullTextMaximiseItem->isChecked());
     QVERIFY(menus->translationMaximiseItem->isChecked());
@@ -405,7 +405,7 @@ void TestForm2::maximiseAndRestore()
     QVERIFY(playback::Playback::instance().mediaPlayerWatch()->enabled());
 }
 
-void TestForm2::closingHandsTheLessonBack_data()
+void TestFullTextWindow::closingHandsTheLessonBack_data()
 {
     QTest::addColumn<int>("mode");
     QTest::newRow("running text") << 1;
@@ -413,12 +413,12 @@ void TestForm2::closingHandsTheLessonBack_data()
     QTest::newRow("Chinese hidden") << 3;
 }
 
-void TestForm2::closingHandsTheLessonBack()
+void TestFullTextWindow::closingHandsTheLessonBack()
 {
     QFETCH(int, mode);
     Folder folder(1);
     folder.setFullTextKey("学习模式", QString::number(mode));
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const int ann = WordIndex(f, "Ann"), meet = WordIndex(f, "meet");
@@ -440,8 +440,8 @@ void TestForm2::closingHandsTheLessonBack()
 
     // The close button: settings stored, the main window back, the lesson
     // rebuilt with the marks.
-    f->Picture5->show();
-    QTest::mouseClick(f->Label9, Qt::RightButton); // 0 plays
+    f->playSettingsPanel->show();
+    QTest::mouseClick(f->repeatCountLabel, Qt::RightButton); // 0 plays
     emit f->titleButtons[0]->clicked();
     QVERIFY(Current() == nullptr);
     QVERIFY(main->isVisible());
@@ -451,7 +451,7 @@ void TestForm2::closingHandsTheLessonBack()
     QCOMPARE(main->lessonText, expected);
 }
 
-void TestForm2::previousAndNextLesson_data()
+void TestFullTextWindow::previousAndNextLesson_data()
 {
     QTest::addColumn<int>("book");
     QTest::addColumn<int>("other");
@@ -459,12 +459,12 @@ void TestForm2::previousAndNextLesson_data()
     QTest::newRow("book 2") << 2 << 2;
 }
 
-void TestForm2::previousAndNextLesson()
+void TestFullTextWindow::previousAndNextLesson()
 {
     QFETCH(int, book);
     QFETCH(int, other);
     Folder folder(book);
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     f->move(40, 30);
@@ -477,7 +477,7 @@ void TestForm2::previousAndNextLesson()
     // opens again where it stood, owner of the sound and the tips.
     main->tipsPage = 5;
     QTest::mouseClick(f->nextLessonButton, Qt::LeftButton);
-    Form2 *g = Current();
+    FullTextWindow *g = Current();
     QVERIFY(g && g != f);
     QCOMPARE(main->CurrentLesson, other);
     QCOMPARE(g->pos(), QPoint(40, 30));
@@ -488,13 +488,13 @@ void TestForm2::previousAndNextLesson()
 
     // Past the last title, the first.
     QTest::mouseClick(g->nextLessonButton, Qt::LeftButton);
-    Form2 *h = Current();
+    FullTextWindow *h = Current();
     QCOMPARE(main->CurrentLesson, 1);
     QVERIFY(DialogScript::messages().isEmpty());
 
     // Before the first, the first again, and the learner is told.
     QTest::mouseClick(h->previousLessonButton, Qt::LeftButton);
-    Form2 *i = Current();
+    FullTextWindow *i = Current();
     QVERIFY(i && i != h);
     QCOMPARE(main->CurrentLesson, 1);
     QCOMPARE(DialogScript::messages(), QStringList{"当前已经是第1课"});
@@ -502,14 +502,14 @@ void TestForm2::previousAndNextLesson()
     QCOMPARE(i->pos(), QPoint(40, 30));
 }
 
-void TestForm2::scrolling()
+void TestFullTextWindow::scrolling()
 {
     Folder folder(2);
     QStringList records;
     for (int i = 1; i <= 40; ++i) records << QString("Sentence number %1 is here.#第%1句。#000# #0.1#0.2#0.1#0.2").arg(i);
     folder.setBookLesson(1, "*" + records.join('*') + "*");
     folder.setFullTextKey("学习模式", "2");
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     ui::TextViewport *v = f->viewport;
     QVERIFY(v->thumbShown());
@@ -554,15 +554,15 @@ void TestForm2::scrolling()
     // Where the holder is out of reach (the modes that hide a language) the
     // arrows do not scroll.
     MainWindow *main = Forms::find<MainWindow>();
-    f->SwitchDisplayMode(3);
-    Form2 *g = Current();
+    f->switchDisplayMode(3);
+    FullTextWindow *g = Current();
     QCOMPARE(main->settings.value(Setting::FullTextMode), QString("3"));
-    QVERIFY(!g->Frame2->isVisibleTo(g));
+    QVERIFY(!g->offWindowFrame->isVisibleTo(g));
     Key(g, Qt::Key_Down);
     QCOMPARE(g->viewport->panelTop(), 0.0);
 }
 
-void TestForm2::scrollKeysAfterAnyClick_data()
+void TestFullTextWindow::scrollKeysAfterAnyClick_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("target"); // a LayoutArray; -1 the scroll thumb, -2 the bare text panel
@@ -579,7 +579,7 @@ void TestForm2::scrollKeysAfterAnyClick_data()
     QTest::newRow("the bare text panel") << 2 << -2 << left;
 }
 
-void TestForm2::scrollKeysAfterAnyClick()
+void TestFullTextWindow::scrollKeysAfterAnyClick()
 {
     // Whatever the click in the text, the arrow keys scroll afterwards.
     QFETCH(int, mode);
@@ -591,7 +591,7 @@ void TestForm2::scrollKeysAfterAnyClick()
         records << QString("Sentence number %1 is here.#第%1句。#000#%2#0.1#0.2#0.1#0.2").arg(i).arg(i == 1 ? "a note" : " ");
     folder.setBookLesson(1, "*" + records.join('*') + "*");
     folder.setFullTextKey("学习模式", QString::number(mode));
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     ui::TextViewport *v = f->viewport;
     QVERIFY(v->thumbShown());
@@ -614,14 +614,14 @@ void TestForm2::scrollKeysAfterAnyClick()
     QCOMPARE(v->panelTop(), top);
 }
 
-void TestForm2::aLessonThatIsNotWhole()
+void TestFullTextWindow::aLessonThatIsNotWhole()
 {
     // Text after the last "*": shown as far as it goes, the learner told,
     // and the lesson left as it was at the closing.
     Folder folder(2);
     const QString damaged = kBookTwo + "half a sentence#半句";
     folder.setBookLesson(1, damaged);
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     QVERIFY(!f->lessonLayout.complete);
     QCOMPARE(DialogScript::messages().size(), 1);
@@ -629,16 +629,16 @@ void TestForm2::aLessonThatIsNotWhole()
     HoldCtrl(f);
     Click(f, LayoutArray::Words, WordIndex(f, "market"));
     ReleaseCtrl(f);
-    f->ExitAll();
+    f->exitToMainWindow();
     QCOMPARE(Forms::find<MainWindow>()->lessonText, damaged);
 }
 
-void TestForm2::oddLessonsComeBackAsTheyWere_data()
+void TestFullTextWindow::oddLessonsComeBackAsTheyWere_data()
 {
     testsupport::AddOddLessonRows(4);
 }
 
-void TestForm2::oddLessonsComeBackAsTheyWere()
+void TestFullTextWindow::oddLessonsComeBackAsTheyWere()
 {
     // Opened and closed, the lesson is the same to the byte; one Ctrl+click
     // changes one mark. Nothing tells the learner the lesson is not whole.
@@ -650,7 +650,7 @@ void TestForm2::oddLessonsComeBackAsTheyWere()
     Folder folder(2);
     folder.setBookLesson(1, text);
     folder.setFullTextKey("学习模式", QString::number(mode));
-    Form2 *f = OpenFullText();
+    FullTextWindow *f = OpenFullText();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QString before = main->lessonText;
@@ -674,5 +674,5 @@ void TestForm2::oddLessonsComeBackAsTheyWere()
     QCOMPARE(main->lessonText, expected);
 }
 
-QTEST_MAIN(TestForm2)
-#include "tst_form2.moc"
+QTEST_MAIN(TestFullTextWindow)
+#include "tst_fulltextwindow.moc"

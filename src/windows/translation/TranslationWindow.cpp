@@ -1,4 +1,4 @@
-#include "windows/translation/Form15.h"
+#include "windows/translation/TranslationWindow.h"
 #include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "lessons/LayoutTables.h"
@@ -52,8 +52,8 @@ const QStringList kModeNames{QStringLiteral("原文模式"), QStringLiteral("对
 // A press on a word hides the popup where the words are hidden.
 const QString kWordPressSound = QStringLiteral("\\soundeffect\\moudown.wav");
 const practice::ReadingWindow::Design kDesign{kModeNames, 2, kWordPressSound, &MenuHost::translationSpellingBoxItem,
-                                              [] { Forms::Show<Form15>(); }, &translation::ClickLastLesson,
-                                              &translation::ClickNextLesson};
+                                              [] { Forms::Show<TranslationWindow>(); }, &translation::PreviousLesson,
+                                              &translation::NextLesson};
 
 QPixmap BookIcon()
 {
@@ -67,15 +67,15 @@ QPixmap BookIcon()
 
 } // namespace
 
-int Form15::DisplayMode = 0;
-bool Form15::AutoNextSentence = false;
+int TranslationWindow::DisplayMode = 0;
+bool TranslationWindow::AutoNextSentence = false;
 
-PracticeWindow::Traits Form15::traits()
+PracticeWindow::Traits TranslationWindow::traits()
 {
     return {playback::TranslationOwner, 7, nullptr, nullptr, true};
 }
 
-Form15::Form15(QWidget *parent)
+TranslationWindow::TranslationWindow(QWidget *parent)
     : ReadingWindow(traits(), kDesign, parent)
 {
     setObjectName(QStringLiteral("Form15"));
@@ -84,9 +84,9 @@ Form15::Form15(QWidget *parent)
 
 // ---- Design state ------------------------------------------------------------------
 
-void Form15::buildControls()
+void TranslationWindow::buildControls()
 {
-    Label12[1] = look::MakeLabel(this, QStringLiteral("英汉互译"), QPoint(46, 9), 11.5, Qt::white, true);
+    captionLabels[1] = look::MakeLabel(this, QStringLiteral("英汉互译"), QPoint(46, 9), 11.5, Qt::white, true);
     makeTitleButtons(titleButtons, 1, QRect(width() - 31, 6, 26, 22), QRect(width() - 71, 6, 26, 22));
 
     // The mode tabs: the three modes that hide a language, and after them
@@ -97,110 +97,110 @@ void Form15::buildControls()
         modeTabs[i]->setVisible(i >= 2);
     }
 
-    Image15 = new ui::ClickLabel(this);
-    Image15->setObjectName(QStringLiteral("Image15"));
-    Image15->setPixmap(ui::SettingsIcon());
-    Image15->setCursor(Qt::PointingHandCursor);
-    Image15->setToolTip(QStringLiteral("互译设置"));
-    Image15->setGeometry(0, 38, 20, 20);
-    connect(Image15, &ui::ClickLabel::clicked, this, [] { MenuHost::PopupMenu(Forms::get<MenuHost>()->translationSettingsMenu); });
-    Command13 = look::MakeButton(this, QStringLiteral("Command13"), QStringLiteral("⚙"),
+    settingsIcon = new ui::ClickLabel(this);
+    settingsIcon->setObjectName(QStringLiteral("Image15"));
+    settingsIcon->setPixmap(ui::SettingsIcon());
+    settingsIcon->setCursor(Qt::PointingHandCursor);
+    settingsIcon->setToolTip(QStringLiteral("互译设置"));
+    settingsIcon->setGeometry(0, 38, 20, 20);
+    connect(settingsIcon, &ui::ClickLabel::clicked, this, [] { MenuHost::PopupMenu(Forms::get<MenuHost>()->translationSettingsMenu); });
+    settingsButton = look::MakeButton(this, QStringLiteral("Command13"), QStringLiteral("⚙"),
                                  QRect(kSettingsButton, QSize(17, 17)), look::Face::Quiet, 8);
-    Command13->setToolTip(QStringLiteral("互译设置"));
-    connect(Command13, &ImageButton::clicked, this, [] { MenuHost::PopupMenu(Forms::get<MenuHost>()->translationSettingsMenu); });
-    Label19 = new ui::ClickLabel(this, QStringLiteral("重置"));
-    Label19->setObjectName(QStringLiteral("Label19"));
-    Label19->setFont(PointFont(Label19->font().family(), 9, true));
-    look::SetTextColor(Label19, look::AccentDark());
-    Label19->setCursor(Qt::PointingHandCursor);
-    Label19->setToolTip(QStringLiteral("全部重新遮住"));
-    Label19->move(kResetLabel);
-    platform::AutoSize(Label19);
-    connect(Label19, &ui::ClickLabel::clicked, this, [this] { Label19_Click(); });
+    settingsButton->setToolTip(QStringLiteral("互译设置"));
+    connect(settingsButton, &ImageButton::clicked, this, [] { MenuHost::PopupMenu(Forms::get<MenuHost>()->translationSettingsMenu); });
+    resetLabel = new ui::ClickLabel(this, QStringLiteral("重置"));
+    resetLabel->setObjectName(QStringLiteral("Label19"));
+    resetLabel->setFont(PointFont(resetLabel->font().family(), 9, true));
+    look::SetTextColor(resetLabel, look::AccentDark());
+    resetLabel->setCursor(Qt::PointingHandCursor);
+    resetLabel->setToolTip(QStringLiteral("全部重新遮住"));
+    resetLabel->move(kResetLabel);
+    platform::AutoSize(resetLabel);
+    connect(resetLabel, &ui::ClickLabel::clicked, this, [this] { coverAllAgain(); });
 
     viewport->setGeometry(kViewport);
     textPanel->setObjectName(QStringLiteral("Picture7"));
 
     // The bottom bar: the course and the lesson.
-    Picture9 = new ui::Area(this, look::Paper());
-    Picture9->setObjectName(QStringLiteral("Picture9"));
-    Picture9->setGeometry(10, 0, 523, 20);
-    auto *icon = new QLabel(Picture9);
+    lessonTitleBar = new ui::Area(this, look::Paper());
+    lessonTitleBar->setObjectName(QStringLiteral("Picture9"));
+    lessonTitleBar->setGeometry(10, 0, 523, 20);
+    auto *icon = new QLabel(lessonTitleBar);
     icon->setObjectName(QStringLiteral("IconImage"));
     icon->setPixmap(BookIcon());
     icon->setGeometry(2, 2, 18, 16);
-    Label12[6] = look::MakeLabel(Picture9, QString(), QPoint(24, 2), 9.5, look::Ink());
-    Label12[6]->setObjectName(QStringLiteral("Label12_6"));
+    captionLabels[6] = look::MakeLabel(lessonTitleBar, QString(), QPoint(24, 2), 9.5, look::Ink());
+    captionLabels[6]->setObjectName(QStringLiteral("Label12_6"));
 
     buildSpellingBox();
     buildOffWindowControls();
 
     // Stacking: the floating panels lie over the text, the controls of the
     // maximised frame too.
-    Command13->raise();
-    Label19->raise();
-    spellingBox->raise();
+    settingsButton->raise();
+    resetLabel->raise();
+    spellingPanel->raise();
     wordPopup->raise();
 }
 
-void Form15::buildSpellingBox()
+void TranslationWindow::buildSpellingBox()
 {
     // The box moves with a press anywhere on it, its text field included.
-    spellingBox->setObjectName(QStringLiteral("Picture3"));
-    spellingText->setObjectName(QStringLiteral("Text1"));
-    spellingBox->setTitleHeight(kSpellingBand);
-    spellingBox->setGeometry(kSpellingBox);
-    Label12[0] = look::MakeLabel(spellingBox, QStringLiteral("自由拼写"), QPoint(8, 3), 9, Qt::white, true);
-    Label12[0]->setObjectName(QStringLiteral("Label12_0"));
-    spellingText->viewport()->installEventFilter(this);
-    Command5 = look::MakeButton(spellingBox, QStringLiteral("Command5"), QStringLiteral("✕"), QRect(0, 1, 22, 18),
+    spellingPanel->setObjectName(QStringLiteral("Picture3"));
+    spellingBox->setObjectName(QStringLiteral("Text1"));
+    spellingPanel->setTitleHeight(kSpellingBand);
+    spellingPanel->setGeometry(kSpellingBox);
+    captionLabels[0] = look::MakeLabel(spellingPanel, QStringLiteral("自由拼写"), QPoint(8, 3), 9, Qt::white, true);
+    captionLabels[0]->setObjectName(QStringLiteral("Label12_0"));
+    spellingBox->viewport()->installEventFilter(this);
+    spellingCloseButton = look::MakeButton(spellingPanel, QStringLiteral("Command5"), QStringLiteral("✕"), QRect(0, 1, 22, 18),
                                 look::Face::TitleBarClose, 8);
-    Command5->setToolTip(QStringLiteral("关闭"));
-    connect(Command5, &ImageButton::clicked, this, [this] { Command5_Click(); });
+    spellingCloseButton->setToolTip(QStringLiteral("关闭"));
+    connect(spellingCloseButton, &ImageButton::clicked, this, [this] { closeSpellingBox(); });
 }
 
-void Form15::buildOffWindowControls()
+void TranslationWindow::buildOffWindowControls()
 {
     // Above the window's top edge: the key receiver, so that the arrow keys
     // scroll.
     keyReceiver->move(Twips(4200), Twips(-1500));
-    Frame2 = new QWidget(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(Twips(12195), Twips(-2007), 180, 40);
+    offWindowFrame = new QWidget(this);
+    offWindowFrame->setObjectName(QStringLiteral("Frame2"));
+    offWindowFrame->setGeometry(Twips(12195), Twips(-2007), 180, 40);
 }
 
-void Form15::labelEvent(const LabelEvent &e)
+void TranslationWindow::labelEvent(const LabelEvent &e)
 {
     const int i = e.index;
     switch (e.kind) {
     case LabelEvent::Press:
-        if (e.array == LayoutArray::Words) Label1_MouseDown(i);
-        else if (e.array == LayoutArray::PlayButtons) Image8_MouseDown(i, e.button);
-        else if (e.array == LayoutArray::Covers) Label7_MouseDown(i);
-        else if (e.array == LayoutArray::Bands) wil_MouseDown(i);
-        else if (e.array == LayoutArray::Chinese) Label2_MouseDown(i);
+        if (e.array == LayoutArray::Words) wordLabelPressed(i);
+        else if (e.array == LayoutArray::PlayButtons) playButtonPressed(i, e.button);
+        else if (e.array == LayoutArray::Covers) coverPressed(i);
+        else if (e.array == LayoutArray::Bands) chineseBandPressed(i);
+        else if (e.array == LayoutArray::Chinese) chineseLinePressed(i);
         break;
     case LabelEvent::Release:
-        if (e.array == LayoutArray::Words) Label1_MouseUp(i, e.button, e.mods);
-        else if (e.array == LayoutArray::PlayButtons) Image8_MouseUp(i);
-        else if (e.array == LayoutArray::Covers) Label7_MouseUp(i, e.button, e.mods);
+        if (e.array == LayoutArray::Words) wordLabelReleased(i, e.button, e.mods);
+        else if (e.array == LayoutArray::PlayButtons) playButtonReleased(i);
+        else if (e.array == LayoutArray::Covers) coverReleased(i, e.button, e.mods);
         break;
     case LabelEvent::Move:
-        if (e.array == LayoutArray::Words) Label1_MouseMove(i);
+        if (e.array == LayoutArray::Words) wordLabelHovered(i);
         break;
     case LabelEvent::Click:
-        if (e.array == LayoutArray::Bands) wil_Click(i);
-        else if (e.array == LayoutArray::Chinese) Label2_Click(i);
+        if (e.array == LayoutArray::Bands) chineseBandClicked(i);
+        else if (e.array == LayoutArray::Chinese) chineseLineClicked(i);
         break;
     case LabelEvent::DoubleClick:
-        if (e.array == LayoutArray::Words) Label1_DblClick(i);
+        if (e.array == LayoutArray::Words) wordLabelDoubleClicked(i);
         break;
     }
 }
 
 // ---- Opening and closing -------------------------------------------------------------
 
-void Form15::formLoad()
+void TranslationWindow::formLoad()
 {
     MainWindow &f6 = main();
 
@@ -215,14 +215,14 @@ void Form15::formLoad()
 
     showModeTab(DisplayMode);
     takeLesson();
-    LayoutLesson();
+    layOutLesson();
     finishOpening();
-    Label12[6]->setText((f6.courseTitleLabel ? f6.courseTitleLabel->text() : QString()) + QStringLiteral(" - ")
+    captionLabels[6]->setText((f6.courseTitleLabel ? f6.courseTitleLabel->text() : QString()) + QStringLiteral(" - ")
                         + (f6.lessonTitleLabel ? f6.lessonTitleLabel->text() : QString()));
-    Label12[6]->adjustSize();
+    captionLabels[6]->adjustSize();
 }
 
-void Form15::readSettings(const SettingsStore &settings)
+void TranslationWindow::readSettings(const SettingsStore &settings)
 {
     RepeatCount = settings.value(Setting::FullTextRepeatCount);
     if (const std::optional<bool> on = core::TruthValue(settings.value(Setting::FullTextAutoPlay)))
@@ -230,148 +230,148 @@ void Form15::readSettings(const SettingsStore &settings)
     // A value the box cannot take leaves it as designed (not shown).
     if (const std::optional<int> c = core::WholeNumber(settings.value(Setting::FullTextNewWordsShown));
         c && *c >= 0 && *c <= 2)
-        Check3 = *c;
-    m_newWordColour = Check3 == 0 ? lessons::HiddenNewWordColour
+        newWordsShownState = *c;
+    m_newWordColour = newWordsShownState == 0 ? lessons::HiddenNewWordColour
                                   : core::StoredColor(settings.value(Setting::FullTextNewWordColor));
 }
 
-void Form15::storeSettings(SettingsStore &settings) const
+void TranslationWindow::storeSettings(SettingsStore &settings) const
 {
     settings.setValue(Setting::TranslationMode, QString::number(DisplayMode));
 }
 
-void Form15::LayoutLesson()
+void TranslationWindow::layOutLesson()
 {
-    lessons::LayoutRequest q = layoutRequest(lessons::TranslationWindow(), DisplayMode);
+    lessons::LayoutRequest q = layoutRequest(lessons::TranslationLayout(), DisplayMode);
     q.newWordColour = m_newWordColour;
     showLayout(q);
 
     // The running text has the lesson's title over it; the sentence list
     // the course and lesson in the bottom bar.
     const bool list = lessonLayout.style == lessons::LayoutStyle::SentenceList;
-    Picture9->setVisible(list);
-    englishTitle->setVisible(!list);
-    englishTitle->move(Twips(lessonLayout.words.templ().left + lessonLayout.words.templ().width), Twips(s(120)));
-    CurrentRecordLabel = 0;
+    lessonTitleBar->setVisible(list);
+    englishTitleLabel->setVisible(!list);
+    englishTitleLabel->move(Twips(lessonLayout.words.templ().left + lessonLayout.words.templ().width), Twips(scaled(120)));
+    currentSentenceTail = 0;
     setSpellingBoxShown(false);
     emit laidOut();
 
     tellLayoutProblem();
-    if ((DisplayMode == 1 || DisplayMode == 2) && AutoNextSentence && lessonLayout.sentenceCount() > 0) NextSentence();
+    if ((DisplayMode == 1 || DisplayMode == 2) && AutoNextSentence && lessonLayout.sentenceCount() > 0) nextSentence();
 }
 
-void Form15::placeFrame(bool maximised)
+void TranslationWindow::placeFrame(bool maximised)
 {
     const double w = ToTwips(width()), h = ToTwips(height());
     if (maximised) {
-        const double viewWidth = w - ToTwips(viewport->x()) - s(85);
-        const double viewHeight = h - ToTwips(viewport->y()) - s(860);
+        const double viewWidth = w - ToTwips(viewport->x()) - scaled(85);
+        const double viewHeight = h - ToTwips(viewport->y()) - scaled(860);
         viewport->resize(std::max(1, Twips(viewWidth)), std::max(1, Twips(viewHeight)));
-        textPanel->resize(std::max(1, Twips(viewWidth - s(420))), textPanel->height());
+        textPanel->resize(std::max(1, Twips(viewWidth - scaled(420))), textPanel->height());
         // The settings button and "重置" stand at their places from the
         // right edge, but on the row of the mode tabs: lower down they would
         // lie over the lesson text. The settings button would stand under
         // the settings image, which does the same, so only the image shows.
-        Command13->move(Twips(w - s(790)), Image15->y());
-        Command13->hide();
-        const int gearLeft = Twips(w - s(800));
-        Label19->move(std::min(Twips(w - s(1110)), gearLeft - Label19->width() - 4), modeTabs[2]->y());
+        settingsButton->move(Twips(w - scaled(790)), settingsIcon->y());
+        settingsButton->hide();
+        const int gearLeft = Twips(w - scaled(800));
+        resetLabel->move(std::min(Twips(w - scaled(1110)), gearLeft - resetLabel->width() - 4), modeTabs[2]->y());
         // The spelling box along the bottom of the text; its text field
         // 1200 twips high under the caption band.
-        const double boxLeft = ToTwips(spellingBox->x());
-        const int boxHeight = kSpellingBand + Twips(s(1260));
-        spellingBox->setGeometry(spellingBox->x(), Twips(h - s(1260)) - boxHeight,
-                              std::max(1, Twips(viewWidth - boxLeft - s(260))), boxHeight);
+        const double boxLeft = ToTwips(spellingPanel->x());
+        const int boxHeight = kSpellingBand + Twips(scaled(1260));
+        spellingPanel->setGeometry(spellingPanel->x(), Twips(h - scaled(1260)) - boxHeight,
+                              std::max(1, Twips(viewWidth - boxLeft - scaled(260))), boxHeight);
     }
-    titleButtons[0]->move(Twips(w - s(465)), titleButtons[0]->y());
-    titleButtons[1]->move(Twips(ToTwips(titleButtons[0]->x()) - s(600)), titleButtons[1]->y());
-    Picture9->move(Picture9->x(), Twips(h - s(570)));
+    titleButtons[0]->move(Twips(w - scaled(465)), titleButtons[0]->y());
+    titleButtons[1]->move(Twips(ToTwips(titleButtons[0]->x()) - scaled(600)), titleButtons[1]->y());
+    lessonTitleBar->move(lessonTitleBar->x(), Twips(h - scaled(570)));
     placeEdges();
 }
 
-void Form15::placeEdges()
+void TranslationWindow::placeEdges()
 {
     // What follows the right and bottom edges at every change of size.
     const double w = ToTwips(width());
     placeLessonButtons();
-    Image15->move(Twips(w - s(800)), Image15->y());
-    Command5->move(spellingBox->width() - Command5->width() - 2, Command5->y());
+    settingsIcon->move(Twips(w - scaled(800)), settingsIcon->y());
+    spellingCloseButton->move(spellingPanel->width() - spellingCloseButton->width() - 2, spellingCloseButton->y());
     // The text field fills the box below its caption band, 2 pixels (30
     // twips) inside on every side.
-    spellingText->setGeometry(2, kSpellingBand + 2, std::max(1, spellingBox->width() - 4),
-                              std::max(1, spellingBox->height() - kSpellingBand - 4));
+    spellingBox->setGeometry(2, kSpellingBand + 2, std::max(1, spellingPanel->width() - 4),
+                              std::max(1, spellingPanel->height() - kSpellingBand - 4));
     update();
 }
 
-void Form15::resizeEvent(QResizeEvent *e)
+void TranslationWindow::resizeEvent(QResizeEvent *e)
 {
     PracticeWindow::resizeEvent(e);
     placeEdges();
 }
 
-void Form15::ClickExit()
+void TranslationWindow::exitToMainWindow()
 {
     exitWindow();
 }
 
-void Form15::titleButtonClicked(int index, Qt::KeyboardModifiers)
+void TranslationWindow::titleButtonClicked(int index, Qt::KeyboardModifiers)
 {
-    if (index == 0) ClickExit();
+    if (index == 0) exitToMainWindow();
     else showMinimized();
 }
 
 // ---- Display modes and the frame --------------------------------------------------------
 
-void Form15::showModeTab(int mode)
+void TranslationWindow::showModeTab(int mode)
 {
     // The tab of the mode shown is bracketed; a plain mode shows its own tab.
     markModeTab(mode - 1);
     for (int i = 0; i < 2; ++i) modeTabs[i]->setVisible(i + 1 == mode);
 }
 
-void Form15::modeTabReleased(int tab)
+void TranslationWindow::modeTabReleased(int tab)
 {
     if (tab >= 2 && tab <= 4) showModeTab(tab + 1);
     const int mode = tab + 1;
-    practice::SwitchDisplayMode<Form15>(DisplayMode, mode, [mode] { Forms::get<MainWindow>()->translationDisplayMode = mode; });
+    practice::SwitchDisplayMode<TranslationWindow>(DisplayMode, mode, [mode] { Forms::get<MainWindow>()->translationDisplayMode = mode; });
 }
 
-void Form15::Label19_Click()
+void TranslationWindow::coverAllAgain()
 {
     // Everything hidden again, in the same mode.
-    practice::Reload<Form15>();
+    practice::Reload<TranslationWindow>();
 }
 
 // ---- Sentences and playback ---------------------------------------------------------------
 
-void Form15::NextSentence()
+void TranslationWindow::nextSentence()
 {
-    if (CurrentRecordLabel < lessonLayout.words.ubound()) {
-        CurrentRecordLabel = lessons::UnderlineSentence(lessonLayout, CurrentRecordLabel + 1);
-        if (CurrentRecordLabel) Label17 = lessons::FieldsAt(lessonLayout, CurrentRecordLabel).chinese;
+    if (currentSentenceTail < lessonLayout.words.ubound()) {
+        currentSentenceTail = lessons::UnderlineSentence(lessonLayout, currentSentenceTail + 1);
+        if (currentSentenceTail) currentChinese = lessons::FieldsAt(lessonLayout, currentSentenceTail).chinese;
     } else {
         lessons::HideUnderlines(lessonLayout);
-        CurrentRecordLabel = 0;
+        currentSentenceTail = 0;
     }
     refreshPanel();
 }
 
-void Form15::Image8_MouseDown(int index, Qt::MouseButton button)
+void TranslationWindow::playButtonPressed(int index, Qt::MouseButton button)
 {
     pressPlayButton(index, button);
 }
 
-void Form15::Image8_MouseUp(int index)
+void TranslationWindow::playButtonReleased(int index)
 {
     if (!releasePlayButton(index)) return;
     const int tail = lessons::SentenceAt(lessonLayout, index).tail;
     if (tail == 0) return;
-    CurrentRecordLabel = tail;
+    currentSentenceTail = tail;
     practice::SetSentenceSegment(lessonLayout, tail);
     practice::PlaySentence();
 }
 
-void Form15::bareTextClicked()
+void TranslationWindow::bareTextClicked()
 {
     wordPopup->hide();
     playback::Playback::instance().StopPlayback();
@@ -382,30 +382,30 @@ void Form15::bareTextClicked()
 
 // ---- Words: reveal, hover, new words, look-up ---------------------------------------------
 
-void Form15::Label1_MouseDown(int)
+void TranslationWindow::wordLabelPressed(int)
 {
     // Where the words are hidden a press sounds and hides the popup.
     if (DisplayMode == 4 || DisplayMode == 5) wordPopup->wordPressed();
 }
 
-void Form15::Label1_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+void TranslationWindow::wordLabelReleased(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     const bool ctrl = mods & Qt::ControlModifier;
     if (button == Qt::LeftButton && (DisplayMode == 4 || DisplayMode == 5)) {
         wordPopup->hide();
         platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
-        if (ctrl) ToggleNewWord(index);
-        else RevealSentence(index);
+        if (ctrl) toggleNewWord(index);
+        else revealSentence(index);
     } else if (button == Qt::LeftButton && ctrl && DisplayMode == 3) {
         // The mode that shows new words in their colour marks them too.
-        ToggleNewWord(index);
+        toggleNewWord(index);
     } else if (button == Qt::RightButton && lessonLayout.kind(LayoutArray::Words, index) == lessons::ItemKind::Word) {
         wordPopup->lookUp(lookup::ClickOn(lessonLayout.words, index));
     }
     lookup::PlacePopupAtPointer(*wordPopup, scaleFactor());
 }
 
-void Form15::ToggleNewWord(int index)
+void TranslationWindow::toggleNewWord(int index)
 {
     // Only the modes that write the lesson back offer it: a mark the
     // learner could not keep is not made.
@@ -413,23 +413,23 @@ void Form15::ToggleNewWord(int index)
     if (practice::ToggleNewWord(lessonLayout, index)) refreshPanel();
 }
 
-void Form15::RevealSentence(int index)
+void TranslationWindow::revealSentence(int index)
 {
     // The clicked label decides: a hidden one shows its sentence, a shown
     // one (a new word's colour counts as shown) hides it again.
     const int tail = lessons::CoverSentence(lessonLayout, index, !lessons::WordCovered(lessonLayout, index));
     refreshPanel();
     if (tail == 0) return;
-    CurrentRecordLabel = tail;
-    Label17 = practice::SetSentenceSegment(lessonLayout, tail).chinese;
+    currentSentenceTail = tail;
+    currentChinese = practice::SetSentenceSegment(lessonLayout, tail).chinese;
 }
 
-void Form15::Label1_MouseMove(int index)
+void TranslationWindow::wordLabelHovered(int index)
 {
-    if (DisplayMode == 5) HoverSentence(index);
+    if (DisplayMode == 5) playHoveredSentence(index);
 }
 
-void Form15::HoverSentence(int index)
+void TranslationWindow::playHoveredSentence(int index)
 {
     // Only a sentence still hidden, and not the one playing: moving across
     // the current sentence never starts it again.
@@ -444,7 +444,7 @@ void Form15::HoverSentence(int index)
     }
     refreshPanel();
     if (tail == 0) return;
-    CurrentRecordLabel = tail;
+    currentSentenceTail = tail;
     practice::SetSentenceSegment(lessonLayout, tail);
     playback::Playback &pb = playback::Playback::instance();
     // A repeat count of 0 keeps the sentence silent; one that is not a
@@ -454,45 +454,45 @@ void Form15::HoverSentence(int index)
     pb.secondEngineCompletedPlays = 0;
 }
 
-void Form15::Label1_DblClick(int)
+void TranslationWindow::wordLabelDoubleClicked(int)
 {
-    if (DisplayMode == 3) ShowNoteBox();
+    if (DisplayMode == 3) showNoteBox();
 }
 
-void Form15::Label7_MouseDown(int)
+void TranslationWindow::coverPressed(int)
 {
     platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
-void Form15::Label7_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+void TranslationWindow::coverReleased(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     // A right click is the word's: the look-up of the word under the cover,
     // which stays covered, with no release sound.
     if (button == Qt::RightButton) {
-        Label1_MouseUp(index, button, mods);
+        wordLabelReleased(index, button, mods);
         return;
     }
     platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\mouup.wav"));
-    if (button == Qt::LeftButton && (mods & Qt::ControlModifier)) ToggleNewWord(index);
-    else CoverToggle(index);
+    if (button == Qt::LeftButton && (mods & Qt::ControlModifier)) toggleNewWord(index);
+    else toggleCover(index);
 }
 
-void Form15::CoverToggle(int index)
+void TranslationWindow::toggleCover(int index)
 {
     // The covered sentence shows, or hides again, and becomes the current
     // one; nothing plays.
     const int tail = DisplayMode == 4 ? lessons::CoverSentence(lessonLayout, index, !lessons::WordCovered(lessonLayout, index))
                                       : lessons::UnderlineSentence(lessonLayout, index);
-    CurrentRecordLabel = tail;
+    currentSentenceTail = tail;
     refreshPanel();
 }
 
-void Form15::wil_MouseDown(int)
+void TranslationWindow::chineseBandPressed(int)
 {
     if (DisplayMode == 3 || DisplayMode == 5) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
-void Form15::wil_Click(int index)
+void TranslationWindow::chineseBandClicked(int index)
 {
     if (DisplayMode == 3 || DisplayMode == 5) {
         lessons::ToggleChineseLine(lessonLayout, index, true);
@@ -502,12 +502,12 @@ void Form15::wil_Click(int index)
     wordPopup->hide();
 }
 
-void Form15::Label2_MouseDown(int)
+void TranslationWindow::chineseLinePressed(int)
 {
     if (DisplayMode == 3) platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\moudown.wav"));
 }
 
-void Form15::Label2_Click(int index)
+void TranslationWindow::chineseLineClicked(int index)
 {
     if (DisplayMode == 3 || DisplayMode == 5) {
         lessons::ToggleChineseLine(lessonLayout, index, false);
@@ -519,48 +519,48 @@ void Form15::Label2_Click(int index)
 
 // ---- The spelling box, keys and menus ----------------------------------------------------
 
-void Form15::ShowNoteBox()
+void TranslationWindow::showNoteBox()
 {
-    if (CurrentRecordLabel == 0) return;
-    const int k = CurrentRecordLabel;
+    if (currentSentenceTail == 0) return;
+    const int k = currentSentenceTail;
     const LabelItem &tail = lessonLayout.words[k];
-    spellingText->setPlainText(lessons::FieldsAt(lessonLayout, k).noteShown());
+    spellingBox->setPlainText(lessons::FieldsAt(lessonLayout, k).noteShown());
     // Just below the sentence as it stands in the viewport, or above it
     // where the box would pass the window's bottom.
     const double y = ToTwips(viewport->y()) + viewport->panelTop() + tail.top;
     double top = y + tail.height;
-    const double boxHeight = ToTwips(spellingBox->height());
-    if (top + boxHeight > ToTwips(height())) top = y - boxHeight - s(271);
-    spellingBox->move(Twips(s(2580)), Twips(top));
+    const double boxHeight = ToTwips(spellingPanel->height());
+    if (top + boxHeight > ToTwips(height())) top = y - boxHeight - scaled(271);
+    spellingPanel->move(Twips(scaled(2580)), Twips(top));
     setSpellingBoxShown(true);
 }
 
-void Form15::Command5_Click()
+void TranslationWindow::closeSpellingBox()
 {
     // Nothing is written back: the box is for free spelling.
     setSpellingBoxShown(false);
     focusKeyReceiver();
 }
 
-void Form15::keyDown(int key, Qt::KeyboardModifiers)
+void TranslationWindow::keyDown(int key, Qt::KeyboardModifiers)
 {
     // Esc puts the window away; its caption stays for the task bar.
     if (key == Qt::Key_Escape) showMinimized();
 }
 
-bool Form15::eventFilter(QObject *watched, QEvent *event)
+bool TranslationWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A press in the spelling box's text field moves the box; the typing
     // stays in the field.
-    if (spellingText && watched == spellingText->viewport() && event->type() == QEvent::MouseButtonPress) {
-        spellingText->setFocus();
-        platform::DragWindow(spellingBox);
+    if (spellingBox && watched == spellingBox->viewport() && event->type() == QEvent::MouseButtonPress) {
+        spellingBox->setFocus();
+        platform::DragWindow(spellingPanel);
         return true;
     }
     return PracticeWindow::eventFilter(watched, event);
 }
 
-void Form15::serveMenus()
+void TranslationWindow::serveMenus()
 {
     MenuHost *menus = Forms::get<MenuHost>();
     serveMenuItem(menus->translationSpellingBoxItem, [this] { toggleSpellingBox(); });
