@@ -9,7 +9,7 @@
 #include "app/SignInWindow.h"
 #include "app/MainWindow.h"
 #include "core/Program.h"
-#include "windows/chooser/Form7.h"
+#include "windows/chooser/LessonChooser.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
@@ -96,13 +96,13 @@ int main(int argc, char **argv)
                 main->bookNumberLabel->setText(QString::number(book));
                 QElapsedTimer t;
                 t.start();
-                Form7 *chooser = Forms::get<Form7>();
+                LessonChooser *chooser = Forms::get<LessonChooser>();
                 const double loaded = t.nsecsElapsed() / 1e6;
                 const int count = chooser->ListCount();
                 Forms::Unload(chooser);
                 for (int i = 0; i < count; ++i) {
                     t.restart();
-                    chooser = Forms::get<Form7>();
+                    chooser = Forms::get<LessonChooser>();
                     load.push_back(t.nsecsElapsed() / 1e6);
                     chooser->setListIndex(i);
                     t.restart();

@@ -3,12 +3,12 @@
 #include "app/Hub.h"
 #include "playback/Playback.h"
 #include "ui/MenuHost.h"
-#include "windows/chooser/Form7.h"
+#include "windows/chooser/LessonChooser.h"
 #include "windows/fulltext/FullTextLauncher.h"
 #include "windows/mini/MiniLauncher.h"
 #include "windows/newwords/NewWordLauncher.h"
 #include "windows/exercise/ExerciseLaunchers.h"
-#include "windows/review/Form11.h"
+#include "windows/review/ReviewRecorder.h"
 #include "windows/sentence/SentenceLauncher.h"
 #include "windows/translation/TranslationLauncher.h"
 #include <QCoreApplication>
@@ -56,8 +56,8 @@ void Install()
     hub.setProperty("wired", true);
     QObject::connect(&hub, &app::Hub::engineStartDue, &hub, &startEngine);
     QObject::connect(&hub, &app::Hub::practiceRequested, &hub, &openPractice);
-    QObject::connect(&hub, &app::Hub::chooserRequested, &hub, [] { Forms::Show<Form7>(); });
-    QObject::connect(&hub, &app::Hub::reviewDue, &hub, [] { Form11::RecordCurrentLesson(); });
+    QObject::connect(&hub, &app::Hub::chooserRequested, &hub, [] { Forms::Show<LessonChooser>(); });
+    QObject::connect(&hub, &app::Hub::reviewDue, &hub, [] { ReviewRecorder::RecordCurrentLesson(); });
     // The full-text and translation windows share one maximise flag.
     QObject::connect(&hub, &app::Hub::maximiseTicksRead, &hub, [](bool ticked) {
         MenuHost *menus = Forms::get<MenuHost>();

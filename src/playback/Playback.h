@@ -31,8 +31,8 @@ enum SoundOwnerCode {
     SentenceOwner = 1,     // SentenceWindow.Timer1
     NewWordOwner = 2,      // Form12.Timer2
     FullTextOwner = 3,     // FullTextWindow.Timer6
-    FillInOwner = 5,       // Form8.Timer1
-    DictationOwner = 6,    // Form13.Timer1
+    FillInOwner = 5,       // FillInWindow.Timer1
+    DictationOwner = 6,    // DictationWindow.Timer1
     MiniOwner = 7,         // Form3.Timer1
     TranslationOwner = 8,  // TranslationWindow: gets no notice
 };

@@ -9,8 +9,8 @@
 #include "platform/Forms.h"
 #include "platform/ImageButton.h"
 #include "platform/TextCodec.h"
-#include "windows/exercise/Form13.h"
-#include "windows/exercise/Form8.h"
+#include "windows/exercise/DictationWindow.h"
+#include "windows/exercise/FillInWindow.h"
 #include "windows/fulltext/FullTextWindow.h"
 #include "windows/mini/Form3.h"
 #include "windows/newwords/Form12.h"
@@ -53,10 +53,10 @@ QList<WindowMode> WindowModes()
         {QStringLiteral("sentence, browse"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("True")}}, Loaded<SentenceWindow>, CloseButton<SentenceWindow>},
         {QStringLiteral("sentence, recall"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("False")}}, Loaded<SentenceWindow>, CloseButton<SentenceWindow>},
         {QStringLiteral("mini bar"), &MainWindow::miniBarButton, {}, Loaded<Form3>, miniExit},
-        {QStringLiteral("fill-in, practice"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("0")}}, Loaded<Form8>, CloseButton<Form8>},
-        {QStringLiteral("fill-in, practice, new words only"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("1")}}, Loaded<Form8>, CloseButton<Form8>},
-        {QStringLiteral("fill-in, test"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("2")}}, Loaded<Form8>, CloseButton<Form8>},
-        {QStringLiteral("dictation"), &MainWindow::dictationButton, {}, Loaded<Form13>, CloseButton<Form13>},
+        {QStringLiteral("fill-in, practice"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("0")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
+        {QStringLiteral("fill-in, practice, new words only"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("1")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
+        {QStringLiteral("fill-in, test"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("2")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
+        {QStringLiteral("dictation"), &MainWindow::dictationButton, {}, Loaded<DictationWindow>, CloseButton<DictationWindow>},
         {QStringLiteral("new words, automatic"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},
         {QStringLiteral("new words, automatic, delayed meaning"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<Form12>, CloseButton<Form12>},
         {QStringLiteral("new words, manual"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},

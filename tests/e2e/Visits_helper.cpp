@@ -14,8 +14,8 @@
 #include "lessons/LessonLayout.h"
 #include "playback/RepeatControl.h"
 #include "support/WindowDriving.h"
-#include "windows/exercise/Form13.h"
-#include "windows/exercise/Form8.h"
+#include "windows/exercise/DictationWindow.h"
+#include "windows/exercise/FillInWindow.h"
 #include "windows/fulltext/FullTextWindow.h"
 #include "windows/mini/Form3.h"
 #include "windows/mini/Form9.h"
@@ -311,7 +311,7 @@ Visit NewWordVisit()
 int BlanksLeft(const exercise::ExerciseWindow *w)
 {
     int n = 0;
-    for (int k = 1; k <= w->Ex.tokenCount(); ++k) n += w->Ex.token(k).blank ? 1 : 0;
+    for (int k = 1; k <= w->attempt.tokenCount(); ++k) n += w->attempt.token(k).blank ? 1 : 0;
     return n;
 }
 
@@ -321,8 +321,8 @@ void FillCurrentBlank(exercise::ExerciseWindow *w)
     const int before = BlanksLeft(w);
     QVERIFY2(before > 0, "no blank to fill in");
     testsupport::Activate(w);
-    w->Text1->setFocus();
-    testsupport::Type(w, w->Label1[w->Ex.CurrentBlank()].caption + QLatin1Char(' '));
+    w->typingBox->setFocus();
+    testsupport::Type(w, w->wordLabels[w->attempt.CurrentBlank()].caption + QLatin1Char(' '));
     QVERIFY2(BlanksLeft(w) == before - 1, "the word typed right is still a blank");
 }
 
@@ -332,8 +332,8 @@ template <class W> Visit ExerciseWindowVisit(const QString &section)
     v.window = [] { return Forms::find<W>(); };
     v.changeSetting = [section](Sitting &s) {
         W *w = Forms::find<W>();
-        OnePlayNoPause(s, w->Repeat, [w] { QTest::mouseClick(w->Command8, Qt::LeftButton); },
-                       [w] { QTest::mouseClick(w->Command9, Qt::LeftButton); }, section);
+        OnePlayNoPause(s, w->repeatControl, [w] { QTest::mouseClick(w->repeatCountDownButton, Qt::LeftButton); },
+                       [w] { QTest::mouseClick(w->intervalDownButton, Qt::LeftButton); }, section);
     };
     // The sentence is read when it is shown; the next one by PageDown.
     v.playTwo = [](Sitting &s) {
@@ -344,19 +344,19 @@ template <class W> Visit ExerciseWindowVisit(const QString &section)
     v.walkPastLast = [](Sitting &) { WalkToNextLesson<W>([](W *) { Key<W>(Qt::Key_PageDown); }, 30); };
     v.moveOn = [](Sitting &) { Key<W>(Qt::Key_PageDown); };
     v.close = [](Sitting &) { QTest::mouseClick(Forms::find<W>()->titleButtons[0], Qt::LeftButton); };
-    v.place = [] { return Forms::find<W>()->Label7->text().toInt(); };
+    v.place = [] { return Forms::find<W>()->sentenceNumberLabel->text().toInt(); };
     v.placeKey = {section, QStringLiteral("句子")};
     return v;
 }
 
 Visit FillInVisit()
 {
-    Visit v = ExerciseWindowVisit<Form8>(kFillIn);
+    Visit v = ExerciseWindowVisit<FillInWindow>(kFillIn);
     v.caption = QStringLiteral("填空");
     v.launcher = &MainWindow::fillInButton;
     // One new word of the sentence filled in; the fill-in window stores no
     // score.
-    v.mainAction = [](Sitting &) { FillCurrentBlank(Forms::find<Form8>()); };
+    v.mainAction = [](Sitting &) { FillCurrentBlank(Forms::find<FillInWindow>()); };
     // Only the sentences with new words are visited.
     v.firstPlace = [](Sitting &s) {
         const QList<lessons::SentenceFields> &records = s.expected.lessons[s.currentLesson()];
@@ -369,16 +369,16 @@ Visit FillInVisit()
 
 Visit DictationVisit()
 {
-    Visit v = ExerciseWindowVisit<Form13>(kDictation);
+    Visit v = ExerciseWindowVisit<DictationWindow>(kDictation);
     v.caption = QStringLiteral("听写");
     v.launcher = &MainWindow::dictationButton;
     // Every word of the sentence written: the sentence scores 100, and the
     // score goes into its record's history.
     v.mainAction = [](Sitting &s) {
-        Form13 *w = Forms::find<Form13>();
-        const int k = w->Cursor.number();
+        DictationWindow *w = Forms::find<DictationWindow>();
+        const int k = w->sentenceCursor.number();
         while (BlanksLeft(w) > 0) E2E_STEP(FillCurrentBlank(w));
-        QCOMPARE(w->Label9->text(), QStringLiteral("100"));
+        QCOMPARE(w->sentenceScoreLabel->text(), QStringLiteral("100"));
         ExpectedRecord(s, k).scores += lessons::ScoreGroup(100);
     };
     return v;

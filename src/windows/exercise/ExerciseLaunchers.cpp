@@ -2,8 +2,8 @@
 #include "app/MainWindow.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
-#include "windows/exercise/Form13.h"
-#include "windows/exercise/Form8.h"
+#include "windows/exercise/DictationWindow.h"
+#include "windows/exercise/FillInWindow.h"
 #include "windows/practicebase/LessonNavigation.h"
 
 namespace exercise {
@@ -14,36 +14,36 @@ void OpenFillInWindow()
         platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
         return;
     }
-    PracticeWindow::Open<Form8>();
+    PracticeWindow::Open<FillInWindow>();
 }
 
-void WordNextLesson()
+void FillInNextLesson()
 {
     practice::ChangeLesson(
-        practice::LessonStep::Next, [] { if (Form8 *w = Forms::find<Form8>()) w->ExitWord(); },
+        practice::LessonStep::Next, [] { if (FillInWindow *w = Forms::find<FillInWindow>()) w->closeForLessonChange(); },
         [](bool) {
-            if (lessons::HasNewWords(Forms::get<MainWindow>()->lessonText)) PracticeWindow::Reopen<Form8>();
+            if (lessons::HasNewWords(Forms::get<MainWindow>()->lessonText)) PracticeWindow::Reopen<FillInWindow>();
             else platform::MsgBox(NoNewWordsMessage, platform::vbOKOnly);
         });
 }
 
 void OpenDictationWindow()
 {
-    PracticeWindow::Open<Form13>();
+    PracticeWindow::Open<DictationWindow>();
 }
 
-void WriteNextLesson()
+void DictationNextLesson()
 {
-    PracticeWindow::StepLesson<Form13>(practice::LessonStep::Next);
+    PracticeWindow::StepLesson<DictationWindow>(practice::LessonStep::Next);
 }
 
-void rl()
+void ClearLessonScores()
 {
-    if (Form13 *w = Forms::find<Form13>()) {
-        w->ClearAll();
+    if (DictationWindow *w = Forms::find<DictationWindow>()) {
+        w->clearAllScores();
         Forms::Unload(w);
     }
-    Forms::Show<Form13>();
+    Forms::Show<DictationWindow>();
 }
 
 } // namespace exercise

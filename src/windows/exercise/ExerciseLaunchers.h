@@ -14,16 +14,16 @@ void OpenFillInWindow();
 // The fill-in window's next lesson (WordNextLesson): the window closes, the
 // lesson changes and the window opens again where it was when the new
 // lesson holds new words; otherwise the message, and the main window stays.
-void WordNextLesson();
+void FillInNextLesson();
 
 // The launcher "听写": the dictation window, owner of the sound and of the
 // tips page 5.
 void OpenDictationWindow();
 // The dictation window's next lesson (WriteNextLesson): the window closes,
 // the lesson changes and the window opens again where it was.
-void WriteNextLesson();
+void DictationNextLesson();
 // "清除本课成绩" (rl): every score history of the lesson back to "000", and
 // the dictation window loaded again on it.
-void rl();
+void ClearLessonScores();
 
 } // namespace exercise

@@ -132,19 +132,19 @@ void ExerciseWindow::buildControls()
 {
     // The word labels and their underlines, painted by one canvas under
     // every other control; a press where no label is moves the window.
-    WordCanvas = new LabelCanvas(this);
-    WordCanvas->setObjectName(QStringLiteral("WordCanvas"));
-    WordCanvas->setGeometry(0, 0, kWidth, kHeight);
-    WordCanvas->addArray(&Line1, 2);
-    WordCanvas->addArray(&Label1, 1);
-    connect(WordCanvas, &LabelCanvas::labelPressed, this,
+    wordCanvas = new LabelCanvas(this);
+    wordCanvas->setObjectName(QStringLiteral("WordCanvas"));
+    wordCanvas->setGeometry(0, 0, kWidth, kHeight);
+    wordCanvas->addArray(&wordUnderlines, 2);
+    wordCanvas->addArray(&wordLabels, 1);
+    connect(wordCanvas, &LabelCanvas::labelPressed, this,
             [this](int id, int index, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
                 if (id == 1) wordLabelPressed(index, b);
             });
-    connect(WordCanvas, &LabelCanvas::backgroundPressed, this, [this] { bodyPressed(); });
-    connect(WordCanvas, &LabelCanvas::backgroundMoved, this, [this] { Form_MouseMove(); });
+    connect(wordCanvas, &LabelCanvas::backgroundPressed, this, [this] { bodyPressed(); });
+    connect(wordCanvas, &LabelCanvas::backgroundMoved, this, [this] { hideLastSentenceTip(); });
 
-    LabelItem &t = Label1.templ();
+    LabelItem &t = wordLabels.templ();
     t.caption = QStringLiteral("p");
     t.font = QFont(QStringLiteral("Arial"));
     t.font.setPointSizeF(18);
@@ -152,7 +152,7 @@ void ExerciseWindow::buildControls()
     t.fore = QColor(0, 0, 0);
     t.top = 1080;
     t.visible = false;
-    LabelItem &lt = Line1.templ();
+    LabelItem &lt = wordUnderlines.templ();
     lt.kind = LabelItem::Line;
     lt.fore = QColor(0x30, 0x30, 0x30);
     lt.visible = false;
@@ -161,207 +161,207 @@ void ExerciseWindow::buildControls()
     look::MakeLabel(this, m_design.title, QPoint(46, 9), 11.5, Qt::white, true);
     makeTitleButtons(titleButtons, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
     for (int i : titleButtons.indexes()) titleButtons[i]->setFocusPolicy(Qt::NoFocus);
-    TitleLabel = look::MakeLabel(this, QString(), QPoint(40, 42), 11, look::Ink(), true);
-    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    Image10 = new ui::ClickLabel(this);
-    Image10->setObjectName(QStringLiteral("Image10"));
-    Image10->setPixmap(ui::SettingsIcon());
-    Image10->setGeometry(kWidth - 36, 42, 22, 22);
-    Image10->setCursor(Qt::PointingHandCursor);
-    connect(Image10, &ui::ClickLabel::clicked, this, [this] { settingsIconClicked(); });
+    titleLabel = look::MakeLabel(this, QString(), QPoint(40, 42), 11, look::Ink(), true);
+    titleLabel->setObjectName(QStringLiteral("TitleLabel"));
+    settingsIcon = new ui::ClickLabel(this);
+    settingsIcon->setObjectName(QStringLiteral("Image10"));
+    settingsIcon->setPixmap(ui::SettingsIcon());
+    settingsIcon->setGeometry(kWidth - 36, 42, 22, 22);
+    settingsIcon->setCursor(Qt::PointingHandCursor);
+    connect(settingsIcon, &ui::ClickLabel::clicked, this, [this] { settingsIconClicked(); });
 
     // Left margin mark of the words.
-    Picture4 = new ui::Area(this, look::Accent().lighter(150));
-    Picture4->setObjectName(QStringLiteral("Picture4"));
-    Picture4->setGeometry(28, 78, 4, 184);
+    wordMarginMark = new ui::Area(this, look::Accent().lighter(150));
+    wordMarginMark->setObjectName(QStringLiteral("Picture4"));
+    wordMarginMark->setGeometry(28, 78, 4, 184);
 
     // The marker of the current blank.
-    Picture5 = new ui::Area(this, QColor(128, 128, 64));
-    Picture5->setObjectName(QStringLiteral("Picture5"));
-    Picture5->setGeometry(-Twips(700), 0, Twips(lessons::MarkerSize), Twips(lessons::MarkerSize));
-    Picture5->setAttribute(Qt::WA_TransparentForMouseEvents);
+    wordMarker = new ui::Area(this, QColor(128, 128, 64));
+    wordMarker->setObjectName(QStringLiteral("Picture5"));
+    wordMarker->setGeometry(-Twips(700), 0, Twips(lessons::MarkerSize), Twips(lessons::MarkerSize));
+    wordMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // Hint captions with their check images.
     for (int i = 3; i <= 9; ++i) {
         const int x = 24 + (i - 3) * 78;
-        Image2[i] = new ui::ClickLabel(this);
-        Image2[i]->setObjectName(QStringLiteral("Image2_%1").arg(i));
-        Image2[i]->setGeometry(x, 292, 16, 16);
-        Image2[i]->setCursor(Qt::PointingHandCursor);
-        connect(Image2[i], &ui::ClickLabel::released, this,
+        hintCheckImages[i] = new ui::ClickLabel(this);
+        hintCheckImages[i]->setObjectName(QStringLiteral("Image2_%1").arg(i));
+        hintCheckImages[i]->setGeometry(x, 292, 16, 16);
+        hintCheckImages[i]->setCursor(Qt::PointingHandCursor);
+        connect(hintCheckImages[i], &ui::ClickLabel::released, this,
                 [this, i](Qt::MouseButton, Qt::KeyboardModifiers) { checkImageClicked(i); });
         setCheckImage(i, false);
-        Label14[i] = new ui::ClickLabel(this, QString::fromUtf8(kHintCaptions[i]));
-        Label14[i]->setObjectName(QStringLiteral("Label14_%1").arg(i));
-        QFont f = Label14[i]->font();
+        hintCaptions[i] = new ui::ClickLabel(this, QString::fromUtf8(kHintCaptions[i]));
+        hintCaptions[i]->setObjectName(QStringLiteral("Label14_%1").arg(i));
+        QFont f = hintCaptions[i]->font();
         f.setPointSizeF(9.5);
-        Label14[i]->setFont(f);
-        look::SetTextColor(Label14[i], look::AccentDark());
-        Label14[i]->move(x + 19, 291);
-        platform::AutoSize(Label14[i]);
-        Label14[i]->setCursor(Qt::PointingHandCursor);
+        hintCaptions[i]->setFont(f);
+        look::SetTextColor(hintCaptions[i], look::AccentDark());
+        hintCaptions[i]->move(x + 19, 291);
+        platform::AutoSize(hintCaptions[i]);
+        hintCaptions[i]->setCursor(Qt::PointingHandCursor);
         // A double click gives the hint twice: its first click, then the
         // double click itself (the release after it is no click).
-        connect(Label14[i], &ui::ClickLabel::clicked, this, [this, i] {
+        connect(hintCaptions[i], &ui::ClickLabel::clicked, this, [this, i] {
             if (m_afterDoubleClick) m_afterDoubleClick = false;
-            else Label14_Click(i);
+            else requestHint(i);
         });
-        connect(Label14[i], &ui::ClickLabel::doubleClicked, this, [this, i] {
+        connect(hintCaptions[i], &ui::ClickLabel::doubleClicked, this, [this, i] {
             m_afterDoubleClick = true;
-            Label14_Click(i);
+            requestHint(i);
         });
     }
 
     // The Chinese line and its mask in the same place.
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setTextFormat(Qt::PlainText);
-    Label4->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
-    look::SetTextColor(Label4, look::Ink());
-    Label4->move(Twips(1065), Twips(4965));
-    Mask = new ui::ClickLabel(this);
-    Mask->setObjectName(QStringLiteral("Mask"));
-    Mask->setFont(Label4->font());
-    look::SetTextColor(Mask, QColor(200, 200, 200));
-    Mask->move(Label4->pos());
-    Mask->setToolTip(QStringLiteral("显示中文(F10)"));
-    Mask->setCursor(Qt::PointingHandCursor);
-    connect(Mask, &ui::ClickLabel::clicked, this, [this] { Label11_Click(2); });
+    chineseLabel = new QLabel(this);
+    chineseLabel->setObjectName(QStringLiteral("Label4"));
+    chineseLabel->setTextFormat(Qt::PlainText);
+    chineseLabel->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
+    look::SetTextColor(chineseLabel, look::Ink());
+    chineseLabel->move(Twips(1065), Twips(4965));
+    chineseMask = new ui::ClickLabel(this);
+    chineseMask->setObjectName(QStringLiteral("Mask"));
+    chineseMask->setFont(chineseLabel->font());
+    look::SetTextColor(chineseMask, QColor(200, 200, 200));
+    chineseMask->move(chineseLabel->pos());
+    chineseMask->setToolTip(QStringLiteral("显示中文(F10)"));
+    chineseMask->setCursor(Qt::PointingHandCursor);
+    connect(chineseMask, &ui::ClickLabel::clicked, this, [this] { captionClicked(2); });
 
-    Hints = new HintRow(this);
-    Hints->move(Twips(360), Twips(5325));
+    hintRow = new HintRow(this);
+    hintRow->move(Twips(360), Twips(5325));
 
     // Typing box with its marks.
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(Twips(330), Twips(6810), Twips(7515), Twips(435));
-    Text1->setFont(look::PointFont(QStringLiteral("Arial"), 14.25));
-    Text1->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; padding: 0px; }"));
-    Text1->setTextMargins(0, 0, 0, 0);
-    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
-    Picture10 = new MatchMark(this);
-    Picture10->hide();
-    Picture11 = new ErrorMark(this);
-    Picture11->hide();
+    typingBox = new QLineEdit(this);
+    typingBox->setObjectName(QStringLiteral("Text1"));
+    typingBox->setGeometry(Twips(330), Twips(6810), Twips(7515), Twips(435));
+    typingBox->setFont(look::PointFont(QStringLiteral("Arial"), 14.25));
+    typingBox->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #d9cfbd; border-radius: 4px; padding: 0px; }"));
+    typingBox->setTextMargins(0, 0, 0, 0);
+    connect(typingBox, &QLineEdit::textChanged, this, [this] { typedTextChanged(); });
+    matchMark = new MatchMark(this);
+    matchMark->hide();
+    errorMark = new ErrorMark(this);
+    errorMark->hide();
 
     auto *prompt = new ui::Area(this, QColor(0xe7, 0xf4, 0xe4), QColor(0x8c, 0xc0, 0x84));
-    DonePrompt = prompt;
-    DonePrompt->setObjectName(QStringLiteral("DonePrompt"));
-    QLabel *promptText = look::MakeLabel(DonePrompt, QStringLiteral("请按空格/回车进入下一句，或按F1重做"), QPoint(8, 4), 9.5,
+    donePrompt = prompt;
+    donePrompt->setObjectName(QStringLiteral("DonePrompt"));
+    QLabel *promptText = look::MakeLabel(donePrompt, QStringLiteral("请按空格/回车进入下一句，或按F1重做"), QPoint(8, 4), 9.5,
                                          QColor(0x2e, 0x6b, 0x2a));
-    DonePrompt->setGeometry(Text1->x(), Text1->y() + Text1->height() + 8, promptText->width() + 16, 24);
-    DonePrompt->hide();
+    donePrompt->setGeometry(typingBox->x(), typingBox->y() + typingBox->height() + 8, promptText->width() + 16, 24);
+    donePrompt->hide();
 
     // Right column: the counter line, plays and pause, the buttons.
     const QColor soft = look::SoftInk();
-    CounterCaptions[0] = look::MakeLabel(this, QStringLiteral("第"), QPoint(Twips(8850), 348), 10, soft);
-    Label7 = look::MakeLabel(this, QStringLiteral("0"), QPoint(606, 348), 10, look::AccentDark(), true);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    CounterCaptions[1] = look::MakeLabel(this, QStringLiteral("句，"), QPoint(630, 348), 10, soft);
-    CounterCaptions[2] = look::MakeLabel(this, QStringLiteral("共"), QPoint(660, 348), 10, soft);
-    Label6 = look::MakeLabel(this, QStringLiteral("0"), QPoint(680, 348), 10, look::AccentDark(), true);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    CounterCaptions[3] = look::MakeLabel(this, QStringLiteral("句"), QPoint(704, 348), 10, soft);
+    counterCaptions[0] = look::MakeLabel(this, QStringLiteral("第"), QPoint(Twips(8850), 348), 10, soft);
+    sentenceNumberLabel = look::MakeLabel(this, QStringLiteral("0"), QPoint(606, 348), 10, look::AccentDark(), true);
+    sentenceNumberLabel->setObjectName(QStringLiteral("Label7"));
+    counterCaptions[1] = look::MakeLabel(this, QStringLiteral("句，"), QPoint(630, 348), 10, soft);
+    counterCaptions[2] = look::MakeLabel(this, QStringLiteral("共"), QPoint(660, 348), 10, soft);
+    sentenceCountLabel = look::MakeLabel(this, QStringLiteral("0"), QPoint(680, 348), 10, look::AccentDark(), true);
+    sentenceCountLabel->setObjectName(QStringLiteral("Label6"));
+    counterCaptions[3] = look::MakeLabel(this, QStringLiteral("句"), QPoint(704, 348), 10, soft);
 
     const practice::RepeatCounters counters =
         practice::MakeRepeatCounters(this, QPoint(kColumn, 378), QStringLiteral("Command6"), QStringLiteral("Command8"),
                                      QStringLiteral("Command10"), QStringLiteral("Command9"));
-    Label12 = counters.count;
-    Label13 = counters.interval;
-    Command6 = counters.countUp;
-    Command8 = counters.countDown;
-    Command10 = counters.intervalUp;
-    Command9 = counters.intervalDown;
-    for (ImageButton *b : {Command6, Command8, Command10, Command9}) b->setFocusPolicy(Qt::NoFocus);
-    connect(Command6, &ImageButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command8, &ImageButton::clicked, this, [this] { Command8_Click(); });
-    connect(Command10, &ImageButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command9, &ImageButton::clicked, this, [this] { Command9_Click(); });
+    repeatCountLabel = counters.count;
+    intervalLabel = counters.interval;
+    repeatCountUpButton = counters.countUp;
+    repeatCountDownButton = counters.countDown;
+    intervalUpButton = counters.intervalUp;
+    intervalDownButton = counters.intervalDown;
+    for (ImageButton *b : {repeatCountUpButton, repeatCountDownButton, intervalUpButton, intervalDownButton}) b->setFocusPolicy(Qt::NoFocus);
+    connect(repeatCountUpButton, &ImageButton::clicked, this, [this] { increaseRepeatCount(); });
+    connect(repeatCountDownButton, &ImageButton::clicked, this, [this] { decreaseRepeatCount(); });
+    connect(intervalUpButton, &ImageButton::clicked, this, [this] { increaseInterval(); });
+    connect(intervalDownButton, &ImageButton::clicked, this, [this] { decreaseInterval(); });
 
-    Command5 = makeButton(this, QStringLiteral("Command5"), QStringLiteral("重做"), QRect(kColumn, 432, 92, 28),
+    redoButton = makeButton(this, QStringLiteral("Command5"), QStringLiteral("重做"), QRect(kColumn, 432, 92, 28),
                           look::Face::Quiet, QStringLiteral("重做当前句子(F1)"));
-    Command15 = makeButton(this, QStringLiteral("Command15"), QStringLiteral("填写"), QRect(kColumn + 98, 432, 92, 28),
+    fillButton = makeButton(this, QStringLiteral("Command15"), QStringLiteral("填写"), QRect(kColumn + 98, 432, 92, 28),
                            look::Face::Quiet, QStringLiteral("自动填写当前单词(F2)"));
-    Command2 = makeButton(this, QStringLiteral("Command2"), QStringLiteral("上一句"), QRect(kColumn, 466, 92, 28),
+    previousButton = makeButton(this, QStringLiteral("Command2"), QStringLiteral("上一句"), QRect(kColumn, 466, 92, 28),
                           look::Face::Quiet, QStringLiteral("上一句(PageUp)"));
-    Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("朗读"), QRect(kColumn + 98, 466, 92, 28),
+    playButton = makeButton(this, QStringLiteral("Command4"), QStringLiteral("朗读"), QRect(kColumn + 98, 466, 92, 28),
                           look::Face::Primary, QStringLiteral("朗读(F12)"));
-    Command1 = makeButton(this, QStringLiteral("Command1"), QStringLiteral("下一句"), QRect(kColumn, 500, 190, 30),
+    nextButton = makeButton(this, QStringLiteral("Command1"), QStringLiteral("下一句"), QRect(kColumn, 500, 190, 30),
                           look::Face::Primary, QStringLiteral("下一句(PageDown)"));
-    connect(Command1, &ImageButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &ImageButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command4, &ImageButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command5, &ImageButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command15, &ImageButton::clicked, this, [this] { Command15_Click(); });
-    connect(Command15, &ImageButton::mouseDown, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { Timer2->setEnabled(true); });
-    connect(Command15, &ImageButton::mouseUp, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-        Timer2->setEnabled(false);
-        Timer3->setEnabled(false);
-        Hold.release();
+    connect(nextButton, &ImageButton::clicked, this, [this] { nextSentence(); });
+    connect(previousButton, &ImageButton::clicked, this, [this] { previousSentence(); });
+    connect(playButton, &ImageButton::clicked, this, [this] { playSentence(); });
+    connect(redoButton, &ImageButton::clicked, this, [this] { redoSentence(); });
+    connect(fillButton, &ImageButton::clicked, this, [this] { fillInCurrentWord(); });
+    connect(fillButton, &ImageButton::mouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { holdTimer->setEnabled(true); });
+    connect(fillButton, &ImageButton::mouseUp, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+        holdTimer->setEnabled(false);
+        autoFillTimer->setEnabled(false);
+        fillHold.release();
     });
-    connect(Command4, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+    connect(playButton, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
         if (b == Qt::RightButton) MenuHost::PopupSpeedMenu();
     });
 
     // The tip at the last sentence, with its link back to the first.
     auto *tip = new practice::LastSentenceTip(this);
-    SenTipPicture = tip;
-    practice::ShowTipOverNextLesson(Command1, tip);
-    ThisLabel = tip->linkLabel;
-    connect(ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
+    lastSentenceTip = tip;
+    practice::ShowTipOverNextLesson(nextButton, tip);
+    firstSentenceLink = tip->linkLabel;
+    connect(firstSentenceLink, &ui::ClickLabel::clicked, this, [this] { backToFirstSentence(); });
     placeAroundText();
 
     // Scores: the sentence's and the lesson's; the window places them.
-    Label9 = look::MakeLabel(this, QStringLiteral("0"), QPoint(-600, 0), 10.5, QColor(0xc0, 0x39, 0x2b), true);
-    Label9->setObjectName(QStringLiteral("Label9"));
-    Label18 = look::MakeLabel(this, QStringLiteral("0"), QPoint(-600, 0), 10.5, look::Ink(), true);
-    Label18->setObjectName(QStringLiteral("Label18"));
+    sentenceScoreLabel = look::MakeLabel(this, QStringLiteral("0"), QPoint(-600, 0), 10.5, QColor(0xc0, 0x39, 0x2b), true);
+    sentenceScoreLabel->setObjectName(QStringLiteral("Label9"));
+    lessonScoreLabel = look::MakeLabel(this, QStringLiteral("0"), QPoint(-600, 0), 10.5, look::Ink(), true);
+    lessonScoreLabel->setObjectName(QStringLiteral("Label18"));
 
     // The progress curve.
-    Picture3 = new ScoreCurvePanel(this, m_design.curveTemplateLeft, m_design.curveInView);
-    Picture3->move(m_design.curveInView ? QPoint(Twips(2895), Twips(1920)) : QPoint(kWidth + 40, 0));
-    connect(Picture3, &ScoreCurvePanel::closeRequested, this, [this] {
-        Picture3->hide();
-        Text1->setFocus();
+    curvePanel = new ScoreCurvePanel(this, m_design.curveTemplateLeft, m_design.curveInView);
+    curvePanel->move(m_design.curveInView ? QPoint(Twips(2895), Twips(1920)) : QPoint(kWidth + 40, 0));
+    connect(curvePanel, &ScoreCurvePanel::closeRequested, this, [this] {
+        curvePanel->hide();
+        typingBox->setFocus();
     });
-    connect(Picture3, &ScoreCurvePanel::lessonScoreRequested, this, [this] { ShowLessonScore(); });
+    connect(curvePanel, &ScoreCurvePanel::lessonScoreRequested, this, [this] { ShowLessonScore(); });
 
     // Timers.
-    Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
-    Timer1->setInterval(2111);
-    Timer1->onTimer = [this] { Timer1_Timer(); };
-    Repeat = new playback::RepeatControl(Timer1, this);
-    connect(Repeat, &playback::RepeatControl::countChanged, this, [this] { Label12->setText(Repeat->countText()); });
-    connect(Repeat, &playback::RepeatControl::intervalChanged, this, [this] { Label13->setText(Repeat->intervalText()); });
-    Timer2 = new VbTimer(this, QStringLiteral("Timer2"));
-    Timer2->setInterval(120);
-    Timer2->onTimer = [this] { Timer2_Timer(); };
-    Timer3 = new VbTimer(this, QStringLiteral("Timer3"));
-    Timer3->setInterval(30);
-    Timer3->onTimer = [this] { Timer3_Timer(); };
-    SoundTimer = new VbTimer(this, QStringLiteral("SoundTimer"));
-    SoundTimer->setInterval(350);
-    SoundTimer->onTimer = [this] { SoundTimer_Timer(); };
-    StartTimer = new VbTimer(this, QStringLiteral("StartTimer"));
-    StartTimer->setInterval(m_design.startDelay);
-    StartTimer->onTimer = [this] { StartTimer_Timer(); };
-    Cursor.setText(&main().lessonText);
+    repeatTimer = new VbTimer(this, QStringLiteral("Timer1"));
+    repeatTimer->setInterval(2111);
+    repeatTimer->onTimer = [this] { repeatTimerTick(); };
+    repeatControl = new playback::RepeatControl(repeatTimer, this);
+    connect(repeatControl, &playback::RepeatControl::countChanged, this, [this] { repeatCountLabel->setText(repeatControl->countText()); });
+    connect(repeatControl, &playback::RepeatControl::intervalChanged, this, [this] { intervalLabel->setText(repeatControl->intervalText()); });
+    holdTimer = new VbTimer(this, QStringLiteral("Timer2"));
+    holdTimer->setInterval(120);
+    holdTimer->onTimer = [this] { holdTimerTick(); };
+    autoFillTimer = new VbTimer(this, QStringLiteral("Timer3"));
+    autoFillTimer->setInterval(30);
+    autoFillTimer->onTimer = [this] { autoFillTimerTick(); };
+    wordSoundTimer = new VbTimer(this, QStringLiteral("SoundTimer"));
+    wordSoundTimer->setInterval(350);
+    wordSoundTimer->onTimer = [this] { wordSoundTimerTick(); };
+    openingTimer = new VbTimer(this, QStringLiteral("StartTimer"));
+    openingTimer->setInterval(m_design.startDelay);
+    openingTimer->onTimer = [this] { openingTimerTick(); };
+    sentenceCursor.setText(&main().lessonText);
 
     // Stacking: the canvas under everything, the marks over the box, the
     // panels over all.
-    WordCanvas->lower();
-    Picture5->raise();
-    Picture10->raise();
-    Picture11->raise();
-    Hints->sentencePanel()->raise();
-    SenTipPicture->raise();
-    Picture3->raise();
+    wordCanvas->lower();
+    wordMarker->raise();
+    matchMark->raise();
+    errorMark->raise();
+    hintRow->sentencePanel()->raise();
+    lastSentenceTip->raise();
+    curvePanel->raise();
 }
 
 void ExerciseWindow::placeAroundText()
 {
-    static_cast<practice::LastSentenceTip *>(SenTipPicture)->fit(kWidth - 14, 528);
+    static_cast<practice::LastSentenceTip *>(lastSentenceTip)->fit(kWidth - 14, 528);
 }
 
 // ---- Opening and closing -------------------------------------------------------------
@@ -371,57 +371,57 @@ void ExerciseWindow::openExercise(const Opening &o)
     MainWindow &f6 = main();
 
     // The sentence window's word font.
-    Label1.templ().font = core::StoredFont(f6.settings.value(Setting::SentenceEnglishFontSize),
-                                           f6.settings.value(Setting::SentenceEnglishFontName), Label1.templ().font);
+    wordLabels.templ().font = core::StoredFont(f6.settings.value(Setting::SentenceEnglishFontSize),
+                                           f6.settings.value(Setting::SentenceEnglishFontName), wordLabels.templ().font);
 
     const QRect area = platform::WorkArea();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     setScaleFactor(platform::ScaleForDpi(this, false));
     placeAroundText();
     {
-        const platform::FontMeasure words(Label1.templ().font);
+        const platform::FontMeasure words(wordLabels.templ().font);
         m_barWidth = words.width(QStringLiteral("|"));
-        LabelItem &t = Label1.templ();
+        LabelItem &t = wordLabels.templ();
         t.width = words.width(t.caption);
         t.height = words.height();
         // Every line of words begins at the right edge of the margin mark.
-        t.left = platform::ToTwips(Picture4->x() + Picture4->width()) - t.width;
-        m_chineseLine = QFontMetricsF(Label4->font()).lineSpacing() * 15.0;
+        t.left = platform::ToTwips(wordMarginMark->x() + wordMarginMark->width()) - t.width;
+        m_chineseLine = QFontMetricsF(chineseLabel->font()).lineSpacing() * 15.0;
     }
 
-    Repeat->load(o.countText, o.intervalText);
+    repeatControl->load(o.countText, o.intervalText);
     applyChineseSetting();
 
-    Cursor.before(lessons::RecordCursor::ClampedPosition(o.resume, Cursor.count()));
-    Label7->setText(QString::number(Cursor.number()));
-    Label6->setText(QString::number(Cursor.count()));
+    sentenceCursor.before(lessons::RecordCursor::ClampedPosition(o.resume, sentenceCursor.count()));
+    sentenceNumberLabel->setText(QString::number(sentenceCursor.number()));
+    sentenceCountLabel->setText(QString::number(sentenceCursor.count()));
     placeCounter();
 
-    ownRepeatTimer(Timer1);
+    ownRepeatTimer(repeatTimer);
     m_opening = true;
     QPointer<ExerciseWindow> self(this);
-    Command1_Click();
+    nextSentence();
     if (!self || isUnloaded()) return;
     m_opening = false;
-    if (vb::Val(Label7->text()) == 1) Command2->setEnabled(false);
+    if (vb::Val(sentenceNumberLabel->text()) == 1) previousButton->setEnabled(false);
 
     ComputeLessonScore();
     startKeyPreview();
-    StartTimer->setEnabled(true);
+    openingTimer->setEnabled(true);
     f6.hide();
 }
 
 void ExerciseWindow::formUnload(bool &cancel)
 {
     PracticeWindow::formUnload(cancel);
-    for (VbTimer *t : {Timer1, Timer2, Timer3, SoundTimer, StartTimer}) t->setEnabled(false);
+    for (VbTimer *t : {repeatTimer, holdTimer, autoFillTimer, wordSoundTimer, openingTimer}) t->setEnabled(false);
 }
 
-void ExerciseWindow::StartTimer_Timer()
+void ExerciseWindow::openingTimerTick()
 {
-    StartTimer->setEnabled(false);
-    SenTipPicture->hide();
-    Text1->setFocus();
+    openingTimer->setEnabled(false);
+    lastSentenceTip->hide();
+    typingBox->setFocus();
 }
 
 // ---- The sentence ---------------------------------------------------------------------
@@ -431,21 +431,21 @@ void ExerciseWindow::BuildExercise()
     MainWindow &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
 
-    Ex.buildAt(f6.lessonText, Cursor.start(), Cursor.end(), exerciseRules(), f6.phraseList);
+    attempt.buildAt(f6.lessonText, sentenceCursor.start(), sentenceCursor.end(), exerciseRules(), f6.phraseList);
 
     // The Chinese line, wrapped when it is too long, and its mask.
-    ui::SetChineseLine(Label4, Ex.SenChinese(), m_chineseLine, kChineseWrap);
-    Label4->setToolTip(Ex.SenChinese());
+    ui::SetChineseLine(chineseLabel, attempt.SenChinese(), m_chineseLine, kChineseWrap);
+    chineseLabel->setToolTip(attempt.SenChinese());
     applyChineseSetting();
-    Mask->setWordWrap(Label4->wordWrap());
-    Mask->setText(lessons::ChineseMask(Ex.SenChinese()));
-    Mask->resize(Label4->size());
-    Hints->placeAt(Label4->y() + Label4->height() + Twips(120));
+    chineseMask->setWordWrap(chineseLabel->wordWrap());
+    chineseMask->setText(lessons::ChineseMask(attempt.SenChinese()));
+    chineseMask->resize(chineseLabel->size());
+    hintRow->placeAt(chineseLabel->y() + chineseLabel->height() + Twips(120));
 
     // The sentence's stretch of the recording; its plays start from 0.
-    pb.setSegment(pb.SegmentOf(Ex.times()));
-    Repeat->applyInterval();
-    Timer1->setEnabled(false);
+    pb.setSegment(pb.SegmentOf(attempt.times()));
+    repeatControl->applyInterval();
+    repeatTimer->setEnabled(false);
 
     placeCounter();
 
@@ -453,35 +453,35 @@ void ExerciseWindow::BuildExercise()
     lessons::ExerciseFlow flow;
     flow.liftLimit = m_design.liftLimit;
     flow.barWidth = m_barWidth;
-    lessons::LayoutExercise(Label1, Line1, Ex, flow, platform::FontMeasure(Label1.templ().font));
-    WordCanvas->refresh();
+    lessons::LayoutExercise(wordLabels, wordUnderlines, attempt, flow, platform::FontMeasure(wordLabels.templ().font));
+    wordCanvas->refresh();
     DrawScoreCurve();
-    Picture3->hide();
+    curvePanel->hide();
     MoveWordMarker();
 
     // A fresh attempt in the typing box.
-    Text1->setReadOnly(false);
-    if (Text1->isVisible()) Text1->setFocus();
-    Text1->clear();
-    DonePrompt->hide();
-    Hints->setStatus(m_design.hintPrompt);
+    typingBox->setReadOnly(false);
+    if (typingBox->isVisible()) typingBox->setFocus();
+    typingBox->clear();
+    donePrompt->hide();
+    hintRow->setStatus(m_design.hintPrompt);
     ClearHints();
     AutoHints();
-    Picture10->hide();
-    Picture11->hide();
-    Command4->setEnabled(true);
+    matchMark->hide();
+    errorMark->hide();
+    playButton->setEnabled(true);
     afterBuild();
 }
 
 void ExerciseWindow::applyChineseSetting()
 {
-    showChineseLine(Check3 == 1);
+    showChineseLine(chineseShown == 1);
 }
 
 void ExerciseWindow::showChineseLine(bool on)
 {
-    Label4->setVisible(on);
-    Mask->setVisible(!on);
+    chineseLabel->setVisible(on);
+    chineseMask->setVisible(!on);
 }
 
 void ExerciseWindow::placeCounter()
@@ -490,51 +490,51 @@ void ExerciseWindow::placeCounter()
     auto after = [](QLabel *prev, QLabel *next, int gap) {
         next->move(prev->x() + prev->width() + gap, next->y());
     };
-    Label7->adjustSize();
-    Label6->adjustSize();
-    const double number = lessons::CounterLeft(platform::ToTwips(CounterCaptions[0]->x()),
-                                      platform::ToTwips(CounterCaptions[0]->width()),
-                                      platform::ToTwips(Label7->width()), m_design.numberWideGap,
+    sentenceNumberLabel->adjustSize();
+    sentenceCountLabel->adjustSize();
+    const double number = lessons::CounterLeft(platform::ToTwips(counterCaptions[0]->x()),
+                                      platform::ToTwips(counterCaptions[0]->width()),
+                                      platform::ToTwips(sentenceNumberLabel->width()), m_design.numberWideGap,
                                       m_design.numberNarrowGap);
-    Label7->move(Twips(number), Label7->y());
-    after(Label7, CounterCaptions[1], 2);
-    after(CounterCaptions[1], CounterCaptions[2], 2);
-    const double count = lessons::CounterLeft(platform::ToTwips(CounterCaptions[2]->x()),
-                                     platform::ToTwips(CounterCaptions[2]->width()),
-                                     platform::ToTwips(Label6->width()), 40, 70);
-    Label6->move(Twips(count), Label6->y());
-    after(Label6, CounterCaptions[3], 2);
+    sentenceNumberLabel->move(Twips(number), sentenceNumberLabel->y());
+    after(sentenceNumberLabel, counterCaptions[1], 2);
+    after(counterCaptions[1], counterCaptions[2], 2);
+    const double count = lessons::CounterLeft(platform::ToTwips(counterCaptions[2]->x()),
+                                     platform::ToTwips(counterCaptions[2]->width()),
+                                     platform::ToTwips(sentenceCountLabel->width()), 40, 70);
+    sentenceCountLabel->move(Twips(count), sentenceCountLabel->y());
+    after(sentenceCountLabel, counterCaptions[3], 2);
 }
 
-void ExerciseWindow::hbs()
+void ExerciseWindow::showCurrentSentence()
 {
-    Label7->setText(QString::number(Cursor.number()));
+    sentenceNumberLabel->setText(QString::number(sentenceCursor.number()));
     BuildExercise();
     if (isUnloaded()) return;
-    if (Cursor.number() != int(vb::Val(Label6->text()))) {
+    if (sentenceCursor.number() != int(vb::Val(sentenceCountLabel->text()))) {
         setNextCaption(QStringLiteral("下一句"));
     } else if (playback::Playback::instance().autoNextLesson()) {
         setNextCaption(QStringLiteral("下一课"));
     } else {
         setNextCaption(QStringLiteral("首句"));
-        SenTipPicture->hide();
+        lastSentenceTip->hide();
     }
 }
 
 void ExerciseWindow::setNextCaption(const QString &caption)
 {
-    Command1->setCaption(caption);
+    nextButton->setCaption(caption);
 }
 
 // ---- Moving through the lesson ----------------------------------------------------------
 
-void ExerciseWindow::Command1_Click()
+void ExerciseWindow::nextSentence()
 {
-    Command2->setEnabled(true);
+    previousButton->setEnabled(true);
     const bool autoNext = playback::Playback::instance().autoNextLesson();
     if (starredWalk()) {
-        if (Cursor.nextStarred()) {
-            hbs();
+        if (sentenceCursor.nextStarred()) {
+            showCurrentSentence();
             return;
         }
         // The opening never changes the lesson: it wraps instead.
@@ -542,20 +542,20 @@ void ExerciseWindow::Command1_Click()
             nextLessonAtEnd();
             return;
         }
-        if (!Cursor.firstStarred()) Cursor.first();
-        Command2->setEnabled(false);
-        hbs();
+        if (!sentenceCursor.firstStarred()) sentenceCursor.first();
+        previousButton->setEnabled(false);
+        showCurrentSentence();
         return;
     }
-    switch (Cursor.next()) {
+    switch (sentenceCursor.next()) {
     case lessons::RecordCursor::Step::Moved:
-        hbs();
+        showCurrentSentence();
         return;
     case lessons::RecordCursor::Step::Empty:
         // A lesson without sentences: nothing to stand on.
-        Command2->setEnabled(false);
-        hbs();
-        Label7->setText(QStringLiteral("0"));
+        previousButton->setEnabled(false);
+        showCurrentSentence();
+        sentenceNumberLabel->setText(QStringLiteral("0"));
         return;
     case lessons::RecordCursor::Step::PastLast:
         break;
@@ -564,68 +564,68 @@ void ExerciseWindow::Command1_Click()
         nextLessonAtEnd();
         return;
     }
-    Cursor.first();
-    Command2->setEnabled(false);
-    hbs();
+    sentenceCursor.first();
+    previousButton->setEnabled(false);
+    showCurrentSentence();
 }
 
-void ExerciseWindow::Command2_Click()
+void ExerciseWindow::previousSentence()
 {
     setNextCaption(QStringLiteral("下一句"));
-    SenTipPicture->hide();
+    lastSentenceTip->hide();
     if (starredWalk()) {
-        if (!Cursor.previousStarred()) return;
+        if (!sentenceCursor.previousStarred()) return;
     } else {
-        if (Cursor.number() <= 1) return;
-        Cursor.previous();
-        if (Cursor.number() <= 1) Command2->setEnabled(false);
+        if (sentenceCursor.number() <= 1) return;
+        sentenceCursor.previous();
+        if (sentenceCursor.number() <= 1) previousButton->setEnabled(false);
     }
-    Label7->setText(QString::number(Cursor.number()));
+    sentenceNumberLabel->setText(QString::number(sentenceCursor.number()));
     BuildExercise();
 }
 
-void ExerciseWindow::ThisLabel_Click()
+void ExerciseWindow::backToFirstSentence()
 {
-    if (!starredWalk() || !Cursor.firstStarred()) Cursor.first();
-    Command2->setEnabled(false);
-    hbs();
-    SenTipPicture->hide();
+    if (!starredWalk() || !sentenceCursor.firstStarred()) sentenceCursor.first();
+    previousButton->setEnabled(false);
+    showCurrentSentence();
+    lastSentenceTip->hide();
 }
 
-void ExerciseWindow::Command5_Click()
+void ExerciseWindow::redoSentence()
 {
     BuildExercise();
 }
 
 // ---- Playing ---------------------------------------------------------------------------
 
-void ExerciseWindow::Command4_Click()
+void ExerciseWindow::playSentence()
 {
     // A play by hand replaces a repeat still waiting in its pause.
-    Repeat->cancelPendingRepeat();
+    repeatControl->cancelPendingRepeat();
     playback::Playback::instance().PlaySegment();
-    Text1->setFocus();
+    typingBox->setFocus();
 }
 
-void ExerciseWindow::Timer1_Timer()
+void ExerciseWindow::repeatTimerTick()
 {
     // After the last play the window waits for the learner.
-    Repeat->replayOrFinished();
+    repeatControl->replayOrFinished();
 }
 
-void ExerciseWindow::Command6_Click() { Repeat->increaseCount(); }
-void ExerciseWindow::Command8_Click() { Repeat->decreaseCount(); }
-void ExerciseWindow::Command10_Click() { Repeat->increaseInterval(); }
-void ExerciseWindow::Command9_Click() { Repeat->decreaseInterval(); }
+void ExerciseWindow::increaseRepeatCount() { repeatControl->increaseCount(); }
+void ExerciseWindow::decreaseRepeatCount() { repeatControl->decreaseCount(); }
+void ExerciseWindow::increaseInterval() { repeatControl->increaseInterval(); }
+void ExerciseWindow::decreaseInterval() { repeatControl->decreaseInterval(); }
 
 // ---- Typing and judging ------------------------------------------------------------------
 
 bool ExerciseWindow::controlKeyPress(QWidget *control, QKeyEvent *event)
 {
-    return control == Text1 && Text1_KeyPress(event);
+    return control == typingBox && typingBoxKeyPress(event);
 }
 
-bool ExerciseWindow::Text1_KeyPress(QKeyEvent *e)
+bool ExerciseWindow::typingBoxKeyPress(QKeyEvent *e)
 {
     const int key = e->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -634,10 +634,10 @@ bool ExerciseWindow::Text1_KeyPress(QKeyEvent *e)
     if (!enter && text.isEmpty()) return false;
     const QChar ch = enter ? QChar(13) : text.at(0);
     if (!enter && ch.unicode() < 32 && ch != QChar(8)) return false;
-    InputOrigin = 1;
-    QString before = Text1->text();
-    before.truncate(Text1->hasSelectedText() ? Text1->selectionStart() : Text1->cursorPosition());
-    const lessons::KeyOutcome k = Ex.classifyKey(ch, before);
+    inputOrigin = 1;
+    QString before = typingBox->text();
+    before.truncate(typingBox->hasSelectedText() ? typingBox->selectionStart() : typingBox->cursorPosition());
+    const lessons::KeyOutcome k = attempt.classifyKey(ch, before);
     if (k.clickSound) playKeyClick();
     switch (k.action) {
     case lessons::KeyAction::Drop:
@@ -646,7 +646,7 @@ bool ExerciseWindow::Text1_KeyPress(QKeyEvent *e)
         CheckWord();
         return true;
     case lessons::KeyAction::NextSentence:
-        Command1_Click();
+        nextSentence();
         return true;
     case lessons::KeyAction::Type:
         break;
@@ -656,55 +656,55 @@ bool ExerciseWindow::Text1_KeyPress(QKeyEvent *e)
 
 int ExerciseWindow::typedWidth() const
 {
-    return QFontMetrics(Text1->font()).horizontalAdvance(Text1->text());
+    return QFontMetrics(typingBox->font()).horizontalAdvance(typingBox->text());
 }
 
 void ExerciseWindow::showMatchMark(bool on)
 {
     if (!on) {
-        Picture10->hide();
+        matchMark->hide();
         return;
     }
-    const int left = Text1->x() + 4 + typedWidth();
-    const int mid = Text1->y() + Text1->height() / 2;
-    Picture10->move(left + Twips(m_design.matchMarkGap), mid - Picture10->height() / 2);
-    Picture10->show();
-    Picture11->hide();
-    Picture11->move(left + Twips(90), mid - Picture11->height() / 2);
+    const int left = typingBox->x() + 4 + typedWidth();
+    const int mid = typingBox->y() + typingBox->height() / 2;
+    matchMark->move(left + Twips(m_design.matchMarkGap), mid - matchMark->height() / 2);
+    matchMark->show();
+    errorMark->hide();
+    errorMark->move(left + Twips(90), mid - errorMark->height() / 2);
 }
 
-void ExerciseWindow::Text1_Change()
+void ExerciseWindow::typedTextChanged()
 {
-    const QString typed = Text1->text();
+    const QString typed = typingBox->text();
     if (exerciseRules().typedTextChoosesBlank) {
         // The typed text picks the blank it is aimed at.
-        Ex.chooseBlank(typed);
+        attempt.chooseBlank(typed);
         MoveWordMarker();
-        if (InputOrigin != 1) return;
+        if (inputOrigin != 1) return;
     }
-    if (!Ex.blankLeft()) return;
-    Picture11->hide();
-    if (!Ex.fullMatch(typed)) {
-        Picture10->hide();
+    if (!attempt.blankLeft()) return;
+    errorMark->hide();
+    if (!attempt.fullMatch(typed)) {
+        matchMark->hide();
         return;
     }
     showMatchMark(true);
     if (!exerciseRules().typedTextChoosesBlank) return;
     // The word spelled in full: its information, free of charge.
-    const lessons::HintOutcome out = Ex.fullMatchInfo(main().dictionary);
+    const lessons::HintOutcome out = attempt.fullMatchInfo(main().dictionary);
     showOutcome(out);
-    Hints->hidePrompt();
-    Hints->layoutRow();
+    hintRow->hidePrompt();
+    hintRow->layoutRow();
 }
 
 void ExerciseWindow::CheckWord()
 {
-    if (!Ex.blankLeft()) return;
+    if (!attempt.blankLeft()) return;
     // Marks a pasted text may hold are dropped from the box first; where the
     // typed text picks its blank, the cleaned text picks it.
-    const QString cleaned = lessons::WithoutSubmitMarks(Text1->text());
-    if (cleaned != Text1->text()) Text1->setText(cleaned);
-    applyCheck(Ex.checkWord(Text1->text()));
+    const QString cleaned = lessons::WithoutSubmitMarks(typingBox->text());
+    if (cleaned != typingBox->text()) typingBox->setText(cleaned);
+    applyCheck(attempt.checkWord(typingBox->text()));
 }
 
 void ExerciseWindow::applyCheck(const lessons::CheckResult &r)
@@ -712,47 +712,47 @@ void ExerciseWindow::applyCheck(const lessons::CheckResult &r)
     if (!r.checked) return;
     if (r.right) {
         playRightWord();
-        lessons::ShowBlanks(Label1, Line1, Ex);
-        WordCanvas->refresh();
-        Text1->clear();
+        lessons::ShowBlanks(wordLabels, wordUnderlines, attempt);
+        wordCanvas->refresh();
+        typingBox->clear();
         ClearHints();
         MoveWordMarker();
         AutoHints();
         if (r.completed) {
-            DonePrompt->show();
-            DonePrompt->raise();
-            Hints->setStatus(QStringLiteral("(拼写完成)"));
+            donePrompt->show();
+            donePrompt->raise();
+            hintRow->setStatus(QStringLiteral("(拼写完成)"));
             sentenceCompleted();
-            Text1->setReadOnly(true);
+            typingBox->setReadOnly(true);
             // The fill button is disabled now and hears no release: a hold
             // ends here.
-            Command15->setEnabled(false);
-            Timer2->setEnabled(false);
-            Timer3->setEnabled(false);
-            Hold.release();
+            fillButton->setEnabled(false);
+            holdTimer->setEnabled(false);
+            autoFillTimer->setEnabled(false);
+            fillHold.release();
             if (r.score) ScoreSentence(*r.score);
         }
-        Picture11->hide();
+        errorMark->hide();
     } else {
         playEffect(QStringLiteral("\\soundeffect\\wordwrong.wav"));
-        if (Text1->text() != r.boxText) {
-            const QSignalBlocker quiet(Text1);
-            Text1->setText(r.boxText);
+        if (typingBox->text() != r.boxText) {
+            const QSignalBlocker quiet(typingBox);
+            typingBox->setText(r.boxText);
         }
-        const int mid = Text1->y() + Text1->height() / 2;
-        Picture11->move(Text1->x() + 4 + typedWidth() + Twips(90), mid - Picture11->height() / 2);
-        Picture11->show();
-        Picture11->raise();
-        if (r.selLength > 0) Text1->setSelection(r.selStart, r.selLength);
-        else Text1->setCursorPosition(int(Text1->text().size()));
+        const int mid = typingBox->y() + typingBox->height() / 2;
+        errorMark->move(typingBox->x() + 4 + typedWidth() + Twips(90), mid - errorMark->height() / 2);
+        errorMark->show();
+        errorMark->raise();
+        if (r.selLength > 0) typingBox->setSelection(r.selStart, r.selLength);
+        else typingBox->setCursorPosition(int(typingBox->text().size()));
     }
-    Picture10->hide();
+    matchMark->hide();
 }
 
 void ExerciseWindow::ScoreSentence(int score)
 {
-    Label9->setText(QString::number(score));
-    Label9->adjustSize();
+    sentenceScoreLabel->setText(QString::number(score));
+    sentenceScoreLabel->adjustSize();
     if (score == 100) playEffect(QStringLiteral("\\soundeffect\\Sen100.wav"));
     DrawScoreCurve();
     sentenceScored();
@@ -761,11 +761,11 @@ void ExerciseWindow::ScoreSentence(int score)
 
 void ExerciseWindow::MoveWordMarker()
 {
-    if (const auto place = lessons::WordMarkerPlace(Label1, Ex)) {
-        Picture5->move(Twips(place->left), Twips(place->top));
-        Picture5->show();
+    if (const auto place = lessons::WordMarkerPlace(wordLabels, attempt)) {
+        wordMarker->move(Twips(place->left), Twips(place->top));
+        wordMarker->show();
     } else {
-        Picture5->move(-Twips(700), Picture5->y());
+        wordMarker->move(-Twips(700), wordMarker->y());
     }
 }
 
@@ -773,18 +773,18 @@ void ExerciseWindow::MoveWordMarker()
 
 void ExerciseWindow::ClearHints()
 {
-    Ex.clearHints();
-    Hints->clear();
-    SoundTimer->setEnabled(false);
-    Command15->setEnabled(true);
+    attempt.clearHints();
+    hintRow->clear();
+    wordSoundTimer->setEnabled(false);
+    fillButton->setEnabled(true);
 }
 
 void ExerciseWindow::showOutcome(const lessons::HintOutcome &out)
 {
-    Hints->showHints(out);
+    hintRow->showHints(out);
     if (out.soundDelayed) {
         m_pendingSound = out.soundPath;
-        SoundTimer->setEnabled(true);
+        wordSoundTimer->setEnabled(true);
     } else if (!out.soundPath.isEmpty()) {
         playWordSound(out.soundPath);
     }
@@ -792,56 +792,56 @@ void ExerciseWindow::showOutcome(const lessons::HintOutcome &out)
 
 void ExerciseWindow::ShowHint()
 {
-    if (!Ex.blankLeft()) {
-        Hints->layoutRow();
+    if (!attempt.blankLeft()) {
+        hintRow->layoutRow();
         return;
     }
-    showOutcome(Ex.showHint(HintCode, main().dictionary));
-    Hints->hidePrompt();
-    Hints->layoutRow();
+    showOutcome(attempt.showHint(hintCode, main().dictionary));
+    hintRow->hidePrompt();
+    hintRow->layoutRow();
 }
 
 void ExerciseWindow::AutoHints()
 {
     const lessons::AutoHintFlags flags = autoHintFlags();
-    if (Ex.blankLeft() && std::any_of(flags.begin(), flags.end(), [](bool f) { return f; })) {
-        showOutcome(Ex.autoHints(flags, main().dictionary));
-        Hints->hidePrompt();
+    if (attempt.blankLeft() && std::any_of(flags.begin(), flags.end(), [](bool f) { return f; })) {
+        showOutcome(attempt.autoHints(flags, main().dictionary));
+        hintRow->hidePrompt();
     }
-    Hints->layoutRow();
+    hintRow->layoutRow();
 }
 
-void ExerciseWindow::SoundTimer_Timer()
+void ExerciseWindow::wordSoundTimerTick()
 {
-    SoundTimer->setEnabled(false);
+    wordSoundTimer->setEnabled(false);
     if (!m_pendingSound.isEmpty()) playWordSound(m_pendingSound);
 }
 
-void ExerciseWindow::Label14_Click(int index)
+void ExerciseWindow::requestHint(int index)
 {
-    HintCode = index;
+    hintCode = index;
     ShowHint();
 }
 
-void ExerciseWindow::Command15_Click()
+void ExerciseWindow::fillInCurrentWord()
 {
-    InputOrigin = 2;
-    Text1->setFocus();
+    inputOrigin = 2;
+    typingBox->setFocus();
     // Nothing left to fill, nothing to pay.
-    if (!Ex.blankLeft()) return;
+    if (!attempt.blankLeft()) return;
     ClearHints();
-    Text1->setText(Ex.token(Ex.CurrentBlank()).caption.toLower());
-    applyCheck(Ex.autoFill());
+    typingBox->setText(attempt.token(attempt.CurrentBlank()).caption.toLower());
+    applyCheck(attempt.autoFill());
 }
 
-void ExerciseWindow::Timer2_Timer()
+void ExerciseWindow::holdTimerTick()
 {
-    if (Hold.tick()) Timer3->setEnabled(true);
+    if (fillHold.tick()) autoFillTimer->setEnabled(true);
 }
 
-void ExerciseWindow::Timer3_Timer()
+void ExerciseWindow::autoFillTimerTick()
 {
-    Command15_Click();
+    fillInCurrentWord();
 }
 
 void ExerciseWindow::tellHintsByKeysOnly()
@@ -852,39 +852,39 @@ void ExerciseWindow::tellHintsByKeysOnly()
 
 void ExerciseWindow::setCheckImage(int code, bool on)
 {
-    Image2[code]->setPixmap(ui::CheckPicture(on).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    Image2[code]->setProperty("picture", ui::CheckPictureFile(on));
+    hintCheckImages[code]->setPixmap(ui::CheckPicture(on).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    hintCheckImages[code]->setProperty("picture", ui::CheckPictureFile(on));
 }
 
 // ---- Scores -----------------------------------------------------------------------------
 
 void ExerciseWindow::DrawScoreCurve()
 {
-    Picture3->Picture1->draw(Ex.SenScores());
-    Label9->setText(lessons::LatestScoreText(Ex.SenScores()));
-    Label9->adjustSize();
+    curvePanel->plot->draw(attempt.SenScores());
+    sentenceScoreLabel->setText(lessons::LatestScoreText(attempt.SenScores()));
+    sentenceScoreLabel->adjustSize();
 }
 
 void ExerciseWindow::ComputeLessonScore()
 {
     // A lesson without sentences keeps the score shown.
     if (const auto score = lessons::LessonScore(main().lessonText)) {
-        Label18->setText(QString::number(*score));
-        Label18->adjustSize();
+        lessonScoreLabel->setText(QString::number(*score));
+        lessonScoreLabel->adjustSize();
     }
 }
 
 void ExerciseWindow::ShowLessonScore()
 {
     playback::Playback::instance().StopPlayback();
-    platform::MsgBox(lessons::LessonScoreMessage(Label18->text()), platform::vbOKOnly | platform::vbInformation,
+    platform::MsgBox(lessons::LessonScoreMessage(lessonScoreLabel->text()), platform::vbOKOnly | platform::vbInformation,
                      lessons::LessonScoreTitle);
-    Text1->setFocus();
+    typingBox->setFocus();
 }
 
 // ---- Keys, mouse and the rest --------------------------------------------------------------
 
-void ExerciseWindow::Form_KeyDown(int key, Qt::KeyboardModifiers)
+void ExerciseWindow::handleKey(int key, Qt::KeyboardModifiers)
 {
     QPointer<ExerciseWindow> self(this);
     // Esc minimises; the window keeps its caption.
@@ -893,16 +893,16 @@ void ExerciseWindow::Form_KeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_PageDown:
-        Command1_Click();
+        nextSentence();
         break;
     case Qt::Key_PageUp:
-        if (Command2->isEnabled()) Command2_Click();
+        if (previousButton->isEnabled()) previousSentence();
         break;
     case Qt::Key_F1:
-        Command5_Click();
+        redoSentence();
         break;
     case Qt::Key_F2:
-        Command15_Click();
+        fillInCurrentWord();
         break;
     case Qt::Key_F10:
         showChineseLine(true);
@@ -911,15 +911,15 @@ void ExerciseWindow::Form_KeyDown(int key, Qt::KeyboardModifiers)
         functionKey11();
         break;
     case Qt::Key_F12:
-        Command4_Click();
+        playSentence();
         break;
     default:
         otherKey(key);
         break;
     }
     if (!self || isUnloaded()) return;
-    HintCode = keyCode(key) - 111;
-    if (HintCode > 2 && HintCode < 11) ShowHint();
+    hintCode = keyCode(key) - 111;
+    if (hintCode > 2 && hintCode < 11) ShowHint();
 }
 
 void ExerciseWindow::altTapped()
@@ -927,24 +927,24 @@ void ExerciseWindow::altTapped()
     playback::Playback::instance().ToggleSpeed();
 }
 
-void ExerciseWindow::Label11_Click(int index)
+void ExerciseWindow::captionClicked(int index)
 {
     if (index == 0) {
-        Picture3->show();
-        Picture3->raise();
+        curvePanel->show();
+        curvePanel->raise();
     } else if (index == 2) {
         showChineseLine(true);
     }
 }
 
-void ExerciseWindow::Form_MouseMove()
+void ExerciseWindow::hideLastSentenceTip()
 {
-    SenTipPicture->hide();
+    lastSentenceTip->hide();
 }
 
 void ExerciseWindow::mouseMoveEvent(QMouseEvent *e)
 {
-    Form_MouseMove();
+    hideLastSentenceTip();
     e->accept();
 }
 

@@ -26,7 +26,7 @@ class ScoreCurvePanel;
 // and shown with its words hidden behind underlines, the typing box, the
 // hints with their costs, the score of a finished sentence and its curve,
 // the Chinese line or its mask, the walk through the lesson and the keys.
-// Form8 and Form13 add what is their own: their settings, their rules, the
+// FillInWindow and DictationWindow add what is their own: their settings, their rules, the
 // sounds, the next lesson, their menu and what their keys F11 and Insert do.
 class ExerciseWindow : public PracticeWindow {
     Q_OBJECT
@@ -48,27 +48,27 @@ public:
     ~ExerciseWindow() override;
 
     // ---- State of the current sentence
-    lessons::Exercise Ex;          // the attempt: tokens, blanks, costs
-    lessons::RecordCursor Cursor;  // the current record in kewen
-    playback::RepeatControl *Repeat = nullptr; // Label12 plays, Label13 pause
-    lessons::AutoFillHold Hold;
-    int HintCode = 0;
-    int InputOrigin = 0;          // the last change of the box: 1 a key, 2 the auto-fill
-    int Check3 = 1;               // "显示中文句子": 1 the Chinese line, 0 its mask
+    lessons::Exercise attempt;          // the attempt: tokens, blanks, costs
+    lessons::RecordCursor sentenceCursor;  // the current record in kewen
+    playback::RepeatControl *repeatControl = nullptr; // Label12 plays, Label13 pause
+    lessons::AutoFillHold fillHold;
+    int hintCode = 0;
+    int inputOrigin = 0;          // the last change of the box: 1 a key, 2 the auto-fill
+    int chineseShown = 1;               // "显示中文句子": 1 the Chinese line, 0 its mask
 
     // ---- Procedures
     void BuildExercise();
-    void hbs();                   // build the cursor's sentence, number and next caption
-    void Command1_Click();        // next sentence (PageDown, Enter)
-    void Command2_Click();        // previous sentence (PageUp)
-    void ThisLabel_Click();       // back to the first sentence
-    void Command4_Click();        // play (F12)
-    void Command5_Click();        // redo (F1)
-    void Command6_Click();        // plays + 1
-    void Command8_Click();        // plays - 1
-    void Command10_Click();       // pause + 1
-    void Command9_Click();        // pause - 1
-    void Command15_Click();       // fill in the current word (F2)
+    void showCurrentSentence();                   // build the cursor's sentence, number and next caption
+    void nextSentence();        // next sentence (PageDown, Enter)
+    void previousSentence();        // previous sentence (PageUp)
+    void backToFirstSentence();       // back to the first sentence
+    void playSentence();        // play (F12)
+    void redoSentence();        // redo (F1)
+    void increaseRepeatCount();        // plays + 1
+    void decreaseRepeatCount();        // plays - 1
+    void increaseInterval();       // pause + 1
+    void decreaseInterval();        // pause - 1
+    void fillInCurrentWord();       // fill in the current word (F2)
     void CheckWord();             // judge the typed word
     void ShowHint();              // the hint of HintCode
     void AutoHints();             // the hints shown by themselves for a new word
@@ -77,15 +77,15 @@ public:
     void DrawScoreCurve();
     void ComputeLessonScore();
     void ShowLessonScore();       // "本课成绩为：…分"
-    void Label14_Click(int index);
-    void Label11_Click(int index); // 0 "本句得分": the curve; the mask: the Chinese line
-    void Form_KeyDown(int key, Qt::KeyboardModifiers mods);
-    void Form_MouseMove();
-    void Timer1_Timer();          // RepeatTimer
-    void Timer2_Timer();          // press-and-hold of the fill button
-    void Timer3_Timer();
-    void SoundTimer_Timer();      // the delayed word sound of the automatic hints
-    void StartTimer_Timer();      // after opening: no tip, focus in the typing box
+    void requestHint(int index);
+    void captionClicked(int index); // 0 "本句得分": the curve; the mask: the Chinese line
+    void handleKey(int key, Qt::KeyboardModifiers mods);
+    void hideLastSentenceTip();
+    void repeatTimerTick();          // RepeatTimer
+    void holdTimerTick();          // press-and-hold of the fill button
+    void autoFillTimerTick();
+    void wordSoundTimerTick();      // the delayed word sound of the automatic hints
+    void openingTimerTick();      // after opening: no tip, focus in the typing box
     // The Chinese line shown (true) or its mask.
     void showChineseLine(bool on);
 
@@ -93,38 +93,38 @@ public:
     static std::function<void(const QString &path)> &SoundSpy();
 
     // ---- Controls
-    LabelArray Label1;            // word labels; 0 is the template
-    LabelArray Line1;             // their underlines
-    LabelCanvas *WordCanvas = nullptr;
-    QWidget *Picture4 = nullptr;  // its right edge is where every line of words begins
-    QWidget *Picture5 = nullptr;  // marker of the current blank
-    QLabel *TitleLabel = nullptr; // the lesson title
-    QLabel *Label7 = nullptr;     // current sentence number
-    QLabel *Label6 = nullptr;     // sentence count
-    std::array<QLabel *, 5> CounterCaptions{}; // "第", "句，", "共", "句"
-    QLabel *Label12 = nullptr;    // RepeatCount
-    QLabel *Label13 = nullptr;    // IntervalSeconds
-    QLabel *Label9 = nullptr;     // score of the sentence
-    QLabel *Label18 = nullptr;    // LessonScore
-    QLabel *Label4 = nullptr;     // Chinese line
-    ui::ClickLabel *Mask = nullptr; // its mask of "■"
-    HintRow *Hints = nullptr;
-    std::array<ui::ClickLabel *, 10> Label14{}; // hint captions 3..9
-    std::array<ui::ClickLabel *, 10> Image2{};  // check images in front of them
-    QLineEdit *Text1 = nullptr;   // typing box
-    QWidget *Picture10 = nullptr; // match mark
-    QWidget *Picture11 = nullptr; // error mark
-    QWidget *DonePrompt = nullptr; // "请按空格/回车进入下一句，或按F1重做"
-    ImageButton *Command1 = nullptr, *Command2 = nullptr, *Command4 = nullptr, *Command5 = nullptr;
-    ImageButton *Command15 = nullptr;
-    ImageButton *Command6 = nullptr, *Command8 = nullptr, *Command10 = nullptr, *Command9 = nullptr;
+    LabelArray wordLabels;            // word labels; 0 is the template
+    LabelArray wordUnderlines;             // their underlines
+    LabelCanvas *wordCanvas = nullptr;
+    QWidget *wordMarginMark = nullptr;  // its right edge is where every line of words begins
+    QWidget *wordMarker = nullptr;  // marker of the current blank
+    QLabel *titleLabel = nullptr; // the lesson title
+    QLabel *sentenceNumberLabel = nullptr;     // current sentence number
+    QLabel *sentenceCountLabel = nullptr;     // sentence count
+    std::array<QLabel *, 5> counterCaptions{}; // "第", "句，", "共", "句"
+    QLabel *repeatCountLabel = nullptr;    // RepeatCount
+    QLabel *intervalLabel = nullptr;    // IntervalSeconds
+    QLabel *sentenceScoreLabel = nullptr;     // score of the sentence
+    QLabel *lessonScoreLabel = nullptr;    // LessonScore
+    QLabel *chineseLabel = nullptr;     // Chinese line
+    ui::ClickLabel *chineseMask = nullptr; // its mask of "■"
+    HintRow *hintRow = nullptr;
+    std::array<ui::ClickLabel *, 10> hintCaptions{}; // hint captions 3..9
+    std::array<ui::ClickLabel *, 10> hintCheckImages{};  // check images in front of them
+    QLineEdit *typingBox = nullptr;   // typing box
+    QWidget *matchMark = nullptr; // match mark
+    QWidget *errorMark = nullptr; // error mark
+    QWidget *donePrompt = nullptr; // "请按空格/回车进入下一句，或按F1重做"
+    ImageButton *nextButton = nullptr, *previousButton = nullptr, *playButton = nullptr, *redoButton = nullptr;
+    ImageButton *fillButton = nullptr;
+    ImageButton *repeatCountUpButton = nullptr, *repeatCountDownButton = nullptr, *intervalUpButton = nullptr, *intervalDownButton = nullptr;
     ControlArray<ImageButton> titleButtons; // (0) close, (4) minimise
-    ui::ClickLabel *Image10 = nullptr;  // settings menu
-    QWidget *SenTipPicture = nullptr;
-    ui::ClickLabel *ThisLabel = nullptr;
-    ScoreCurvePanel *Picture3 = nullptr;
-    VbTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr;
-    VbTimer *SoundTimer = nullptr, *StartTimer = nullptr;
+    ui::ClickLabel *settingsIcon = nullptr;  // settings menu
+    QWidget *lastSentenceTip = nullptr;
+    ui::ClickLabel *firstSentenceLink = nullptr;
+    ScoreCurvePanel *curvePanel = nullptr;
+    VbTimer *repeatTimer = nullptr, *holdTimer = nullptr, *autoFillTimer = nullptr;
+    VbTimer *wordSoundTimer = nullptr, *openingTimer = nullptr;
 
 protected:
     // ---- What each window does its own way
@@ -170,12 +170,12 @@ protected:
 
     // What the typed text shows while a blank remains: the match mark, and
     // where the typed text picks its blank, the word's information.
-    void Text1_Change();
+    void typedTextChanged();
     void showMatchMark(bool on);
     // Width of the typed text in the box's font, pixels.
     int typedWidth() const;
 
-    void keyDown(int key, Qt::KeyboardModifiers mods) override { Form_KeyDown(key, mods); }
+    void keyDown(int key, Qt::KeyboardModifiers mods) override { handleKey(key, mods); }
     bool controlKeyPress(QWidget *control, QKeyEvent *event) override;
     // Alt alone: normal and slow speed change places.
     void altTapped() override;
@@ -202,7 +202,7 @@ private:
     // The visible steps of a judged word.
     void applyCheck(const lessons::CheckResult &r);
     void ScoreSentence(int score);
-    bool Text1_KeyPress(QKeyEvent *e);
+    bool typingBoxKeyPress(QKeyEvent *e);
     void showOutcome(const lessons::HintOutcome &out);
 
     double m_barWidth = 0;        // "|" in the words' font, twips

@@ -89,35 +89,35 @@ ScoreCurvePanel::ScoreCurvePanel(QWidget *window, double templateLeft, bool auto
                                   Qt::white, true);
     title->setObjectName(QStringLiteral("Label11_3"));
 
-    Picture1 = new CurvePlot(this, templateLeft);
-    Picture1->setGeometry(Twips(150), Twips(555), Twips(5760), Twips(2730));
+    plot = new CurvePlot(this, templateLeft);
+    plot->setGeometry(Twips(150), Twips(555), Twips(5760), Twips(2730));
 
     if (autoShowBox) {
-        Check1 = new QCheckBox(QStringLiteral("拼写完成后自动显示"), this);
-        Check1->setObjectName(QStringLiteral("Check1"));
-        Check1->move(Twips(150), Twips(3435));
-        Check1->adjustSize();
-        Check1->setFocusPolicy(Qt::NoFocus);
+        autoShowCheckBox = new QCheckBox(QStringLiteral("拼写完成后自动显示"), this);
+        autoShowCheckBox->setObjectName(QStringLiteral("Check1"));
+        autoShowCheckBox->move(Twips(150), Twips(3435));
+        autoShowCheckBox->adjustSize();
+        autoShowCheckBox->setFocusPolicy(Qt::NoFocus);
     }
     auto button = [this](const QString &name, const QString &caption, const QRect &g, look::Face face) {
         ImageButton *b = look::MakeButton(this, name, caption, g, face, 9.5);
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    Command11 = button(QStringLiteral("Command11"), QStringLiteral("本课成绩"),
+    lessonScoreButton = button(QStringLiteral("Command11"), QStringLiteral("本课成绩"),
                        QRect(Twips(2985), Twips(3420), Twips(1380), Twips(405)), look::Face::Primary);
-    CloseButton = button(QStringLiteral("Command7_3"), QStringLiteral("关闭"),
+    closeButton = button(QStringLiteral("Command7_3"), QStringLiteral("关闭"),
                          QRect(Twips(4545), Twips(3420), Twips(1380), Twips(405)), look::Face::Quiet);
-    CornerClose = button(QStringLiteral("Command7_2"), QStringLiteral("✕"),
+    cornerCloseButton = button(QStringLiteral("Command7_2"), QStringLiteral("✕"),
                          QRect(width() - 32, 4, 28, 22), look::Face::TitleBarClose);
-    CloseButton->setToolTip(QStringLiteral("关闭"));
-    CornerClose->setToolTip(QStringLiteral("关闭"));
+    closeButton->setToolTip(QStringLiteral("关闭"));
+    cornerCloseButton->setToolTip(QStringLiteral("关闭"));
     auto *hint = look::MakeLabel(this, QStringLiteral("F1重做，回车下一句"), QPoint(Twips(150), Twips(3780)), 9,
                                  look::SoftInk());
     hint->setObjectName(QStringLiteral("Label11_11"));
-    connect(Command11, &ImageButton::clicked, this, &ScoreCurvePanel::lessonScoreRequested);
-    connect(CloseButton, &ImageButton::clicked, this, &ScoreCurvePanel::closeRequested);
-    connect(CornerClose, &ImageButton::clicked, this, &ScoreCurvePanel::closeRequested);
+    connect(lessonScoreButton, &ImageButton::clicked, this, &ScoreCurvePanel::lessonScoreRequested);
+    connect(closeButton, &ImageButton::clicked, this, &ScoreCurvePanel::closeRequested);
+    connect(cornerCloseButton, &ImageButton::clicked, this, &ScoreCurvePanel::closeRequested);
     hide();
 }
 

@@ -40,11 +40,11 @@ class ScoreCurvePanel : public ui::Panel {
 public:
     ScoreCurvePanel(QWidget *window, double templateLeft, bool autoShowBox);
 
-    CurvePlot *Picture1 = nullptr;
-    QCheckBox *Check1 = nullptr;          // none where the window has no such box
-    ImageButton *Command11 = nullptr;     // "本课成绩"
-    ImageButton *CloseButton = nullptr;   // "关闭"
-    ImageButton *CornerClose = nullptr;   // the small one at the top right
+    CurvePlot *plot = nullptr;
+    QCheckBox *autoShowCheckBox = nullptr;          // none where the window has no such box
+    ImageButton *lessonScoreButton = nullptr;     // "本课成绩"
+    ImageButton *closeButton = nullptr;   // "关闭"
+    ImageButton *cornerCloseButton = nullptr;   // the small one at the top right
 
 signals:
     void closeRequested();

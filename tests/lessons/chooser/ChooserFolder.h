@@ -4,7 +4,7 @@
 #include <QString>
 
 class MainWindow;
-class Form7;
+class LessonChooser;
 
 // A program folder for the lesson chooser: the default user on book 1,
 // lesson 3, title lists of books 1 (lessons 1, 3, 5) and 2 (lessons 1 to 3),
@@ -32,6 +32,6 @@ public:
 // Signs the default user in; the main window.
 MainWindow *StartMain();
 // The main window started and "选课" pressed: the chooser.
-Form7 *OpenChooser();
+LessonChooser *OpenChooser();
 
 } // namespace choosertest

@@ -2,7 +2,7 @@
 #include "app/SignInWindow.h"
 #include "app/MainWindow.h"
 #include "core/Program.h"
-#include "windows/chooser/Form7.h"
+#include "windows/chooser/LessonChooser.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Profile.h"
@@ -89,12 +89,12 @@ MainWindow *StartMain()
     return testsupport::SignIn(kUser);
 }
 
-Form7 *OpenChooser()
+LessonChooser *OpenChooser()
 {
     MainWindow *main = StartMain();
     if (!main) return nullptr;
     main->chooseLesson();
-    return Forms::find<Form7>();
+    return Forms::find<LessonChooser>();
 }
 
 } // namespace choosertest

@@ -1,6 +1,6 @@
 #include "ChooserFolder.h"
 #include "app/MainWindow.h"
-#include "windows/chooser/Form7.h"
+#include "windows/chooser/LessonChooser.h"
 #include "lessons/ReviewRecord.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -36,10 +36,10 @@ private slots:
     void exitRecordsReview();
 };
 
-static QStringList Titles(Form7 *f)
+static QStringList Titles(LessonChooser *f)
 {
     QStringList t;
-    for (int i = 0; i < f->List1->count(); ++i) t << f->List1->item(i)->text();
+    for (int i = 0; i < f->lessonList->count(); ++i) t << f->lessonList->item(i)->text();
     return t;
 }
 
@@ -75,7 +75,7 @@ void TstChooser::loadSelectsCurrentLesson()
     Folder folder;
     folder.setKey("课程", "书本", QString::number(book));
     folder.setKey("课程", "课文", QString::number(lesson));
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
     QCOMPARE(Titles(f).size(), count);
     QCOMPARE(f->ListIndex(), index);
@@ -88,7 +88,7 @@ void TstChooser::loadSelectsCurrentLesson()
 void TstChooser::loadRecordsReviewOnce()
 {
     Folder folder;
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
     const QString review = platform::LoadTextFile(folder.userFile("review.sim"));
     // The lesson being left, under the title it had before the chooser.
@@ -98,7 +98,7 @@ void TstChooser::loadRecordsReviewOnce()
     QCOMPARE(platform::LoadTextFile(folder.userFile("review.sim")).count(QStringLiteral("^第1册 ")), 2);
     // The second record is the title the list gave the open lesson.
     QVERIFY(platform::LoadTextFile(folder.userFile("review.sim")).contains("第1册 " + Title(1, 3) + "# "));
-    Forms::find<Form7>()->Cancel();
+    Forms::find<LessonChooser>()->Cancel();
     QVERIFY(OpenChooser());
     QCOMPARE(platform::LoadTextFile(folder.userFile("review.sim")).count(QStringLiteral("^第1册 ")), 2);
 }
@@ -106,11 +106,11 @@ void TstChooser::loadRecordsReviewOnce()
 void TstChooser::selectOpensLesson()
 {
     Folder folder;
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
-    f->List1->setCurrentRow(2);
-    Click(f->Command1);
-    QVERIFY(!Forms::isLoaded<Form7>());
+    f->lessonList->setCurrentRow(2);
+    Click(f->okButton);
+    QVERIFY(!Forms::isLoaded<LessonChooser>());
     MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->CurrentBook, 1);
     QCOMPARE(main->CurrentLesson, 5);
@@ -130,16 +130,16 @@ void TstChooser::selectOpensLesson()
 void TstChooser::courseThenCancelRestoresBook()
 {
     Folder folder;
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QString text = main->lessonText;
-    Click(f->Image1[1]);
+    Click(f->coursePictures[1]);
     QCOMPARE(main->CurrentBook, 2);
     QCOMPARE(Titles(f), (QStringList{Title(2, 1), Title(2, 2), Title(2, 3)}));
     QCOMPARE(f->ListIndex(), 0);
-    Click(f->Command2);
-    QVERIFY(!Forms::isLoaded<Form7>());
+    Click(f->cancelButton);
+    QVERIFY(!Forms::isLoaded<LessonChooser>());
     QCOMPARE(main->CurrentBook, 1);
     QCOMPARE(main->CurrentLesson, 3);
     QCOMPARE(main->lessonText, text);
@@ -150,9 +150,9 @@ void TstChooser::courseThenCancelRestoresBook()
 void TstChooser::courseThenSelect()
 {
     Folder folder;
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
-    Click(f->Label1[1]);   // the caption chooses the course as well
+    Click(f->courseCaptions[1]);   // the caption chooses the course as well
     f->setListIndex(1);
     QVERIFY(f->SelectLesson());
     MainWindow *main = Forms::find<MainWindow>();
@@ -166,18 +166,18 @@ void TstChooser::courseThenSelect()
 void TstChooser::courseWithoutTitles()
 {
     Folder folder;
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
-    Click(f->Image1[6]);
+    Click(f->coursePictures[6]);
     QCOMPARE(Forms::find<MainWindow>()->CurrentBook, 7);
     QCOMPARE(f->ListCount(), 0);
     QCOMPARE(f->ListIndex(), -1);
-    Click(f->Command1);
-    QVERIFY(Forms::isLoaded<Form7>());
+    Click(f->okButton);
+    QVERIFY(Forms::isLoaded<LessonChooser>());
     QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 3);
     QVERIFY(platform::DialogScript::messages().isEmpty());
     Click(f->titleButtons[0]);
-    QVERIFY(!Forms::isLoaded<Form7>());
+    QVERIFY(!Forms::isLoaded<LessonChooser>());
     QCOMPARE(Forms::find<MainWindow>()->CurrentBook, 1);
 }
 
@@ -185,17 +185,17 @@ void TstChooser::missingLessonFileKeepsOpenLesson()
 {
     Folder folder;
     QVERIFY(QFile::remove(folder.userFile("book/1/5.knt")));
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QString text = main->lessonText;
     const QString title = main->lessonTitleLabel->text();
     f->setListIndex(2);
-    Click(f->Command1);
+    Click(f->okButton);
     QCOMPARE(platform::DialogScript::messages().size(), 1);
     QVERIFY(platform::DialogScript::last().text.contains("5.knt"));
     QCOMPARE(folder.ended, 0);
-    QVERIFY(Forms::isLoaded<Form7>());
+    QVERIFY(Forms::isLoaded<LessonChooser>());
     QCOMPARE(main->CurrentBook, 1);
     QCOMPARE(main->CurrentLesson, 3);
     QCOMPARE(main->lessonTitleLabel->text(), title);
@@ -228,7 +228,7 @@ void TstChooser::missingRecordingIsReported()
     QFETCH(bool, message);
     Folder folder;
     folder.setKey("发音方式", "语音", voice);
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
     f->ChooseCourse(1);
     f->setListIndex(index);
@@ -242,45 +242,45 @@ void TstChooser::missingRecordingIsReported()
 void TstChooser::doubleClickOpensInTimerTick()
 {
     Folder folder;
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
-    QListWidget *list = f->List1;
+    QListWidget *list = f->lessonList;
     const QRect r = list->visualItemRect(list->item(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    QVERIFY(f->Timer1->enabled());
-    QCOMPARE(f->Timer1->interval(), 100);
-    QVERIFY(Forms::isLoaded<Form7>());
-    QVERIFY(f->Timer1->tick());
-    QVERIFY(!Forms::isLoaded<Form7>());
+    QVERIFY(f->doubleClickTimer->enabled());
+    QCOMPARE(f->doubleClickTimer->interval(), 100);
+    QVERIFY(Forms::isLoaded<LessonChooser>());
+    QVERIFY(f->doubleClickTimer->tick());
+    QVERIFY(!Forms::isLoaded<LessonChooser>());
     QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 1);
 }
 
 void TstChooser::allTwelveCoursesOnScreen()
 {
     Folder folder;
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
     const QRect window = f->rect();
     // Every entry lies in the window, beside the list and clear of the
     // other entries (a caption touches only its own picture).
     for (int i = 0; i < 12; ++i) {
-        const QRect entry = f->Image1[i]->geometry() | f->Label1[i]->geometry();
+        const QRect entry = f->coursePictures[i]->geometry() | f->courseCaptions[i]->geometry();
         QVERIFY2(window.contains(entry), qPrintable(QString::number(i)));
-        QVERIFY(f->Image1[i]->isVisible() && f->Label1[i]->isVisible());
-        QVERIFY(!entry.intersects(f->Picture1->geometry()));
+        QVERIFY(f->coursePictures[i]->isVisible() && f->courseCaptions[i]->isVisible());
+        QVERIFY(!entry.intersects(f->listFrame->geometry()));
         for (int j = 0; j < i; ++j) {
-            QVERIFY(!f->Image1[j]->geometry().intersects(entry));
-            QVERIFY2(!f->Label1[j]->geometry().intersects(entry), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+            QVERIFY(!f->coursePictures[j]->geometry().intersects(entry));
+            QVERIFY2(!f->courseCaptions[j]->geometry().intersects(entry), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
         }
     }
-    QCOMPARE(f->Label1[0]->text(), QStringLiteral("第一册"));
-    QCOMPARE(f->Label1[3]->text(), QStringLiteral("第四册"));
+    QCOMPARE(f->courseCaptions[0]->text(), QStringLiteral("第一册"));
+    QCOMPARE(f->courseCaptions[3]->text(), QStringLiteral("第四册"));
     // The current course (book 1) shows the current-course picture.
-    auto colour = [&](int i) { return f->Image1[i]->pixmap().toImage().pixelColor(24, 24); };
+    auto colour = [&](int i) { return f->coursePictures[i]->pixmap().toImage().pixelColor(24, 24); };
     QVERIFY(colour(0).red() > 150 && colour(0).green() < 100);
     QVERIFY(colour(4).green() > 200);
-    Click(f->Image1[9]);
+    Click(f->coursePictures[9]);
     QVERIFY(colour(9).red() > 150 && colour(9).green() < 100);
     QVERIFY(colour(0).green() > 200);
 }
@@ -291,9 +291,9 @@ void TstChooser::courseEntryPressDoesNotDragWindow()
     // the mouse until the button is up); a press on a course entry must
     // not, or its click never arrives.
     Folder folder;
-    Form7 *f = OpenChooser();
+    LessonChooser *f = OpenChooser();
     QVERIFY(f);
-    for (QWidget *w : {static_cast<QWidget *>(f->Image1[1]), static_cast<QWidget *>(f->Label1[2])}) {
+    for (QWidget *w : {static_cast<QWidget *>(f->coursePictures[1]), static_cast<QWidget *>(f->courseCaptions[2])}) {
         QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
         QVERIFY(!platform::IsDragging());
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());

@@ -1,6 +1,6 @@
 #include "ChooserFolder.h"
 #include "app/MainWindow.h"
-#include "windows/chooser/Form7.h"
+#include "windows/chooser/LessonChooser.h"
 #include "windows/practicebase/LessonNavigation.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -66,7 +66,7 @@ void TstLessonChange::movesOneTitle()
             order << "reopen";
             reopenedOn = ok;
             QCOMPARE(main->CurrentLesson, to);
-            QVERIFY(!Forms::find<Form7>()); // the chooser is gone again
+            QVERIFY(!Forms::find<LessonChooser>()); // the chooser is gone again
         });
     QVERIFY(opened);
     QVERIFY(reopenedOn);
@@ -106,7 +106,7 @@ void TstLessonChange::noTitleListKeepsTheLesson()
     QVERIFY(!reopenedOn);
     QCOMPARE(main->CurrentLesson, 3);
     QCOMPARE(main->lessonText, Lesson(1, 3));
-    QVERIFY(!Forms::find<Form7>());
+    QVERIFY(!Forms::find<LessonChooser>());
 }
 
 void TstLessonChange::unsavedLessonStaysOpen()
@@ -133,7 +133,7 @@ void TstLessonChange::unsavedLessonStaysOpen()
     QVERIFY(DialogScript::messages().first().contains("3.knt"));
     QCOMPARE(main->CurrentLesson, 3);
     QCOMPARE(main->lessonText, changed);
-    QVERIFY(!Forms::find<Form7>());
+    QVERIFY(!Forms::find<LessonChooser>());
 
     // Once the file can be written again, the next move saves the changes.
     QVERIFY(QDir().rmdir(file));

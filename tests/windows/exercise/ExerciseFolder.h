@@ -9,8 +9,8 @@
 #include <Qt>
 
 class MainWindow;
-class Form8;
-class Form13;
+class FillInWindow;
+class DictationWindow;
 namespace exercise { class ExerciseWindow; }
 
 // A program folder with the default user on book 1, whose title list holds
@@ -50,9 +50,9 @@ public:
 // Signs the default user in; the main window, or nullptr.
 MainWindow *StartMain();
 // The main window started and the fill-in window opened by "填空".
-Form8 *OpenFillIn();
+FillInWindow *OpenFillIn();
 // The main window started and the dictation window opened by "听写".
-Form13 *OpenDictation();
+DictationWindow *OpenDictation();
 
 // A key as the learner presses it: to the focused control of the window,
 // or to the window itself.

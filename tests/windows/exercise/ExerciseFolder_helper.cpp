@@ -8,8 +8,8 @@
 #include "platform/TextFile.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
-#include "windows/exercise/Form13.h"
-#include "windows/exercise/Form8.h"
+#include "windows/exercise/DictationWindow.h"
+#include "windows/exercise/FillInWindow.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -105,20 +105,20 @@ template <class W> W *Launch(void (MainWindow::*launcher)())
     if (w) {
         QApplication::setActiveWindow(w);
         w->activateWindow();
-        w->Text1->setFocus();
+        w->typingBox->setFocus();
     }
     return w;
 }
 } // namespace
 
-Form8 *OpenFillIn()
+FillInWindow *OpenFillIn()
 {
-    return Launch<Form8>(&MainWindow::openFillInWindow);
+    return Launch<FillInWindow>(&MainWindow::openFillInWindow);
 }
 
-Form13 *OpenDictation()
+DictationWindow *OpenDictation()
 {
-    return Launch<Form13>(&MainWindow::openDictationWindow);
+    return Launch<DictationWindow>(&MainWindow::openDictationWindow);
 }
 
 void Key(exercise::ExerciseWindow *w, Qt::Key key, Qt::KeyboardModifiers mods)
@@ -130,18 +130,18 @@ void Key(exercise::ExerciseWindow *w, Qt::Key key, Qt::KeyboardModifiers mods)
 
 void Type(exercise::ExerciseWindow *w, const QString &text)
 {
-    w->Text1->setFocus();
+    w->typingBox->setFocus();
     for (const QChar c : text) {
         if (Forms::loaded().indexOf(w) < 0 || w->isUnloaded()) return;
-        QTest::keyClick(w->Text1, c.toLatin1());
+        QTest::keyClick(w->typingBox, c.toLatin1());
     }
 }
 
 void PressLabel(exercise::ExerciseWindow *w, int index, Qt::MouseButton button)
 {
-    const LabelItem &it = w->Label1[index];
+    const LabelItem &it = w->wordLabels[index];
     const QPoint at(platform::Twips(it.left + it.width / 2), platform::Twips(it.top + it.height / 2));
-    QTest::mouseClick(w->WordCanvas, button, Qt::NoModifier, at);
+    QTest::mouseClick(w->wordCanvas, button, Qt::NoModifier, at);
 }
 
 bool ClickTarget(exercise::ExerciseWindow *w, const QMap<QString, QWidget *> &controls, const QString &target,
@@ -153,11 +153,11 @@ bool ClickTarget(exercise::ExerciseWindow *w, const QMap<QString, QWidget *> &co
     } else if (target == QLatin1String("word label")) {
         PressLabel(w, LabelOf(w, word));
     } else if (target == QLatin1String("body")) {
-        QTest::mouseClick(w->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+        QTest::mouseClick(w->wordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
     } else {
-        QTest::mousePress(w->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
-        QTest::mouseMove(w->WordCanvas, QPoint(340, 260));
-        QTest::mouseRelease(w->WordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(340, 260));
+        QTest::mousePress(w->wordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+        QTest::mouseMove(w->wordCanvas, QPoint(340, 260));
+        QTest::mouseRelease(w->wordCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(340, 260));
     }
     return true;
 }
@@ -165,23 +165,23 @@ bool ClickTarget(exercise::ExerciseWindow *w, const QMap<QString, QWidget *> &co
 QStringList Captions(exercise::ExerciseWindow *w)
 {
     QStringList s;
-    for (int i = 1; i <= w->Label1.ubound(); ++i) s << w->Label1[i].caption;
+    for (int i = 1; i <= w->wordLabels.ubound(); ++i) s << w->wordLabels[i].caption;
     return s;
 }
 
 QList<int> Blanks(exercise::ExerciseWindow *w)
 {
     QList<int> b;
-    const QColor hidden = w->Label1.templ().back;
-    for (int i = 1; i <= w->Label1.ubound(); ++i)
-        if (w->Label1[i].fore == hidden && w->Line1[i].visible) b << i;
+    const QColor hidden = w->wordLabels.templ().back;
+    for (int i = 1; i <= w->wordLabels.ubound(); ++i)
+        if (w->wordLabels[i].fore == hidden && w->wordUnderlines[i].visible) b << i;
     return b;
 }
 
 int LabelOf(exercise::ExerciseWindow *w, const QString &caption)
 {
-    for (int i = 1; i <= w->Label1.ubound(); ++i)
-        if (w->Label1[i].caption == caption) return i;
+    for (int i = 1; i <= w->wordLabels.ubound(); ++i)
+        if (w->wordLabels[i].caption == caption) return i;
     return -1;
 }
 
@@ -189,7 +189,7 @@ void TypeEveryBlank(exercise::ExerciseWindow *w)
 {
     while (!Blanks(w).isEmpty()) {
         const int before = Blanks(w).size();
-        Type(w, w->Label1[w->Ex.CurrentBlank()].caption + QLatin1Char(' '));
+        Type(w, w->wordLabels[w->attempt.CurrentBlank()].caption + QLatin1Char(' '));
         if (Blanks(w).size() >= before) return; // not judged right: stop rather than loop
     }
 }

@@ -1,6 +1,6 @@
 #include "SentenceFolder.h"
 #include "app/MainWindow.h"
-#include "windows/chooser/Form7.h"
+#include "windows/chooser/LessonChooser.h"
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -591,7 +591,7 @@ void TestSentenceWindow::nextLessonThatCannotOpen()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SentenceWindow *g = Forms::find<SentenceWindow>();
     QVERIFY(g);
-    QVERIFY(!Forms::find<Form7>());
+    QVERIFY(!Forms::find<LessonChooser>());
     QVERIFY(!main->isVisible());
     QCOMPARE(main->CurrentLesson, 1);
     QCOMPARE(main->CurrentBook, 1);

@@ -11,33 +11,33 @@ namespace ui { class ClickLabel; }
 // The typed text picks the blank it aims at, and a word spelled in full
 // shows its information and plays its sound. The window writes its settings
 // back into the section [听写测试] when it closes.
-class Form13 : public exercise::ExerciseWindow {
+class DictationWindow : public exercise::ExerciseWindow {
     Q_OBJECT
 public:
-    explicit Form13(QWidget *parent = nullptr);
-    ~Form13() override;
+    explicit DictationWindow(QWidget *parent = nullptr);
+    ~DictationWindow() override;
 
     // Owner of the sound and tips page 5 (shown at the start unless its flag
     // is a number other than 1); its place is kept in WriteLastLeft/Top.
     static Traits traits();
-    static double WriteLastLeft;  // twips, stored by ExitWrite
-    static double WriteLastTop;
+    static double keptLeft;  // twips, stored by ExitWrite
+    static double keptTop;
 
     // Closes the window, keeping its place (the next lesson).
-    void ExitWrite();
+    void closeForLessonChange();
     // The score history of every sentence of the lesson back to "000".
-    void ClearAll();
+    void clearAllScores();
     // The current sentence's record, with its new score history, into the
     // lesson text in place of the old one.
-    void SaveSenRecord();
+    void saveSentenceRecord();
 
     void formLoad() override;
     void formUnload(bool &cancel) override;
 
-    void WriteShowChinexe_Click();
+    void toggleChineseShown();
 
-    ui::ClickLabel *ScoreCaption = nullptr; // "本句得分": a click shows the curve
-    lookup::WordPopup *Picture6 = nullptr;  // look-up of a word of a finished sentence
+    ui::ClickLabel *scoreCaption = nullptr; // "本句得分": a click shows the curve
+    lookup::WordPopup *wordPopup = nullptr;  // look-up of a word of a finished sentence
 
 protected:
     lessons::ExerciseRules exerciseRules() const override;

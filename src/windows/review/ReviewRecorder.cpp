@@ -1,4 +1,4 @@
-#include "windows/review/Form11.h"
+#include "windows/review/ReviewRecorder.h"
 #include "lessons/ReviewRecord.h"
 #include "app/SignInWindow.h"
 #include "app/MainWindow.h"
@@ -6,13 +6,13 @@
 #include "platform/Screen.h"
 #include <QLabel>
 
-Form11::Form11(QWidget *parent) : VbForm(parent)
+ReviewRecorder::ReviewRecorder(QWidget *parent) : VbForm(parent)
 {
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("复习记录"));
 }
 
-void Form11::formLoad()
+void ReviewRecorder::formLoad()
 {
     setScaleFactor(platform::ScaleForDpi(this, false));
     MainWindow *main = Forms::find<MainWindow>();
@@ -22,9 +22,9 @@ void Form11::formLoad()
     main->setVisible(false);
 }
 
-void Form11::RecordCurrentLesson()
+void ReviewRecorder::RecordCurrentLesson()
 {
-    Forms::get<Form11>();
-    Forms::Hide<Form11>();
-    Forms::Unload<Form11>();
+    Forms::get<ReviewRecorder>();
+    Forms::Hide<ReviewRecorder>();
+    Forms::Unload<ReviewRecorder>();
 }

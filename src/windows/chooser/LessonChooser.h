@@ -16,10 +16,10 @@ class VbTimer;
 // lesson that was open. The next- and previous-lesson steps of the practice
 // windows load it without showing it, move the list's selection and call
 // SelectLesson.
-class Form7 : public VbForm {
+class LessonChooser : public VbForm {
     Q_OBJECT
 public:
-    explicit Form7(QWidget *parent = nullptr);
+    explicit LessonChooser(QWidget *parent = nullptr);
     void formLoad() override;
 
     // Opens the lesson at the list's selection: CurrentLesson, the title and
@@ -42,15 +42,15 @@ public:
     int ListCount() const;
 
     // Controls.
-    QLabel *Label2 = nullptr;            // "选择课程"
+    QLabel *titleLabel = nullptr;            // "选择课程"
     ControlArray<ImageButton> titleButtons;  // (0) close, (4) minimise
-    QWidget *Picture1 = nullptr;         // box that clips the list
-    QListWidget *List1 = nullptr;        // lesson titles
-    ImageButton *Command1 = nullptr;     // "确定"
-    ImageButton *Command2 = nullptr;     // "取消"
-    QLabel *Image1[12] = {};             // course pictures
-    QLabel *Label1[12] = {};             // course captions
-    VbTimer *Timer1 = nullptr;           // opens a double-clicked lesson
+    QWidget *listFrame = nullptr;         // box that clips the list
+    QListWidget *lessonList = nullptr;        // lesson titles
+    ImageButton *okButton = nullptr;     // "确定"
+    ImageButton *cancelButton = nullptr;     // "取消"
+    QLabel *coursePictures[12] = {};             // course pictures
+    QLabel *courseCaptions[12] = {};             // course captions
+    VbTimer *doubleClickTimer = nullptr;           // opens a double-clicked lesson
 
 protected:
     void paintEvent(QPaintEvent *) override;

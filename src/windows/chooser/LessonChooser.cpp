@@ -1,4 +1,4 @@
-#include "windows/chooser/Form7.h"
+#include "windows/chooser/LessonChooser.h"
 #include "lessons/Courses.h"
 #include "app/Hub.h"
 #include "lessons/TitleList.h"
@@ -61,7 +61,7 @@ QFont chooserFont()
 
 } // namespace
 
-Form7::Form7(QWidget *parent) : VbForm(parent)
+LessonChooser::LessonChooser(QWidget *parent) : VbForm(parent)
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("选择课程"));
@@ -73,9 +73,9 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
     m_skin = ui::LoadPicture(QStringLiteral("\\Bitmap\\skin_window.png"));
 
     const int titleLeft = m_skin.isNull() ? look::SealWidth(kBand) + 20 : 12;
-    Label2 = look::MakeLabel(this, QStringLiteral("选择课程"), QRect(titleLeft, 0, 160, kBand), 10.5, Qt::white, true);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    titleLabel = look::MakeLabel(this, QStringLiteral("选择课程"), QRect(titleLeft, 0, 160, kBand), 10.5, Qt::white, true);
+    titleLabel->setObjectName(QStringLiteral("Label2"));
+    titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // Title-bar buttons: (0) close at the right end, (4) minimise; the skin
     // paints the maximise glyph between them.
@@ -102,22 +102,22 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
     titleButton(minimise, QStringLiteral("\\Bitmap\\title_min.png"), QStringLiteral("—"),
                 look::Face::TitleBar, m_skin.isNull() ? kWidth - 68 : 709);
     minimise->show();
-    connect(close, &ImageButton::clicked, this, &Form7::Cancel);
+    connect(close, &ImageButton::clicked, this, &LessonChooser::Cancel);
     connect(minimise, &ImageButton::clicked, this, [this] { showMinimized(); });
 
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(kListBox);
-    List1 = new QListWidget(Picture1);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(-1, -1, kListBox.width() + 2, kListBox.height() + 2);
-    List1->setFont(chooserFont());
-    List1->setFrameShape(QFrame::NoFrame);
-    List1->setUniformItemSizes(true);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    listFrame = new QWidget(this);
+    listFrame->setObjectName(QStringLiteral("Picture1"));
+    listFrame->setGeometry(kListBox);
+    lessonList = new QListWidget(listFrame);
+    lessonList->setObjectName(QStringLiteral("List1"));
+    lessonList->setGeometry(-1, -1, kListBox.width() + 2, kListBox.height() + 2);
+    lessonList->setFont(chooserFont());
+    lessonList->setFrameShape(QFrame::NoFrame);
+    lessonList->setUniformItemSizes(true);
+    lessonList->setSelectionMode(QAbstractItemView::SingleSelection);
     // The selection takes the colour of the title bar.
     const bool skinned = !m_skin.isNull();
-    List1->setStyleSheet(QStringLiteral(
+    lessonList->setStyleSheet(QStringLiteral(
         "QListWidget { background: %1; color: %2; outline: 0; }"
         "QListWidget::item { padding: 4px 8px; border-bottom: 1px solid %3; }"
         "QListWidget::item:hover { background: %4; }"
@@ -125,18 +125,18 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
                              .arg(skinned ? "#ffffff" : "#fffefa", look::Ink().name(),
                                   skinned ? "#e8eef6" : "#f1ebdf", skinned ? "#edf2f9" : "#f3eee3",
                                   skinned ? "#3d72ad" : look::Accent().name()));
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Timer1->setEnabled(true); });
+    connect(lessonList, &QListWidget::itemDoubleClicked, this, [this] { doubleClickTimer->setEnabled(true); });
 
-    Command1 = new ImageButton(this, QStringLiteral("确定"));
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(544, 512, 91, 29);
-    look::SkinButton(Command1, QStringLiteral("\\Bitmap\\button.png"), look::Face::Primary);
-    connect(Command1, &ImageButton::clicked, this, [this] { SelectLesson(); });
-    Command2 = new ImageButton(this, QStringLiteral("取消"));
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(660, 512, 91, 29);
-    look::SkinButton(Command2, QStringLiteral("\\Bitmap\\button.png"), look::Face::Quiet);
-    connect(Command2, &ImageButton::clicked, this, &Form7::Cancel);
+    okButton = new ImageButton(this, QStringLiteral("确定"));
+    okButton->setObjectName(QStringLiteral("Command1"));
+    okButton->setGeometry(544, 512, 91, 29);
+    look::SkinButton(okButton, QStringLiteral("\\Bitmap\\button.png"), look::Face::Primary);
+    connect(okButton, &ImageButton::clicked, this, [this] { SelectLesson(); });
+    cancelButton = new ImageButton(this, QStringLiteral("取消"));
+    cancelButton->setObjectName(QStringLiteral("Command2"));
+    cancelButton->setGeometry(660, 512, 91, 29);
+    look::SkinButton(cancelButton, QStringLiteral("\\Bitmap\\button.png"), look::Face::Quiet);
+    connect(cancelButton, &ImageButton::clicked, this, &LessonChooser::Cancel);
 
     for (int i = 0; i < kCourseCount; ++i) {
         const Entry &e = kEntries[i];
@@ -147,7 +147,7 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
         pic->setScaledContents(true);
         pic->setCursor(Qt::PointingHandCursor);
         pic->installEventFilter(this);
-        Image1[i] = pic;
+        coursePictures[i] = pic;
 
         auto *cap = new QLabel(lessons::CourseCaption(i + 1), this);
         cap->setObjectName(QStringLiteral("Label1"));
@@ -158,18 +158,18 @@ Form7::Form7(QWidget *parent) : VbForm(parent)
         cap->setWordWrap(true);
         cap->setCursor(Qt::PointingHandCursor);
         cap->installEventFilter(this);
-        Label1[i] = cap;
+        courseCaptions[i] = cap;
     }
 
-    Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    Timer1->onTimer = [this] {
-        Timer1->setEnabled(false);
+    doubleClickTimer = new VbTimer(this, QStringLiteral("Timer1"));
+    doubleClickTimer->setInterval(100);
+    doubleClickTimer->onTimer = [this] {
+        doubleClickTimer->setEnabled(false);
         SelectLesson();
     };
 }
 
-void Form7::formLoad()
+void LessonChooser::formLoad()
 {
     setScaleFactor(platform::ScaleForDpi(this, false));
     const QRect area = platform::WorkArea();
@@ -185,55 +185,55 @@ void Form7::formLoad()
         setListIndex(lessons::ListIndexOfLesson(book, main->CurrentLesson));
         // The title of the open lesson follows its list entry; a book
         // without a title list keeps the title it has.
-        if (QListWidgetItem *item = List1->currentItem()) main->lessonTitleLabel->setText(item->text());
+        if (QListWidgetItem *item = lessonList->currentItem()) main->lessonTitleLabel->setText(item->text());
         main->setVisible(false);
     }
 }
 
-void Form7::markCourse(int current)
+void LessonChooser::markCourse(int current)
 {
     const QPixmap book(platform::AppPath(QStringLiteral("\\Bitmap\\book.jpg")));
     const QPixmap currentBook(platform::AppPath(QStringLiteral("\\Bitmap\\curbook.jpg")));
-    for (int i = 0; i < kCourseCount; ++i) Image1[i]->setPixmap(book);
-    if (current >= 0 && current < kCourseCount) Image1[current]->setPixmap(currentBook);
+    for (int i = 0; i < kCourseCount; ++i) coursePictures[i]->setPixmap(book);
+    if (current >= 0 && current < kCourseCount) coursePictures[current]->setPixmap(currentBook);
     for (int i = 0; i < kCourseCount; ++i) {
-        QFont f = Label1[i]->font();
+        QFont f = courseCaptions[i]->font();
         f.setBold(i == current);
-        Label1[i]->setFont(f);
+        courseCaptions[i]->setFont(f);
     }
 }
 
-void Form7::LoadLessonTitles()
+void LessonChooser::LoadLessonTitles()
 {
     MainWindow *main = Forms::find<MainWindow>();
-    List1->clear();
-    List1->addItems(lessons::LoadTitleList(main ? main->CurrentBook : 0));
-    if (List1->count() > 0) List1->setCurrentRow(0);
+    lessonList->clear();
+    lessonList->addItems(lessons::LoadTitleList(main ? main->CurrentBook : 0));
+    if (lessonList->count() > 0) lessonList->setCurrentRow(0);
 }
 
-int Form7::ListIndex() const
+int LessonChooser::ListIndex() const
 {
-    return List1->currentItem() && List1->currentItem()->isSelected() ? List1->currentRow() : -1;
+    return lessonList->currentItem() && lessonList->currentItem()->isSelected() ? lessonList->currentRow() : -1;
 }
 
-void Form7::setListIndex(int index)
+void LessonChooser::setListIndex(int index)
 {
-    if (index < -1 || index >= List1->count()) return;
+    if (index < -1 || index >= lessonList->count()) return;
     if (index == -1) {
-        List1->setCurrentRow(-1);
-        List1->clearSelection();
+        lessonList->setCurrentRow(-1);
+        lessonList->clearSelection();
         return;
     }
-    List1->setCurrentRow(index);
-    List1->scrollToItem(List1->currentItem(), QAbstractItemView::PositionAtCenter);
+    lessonList->setCurrentRow(index);
+    lessonList->scrollToItem(lessonList->currentItem(), QAbstractItemView::PositionAtCenter);
 }
 
-int Form7::ListCount() const
+int LessonChooser::ListCount() const
 {
-    return List1->count();
+    return lessonList->count();
 }
 
-void Form7::ChooseCourse(int i)
+void LessonChooser::ChooseCourse(int i)
 {
     if (i < 0 || i >= kCourseCount) return;
     markCourse(i);
@@ -242,55 +242,55 @@ void Form7::ChooseCourse(int i)
     focusList();
 }
 
-bool Form7::SelectLesson()
+bool LessonChooser::SelectLesson()
 {
     MainWindow *main = Forms::find<MainWindow>();
     const int index = ListIndex();
     if (!main || index < 0) return false;
     const int lesson = lessons::LessonAtListIndex(main->CurrentBook, index);
-    if (!main->OpenLesson(lesson, List1->item(index)->text())) return false;
+    if (!main->OpenLesson(lesson, lessonList->item(index)->text())) return false;
     Forms::Unload(this);
     return true;
 }
 
-void Form7::Cancel()
+void LessonChooser::Cancel()
 {
     if (MainWindow *main = Forms::find<MainWindow>()) main->KeepOpenLesson();
     Forms::Unload(this);
 }
 
-void Form7::focusList()
+void LessonChooser::focusList()
 {
-    if (List1) List1->setFocus();
+    if (lessonList) lessonList->setFocus();
 }
 
-void Form7::resizeEvent(QResizeEvent *e)
+void LessonChooser::resizeEvent(QResizeEvent *e)
 {
     VbForm::resizeEvent(e);
     focusList();
 }
 
-void Form7::showEvent(QShowEvent *e)
+void LessonChooser::showEvent(QShowEvent *e)
 {
     VbForm::showEvent(e);
     focusList();
 }
 
-bool Form7::eventFilter(QObject *watched, QEvent *event)
+bool LessonChooser::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         // A course entry takes its own press: passed on to the window body
         // it would start a window move, and the desktop would then keep the
         // release that makes the click.
         for (int i = 0; i < kCourseCount; ++i)
-            if (watched == Image1[i] || watched == Label1[i]) return true;
+            if (watched == coursePictures[i] || watched == courseCaptions[i]) return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->rect().contains(me->position().toPoint())) {
             for (int i = 0; i < kCourseCount; ++i) {
-                if (watched == Image1[i] || watched == Label1[i]) {
+                if (watched == coursePictures[i] || watched == courseCaptions[i]) {
                     ChooseCourse(i);
                     return true;
                 }
@@ -300,13 +300,13 @@ bool Form7::eventFilter(QObject *watched, QEvent *event)
     return VbForm::eventFilter(watched, event);
 }
 
-void Form7::mousePressEvent(QMouseEvent *e)
+void LessonChooser::mousePressEvent(QMouseEvent *e)
 {
     platform::DragWindow(this);
     e->accept();
 }
 
-void Form7::paintEvent(QPaintEvent *)
+void LessonChooser::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (!m_skin.isNull()) {
@@ -326,6 +326,6 @@ void Form7::paintEvent(QPaintEvent *)
     // The frame one pixel outside the list box.
     p.setPen(QPen(QColor(175, 190, 209), 1));
     p.setBrush(Qt::NoBrush);
-    const QRect box = Picture1->geometry();
+    const QRect box = listFrame->geometry();
     p.drawRect(box.adjusted(-1, -1, 0, 0));
 }

@@ -6,10 +6,10 @@
 // "review.sim" with six review dates, when that lesson isn't recorded yet,
 // and hides the main window. Its callers load it and unload it at once; it
 // is never shown.
-class Form11 : public VbForm {
+class ReviewRecorder : public VbForm {
     Q_OBJECT
 public:
-    explicit Form11(QWidget *parent = nullptr);
+    explicit ReviewRecorder(QWidget *parent = nullptr);
     void formLoad() override;
 
     // Loads and unloads the recorder: what the lesson chooser's load and the

@@ -14,46 +14,46 @@ namespace playback { class Mmedia; }
 // sentence is scored, though the window keeps the score to itself. It opens
 // only on a lesson holding new words ("☆") and writes its settings back
 // into the section [听写练习] when it closes.
-class Form8 : public exercise::ExerciseWindow {
+class FillInWindow : public exercise::ExerciseWindow {
     Q_OBJECT
 public:
-    explicit Form8(QWidget *parent = nullptr);
-    ~Form8() override;
+    explicit FillInWindow(QWidget *parent = nullptr);
+    ~FillInWindow() override;
 
     // Owner of the sound and tips page 3 (shown at the start unless its flag
     // is a number other than 1); its place is kept in WordLastLeft/Top.
     static Traits traits();
-    static double WordLastLeft;   // twips, stored by ExitWord
-    static double WordLastTop;
+    static double keptLeft;   // twips, stored by ExitWord
+    static double keptTop;
 
     // Closes the window, keeping its place (the next lesson).
-    void ExitWord();
+    void closeForLessonChange();
 
     void formLoad() override;
     void formUnload(bool &cancel) override;
 
     // ---- Modes
-    bool TestMode = false;        // Option4 "测试模式"; otherwise Option3 "练习模式"
-    int NewWordsOnly = 0;         // 1: "写生词", the new words only; 0: "写整句"
-    lessons::AutoHintFlags Option5{}; // the hints shown by themselves (practice mode)
+    bool testMode = false;        // Option4 "测试模式"; otherwise Option3 "练习模式"
+    int newWordsOnly = 0;         // 1: "写生词", the new words only; 0: "写整句"
+    lessons::AutoHintFlags automaticHints{}; // the hints shown by themselves (practice mode)
 
-    void Option1_MouseUp();       // "写生词"
-    void Option2_MouseUp();       // "写整句"
-    void Image2_MouseUp(int code);
-    void Check3_MouseUp();
-    void Timer7_Timer();          // the reading 1.2 s after a build
+    void chooseNewWordsOnly();       // "写生词"
+    void chooseWholeSentence();       // "写整句"
+    void toggleAutomaticHint(int code);
+    void toggleChineseShown();
+    void readTimerTick();          // the reading 1.2 s after a build
 
     // ---- Controls of its own
-    ui::Panel *Picture7 = nullptr;   // settings panel "填空模式设置"
-    QCheckBox *Check3Box = nullptr;  // "显示中文句子"
-    QRadioButton *Option1 = nullptr; // "写生词"
-    QRadioButton *Option2 = nullptr; // "写整句"
-    ImageButton *Command3 = nullptr; // closes the panel
-    VbTimer *Timer7 = nullptr;
+    ui::Panel *settingsPanel = nullptr;   // settings panel "填空模式设置"
+    QCheckBox *chineseShownBox = nullptr;  // "显示中文句子"
+    QRadioButton *newWordsOnlyButton = nullptr; // "写生词"
+    QRadioButton *wholeSentenceButton = nullptr; // "写整句"
+    ImageButton *settingsOkButton = nullptr; // closes the panel
+    VbTimer *readTimer = nullptr;
 
 protected:
     lessons::ExerciseRules exerciseRules() const override;
-    bool starredWalk() const override { return NewWordsOnly == 1; }
+    bool starredWalk() const override { return newWordsOnly == 1; }
     void nextLessonAtEnd() override;
     void afterBuild() override;
     lessons::AutoHintFlags autoHintFlags() const override;
@@ -62,7 +62,7 @@ protected:
     void sentenceCompleted() override;
     void sentenceScored() override;
     void wordLabelPressed(int index, Qt::MouseButton button) override;
-    void checkImageClicked(int code) override { Image2_MouseUp(code); }
+    void checkImageClicked(int code) override { toggleAutomaticHint(code); }
     void functionKey11() override;
     void settingsIconClicked() override;
 
