@@ -29,11 +29,11 @@ struct Segment {
 // Codes of the windows that own the lesson sound (MainWindow::SoundIndex).
 enum SoundOwnerCode {
     SentenceOwner = 1,     // SentenceWindow.Timer1
-    NewWordOwner = 2,      // Form12.Timer2
+    NewWordOwner = 2,      // NewWordWindow.Timer2
     FullTextOwner = 3,     // FullTextWindow.Timer6
     FillInOwner = 5,       // FillInWindow.Timer1
     DictationOwner = 6,    // DictationWindow.Timer1
-    MiniOwner = 7,         // Form3.Timer1
+    MiniOwner = 7,         // MiniBar.Timer1
     TranslationOwner = 8,  // TranslationWindow: gets no notice
 };
 

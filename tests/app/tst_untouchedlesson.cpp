@@ -12,8 +12,8 @@
 #include "windows/exercise/DictationWindow.h"
 #include "windows/exercise/FillInWindow.h"
 #include "windows/fulltext/FullTextWindow.h"
-#include "windows/mini/Form3.h"
-#include "windows/newwords/Form12.h"
+#include "windows/mini/MiniBar.h"
+#include "windows/newwords/NewWordWindow.h"
 #include "windows/sentence/SentenceWindow.h"
 #include "windows/translation/TranslationWindow.h"
 #include <QAction>
@@ -48,18 +48,18 @@ QList<WindowMode> WindowModes()
                   newWords = QStringLiteral("生词浏览");
     const QString mode = QStringLiteral("听写模式"), onlyNew = QStringLiteral("只听写关键词"),
                   play = QStringLiteral("播放模式"), delayed = QStringLiteral("词义缓出");
-    auto miniExit = [] { Forms::find<Form3>()->AR5->trigger(); };
+    auto miniExit = [] { Forms::find<MiniBar>()->exitItem->trigger(); };
     QList<WindowMode> modes = {
         {QStringLiteral("sentence, browse"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("True")}}, Loaded<SentenceWindow>, CloseButton<SentenceWindow>},
         {QStringLiteral("sentence, recall"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("False")}}, Loaded<SentenceWindow>, CloseButton<SentenceWindow>},
-        {QStringLiteral("mini bar"), &MainWindow::miniBarButton, {}, Loaded<Form3>, miniExit},
+        {QStringLiteral("mini bar"), &MainWindow::miniBarButton, {}, Loaded<MiniBar>, miniExit},
         {QStringLiteral("fill-in, practice"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("0")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
         {QStringLiteral("fill-in, practice, new words only"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("1")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
         {QStringLiteral("fill-in, test"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("2")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
         {QStringLiteral("dictation"), &MainWindow::dictationButton, {}, Loaded<DictationWindow>, CloseButton<DictationWindow>},
-        {QStringLiteral("new words, automatic"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},
-        {QStringLiteral("new words, automatic, delayed meaning"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<Form12>, CloseButton<Form12>},
-        {QStringLiteral("new words, manual"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("0")}}, Loaded<Form12>, CloseButton<Form12>},
+        {QStringLiteral("new words, automatic"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>},
+        {QStringLiteral("new words, automatic, delayed meaning"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>},
+        {QStringLiteral("new words, manual"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>},
     };
     const QString fullText = QStringLiteral("全文模式"), translation = QStringLiteral("英汉互译");
     for (int m = 1; m <= 4; ++m)

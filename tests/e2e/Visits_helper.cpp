@@ -17,9 +17,9 @@
 #include "windows/exercise/DictationWindow.h"
 #include "windows/exercise/FillInWindow.h"
 #include "windows/fulltext/FullTextWindow.h"
-#include "windows/mini/Form3.h"
-#include "windows/mini/Form9.h"
-#include "windows/newwords/Form12.h"
+#include "windows/mini/MiniBar.h"
+#include "windows/mini/MiniPlaybackDialog.h"
+#include "windows/newwords/NewWordWindow.h"
 #include "windows/sentence/SentenceWindow.h"
 #include "ui/LessonPanel.h"
 #include "windows/translation/TranslationWindow.h"
@@ -262,16 +262,16 @@ Visit NewWordVisit()
     Visit v;
     v.caption = QStringLiteral("生词");
     v.launcher = &MainWindow::newWordsButton;
-    v.window = [] { return Forms::find<Form12>(); };
+    v.window = [] { return Forms::find<NewWordWindow>(); };
     // Each word read once, no pauses (a right click on a counter takes
     // one off).
     v.changeSetting = [](Sitting &s) {
-        Form12 *w = Forms::find<Form12>();
-        E2E_STEP(OnePlayNoPause(s, w->WordRepeat, [w] { QTest::mouseClick(w->Counter[6], Qt::RightButton); },
-                                [w] { QTest::mouseClick(w->Counter[7], Qt::RightButton); }, kNewWords,
+        NewWordWindow *w = Forms::find<NewWordWindow>();
+        E2E_STEP(OnePlayNoPause(s, w->WordRepeat, [w] { QTest::mouseClick(w->counterLabels[6], Qt::RightButton); },
+                                [w] { QTest::mouseClick(w->counterLabels[7], Qt::RightButton); }, kNewWords,
                                 QStringLiteral("单词朗读次数"), QStringLiteral("单词间隔时间")));
         E2E_STEP(Until([w] { return w->SentenceRepeat->interval() == 0; },
-                       [w] { QTest::mouseClick(w->Counter[9], Qt::RightButton); }, 70,
+                       [w] { QTest::mouseClick(w->counterLabels[9], Qt::RightButton); }, 70,
                        "the sentence pause does not come down to 0"));
         s.expected.setting(kNewWords, QStringLiteral("句子间隔时间"), QStringLiteral("0"));
     };
@@ -281,27 +281,27 @@ Visit NewWordVisit()
     // The new words are the lesson's marks, those of the other windows too;
     // the word spelled right and Space: the next word.
     v.mainAction = [](Sitting &s) {
-        Form12 *w = Forms::find<Form12>();
+        NewWordWindow *w = Forms::find<NewWordWindow>();
         QList<lessons::SentenceFields> &records = s.expected.lessons[s.currentLesson()];
         int marks = 0;
         for (const lessons::SentenceFields &r : records) marks += int(r.english.count(lessons::NewWordMark));
-        QCOMPARE(w->Label11->text().toInt(), marks);
-        const int before = w->Label12->text().toInt();
+        QCOMPARE(w->wordCountLabel->text().toInt(), marks);
+        const int before = w->wordNumberLabel->text().toInt();
         QVERIFY2(before < marks, "on the last word: Space would change the lesson");
         testsupport::Activate(w);
-        w->Text3->setFocus();
-        testsupport::Type(w, w->Label1->text());
-        QVERIFY2(w->Picture7->isVisible(), "the word spelled right is not told so");
+        w->spellingBox->setFocus();
+        testsupport::Type(w, w->headwordLabel->text());
+        QVERIFY2(w->spelledRightTip->isVisible(), "the word spelled right is not told so");
         testsupport::Key(w, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QCOMPARE(Forms::find<Form12>(), w);
-        QVERIFY2(w->Label12->text().toInt() > before, "Space did not go on to the next word");
+        QCOMPARE(Forms::find<NewWordWindow>(), w);
+        QVERIFY2(w->wordNumberLabel->text().toInt() > before, "Space did not go on to the next word");
     };
     v.walkPastLast = [](Sitting &) {
-        WalkToNextLesson<Form12>([](Form12 *w) { QTest::mouseClick(w->Command1, Qt::LeftButton); }, 40);
+        WalkToNextLesson<NewWordWindow>([](NewWordWindow *w) { QTest::mouseClick(w->nextButton, Qt::LeftButton); }, 40);
     };
-    v.moveOn = [](Sitting &) { QTest::mouseClick(Forms::find<Form12>()->Command1, Qt::LeftButton); };
-    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<Form12>()->titleButtons[0], Qt::LeftButton); };
-    v.place = [] { return Forms::find<Form12>()->Label12->text().toInt(); };
+    v.moveOn = [](Sitting &) { QTest::mouseClick(Forms::find<NewWordWindow>()->nextButton, Qt::LeftButton); };
+    v.close = [](Sitting &) { QTest::mouseClick(Forms::find<NewWordWindow>()->titleButtons[0], Qt::LeftButton); };
+    v.place = [] { return Forms::find<NewWordWindow>()->wordNumberLabel->text().toInt(); };
     v.placeKey = {kNewWords, QStringLiteral("单词位置")};
     return v;
 }
@@ -449,29 +449,29 @@ Visit MiniVisit()
     Visit v;
     v.caption = QStringLiteral("迷你");
     v.launcher = &MainWindow::miniBarButton;
-    v.window = [] { return Forms::find<Form3>(); };
+    v.window = [] { return Forms::find<MiniBar>(); };
     // "播放设置" from the bar's menu: read once, no pause.
     v.changeSetting = [](Sitting &s) {
-        Forms::find<Form3>()->AR4->trigger();
-        Form9 *dialog = Forms::find<Form9>();
+        Forms::find<MiniBar>()->playbackSettingsItem->trigger();
+        MiniPlaybackDialog *dialog = Forms::find<MiniPlaybackDialog>();
         QVERIFY2(dialog && dialog->isVisible(), "no playback settings dialog");
-        dialog->HScroll1->setValue(1);
-        dialog->HScroll2->setValue(0);
-        QTest::mouseClick(dialog->Command2, Qt::LeftButton);
-        QVERIFY(!Forms::find<Form9>());
-        QCOMPARE(Forms::find<Form3>()->mcr(), QStringLiteral("1"));
-        QCOMPARE(Forms::find<Form3>()->mco(), QStringLiteral("0"));
+        dialog->countScrollBar->setValue(1);
+        dialog->intervalScrollBar->setValue(0);
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        QVERIFY(!Forms::find<MiniPlaybackDialog>());
+        QCOMPARE(Forms::find<MiniBar>()->repeatCountText(), QStringLiteral("1"));
+        QCOMPARE(Forms::find<MiniBar>()->repeatIntervalText(), QStringLiteral("0"));
         s.expected.setting(kMini, kCount, QStringLiteral("1"));
         s.expected.setting(kMini, kPause, QStringLiteral("0"));
     };
     v.playTwo = [](Sitting &s) { s.waitForPlays(2); };
     // The loop: after its plays each sentence gives way to the next by
     // itself; two have been heard since the bar opened on the first.
-    v.mainAction = [](Sitting &) { QTRY_COMPARE(Forms::find<Form3>()->Label2->text(), QStringLiteral("3")); };
-    v.walkPastLast = [](Sitting &) { WalkToNextLesson<Form3>([](Form3 *w) { w->AR3->trigger(); }, 30); };
-    v.moveOn = [](Sitting &) { Forms::find<Form3>()->AR3->trigger(); };
-    v.close = [](Sitting &) { Forms::find<Form3>()->AR5->trigger(); };
-    v.place = [] { return Forms::find<Form3>()->Label2->text().toInt(); };
+    v.mainAction = [](Sitting &) { QTRY_COMPARE(Forms::find<MiniBar>()->sentenceNumberLabel->text(), QStringLiteral("3")); };
+    v.walkPastLast = [](Sitting &) { WalkToNextLesson<MiniBar>([](MiniBar *w) { w->nextItem->trigger(); }, 30); };
+    v.moveOn = [](Sitting &) { Forms::find<MiniBar>()->nextItem->trigger(); };
+    v.close = [](Sitting &) { Forms::find<MiniBar>()->exitItem->trigger(); };
+    v.place = [] { return Forms::find<MiniBar>()->sentenceNumberLabel->text().toInt(); };
     v.placeKey = {kMini, QStringLiteral("句子")};
     return v;
 }

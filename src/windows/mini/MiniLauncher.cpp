@@ -1,7 +1,7 @@
 #include "windows/mini/MiniLauncher.h"
 #include "app/MainWindow.h"
 #include "platform/Screen.h"
-#include "windows/mini/Form3.h"
+#include "windows/mini/MiniBar.h"
 
 namespace mini {
 
@@ -12,8 +12,8 @@ constexpr double kLaunchTop = 210;
 
 void OpenMiniWindow()
 {
-    Form3 *w = PracticeWindow::Open<Form3>();
-    if (!w || Forms::find<Form3>() != w) return;
+    MiniBar *w = PracticeWindow::Open<MiniBar>();
+    if (!w || Forms::find<MiniBar>() != w) return;
     const int screen = platform::ScreenSize().width();
     w->move(platform::Twips(platform::ToTwips(screen) / 2 - platform::ToTwips(w->width()) / 2),
             platform::Twips(kLaunchTop));
@@ -21,24 +21,24 @@ void OpenMiniWindow()
     Forms::get<MainWindow>()->hide();
 }
 
-void MiniNextLesson()
+void NextLesson()
 {
     // No next lesson to open: the bar goes on from the first sentence of
     // the lesson it left. The bar's load leaves the main window as it is:
     // hidden while the bar is there.
-    PracticeWindow::StepLesson<Form3>(
+    PracticeWindow::StepLesson<MiniBar>(
         practice::LessonStep::Next, [] {
             Forms::get<MainWindow>()->settings.setValue(Setting::MiniBarPosition, QStringLiteral("1"));
         },
-        [] { if (Forms::find<Form3>()) Forms::get<MainWindow>()->hide(); });
+        [] { if (Forms::find<MiniBar>()) Forms::get<MainWindow>()->hide(); });
 }
 
 void KeepStartFonts(const app::MiniFonts &fonts)
 {
-    Form3::LastFontSize = fonts.fontSize;
-    Form3::LastChineseSize = fonts.chineseSize;
-    Form3::LastFontName = fonts.fontName;
-    Form3::LastChineseName = fonts.chineseName;
+    MiniBar::keptEnglishFontSize = fonts.fontSize;
+    MiniBar::keptChineseFontSize = fonts.chineseSize;
+    MiniBar::keptEnglishFontName = fonts.fontName;
+    MiniBar::keptChineseFontName = fonts.chineseName;
 }
 
 } // namespace mini

@@ -10,7 +10,7 @@ void OpenMiniWindow();
 // The bar's next lesson (MiniNextLesson): it closes, the next lesson opens
 // and the bar opens again where it stood, on the first sentence, with its
 // fonts; the main window stays hidden.
-void MiniNextLesson();
+void NextLesson();
 // The bar's fonts as the start of the run reads them from the settings.
 void KeepStartFonts(const app::MiniFonts &fonts);
 

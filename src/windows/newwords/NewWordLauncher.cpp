@@ -3,7 +3,7 @@
 #include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "playback/Playback.h"
-#include "windows/newwords/Form12.h"
+#include "windows/newwords/NewWordWindow.h"
 
 namespace newwords {
 
@@ -21,25 +21,25 @@ bool refusedWithoutNewWords()
 
 } // namespace
 
-Form12 *OpenNewWordWindow()
+NewWordWindow *OpenNewWordWindow()
 {
     if (refusedWithoutNewWords()) return nullptr;
-    return PracticeWindow::Open<Form12>();
+    return PracticeWindow::Open<NewWordWindow>();
 }
 
-void KeyNextLesson()
+void NextLesson()
 {
     practice::ChangeLesson(
-        practice::LessonStep::Next, [] { if (Form12 *w = Forms::find<Form12>()) w->ExitKey(); },
+        practice::LessonStep::Next, [] { if (NewWordWindow *w = Forms::find<NewWordWindow>()) w->closeForLessonChange(); },
         [](bool opened) {
             // No next lesson to open: the window goes on from the first word
             // of the lesson it left, so that the automatic reading does not
             // come back to the last word and try again at once.
             if (!opened) Forms::get<MainWindow>()->settings.setValue(Setting::NewWordPosition, QStringLiteral("1"));
             // Without new words the main window stays, on the new lesson.
-            if (!refusedWithoutNewWords()) PracticeWindow::Reopen<Form12>();
+            if (!refusedWithoutNewWords()) PracticeWindow::Reopen<NewWordWindow>();
         },
-        [] { return Forms::find<Form12>() != nullptr; });
+        [] { return Forms::find<NewWordWindow>() != nullptr; });
 }
 
 } // namespace newwords

@@ -1,6 +1,6 @@
 #pragma once
 
-class Form12;
+class NewWordWindow;
 
 namespace newwords {
 
@@ -8,10 +8,10 @@ namespace newwords {
 // does not open; it opens only on a lesson with new words, and otherwise
 // says how to mark some. The tips page stays as it is. The window, or
 // nullptr when it did not open.
-Form12 *OpenNewWordWindow();
+NewWordWindow *OpenNewWordWindow();
 // The new-word window's next lesson (KeyNextLesson): the window closes
 // keeping its place, the next lesson opens, and the launcher opens the window
 // again there when that lesson has new words.
-void KeyNextLesson();
+void NextLesson();
 
 } // namespace newwords

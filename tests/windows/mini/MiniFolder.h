@@ -2,7 +2,7 @@
 #include "support/CourseFolder.h"
 #include <QString>
 
-class Form3;
+class MiniBar;
 class MainWindow;
 
 // A program folder with the default user on book 1, lesson 1 (twelve
@@ -26,12 +26,12 @@ QString Lesson3Text();
 QString LessonOf(const QStringList &english);
 
 // The main window started and the bar opened by "迷你".
-Form3 *OpenMini();
+MiniBar *OpenMini();
 // The bar shown now (after a lesson change the old one is gone).
-Form3 *CurrentMini();
+MiniBar *CurrentMini();
 
 // Captions of the bar's word labels.
-QStringList Captions(Form3 *f);
+QStringList Captions(MiniBar *f);
 // Sound on the folder's clock (CourseFolder::advance, endOfPlay).
 void Advance(int ms);
 void EndOfPlay();

@@ -1,7 +1,7 @@
 #include "MiniFolder.h"
 #include "app/MainWindow.h"
 #include "platform/Forms.h"
-#include "windows/mini/Form3.h"
+#include "windows/mini/MiniBar.h"
 #include <QCoreApplication>
 
 namespace minitest {
@@ -55,23 +55,23 @@ Folder::~Folder()
     s_folder = nullptr;
 }
 
-Form3 *OpenMini()
+MiniBar *OpenMini()
 {
     MainWindow *main = testsupport::StartDefaultUser();
     if (!main) return nullptr;
     main->openMiniBar();
-    return Forms::find<Form3>();
+    return Forms::find<MiniBar>();
 }
 
-Form3 *CurrentMini()
+MiniBar *CurrentMini()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return Forms::find<Form3>();
+    return Forms::find<MiniBar>();
 }
 
-QStringList Captions(Form3 *f)
+QStringList Captions(MiniBar *f)
 {
-    return testsupport::Captions(f->Label1);
+    return testsupport::Captions(f->wordLabels);
 }
 
 void Advance(int ms)

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class Form12;
+class NewWordWindow;
 class MainWindow;
 
 // A program folder with the default user on book 1, lesson 1: five sentences
@@ -44,14 +44,14 @@ public:
 MainWindow *StartMain();
 // The main window started and the new-word window opened by "生词" (nullptr
 // when it did not open).
-Form12 *OpenNewWords();
+NewWordWindow *OpenNewWords();
 
 // "本课共有生词 7 个，当前是第 3 个" as the window shows it.
-QString CounterLine(Form12 *f);
+QString CounterLine(NewWordWindow *f);
 // Captions of the example sentence's tokens, and of those in the new-word
 // colour.
-QStringList Tokens(Form12 *f);
-QStringList ColouredTokens(Form12 *f);
+QStringList Tokens(NewWordWindow *f);
+QStringList ColouredTokens(NewWordWindow *f);
 // The stored path of the last interface sound that played ("" for none).
 QString LastEffect();
 // Lets the sentence play to its end (counted, Timer2 woken).

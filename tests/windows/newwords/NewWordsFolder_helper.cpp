@@ -3,7 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/InterfaceSound.h"
-#include "windows/newwords/Form12.h"
+#include "windows/newwords/NewWordWindow.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -86,35 +86,35 @@ MainWindow *StartMain()
     return testsupport::SignIn(kUser);
 }
 
-Form12 *OpenNewWords()
+NewWordWindow *OpenNewWords()
 {
     MainWindow *main = StartMain();
     if (!main) return nullptr;
     main->openNewWordsWindow();
-    Form12 *f = Forms::find<Form12>();
+    NewWordWindow *f = Forms::find<NewWordWindow>();
     testsupport::Activate(f);
     return f;
 }
 
-QString CounterLine(Form12 *f)
+QString CounterLine(NewWordWindow *f)
 {
-    return QStringList({f->Label10[8]->text(), f->Label11->text(), f->Label10[11]->text(), f->Label12->text(),
-                        f->Label10[12]->text()})
+    return QStringList({f->captionLabels[8]->text(), f->wordCountLabel->text(), f->captionLabels[11]->text(), f->wordNumberLabel->text(),
+                        f->captionLabels[12]->text()})
         .join(QLatin1Char(' '));
 }
 
-QStringList Tokens(Form12 *f)
+QStringList Tokens(NewWordWindow *f)
 {
     QStringList s;
-    for (int i = 1; i <= f->Label3.ubound(); ++i) s << f->Label3[i].caption;
+    for (int i = 1; i <= f->sentenceWordLabels.ubound(); ++i) s << f->sentenceWordLabels[i].caption;
     return s;
 }
 
-QStringList ColouredTokens(Form12 *f)
+QStringList ColouredTokens(NewWordWindow *f)
 {
     QStringList s;
-    for (int i = 1; i <= f->Label3.ubound(); ++i)
-        if (f->Label3[i].fore != QColor(Qt::black)) s << f->Label3[i].caption;
+    for (int i = 1; i <= f->sentenceWordLabels.ubound(); ++i)
+        if (f->sentenceWordLabels[i].fore != QColor(Qt::black)) s << f->sentenceWordLabels[i].caption;
     return s;
 }
 

@@ -8,7 +8,7 @@
 #include "playback/Playback.h"
 #include "ui/MenuHost.h"
 #include "ui/Widgets.h"
-#include "windows/newwords/Form12.h"
+#include "windows/newwords/NewWordWindow.h"
 #include <QAction>
 #include <QLineEdit>
 #include <QApplication>
@@ -67,61 +67,61 @@ void TestWordCycle::readingCycle()
     Folder folder; // word read twice with 1 s between, sentence played twice without pause
     folder.setNewWordKey("播放模式", mode);
     folder.setNewWordKey("词义缓出", "1");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     playback::Playback &pb = playback::Playback::instance();
-    QCOMPARE(f->Label5->text(), QString("■■■■■■■"));
-    QCOMPARE(textColour(f->Label5), QColor(218, 218, 218));
-    QCOMPARE(f->wPlayNum, 0);
-    QVERIFY(f->Timer4->enabled());
-    QVERIFY(!f->Timer1->enabled());
-    QVERIFY(!f->Timer2->enabled());
-    QCOMPARE(f->Timer1->interval(), 1010);
-    QCOMPARE(f->Timer2->interval(), 10);
+    QCOMPARE(f->meaningLabel->text(), QString("■■■■■■■"));
+    QCOMPARE(textColour(f->meaningLabel), QColor(218, 218, 218));
+    QCOMPARE(f->wordReadingCount, 0);
+    QVERIFY(f->wordReadingTimer->enabled());
+    QVERIFY(!f->wordPauseTimer->enabled());
+    QVERIFY(!f->sentencePauseTimer->enabled());
+    QCOMPARE(f->wordPauseTimer->interval(), 1010);
+    QCOMPARE(f->sentencePauseTimer->interval(), 10);
 
     // Two readings of the word, each followed by the word's time and the pause.
-    QVERIFY(f->Timer4->tick());
-    QCOMPARE(f->wPlayNum, 1);
-    QVERIFY(f->Timer1->enabled());
-    QVERIFY(f->Timer1->tick());
-    QVERIFY(f->Timer4->enabled()); // the second reading
-    QVERIFY(f->Timer4->tick());
-    QCOMPARE(f->wPlayNum, 2);
+    QVERIFY(f->wordReadingTimer->tick());
+    QCOMPARE(f->wordReadingCount, 1);
+    QVERIFY(f->wordPauseTimer->enabled());
+    QVERIFY(f->wordPauseTimer->tick());
+    QVERIFY(f->wordReadingTimer->enabled()); // the second reading
+    QVERIFY(f->wordReadingTimer->tick());
+    QCOMPARE(f->wordReadingCount, 2);
     QCOMPARE(pb.completedPlays, 0);
     // Then the meaning, and the sentence.
-    QVERIFY(f->Timer1->tick());
-    QCOMPARE(f->Label5->text(), QString("adj. 新的"));
-    QCOMPARE(textColour(f->Label5), QColor(255, 255, 255));
-    QVERIFY(!f->Timer2->enabled());
+    QVERIFY(f->wordPauseTimer->tick());
+    QCOMPARE(f->meaningLabel->text(), QString("adj. 新的"));
+    QCOMPARE(textColour(f->meaningLabel), QColor(255, 255, 255));
+    QVERIFY(!f->sentencePauseTimer->enabled());
     EndOfPlay();
     QCOMPARE(pb.completedPlays, 1);
-    QVERIFY(f->Timer2->enabled());
-    QVERIFY(f->Timer2->tick()); // played again
+    QVERIFY(f->sentencePauseTimer->enabled());
+    QVERIFY(f->sentencePauseTimer->tick()); // played again
     EndOfPlay();
     QCOMPARE(pb.completedPlays, 2);
-    QVERIFY(f->Timer2->tick());
+    QVERIFY(f->sentencePauseTimer->tick());
     if (mode == "1") {
         // On to the next word, whose cycle starts.
-        QCOMPARE(f->Label1->text(), QString("desk"));
-        QCOMPARE(f->wPlayNum, 0);
+        QCOMPARE(f->headwordLabel->text(), QString("desk"));
+        QCOMPARE(f->wordReadingCount, 0);
         QCOMPARE(pb.completedPlays, 0);
-        QVERIFY(f->Timer4->enabled());
+        QVERIFY(f->wordReadingTimer->enabled());
     } else {
         // The window rests on the word.
-        QCOMPARE(f->Label1->text(), QString("new"));
-        QVERIFY(!f->Timer1->enabled());
-        QVERIFY(!f->Timer2->enabled());
-        QVERIFY(!f->Timer4->enabled());
+        QCOMPARE(f->headwordLabel->text(), QString("new"));
+        QVERIFY(!f->wordPauseTimer->enabled());
+        QVERIFY(!f->sentencePauseTimer->enabled());
+        QVERIFY(!f->wordReadingTimer->enabled());
         // F6 reads the word once more, then the sentence plays once more
         // (its count already stands at the repeat count).
         Key(f, Qt::Key_F6);
-        QVERIFY(f->Timer4->tick());
-        QVERIFY(f->Timer1->tick());
+        QVERIFY(f->wordReadingTimer->tick());
+        QVERIFY(f->wordPauseTimer->tick());
         EndOfPlay();
         QCOMPARE(pb.completedPlays, 3);
-        QVERIFY(f->Timer2->tick());
-        QCOMPARE(f->Label1->text(), QString("new"));
-        QVERIFY(!f->Timer4->enabled());
+        QVERIFY(f->sentencePauseTimer->tick());
+        QCOMPARE(f->headwordLabel->text(), QString("new"));
+        QVERIFY(!f->wordReadingTimer->enabled());
     }
 }
 
@@ -141,19 +141,19 @@ void TestWordCycle::noSentenceToPlay()
     folder.setNewWordKey("单词朗读次数", "0"); // read once all the same
     folder.setNewWordKey("单词间隔时间", "0");
     folder.setNewWordKey("句子朗读次数", "0");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
-    QCOMPARE(f->Timer1->interval(), 10);
-    QVERIFY(f->Timer4->tick());
-    QVERIFY(f->Timer1->tick());
+    QCOMPARE(f->wordPauseTimer->interval(), 10);
+    QVERIFY(f->wordReadingTimer->tick());
+    QVERIFY(f->wordPauseTimer->tick());
     if (mode == "1") {
-        QCOMPARE(f->Label1->text(), QString("desk")); // straight on after the word pause
-        QCOMPARE(f->Label5->text(), QString("■■■■■"));
+        QCOMPARE(f->headwordLabel->text(), QString("desk")); // straight on after the word pause
+        QCOMPARE(f->meaningLabel->text(), QString("■■■■■"));
     } else {
-        QCOMPARE(f->Label1->text(), QString("new"));
-        QCOMPARE(f->Label5->text(), QString("■■■■■■■")); // the meaning stays masked
-        QTest::mouseClick(f->Label5, Qt::LeftButton);
-        QCOMPARE(f->Label5->text(), QString("adj. 新的"));
+        QCOMPARE(f->headwordLabel->text(), QString("new"));
+        QCOMPARE(f->meaningLabel->text(), QString("■■■■■■■")); // the meaning stays masked
+        QTest::mouseClick(f->meaningLabel, Qt::LeftButton);
+        QCOMPARE(f->meaningLabel->text(), QString("adj. 新的"));
     }
     QCOMPARE(playback::Playback::instance().completedPlays, 0);
 }
@@ -161,15 +161,15 @@ void TestWordCycle::noSentenceToPlay()
 void TestWordCycle::switchingModesInTheCycle()
 {
     Folder folder;
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     playback::Playback &pb = playback::Playback::instance();
     QAction *mode = Forms::get<MenuHost>()->newWordsPlayModeItem;
     QCOMPARE(mode->text(), QString("切换至手动模式"));
-    f->Timer4->tick();
-    f->Timer1->tick();
-    f->Timer4->tick();
-    f->Timer1->tick(); // the sentence plays
+    f->wordReadingTimer->tick();
+    f->wordPauseTimer->tick();
+    f->wordReadingTimer->tick();
+    f->wordPauseTimer->tick(); // the sentence plays
     EndOfPlay();
     QCOMPARE(pb.completedPlays, 1);
     // Manual mode during the sentence's pause: it stops, the counts are
@@ -178,34 +178,34 @@ void TestWordCycle::switchingModesInTheCycle()
     QCOMPARE(mode->text(), QString("切换至自动模式"));
     QCOMPARE(Forms::find<MainWindow>()->newWordsAutomatic, 0);
     QCOMPARE(pb.completedPlays, 0);
-    QCOMPARE(f->wPlayNum, 0);
-    QVERIFY(!f->Timer2->tick());
+    QCOMPARE(f->wordReadingCount, 0);
+    QVERIFY(!f->sentencePauseTimer->tick());
     testsupport::Advance(folder.clock, 1500);
     QCOMPARE(pb.completedPlays, 0);
     // F6 then gives a single reading and F12 a single play.
     Key(f, Qt::Key_F6);
-    QVERIFY(f->Timer4->tick());
-    QVERIFY(!f->Timer1->tick());
+    QVERIFY(f->wordReadingTimer->tick());
+    QVERIFY(!f->wordPauseTimer->tick());
     Key(f, Qt::Key_F12);
     EndOfPlay();
-    QVERIFY(!f->Timer2->tick());
-    QCOMPARE(f->Label1->text(), QString("new"));
+    QVERIFY(!f->sentencePauseTimer->tick());
+    QCOMPARE(f->headwordLabel->text(), QString("new"));
     // Back to automatic: the pauses are armed and the word is read again,
     // counting on from where it stands.
     mode->trigger();
     QCOMPARE(mode->text(), QString("切换至手动模式"));
-    QCOMPARE(f->Timer1->interval(), 1010);
-    QCOMPARE(f->Timer2->interval(), 10);
-    QCOMPARE(f->wPlayNum, 1);
-    QVERIFY(f->Timer4->tick());
-    QCOMPARE(f->wPlayNum, 2);
+    QCOMPARE(f->wordPauseTimer->interval(), 1010);
+    QCOMPARE(f->sentencePauseTimer->interval(), 10);
+    QCOMPARE(f->wordReadingCount, 1);
+    QVERIFY(f->wordReadingTimer->tick());
+    QCOMPARE(f->wordReadingCount, 2);
     // The sentence: the play by hand counted already, so one more reaches
     // the repeat count and the next word follows.
-    QVERIFY(f->Timer1->tick());
+    QVERIFY(f->wordPauseTimer->tick());
     EndOfPlay();
     QCOMPARE(pb.completedPlays, 2);
-    QVERIFY(f->Timer2->tick());
-    QCOMPARE(f->Label1->text(), QString("desk"));
+    QVERIFY(f->sentencePauseTimer->tick());
+    QCOMPARE(f->headwordLabel->text(), QString("desk"));
 }
 
 void TestWordCycle::readingLengthBySoundFile_data()
@@ -225,15 +225,15 @@ void TestWordCycle::readingLengthBySoundFile()
     QFETCH(int, interval);
     Folder folder;
     if (bytes >= 0) folder.setWordSound("new", bytes);
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     QCOMPARE(f->wordSoundPath(), folder.dir.file("\\words\\n\\new.wav"));
-    QCOMPARE(f->Timer4->interval(), interval);
+    QCOMPARE(f->wordReadingTimer->interval(), interval);
     // A word without a sound file reads as a short one, whatever the word
     // before it had.
-    f->Command1_Click();
-    QCOMPARE(f->Label1->text(), QString("desk"));
-    QCOMPARE(f->Timer4->interval(), 1000);
+    f->nextWord();
+    QCOMPARE(f->headwordLabel->text(), QString("desk"));
+    QCOMPARE(f->wordReadingTimer->interval(), 1000);
 }
 
 void TestWordCycle::delayedMeaningItem_data()
@@ -255,23 +255,23 @@ void TestWordCycle::delayedMeaningItem()
     folder.setNewWordKey("单词朗读次数", count);
     folder.setNewWordKey("单词间隔时间", pause);
     folder.setNewWordKey("单词位置", "3");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     QAction *item = Forms::get<MenuHost>()->newWordsDelayedMeaningItem;
     QCOMPARE(item->text(), QString("启用词义缓出"));
-    QCOMPARE(f->Label5->text(), QString("n. 椅子"));
+    QCOMPARE(f->meaningLabel->text(), QString("n. 椅子"));
     item->trigger();
     QCOMPARE(DialogScript::messages(),
              hint ? QStringList{"如需调节词义缓出的时间，请增加单词的朗读次数或间隔时间"} : QStringList());
     QCOMPARE(item->text(), QString("关闭词义缓出"));
-    QCOMPARE(f->Label5->text(), QString("■■■■■"));
-    QCOMPARE(textColour(f->Label5), QColor(218, 218, 218));
-    QCOMPARE(f->Check1, 1);
+    QCOMPARE(f->meaningLabel->text(), QString("■■■■■"));
+    QCOMPARE(textColour(f->meaningLabel), QColor(218, 218, 218));
+    QCOMPARE(f->delayedMeaning, 1);
     item->trigger();
     QCOMPARE(item->text(), QString("启用词义缓出"));
-    QCOMPARE(f->Label5->text(), QString("n. 椅子"));
-    QCOMPARE(textColour(f->Label5), QColor(255, 255, 255));
-    QCOMPARE(f->Check1, 0);
+    QCOMPARE(f->meaningLabel->text(), QString("n. 椅子"));
+    QCOMPARE(textColour(f->meaningLabel), QColor(255, 255, 255));
+    QCOMPARE(f->delayedMeaning, 0);
 }
 
 void TestWordCycle::spellingJudgements_data()
@@ -299,42 +299,42 @@ void TestWordCycle::spellingJudgements()
     QFETCH(bool, right);
     Folder folder;
     folder.setNewWordKey("单词位置", "2");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     // Half a second after the opening the box takes the keys.
-    QVERIFY(f->Timer3->tick());
-    QVERIFY(!f->Timer3->enabled());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text3));
+    QVERIFY(f->focusDelayTimer->tick());
+    QVERIFY(!f->focusDelayTimer->enabled());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->spellingBox));
     Type(f, typed);
-    QCOMPARE(f->Text3->text(), boxText);
-    QCOMPARE(f->Text3->selectedText(), selected);
+    QCOMPARE(f->spellingBox->text(), boxText);
+    QCOMPARE(f->spellingBox->selectedText(), selected);
     QCOMPARE(LastEffect(), effect);
-    QCOMPARE(f->Picture7->isVisible(), right);
-    QCOMPARE(f->Label12->text(), QString("2"));
+    QCOMPARE(f->spelledRightTip->isVisible(), right);
+    QCOMPARE(f->wordNumberLabel->text(), QString("2"));
 }
 
 void TestWordCycle::spaceAfterARightWordGoesOn()
 {
     Folder folder;
     folder.setNewWordKey("单词位置", "2");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
-    f->Timer3->tick();
-    const int narrow = f->Text3->width();
+    f->focusDelayTimer->tick();
+    const int narrow = f->spellingBox->width();
     Type(f, "desk");
-    QVERIFY(f->Picture7->isVisible());
+    QVERIFY(f->spelledRightTip->isVisible());
     // The tip stands right of the marker at the box's end.
-    QCOMPARE(f->Picture7->x(), f->Image2->x() + platform::Twips(260));
+    QCOMPARE(f->spelledRightTip->x(), f->spellingMarkerIcon->x() + platform::Twips(260));
     Type(f, " ");
-    QCOMPARE(f->Label1->text(), QString("chair"));
-    QVERIFY(f->Text3->text().isEmpty()); // the blank never reached the box
-    QVERIFY(!f->Picture7->isVisible());
+    QCOMPARE(f->headwordLabel->text(), QString("chair"));
+    QVERIFY(f->spellingBox->text().isEmpty()); // the blank never reached the box
+    QVERIFY(!f->spelledRightTip->isVisible());
     QCOMPARE(LastEffect(), QString("wordright.wav"));
     // A text wider than the box widens it, with its line and marker.
     Type(f, "chairchairchairchair");
-    QVERIFY(f->Text3->width() > narrow);
-    QCOMPARE(f->Image2->x(), f->Text3->x() + f->Text3->width() - 1);
-    QCOMPARE(f->Picture2->width(), f->Text3->width() + 1);
+    QVERIFY(f->spellingBox->width() > narrow);
+    QCOMPARE(f->spellingMarkerIcon->x(), f->spellingBox->x() + f->spellingBox->width() - 1);
+    QCOMPARE(f->spellingUnderline->width(), f->spellingBox->width() + 1);
 }
 
 QTEST_MAIN(TestWordCycle)

@@ -14,7 +14,7 @@
 #include "ui/MenuHost.h"
 #include "ui/PhoneticChartWindow.h"
 #include "ui/Widgets.h"
-#include "windows/newwords/Form12.h"
+#include "windows/newwords/NewWordWindow.h"
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,16 +34,16 @@ namespace {
 const QString kRefusal = QStringLiteral("本课暂无生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加");
 const QString kNoSlowSpeed = QStringLiteral("该功能仅在使用默认发音引擎时有效。");
 
-void clickCounter(Form12 *f, int label, Qt::MouseButton button)
+void clickCounter(NewWordWindow *f, int label, Qt::MouseButton button)
 {
-    QTest::mouseClick(f->Counter[label], button);
+    QTest::mouseClick(f->counterLabels[label], button);
 }
 } // namespace
 
 // The new-word window: its opening on the stored word, the display of a
 // word (and of a phrase of two marks), the walk with its ends, the keys,
 // menus and links, and the settings it writes back.
-class TestForm12 : public QObject {
+class TestNewWordWindow : public QObject {
     Q_OBJECT
 private slots:
     void init()
@@ -76,7 +76,7 @@ private slots:
     void linksOfTheWordPanel();
 };
 
-void TestForm12::opensOnTheStoredWord_data()
+void TestNewWordWindow::opensOnTheStoredWord_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("line");
@@ -95,7 +95,7 @@ void TestForm12::opensOnTheStoredWord_data()
     QTest::newRow("not a number") << "abc" << "本课共有生词 7 个，当前是第 1 个" << "new" << false;
 }
 
-void TestForm12::opensOnTheStoredWord()
+void TestNewWordWindow::opensOnTheStoredWord()
 {
     QFETCH(QString, stored);
     QFETCH(QString, line);
@@ -108,21 +108,21 @@ void TestForm12::opensOnTheStoredWord()
     main->tipsPage = 5;
     playback::Playback::instance().soundOwner = 1;
     main->openNewWordsWindow();
-    Form12 *f = Forms::find<Form12>();
+    NewWordWindow *f = Forms::find<NewWordWindow>();
     QVERIFY(f);
     QCOMPARE(CounterLine(f), line);
-    QCOMPARE(f->Label1->text(), headword);
-    QCOMPARE(f->Command2->isEnabled(), previous);
-    QCOMPARE(f->Command1->caption(), headword == "much" ? QString("首词") : QString("下一词"));
+    QCOMPARE(f->headwordLabel->text(), headword);
+    QCOMPARE(f->previousButton->isEnabled(), previous);
+    QCOMPARE(f->nextButton->caption(), headword == "much" ? QString("首词") : QString("下一词"));
     QVERIFY(!main->isVisible());
     QCOMPARE(main->tipsPage, qint16(5)); // the launcher leaves the tips page
     QCOMPARE(playback::Playback::instance().soundOwner, 2);
     QVERIFY(!Forms::isLoaded<TipsWindow>());
     // The word is read as the window opens.
-    QVERIFY(f->Timer4->enabled());
+    QVERIFY(f->wordReadingTimer->enabled());
 }
 
-void TestForm12::launcherRefusesALessonWithoutNewWords()
+void TestNewWordWindow::launcherRefusesALessonWithoutNewWords()
 {
     Folder folder;
     folder.setLesson(1, "*A book.#一本书。#000# #0.2#0.8#0.3#0.9*");
@@ -130,7 +130,7 @@ void TestForm12::launcherRefusesALessonWithoutNewWords()
     main->tipsPage = 5;
     playback::Playback::instance().soundOwner = 1;
     main->openNewWordsWindow();
-    QVERIFY(!Forms::isLoaded<Form12>());
+    QVERIFY(!Forms::isLoaded<NewWordWindow>());
     QCOMPARE(DialogScript::messages(), QStringList{kRefusal});
     QCOMPARE(DialogScript::last().buttons, int(platform::vbOKOnly));
     QCOMPARE(playback::Playback::instance().soundOwner, 2); // set also when it refuses
@@ -138,82 +138,82 @@ void TestForm12::launcherRefusesALessonWithoutNewWords()
     QVERIFY(main->isVisible());
 }
 
-void TestForm12::displayOfAWordAndItsSentence()
+void TestNewWordWindow::displayOfAWordAndItsSentence()
 {
     Folder folder;
     folder.setNewWordKey("单词位置", "2");
     folder.setKey("发音方式", "语音", "2"); // the American times of the record
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
-    QCOMPARE(f->Label1->text(), QString("desk"));
-    QCOMPARE(f->Label4->text(), QString("[desk]"));
-    QCOMPARE(f->nys, QString("n. 书桌"));
-    QCOMPARE(f->Label5->text(), QString("n. 书桌"));
-    QCOMPARE(f->Label2->text(), QString("这是我的书桌和我的椅子。"));
+    QCOMPARE(f->headwordLabel->text(), QString("desk"));
+    QCOMPARE(f->phoneticLabel->text(), QString("[desk]"));
+    QCOMPARE(f->meaningText, QString("n. 书桌"));
+    QCOMPARE(f->meaningLabel->text(), QString("n. 书桌"));
+    QCOMPARE(f->chineseLabel->text(), QString("这是我的书桌和我的椅子。"));
     QCOMPARE(Tokens(f).join(QString()), QString("This is my desk and my chair."));
     QCOMPARE(ColouredTokens(f), QStringList{"desk"}); // the other marked word is not coloured
-    for (int i = 1; i <= f->Label3.ubound(); ++i) {
-        QCOMPARE(f->Label3[i].newWord, f->Label3[i].caption == "desk");
-        QCOMPARE(f->Label3[i].fore, f->Label3[i].caption == "desk" ? QColor(255, 0, 0) : QColor(Qt::black));
+    for (int i = 1; i <= f->sentenceWordLabels.ubound(); ++i) {
+        QCOMPARE(f->sentenceWordLabels[i].newWord, f->sentenceWordLabels[i].caption == "desk");
+        QCOMPARE(f->sentenceWordLabels[i].fore, f->sentenceWordLabels[i].caption == "desk" ? QColor(255, 0, 0) : QColor(Qt::black));
     }
     // The phonetic and the meaning stand under the headword; the Chinese
     // line under the last line of the sentence.
-    QVERIFY(f->Label4->y() > f->Label1->y() + f->Label1->height());
-    QVERIFY(f->Label5->y() > f->Label4->y() + f->Label4->height());
-    QCOMPARE(f->Label2->y(), platform::Twips(f->Label3[f->Label3.ubound()].top + 430));
-    QVERIFY(!f->Label2->wordWrap());
-    QVERIFY(f->Label2->width() < platform::Twips(7200));
+    QVERIFY(f->phoneticLabel->y() > f->headwordLabel->y() + f->headwordLabel->height());
+    QVERIFY(f->meaningLabel->y() > f->phoneticLabel->y() + f->phoneticLabel->height());
+    QCOMPARE(f->chineseLabel->y(), platform::Twips(f->sentenceWordLabels[f->sentenceWordLabels.ubound()].top + 430));
+    QVERIFY(!f->chineseLabel->wordWrap());
+    QVERIFY(f->chineseLabel->width() < platform::Twips(7200));
     const playback::Playback &pb = playback::Playback::instance();
     QCOMPARE(pb.segmentStart, 1.1);
     QCOMPARE(pb.segmentEnd, 1.7);
 
     // The phrase: both of its words coloured, no phonetic, the phrase's
     // meaning; the next step goes past its second word.
-    f->Command1_Click(); // chair
-    f->Command1_Click(); // looked after
-    QCOMPARE(f->Label1->text(), QString("look after"));
-    QVERIFY(f->Label4->text().isEmpty());
-    QCOMPARE(f->nys, QString("照顾"));
+    f->nextWord(); // chair
+    f->nextWord(); // looked after
+    QCOMPARE(f->headwordLabel->text(), QString("look after"));
+    QVERIFY(f->phoneticLabel->text().isEmpty());
+    QCOMPARE(f->meaningText, QString("照顾"));
     QCOMPARE(ColouredTokens(f), QStringList({"looked", "after"}));
     QCOMPARE(f->SoundWord, QString("look after"));
     QCOMPARE(f->PhraseTail, QString(" after"));
-    QCOMPARE(f->Label12->text(), QString("5"));
-    f->Command1_Click();
-    QCOMPARE(f->Label1->text(), QString("clock"));
-    QCOMPARE(f->Label12->text(), QString("6"));
+    QCOMPARE(f->wordNumberLabel->text(), QString("5"));
+    f->nextWord();
+    QCOMPARE(f->headwordLabel->text(), QString("clock"));
+    QCOMPARE(f->wordNumberLabel->text(), QString("6"));
     // Back from it lands on the phrase's second word, shown as itself.
-    f->Command2_Click();
-    QCOMPARE(f->Label12->text(), QString("5"));
-    QCOMPARE(f->Label1->text(), QString("after"));
+    f->previousWord();
+    QCOMPARE(f->wordNumberLabel->text(), QString("5"));
+    QCOMPARE(f->headwordLabel->text(), QString("after"));
 }
 
-void TestForm12::wordsTheDictionaryLacks()
+void TestNewWordWindow::wordsTheDictionaryLacks()
 {
     Folder folder;
     folder.setLesson(1, "*Mr☆. Smith is at the zoo☆ with the Dog☆ and the dog every Sunday morning in the "
                         "summer holidays.#每年暑假的每个星期天早上，史密斯先生都和那条狗一起在动物园里，"
                         "还有另一条狗。#000# #0.2#0.8#0.3#0.9*");
     folder.setNewWordKey("词义缓出", "1");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
-    QCOMPARE(f->Label1->text(), QString("Mr"));
-    QVERIFY(f->Label4->text().isEmpty());
-    QVERIFY(f->nys.isEmpty());
-    QVERIFY(f->Label5->text().isEmpty()); // the mask of an empty meaning
+    QCOMPARE(f->headwordLabel->text(), QString("Mr"));
+    QVERIFY(f->phoneticLabel->text().isEmpty());
+    QVERIFY(f->meaningText.isEmpty());
+    QVERIFY(f->meaningLabel->text().isEmpty()); // the mask of an empty meaning
     QCOMPARE(Tokens(f).join(QString()), QString("Mr. Smith is at the zoo with the Dog and the dog every Sunday "
                                                 "morning in the summer holidays."));
-    f->Command1_Click();
-    f->Command1_Click();
+    f->nextWord();
+    f->nextWord();
     // A token that differs only in case is not the word.
-    QCOMPARE(f->Label1->text(), QString("Dog"));
+    QCOMPARE(f->headwordLabel->text(), QString("Dog"));
     QCOMPARE(ColouredTokens(f), QStringList{"Dog"});
     // The long sentence wraps at words: every line starts at the template's
     // right edge, and only a line's first word passes the right limit.
-    const LabelItem &t = f->Label3.templ();
+    const LabelItem &t = f->sentenceWordLabels.templ();
     int lines = 1;
-    for (int i = 2; i <= f->Label3.ubound(); ++i) {
-        const LabelItem &it = f->Label3[i];
-        if (it.top > f->Label3[i - 1].top) {
+    for (int i = 2; i <= f->sentenceWordLabels.ubound(); ++i) {
+        const LabelItem &it = f->sentenceWordLabels[i];
+        if (it.top > f->sentenceWordLabels[i - 1].top) {
             ++lines;
             QCOMPARE(it.left, t.left + t.width);
         } else if (lessons::IsWordToken(it.caption)) {
@@ -222,12 +222,12 @@ void TestForm12::wordsTheDictionaryLacks()
     }
     QVERIFY(lines >= 2);
     // A long Chinese line wraps in a box of two lines under the last line.
-    QCOMPARE(f->Label2->size(), QSize(platform::Twips(7200), platform::Twips(420)));
-    QVERIFY(f->Label2->wordWrap());
-    QCOMPARE(f->Label2->y(), platform::Twips(f->Label3[f->Label3.ubound()].top + 430));
+    QCOMPARE(f->chineseLabel->size(), QSize(platform::Twips(7200), platform::Twips(420)));
+    QVERIFY(f->chineseLabel->wordWrap());
+    QCOMPARE(f->chineseLabel->y(), platform::Twips(f->sentenceWordLabels[f->sentenceWordLabels.ubound()].top + 430));
 }
 
-void TestForm12::counterLineGaps_data()
+void TestNewWordWindow::counterLineGaps_data()
 {
     QTest::addColumn<int>("marks");
     QTest::addColumn<int>("stored");
@@ -238,7 +238,7 @@ void TestForm12::counterLineGaps_data()
     QTest::newRow("two digits each") << 12 << 11 << 40 << 30;
 }
 
-void TestForm12::counterLineGaps()
+void TestNewWordWindow::counterLineGaps()
 {
     QFETCH(int, marks);
     QFETCH(int, stored);
@@ -249,86 +249,86 @@ void TestForm12::counterLineGaps()
     Folder folder;
     folder.setLesson(1, lesson);
     folder.setNewWordKey("单词位置", QString::number(stored));
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
-    QCOMPARE(f->Label11->text(), QString::number(marks));
-    QCOMPARE(f->Label12->text(), QString::number(stored));
-    QCOMPARE(f->Label11->x() - f->Label10[8]->x() - f->Label10[8]->width(), platform::Twips(countGap));
-    QCOMPARE(f->Label12->x() - f->Label10[11]->x() - f->Label10[11]->width(), platform::Twips(numberGap));
+    QCOMPARE(f->wordCountLabel->text(), QString::number(marks));
+    QCOMPARE(f->wordNumberLabel->text(), QString::number(stored));
+    QCOMPARE(f->wordCountLabel->x() - f->captionLabels[8]->x() - f->captionLabels[8]->width(), platform::Twips(countGap));
+    QCOMPARE(f->wordNumberLabel->x() - f->captionLabels[11]->x() - f->captionLabels[11]->width(), platform::Twips(numberGap));
 }
 
-void TestForm12::walkWithPhraseAndWrap()
+void TestNewWordWindow::walkWithPhraseAndWrap()
 {
     Folder folder;
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
-    QStringList shown{f->Label1->text()};
-    QStringList numbers{f->Label12->text()};
-    while (f->Command1->caption() != QStringLiteral("首词")) {
+    QStringList shown{f->headwordLabel->text()};
+    QStringList numbers{f->wordNumberLabel->text()};
+    while (f->nextButton->caption() != QStringLiteral("首词")) {
         Key(f, Qt::Key_PageDown);
-        shown << f->Label1->text();
-        numbers << f->Label12->text();
+        shown << f->headwordLabel->text();
+        numbers << f->wordNumberLabel->text();
     }
     QCOMPARE(shown, QStringList({"new", "desk", "chair", "look after", "clock", "much"}));
     QCOMPARE(numbers, QStringList({"1", "2", "3", "5", "6", "7"}));
-    QVERIFY(f->Command2->isEnabled());
+    QVERIFY(f->previousButton->isEnabled());
     // Past the last word: the first again, without going back to it.
     Key(f, Qt::Key_Return);
-    QCOMPARE(f->Label1->text(), QString("new"));
+    QCOMPARE(f->headwordLabel->text(), QString("new"));
     QCOMPARE(CounterLine(f), QString("本课共有生词 7 个，当前是第 1 个"));
-    QVERIFY(!f->Command2->isEnabled());
+    QVERIFY(!f->previousButton->isEnabled());
     Key(f, Qt::Key_PageUp); // nothing before the first word
-    QCOMPARE(f->Label12->text(), QString("1"));
+    QCOMPARE(f->wordNumberLabel->text(), QString("1"));
     Key(f, Qt::Key_PageDown);
     Key(f, Qt::Key_PageUp);
-    QCOMPARE(f->Label1->text(), QString("new"));
-    QVERIFY(!f->Command2->isEnabled());
+    QCOMPARE(f->headwordLabel->text(), QString("new"));
+    QVERIFY(!f->previousButton->isEnabled());
 
     // "这里" on the last-word tip goes back to the first word.
-    for (int i = 0; i < 5; ++i) f->Command1_Click();
-    QCOMPARE(f->Label12->text(), QString("7"));
-    f->Command2_Click();
-    QCOMPARE(f->Command1->caption(), QString("下一词")); // going back resets it
-    f->Command1_Click();
-    QCOMPARE(f->Command1->caption(), QString("首词"));
-    f->ThisLabel_Click();
-    QCOMPARE(f->Label12->text(), QString("1"));
-    QVERIFY(!f->Command2->isEnabled());
-    QVERIFY(!f->SenTipPicture->isVisible());
+    for (int i = 0; i < 5; ++i) f->nextWord();
+    QCOMPARE(f->wordNumberLabel->text(), QString("7"));
+    f->previousWord();
+    QCOMPARE(f->nextButton->caption(), QString("下一词")); // going back resets it
+    f->nextWord();
+    QCOMPARE(f->nextButton->caption(), QString("首词"));
+    f->backToFirstWord();
+    QCOMPARE(f->wordNumberLabel->text(), QString("1"));
+    QVERIFY(!f->previousButton->isEnabled());
+    QVERIFY(!f->lastWordTipPanel->isVisible());
 }
 
-void TestForm12::lastWordGoesToTheNextLesson_data()
+void TestNewWordWindow::lastWordGoesToTheNextLesson_data()
 {
     QTest::addColumn<bool>("newWords");
     QTest::newRow("next lesson with new words") << true;
     QTest::newRow("next lesson without") << false;
 }
 
-void TestForm12::lastWordGoesToTheNextLesson()
+void TestNewWordWindow::lastWordGoesToTheNextLesson()
 {
     QFETCH(bool, newWords);
     Folder folder;
     folder.setKey("发音方式", "自动跳转下一课", "1");
     folder.setNewWordKey("单词位置", "7");
     if (!newWords) folder.setLesson(3, "*Good night.#晚安。#000# #1.0#1.6#1.1#1.7*");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
-    QCOMPARE(f->Command1->caption(), QString("下一课"));
+    QCOMPARE(f->nextButton->caption(), QString("下一课"));
     // The tip offers the first word instead.
-    emit f->Command1->mouseMove(Qt::NoButton, Qt::NoModifier, QPoint(2, 2));
-    QVERIFY(f->SenTipPicture->isVisible());
+    emit f->nextButton->mouseMove(Qt::NoButton, Qt::NoModifier, QPoint(2, 2));
+    QVERIFY(f->lastWordTipPanel->isVisible());
     f->move(40, 30);
-    f->Command1_Click();
+    f->nextWord();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(main->CurrentLesson, 3);
     QCOMPARE(main->settings.value(Setting::NewWordPosition), QString("1")); // the new lesson's first word
     QCOMPARE(playback::Playback::instance().soundOwner, 2);
-    Form12 *g = Forms::find<Form12>();
+    NewWordWindow *g = Forms::find<NewWordWindow>();
     if (newWords) {
         QVERIFY(g && g != f);
         QCOMPARE(g->pos(), QPoint(40, 30)); // where the window was
-        QCOMPARE(g->Label1->text(), QString("morning"));
+        QCOMPARE(g->headwordLabel->text(), QString("morning"));
         QCOMPARE(CounterLine(g), QString("本课共有生词 1 个，当前是第 1 个"));
         QVERIFY(!main->isVisible());
         QVERIFY(DialogScript::messages().isEmpty());
@@ -339,7 +339,7 @@ void TestForm12::lastWordGoesToTheNextLesson()
     }
 }
 
-void TestForm12::automaticReadingWithoutANextLesson()
+void TestNewWordWindow::automaticReadingWithoutANextLesson()
 {
     // The automatic reading passes the last word while the next lesson's
     // file is gone: the learner is told once, and the reading goes on from
@@ -353,73 +353,73 @@ void TestForm12::automaticReadingWithoutANextLesson()
     MainWindow *main = StartMain();
     QVERIFY(main);
     QTest::mouseClick(main->newWordsButton, Qt::LeftButton);
-    Form12 *f = Forms::find<Form12>();
+    NewWordWindow *f = Forms::find<NewWordWindow>();
     QVERIFY(f);
-    QCOMPARE(f->Label1->text(), QString("much"));
+    QCOMPARE(f->headwordLabel->text(), QString("much"));
     // The word's one reading and its pause.
-    QVERIFY(f->Timer4->tick());
-    QVERIFY(f->Timer1->tick());
+    QVERIFY(f->wordReadingTimer->tick());
+    QVERIFY(f->wordPauseTimer->tick());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Form12 *g = Forms::find<Form12>();
+    NewWordWindow *g = Forms::find<NewWordWindow>();
     QVERIFY(g);
     QCOMPARE(main->CurrentLesson, 1);
     QVERIFY(!main->isVisible());
     QCOMPARE(DialogScript::messages().size(), 1);
     QVERIFY(DialogScript::messages().first().contains("3.knt"));
     QCOMPARE(CounterLine(g), QString("本课共有生词 7 个，当前是第 1 个"));
-    QCOMPARE(g->Label1->text(), QString("new"));
+    QCOMPARE(g->headwordLabel->text(), QString("new"));
     // The next words' cycles run on without a word from the window.
     for (const char *word : {"desk", "chair"}) {
-        QVERIFY(g->Timer4->tick());
-        QVERIFY(g->Timer1->tick());
-        QCOMPARE(g->Label1->text(), QString::fromUtf8(word));
+        QVERIFY(g->wordReadingTimer->tick());
+        QVERIFY(g->wordPauseTimer->tick());
+        QCOMPARE(g->headwordLabel->text(), QString::fromUtf8(word));
     }
-    QCOMPARE(Forms::find<Form12>(), g);
+    QCOMPARE(Forms::find<NewWordWindow>(), g);
     QCOMPARE(DialogScript::messages().size(), 1);
 }
 
-void TestForm12::countersAndSettingsWrittenBack()
+void TestNewWordWindow::countersAndSettingsWrittenBack()
 {
     Folder folder;
     folder.setNewWordKey("单词朗读次数", "1.0");
     folder.setNewWordKey("单词间隔时间", "0");
     folder.setNewWordKey("句子朗读次数", "1");
     folder.setNewWordKey("句子间隔时间", "2");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
-    QCOMPARE(f->Counter[6]->text(), QString("1.0")); // as stored until changed
-    QCOMPARE(f->Timer2->interval(), 2010);
-    QCOMPARE(f->Timer1->interval(), 10);
+    QCOMPARE(f->counterLabels[6]->text(), QString("1.0")); // as stored until changed
+    QCOMPARE(f->sentencePauseTimer->interval(), 2010);
+    QCOMPARE(f->wordPauseTimer->interval(), 10);
     clickCounter(f, 6, Qt::RightButton); // stays at one reading
-    QCOMPARE(f->Counter[6]->text(), QString("1"));
+    QCOMPARE(f->counterLabels[6]->text(), QString("1"));
     clickCounter(f, 7, Qt::RightButton); // no pause below 0
-    QCOMPARE(f->Counter[7]->text(), QString("0"));
-    QCOMPARE(f->Timer1->interval(), 10);
+    QCOMPARE(f->counterLabels[7]->text(), QString("0"));
+    QCOMPARE(f->wordPauseTimer->interval(), 10);
     clickCounter(f, 7, Qt::LeftButton);
     clickCounter(f, 7, Qt::LeftButton);
-    QCOMPARE(f->Counter[7]->text(), QString("2"));
-    QCOMPARE(f->Timer1->interval(), 2010); // at once
+    QCOMPARE(f->counterLabels[7]->text(), QString("2"));
+    QCOMPARE(f->wordPauseTimer->interval(), 2010); // at once
     clickCounter(f, 6, Qt::LeftButton);
     clickCounter(f, 8, Qt::RightButton);
     clickCounter(f, 8, Qt::RightButton);
-    QCOMPARE(f->Counter[8]->text(), QString("0"));
+    QCOMPARE(f->counterLabels[8]->text(), QString("0"));
     clickCounter(f, 9, Qt::MiddleButton);
-    QCOMPARE(f->Counter[9]->text(), QString("2"));
+    QCOMPARE(f->counterLabels[9]->text(), QString("2"));
     // The hover tip, hidden by a move over the window's surface.
-    f->Counter_MouseMove(8);
-    QVERIFY(f->Picture1->isVisible());
-    QCOMPARE(f->Picture1->pos(), f->Counter[8]->pos() + QPoint(-platform::Twips(400), platform::Twips(350)));
+    f->counterHovered(8);
+    QVERIFY(f->counterTip->isVisible());
+    QCOMPARE(f->counterTip->pos(), f->counterLabels[8]->pos() + QPoint(-platform::Twips(400), platform::Twips(350)));
     emit f->SentenceCanvas->backgroundMoved(Qt::NoButton, Qt::NoModifier, QPoint(5, 5));
-    QVERIFY(!f->Picture1->isVisible());
+    QVERIFY(!f->counterTip->isVisible());
 
     MenuHost *menus = Forms::get<MenuHost>();
     menus->newWordsPlayModeItem->trigger();        // manual
     menus->newWordsDelayedMeaningItem->trigger();     // delayed meaning on
-    f->Command1_Click();
-    f->Command1_Click();                   // word 3
+    f->nextWord();
+    f->nextWord();                   // word 3
     emit f->titleButtons[0]->clicked();        // close button
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!Forms::isLoaded<Form12>());
+    QVERIFY(!Forms::isLoaded<NewWordWindow>());
     MainWindow *main = Forms::find<MainWindow>();
     QVERIFY(main->isVisible());
     const QStringList stored = {main->settings.value(Setting::NewWordRepeatCount), main->settings.value(Setting::NewWordRepeatInterval), main->settings.value(Setting::NewWordSentenceRepeatCount), main->settings.value(Setting::NewWordSentenceRepeatInterval),
@@ -430,37 +430,37 @@ void TestForm12::countersAndSettingsWrittenBack()
 
     // The next opening restores them.
     main->openNewWordsWindow();
-    Form12 *g = Forms::find<Form12>();
+    NewWordWindow *g = Forms::find<NewWordWindow>();
     QVERIFY(g);
     QCOMPARE(menus->newWordsPlayModeItem->text(), QString("切换至自动模式"));
     QCOMPARE(menus->newWordsDelayedMeaningItem->text(), QString("关闭词义缓出"));
-    QCOMPARE(g->Label1->text(), QString("chair"));
-    QCOMPARE(g->Label5->text(), QString("■■■■■"));
-    QCOMPARE(g->Counter[7]->text(), QString("2"));
+    QCOMPARE(g->headwordLabel->text(), QString("chair"));
+    QCOMPARE(g->meaningLabel->text(), QString("■■■■■"));
+    QCOMPARE(g->counterLabels[7]->text(), QString("2"));
 }
 
-void TestForm12::keys()
+void TestNewWordWindow::keys()
 {
     Folder folder;
     folder.setNewWordKey("播放模式", "0");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     Key(f, Qt::Key_PageDown);
-    QCOMPARE(f->Label12->text(), QString("2"));
+    QCOMPARE(f->wordNumberLabel->text(), QString("2"));
     Key(f, Qt::Key_Enter);
-    QCOMPARE(f->Label12->text(), QString("3"));
+    QCOMPARE(f->wordNumberLabel->text(), QString("3"));
     Key(f, Qt::Key_PageUp);
-    QCOMPARE(f->Label12->text(), QString("2"));
+    QCOMPARE(f->wordNumberLabel->text(), QString("2"));
     // F6 reads the word again, F12 plays the sentence.
-    QVERIFY(f->Timer4->tick());
-    QVERIFY(!f->Timer4->enabled());
+    QVERIFY(f->wordReadingTimer->tick());
+    QVERIFY(!f->wordReadingTimer->enabled());
     Key(f, Qt::Key_F6);
-    QVERIFY(f->Timer4->enabled());
+    QVERIFY(f->wordReadingTimer->enabled());
     playback::Playback &pb = playback::Playback::instance();
     Key(f, Qt::Key_F12);
     EndOfPlay();
     QCOMPARE(pb.completedPlays, 1);
-    QVERIFY(f->Timer2->enabled());
+    QVERIFY(f->sentencePauseTimer->enabled());
     // Pause pops the settings menu.
     Key(f, Qt::Key_Pause);
     MenuHost *menus = Forms::get<MenuHost>();
@@ -470,22 +470,22 @@ void TestForm12::keys()
     Key(f, Qt::Key_Escape);
     QVERIFY(f->isMinimized());
     QVERIFY(f->windowTitle().isEmpty());
-    QVERIFY(Forms::isLoaded<Form12>());
+    QVERIFY(Forms::isLoaded<NewWordWindow>());
 }
 
-void TestForm12::speedKey_data()
+void TestNewWordWindow::speedKey_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::newRow("media player") << "1";
     QTest::newRow("multimedia control") << "3";
 }
 
-void TestForm12::speedKey()
+void TestNewWordWindow::speedKey()
 {
     QFETCH(QString, engine);
     Folder folder;
     folder.setKey("发音方式", "播放器", engine);
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     MenuHost *menus = Forms::get<MenuHost>();
@@ -511,7 +511,7 @@ void TestForm12::speedKey()
     }
 }
 
-void TestForm12::altAloneSwitchesSpeed_data()
+void TestNewWordWindow::altAloneSwitchesSpeed_data()
 {
     QTest::addColumn<QString>("with");
     QTest::addColumn<bool>("slow");
@@ -522,12 +522,12 @@ void TestForm12::altAloneSwitchesSpeed_data()
     QTest::newRow("Alt, the window left") << "leave" << false;
 }
 
-void TestForm12::altAloneSwitchesSpeed()
+void TestNewWordWindow::altAloneSwitchesSpeed()
 {
     QFETCH(QString, with);
     QFETCH(bool, slow);
     Folder folder;
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     testsupport::AltGesture(f, with);
     QCOMPARE(playback::Playback::instance().slow(), slow);
@@ -535,18 +535,18 @@ void TestForm12::altAloneSwitchesSpeed()
     QVERIFY(DialogScript::messages().isEmpty());
 }
 
-void TestForm12::menusAndColour()
+void TestNewWordWindow::menusAndColour()
 {
     Folder folder;
     folder.setNewWordKey("单词位置", "4");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     MenuHost *menus = Forms::get<MenuHost>();
     // "设置" pops the window's menu; a right press on "读句子" the speed menu.
-    emit f->Command11->clicked();
+    emit f->settingsButton->clicked();
     QVERIFY(menus->newWordsSettingsMenu->isVisible());
     menus->newWordsSettingsMenu->hide();
-    emit f->Command4->mouseDown(Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+    emit f->playSentenceButton->mouseDown(Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
     QVERIFY(menus->speedMenu->isVisible());
     menus->speedMenu->hide();
 
@@ -559,14 +559,14 @@ void TestForm12::menusAndColour()
     DialogScript::pushColor(QColor(0, 128, 0));
     menus->newWordColorItem->trigger();
     QCOMPARE(main->settings.value(Setting::NewWordMarkColor), QString::number(128 * 256));
-    for (int i = 1; i <= f->Label3.ubound(); ++i) {
-        const bool word = f->Label3[i].caption == "looked" || f->Label3[i].caption == "after";
-        QCOMPARE(f->Label3[i].fore, word ? QColor(0, 128, 0) : QColor(Qt::black));
+    for (int i = 1; i <= f->sentenceWordLabels.ubound(); ++i) {
+        const bool word = f->sentenceWordLabels[i].caption == "looked" || f->sentenceWordLabels[i].caption == "after";
+        QCOMPARE(f->sentenceWordLabels[i].fore, word ? QColor(0, 128, 0) : QColor(Qt::black));
     }
-    QVERIFY(f->Timer4->enabled()); // the word is read again
+    QVERIFY(f->wordReadingTimer->enabled()); // the word is read again
 
     // The items act on this window only while it is loaded.
-    f->Command1_Click();
+    f->nextWord();
     emit f->titleButtons[0]->clicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QString mode = menus->newWordsPlayModeItem->text();
@@ -574,23 +574,23 @@ void TestForm12::menusAndColour()
     QCOMPARE(menus->newWordsPlayModeItem->text(), mode);
 }
 
-void TestForm12::linksOfTheWordPanel()
+void TestNewWordWindow::linksOfTheWordPanel()
 {
     Folder folder;
     folder.setNewWordKey("单词位置", "4");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
-    QTest::mouseClick(f->Label1, Qt::LeftButton);
+    QTest::mouseClick(f->headwordLabel, Qt::LeftButton);
     QCOMPARE(DialogScript::last().kind, QString("shell"));
     // Percent-encoded, on the web only.
     QCOMPARE(DialogScript::last().text, QString("https://zh.wiktionary.org/wiki/look%20after"));
-    f->Command1_Click();
-    QTest::mouseClick(f->Label4, Qt::LeftButton);
+    f->nextWord();
+    QTest::mouseClick(f->phoneticLabel, Qt::LeftButton);
     QVERIFY(Forms::isLoaded<PhoneticChartWindow>());
     QVERIFY(Forms::find<PhoneticChartWindow>()->isVisible());
 }
 
-void TestForm12::automaticStepWaitsForAnOpenDialog_data()
+void TestNewWordWindow::automaticStepWaitsForAnOpenDialog_data()
 {
     QTest::addColumn<bool>("colourDialog");
     QTest::newRow("设置单词标注色") << true;
@@ -600,7 +600,7 @@ void TestForm12::automaticStepWaitsForAnOpenDialog_data()
 // Automatic mode passes the last word while one of the window's dialogs is
 // open: the window is not closed under it; the next lesson follows once it
 // has closed, and what the dialog's item set is kept.
-void TestForm12::automaticStepWaitsForAnOpenDialog()
+void TestNewWordWindow::automaticStepWaitsForAnOpenDialog()
 {
     QFETCH(bool, colourDialog);
     Folder folder;
@@ -611,16 +611,16 @@ void TestForm12::automaticStepWaitsForAnOpenDialog()
     folder.setNewWordKey("单词间隔时间", "0");
     folder.setNewWordKey("句子朗读次数", "0");
     folder.setNewWordKey("词义缓出", "0");
-    Form12 *f = OpenNewWords();
+    NewWordWindow *f = OpenNewWords();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     MenuHost *menus = Forms::get<MenuHost>();
-    QVERIFY(f->Timer4->tick()); // the word read; its pause follows
-    QPointer<Form12> window(f);
+    QVERIFY(f->wordReadingTimer->tick()); // the word read; its pause follows
+    QPointer<NewWordWindow> window(f);
     bool stayedUnderDialog = false;
     DialogScript::whileNextDialogOpen([&] {
-        f->Timer1->tick();
-        stayedUnderDialog = window && Forms::find<Form12>() == f && main->CurrentLesson == 1;
+        f->wordPauseTimer->tick();
+        stayedUnderDialog = window && Forms::find<NewWordWindow>() == f && main->CurrentLesson == 1;
     });
     if (colourDialog) {
         DialogScript::pushColor(QColor(0, 128, 0));
@@ -631,9 +631,9 @@ void TestForm12::automaticStepWaitsForAnOpenDialog()
     QCOMPARE(DialogScript::last().kind, QString(colourDialog ? "color" : "msgbox"));
     QVERIFY(stayedUnderDialog);
     QTRY_COMPARE(main->CurrentLesson, 3);
-    Form12 *g = Forms::find<Form12>();
+    NewWordWindow *g = Forms::find<NewWordWindow>();
     QVERIFY(g && g != f);
-    QCOMPARE(g->Label1->text(), QString("morning"));
+    QCOMPARE(g->headwordLabel->text(), QString("morning"));
 
     main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
@@ -641,5 +641,5 @@ void TestForm12::automaticStepWaitsForAnOpenDialog()
     else QCOMPARE(platform::GetProfileString("生词浏览", "词义缓出", ini), QString("1"));
 }
 
-QTEST_MAIN(TestForm12)
-#include "tst_form12.moc"
+QTEST_MAIN(TestNewWordWindow)
+#include "tst_newwordwindow.moc"

@@ -11,7 +11,7 @@
 #include "playback/Playback.h"
 #include "ui/MenuHost.h"
 #include "ui/Widgets.h"
-#include "windows/mini/Form3.h"
+#include "windows/mini/MiniBar.h"
 #include "windows/mini/MiniLayout.h"
 #include <QAction>
 #include <QCheckBox>
@@ -32,14 +32,14 @@ QString record(int k) { return lessons::SentenceRecordAt(Forms::find<MainWindow>
 double screenTwips() { return ToTwips(platform::ScreenSize().width()); }
 
 // The bar's height for its Chinese line as placed now.
-int expectedHeight(Form3 *f, bool shown)
+int expectedHeight(MiniBar *f, bool shown)
 {
-    return Twips(mini::BarHeight(ToTwips(f->Label4->y()), ToTwips(f->Label4->height()), shown));
+    return Twips(mini::BarHeight(ToTwips(f->chineseLabel->y()), ToTwips(f->chineseLabel->height()), shown));
 }
 
-void stepTo(Form3 *f, int sentence)
+void stepTo(MiniBar *f, int sentence)
 {
-    while (f->Label2->text().toInt() < sentence) f->Command1_Click();
+    while (f->sentenceNumberLabel->text().toInt() < sentence) f->nextSentence();
 }
 
 } // namespace
@@ -47,7 +47,7 @@ void stepTo(Form3 *f, int sentence)
 // The mini window driven as the learner drives it: opened by "迷你" on its
 // stored sentence, its repeat loop on fired timers, the ends of a lesson,
 // its menu items and the settings it hands back when it closes.
-class TestForm3 : public QObject {
+class TestMiniBar : public QObject {
     Q_OBJECT
 private slots:
     void init() { DialogScript::enable(); DialogScript::clear(); }
@@ -83,7 +83,7 @@ private slots:
     void closingHandsTheSettingsBack();
 };
 
-void TestForm3::opensOnStoredSentence_data()
+void TestMiniBar::opensOnStoredSentence_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("shown");
@@ -96,34 +96,34 @@ void TestForm3::opensOnStoredSentence_data()
     QTest::newRow("empty") << "" << 1;
 }
 
-void TestForm3::opensOnStoredSentence()
+void TestMiniBar::opensOnStoredSentence()
 {
     QFETCH(QString, stored);
     QFETCH(int, shown);
     Folder folder;
     folder.setKey("小窗口", "句子", stored);
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     // The number shown is the sentence shown.
-    QCOMPARE(f->Label2->text(), QString::number(shown));
-    QCOMPARE(f->Label3->text(), QString("12"));
+    QCOMPARE(f->sentenceNumberLabel->text(), QString::number(shown));
+    QCOMPARE(f->sentenceCountLabel->text(), QString("12"));
     QCOMPARE(f->CurRecord, record(shown));
-    QCOMPARE(f->Label4->text(), QStringLiteral("句%1").arg(shown));
-    QCOMPARE(f->Label4->toolTip(), QStringLiteral("本课共有12句 当前是第%1句 ").arg(shown));
-    QCOMPARE(f->AR2->isEnabled(), shown > 1);
-    QCOMPARE(f->AR3->text(), shown == 12 ? QString("首句(&F) ") : QString("下一句(&N) "));
+    QCOMPARE(f->chineseLabel->text(), QStringLiteral("句%1").arg(shown));
+    QCOMPARE(f->chineseLabel->toolTip(), QStringLiteral("本课共有12句 当前是第%1句 ").arg(shown));
+    QCOMPARE(f->previousItem->isEnabled(), shown > 1);
+    QCOMPARE(f->nextItem->text(), shown == 12 ? QString("首句(&F) ") : QString("下一句(&N) "));
     // Playing the sentence's segment, the British times.
     playback::Playback &pb = playback::Playback::instance();
     QCOMPARE(pb.segmentStart, lessons::CutRecord(record(shown)).times()[0]);
     QCOMPARE(pb.segmentEnd, lessons::CutRecord(record(shown)).times()[1]);
     EndOfPlay();
-    QVERIFY(f->Timer1->enabled());
+    QVERIFY(f->repeatTimer->enabled());
 }
 
-void TestForm3::launcherPlacesAFramelessBarOnTop()
+void TestMiniBar::launcherPlacesAFramelessBarOnTop()
 {
     Folder folder;
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const Qt::WindowFlags flags = f->windowFlags();
@@ -141,18 +141,18 @@ void TestForm3::launcherPlacesAFramelessBarOnTop()
     QCOMPARE(f->wordColor(), vb::ColorFromVb(4210752));
     QCOMPARE(f->backColor(), vb::ColorFromVb(15201279));
     // The stored fonts of the start.
-    QCOMPARE(f->Label1.templ().font.family(), QString("Times New Roman"));
-    QCOMPARE(f->Label1.templ().font.pointSizeF(), 16.0);
-    QCOMPARE(f->Label4->font().pointSizeF(), 11.0);
+    QCOMPARE(f->wordLabels.templ().font.family(), QString("Times New Roman"));
+    QCOMPARE(f->wordLabels.templ().font.pointSizeF(), 16.0);
+    QCOMPARE(f->chineseLabel->font().pointSizeF(), 11.0);
 }
 
-void TestForm3::wordsAndBarSize()
+void TestMiniBar::wordsAndBarSize()
 {
     Folder folder;
-    Form3 *f = OpenMini(); // sentence 5: How are you?
+    MiniBar *f = OpenMini(); // sentence 5: How are you?
     QVERIFY(f);
     QCOMPARE(Captions(f), QStringList({"How", " ", "are", " ", "you", "?"}));
-    const LabelArray &l = f->Label1;
+    const LabelArray &l = f->wordLabels;
     const platform::FontMeasure measure(l[0].font);
     QCOMPARE(l[1].left, mini::WordsLeft);
     for (int k = 2; k <= 6; ++k) {
@@ -162,24 +162,24 @@ void TestForm3::wordsAndBarSize()
     }
     const double right = l[6].left + l[6].width + mini::RightMargin;
     QCOMPARE(f->width(), Twips(std::max(right, mini::MinWidth)));
-    QCOMPARE(f->Label4->y(), Twips(l[6].top + l[6].height + mini::ChineseGap));
+    QCOMPARE(f->chineseLabel->y(), Twips(l[6].top + l[6].height + mini::ChineseGap));
     QCOMPARE(f->height(), expectedHeight(f, true));
 
     // A new word's mark and a bar mark show as nothing.
-    f->Command1_Click(); // A | B
+    f->nextSentence(); // A | B
     QCOMPARE(Captions(f), QStringList({"A", "  ", "B"}));
     const double bar = measure.width("|");
-    QCOMPARE(f->Label1[2].left, f->Label1[1].left + f->Label1[1].width - bar);
-    f->Command1_Click(); // Yes.: the narrowest bar
+    QCOMPARE(f->wordLabels[2].left, f->wordLabels[1].left + f->wordLabels[1].width - bar);
+    f->nextSentence(); // Yes.: the narrowest bar
     QCOMPARE(Captions(f), QStringList({"Yes", "."}));
     QCOMPARE(f->width(), Twips(mini::MinWidth));
-    for (int i = 0; i < 4; ++i) f->Command2_Click(); // Is this your☆ handbag?
-    QCOMPARE(f->Label2->text(), QString("3"));
+    for (int i = 0; i < 4; ++i) f->previousSentence(); // Is this your☆ handbag?
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("3"));
     QCOMPARE(Captions(f), QStringList({"Is", " ", "this", " ", "your", " ", "handbag", "?"}));
-    for (int k = 1; k <= f->Label1.ubound(); ++k) QCOMPARE(f->Label1[k].fore, f->wordColor());
+    for (int k = 1; k <= f->wordLabels.ubound(); ++k) QCOMPARE(f->wordLabels[k].fore, f->wordColor());
 }
 
-void TestForm3::wordsKeepTheirMargin_data()
+void TestMiniBar::wordsKeepTheirMargin_data()
 {
     QTest::addColumn<QString>("size");
     QTest::newRow("9 pt") << "9";
@@ -188,7 +188,7 @@ void TestForm3::wordsKeepTheirMargin_data()
     QTest::newRow("36 pt") << "36";
 }
 
-void TestForm3::wordsKeepTheirMargin()
+void TestMiniBar::wordsKeepTheirMargin()
 {
     QFETCH(QString, size);
     // A sentence that opens a paragraph: its bar mark pulls the first word
@@ -197,11 +197,11 @@ void TestForm3::wordsKeepTheirMargin()
     folder.setLesson(1, LessonOf({QStringLiteral("|Hello! I'm Tom."), QStringLiteral("A long |way.")}));
     folder.setKey("小窗口", "句子", "1");
     folder.setKey("小窗口", "英文字体", size);
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     QCOMPARE(Captions(f).mid(0, 2), QStringList({"", "Hello"}));
     const auto check = [f] {
-        const LabelArray &l = f->Label1;
+        const LabelArray &l = f->wordLabels;
         for (int k = 1; k <= l.ubound(); ++k) QVERIFY(l[k].left >= mini::WordsLeft);
         QCOMPARE(l[1].left, mini::WordsLeft);
         const LabelItem &last = l[l.ubound()];
@@ -212,17 +212,17 @@ void TestForm3::wordsKeepTheirMargin()
     QFont larger(QStringLiteral("Times New Roman"));
     larger.setPointSizeF(2 * size.toDouble());
     DialogScript::pushFont(larger);
-    f->EnglishFont->trigger();
-    QCOMPARE(f->Label1.templ().font.pointSizeF(), 2 * size.toDouble());
+    f->englishFontItem->trigger();
+    QCOMPARE(f->wordLabels.templ().font.pointSizeF(), 2 * size.toDouble());
     check();
     // A bar inside the sentence still takes back its width.
-    f->Command1_Click();
+    f->nextSentence();
     QCOMPARE(Captions(f), QStringList({"A", " ", "long", " ", "way", "."}));
-    QCOMPARE(f->Label1[4].left, f->Label1[3].left + f->Label1[3].width
-                                    - platform::FontMeasure(f->Label1.templ().font).width("|"));
+    QCOMPARE(f->wordLabels[4].left, f->wordLabels[3].left + f->wordLabels[3].width
+                                    - platform::FontMeasure(f->wordLabels.templ().font).width("|"));
 }
 
-void TestForm3::longLinesWrapNearTheScreenEdge()
+void TestMiniBar::longLinesWrapNearTheScreenEdge()
 {
     Folder folder;
     QStringList words;
@@ -233,9 +233,9 @@ void TestForm3::longLinesWrapNearTheScreenEdge()
     text.replace("#句1#", "#" + wide + "#").replace("#句2#", "#" + wide + "#").replace("#句3#", "#" + medium + "#");
     folder.setLesson(1, text);
     folder.setKey("小窗口", "句子", "1");
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
-    const LabelArray &l = f->Label1;
+    const LabelArray &l = f->wordLabels;
     const float wrap = mini::WrapRight(screenTwips());
     int wrapped = 0;
     for (int k = 2; k <= l.ubound(); ++k) {
@@ -255,53 +255,53 @@ void TestForm3::longLinesWrapNearTheScreenEdge()
     // of it, under the last line of words.
     QCOMPARE(f->width(), Twips(0.97 * screenTwips()));
     QVERIFY(f->chineseWrapped());
-    QVERIFY(f->Label4->wordWrap());
-    QCOMPARE(f->Label4->width(), Twips(wrap));
-    QVERIFY(f->Label4->height() >= 2 * QFontMetrics(f->Label4->font()).height());
-    QCOMPARE(f->Label4->y(), Twips(l[l.ubound()].top + l[l.ubound()].height + mini::ChineseGap));
+    QVERIFY(f->chineseLabel->wordWrap());
+    QCOMPARE(f->chineseLabel->width(), Twips(wrap));
+    QVERIFY(f->chineseLabel->height() >= 2 * QFontMetrics(f->chineseLabel->font()).height());
+    QCOMPARE(f->chineseLabel->y(), Twips(l[l.ubound()].top + l[l.ubound()].height + mini::ChineseGap));
     QCOMPARE(f->height(), expectedHeight(f, true));
 
     // One line of words under a wider Chinese line: the line's width and
     // its margin, wrapped or not.
     for (bool wraps : {true, false}) {
-        f->Command1_Click();
+        f->nextSentence();
         QCOMPARE(f->chineseWrapped(), wraps);
-        QCOMPARE(f->Label1[1].top, f->Label1[f->Label1.ubound()].top);
-        QVERIFY(f->Label4->width() > Twips(mini::MinWidth));
-        QCOMPARE(f->width(), Twips(ToTwips(f->Label4->width()) + mini::ChineseMargin));
+        QCOMPARE(f->wordLabels[1].top, f->wordLabels[f->wordLabels.ubound()].top);
+        QVERIFY(f->chineseLabel->width() > Twips(mini::MinWidth));
+        QCOMPARE(f->width(), Twips(ToTwips(f->chineseLabel->width()) + mini::ChineseMargin));
         QCOMPARE(f->height(), expectedHeight(f, true));
     }
 }
 
-void TestForm3::repeatLoop_data()
+void TestMiniBar::repeatLoop_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::newRow("media player") << "1";
     QTest::newRow("multimedia control") << "3";
 }
 
-void TestForm3::repeatLoop()
+void TestMiniBar::repeatLoop()
 {
     QFETCH(QString, engine);
     Folder folder;
     folder.setKey("发音方式", "播放器", engine);
-    Form3 *f = OpenMini(); // repeat 3, pause 2 s, on sentence 5
+    MiniBar *f = OpenMini(); // repeat 3, pause 2 s, on sentence 5
     QVERIFY(f);
     playback::Playback &pb = playback::Playback::instance();
-    QCOMPARE(f->Timer1->interval(), 2010);
-    QVERIFY(!f->Timer1->enabled());
+    QCOMPARE(f->repeatTimer->interval(), 2010);
+    QVERIFY(!f->repeatTimer->enabled());
     for (int play = 1; play <= 3; ++play) {
         EndOfPlay();
         QCOMPARE(pb.playCount(), play);
         // The pause after each play, the third one's included.
-        QVERIFY(f->Timer1->enabled());
-        QCOMPARE(f->Timer1->interval(), 2010);
-        QCOMPARE(f->Label2->text(), QString("5"));
-        QVERIFY(f->Timer1->tick());
-        QVERIFY(!f->Timer1->enabled());
+        QVERIFY(f->repeatTimer->enabled());
+        QCOMPARE(f->repeatTimer->interval(), 2010);
+        QCOMPARE(f->sentenceNumberLabel->text(), QString("5"));
+        QVERIFY(f->repeatTimer->tick());
+        QVERIFY(!f->repeatTimer->enabled());
     }
     // Three plays heard: the next sentence, playing from its start.
-    QCOMPARE(f->Label2->text(), QString("6"));
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("6"));
     QCOMPARE(f->CurRecord, record(6));
     QCOMPARE(pb.playCount(), 0);
     QCOMPARE(pb.segmentStart, lessons::CutRecord(record(6)).times()[0]);
@@ -309,100 +309,100 @@ void TestForm3::repeatLoop()
     QCOMPARE(pb.playCount(), 1);
 }
 
-void TestForm3::repeatZeroWaitsOnTheSentence()
+void TestMiniBar::repeatZeroWaitsOnTheSentence()
 {
     Folder folder;
     folder.setKey("小窗口", "朗读次数", "0");
     folder.setKey("小窗口", "间隔时间", "0");
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     playback::Playback &pb = playback::Playback::instance();
     Advance(1500);
     QCOMPARE(pb.playCount(), 0);
-    QVERIFY(!f->Timer1->enabled());
-    QCOMPARE(f->Timer1->interval(), 10);
+    QVERIFY(!f->repeatTimer->enabled());
+    QCOMPARE(f->repeatTimer->interval(), 10);
     // "朗读" plays it once; then the bar moves on, and waits again.
-    f->AR6->trigger();
+    f->readAgainItem->trigger();
     EndOfPlay();
-    QVERIFY(f->Timer1->tick());
-    QCOMPARE(f->Label2->text(), QString("6"));
+    QVERIFY(f->repeatTimer->tick());
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("6"));
     Advance(1500);
     QCOMPARE(pb.playCount(), 0);
-    QVERIFY(!f->Timer1->enabled());
+    QVERIFY(!f->repeatTimer->enabled());
 }
 
-void TestForm3::readAgainRestartsTheCount()
+void TestMiniBar::readAgainRestartsTheCount()
 {
     Folder folder;
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     playback::Playback &pb = playback::Playback::instance();
     EndOfPlay(); // the first of three
-    QVERIFY(f->Timer1->enabled());
-    f->AR6->trigger(); // the waiting repeat is dropped, the count starts again
-    QVERIFY(!f->Timer1->enabled());
+    QVERIFY(f->repeatTimer->enabled());
+    f->readAgainItem->trigger(); // the waiting repeat is dropped, the count starts again
+    QVERIFY(!f->repeatTimer->enabled());
     QCOMPARE(pb.playCount(), 0);
     for (int play = 1; play <= 3; ++play) {
         EndOfPlay();
-        QCOMPARE(f->Label2->text(), QString("5"));
-        QVERIFY(f->Timer1->tick());
+        QCOMPARE(f->sentenceNumberLabel->text(), QString("5"));
+        QVERIFY(f->repeatTimer->tick());
     }
-    QCOMPARE(f->Label2->text(), QString("6"));
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("6"));
 }
 
-void TestForm3::lastSentence_data()
+void TestMiniBar::lastSentence_data()
 {
     QTest::addColumn<bool>("autoNext");
     QTest::newRow("back to the first") << false;
     QTest::newRow("next lesson") << true;
 }
 
-void TestForm3::lastSentence()
+void TestMiniBar::lastSentence()
 {
     QFETCH(bool, autoNext);
     Folder folder;
     folder.setKey("发音方式", "自动跳转下一课", autoNext ? "1" : "0");
     folder.setKey("小窗口", "句子", "12");
     folder.setKey("小窗口", "朗读次数", "1");
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
-    QCOMPARE(f->AR3->text(), autoNext ? QString("下一课(&N) ") : QString("首句(&F) "));
+    QCOMPARE(f->nextItem->text(), autoNext ? QString("下一课(&N) ") : QString("首句(&F) "));
     f->move(120, 240);
     EndOfPlay();
-    QVERIFY(f->Timer1->tick());
+    QVERIFY(f->repeatTimer->tick());
     playback::Playback &pb = playback::Playback::instance();
     if (!autoNext) {
-        QCOMPARE(Forms::find<Form3>(), f);
-        QCOMPARE(f->Label2->text(), QString("1"));
+        QCOMPARE(Forms::find<MiniBar>(), f);
+        QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
         QCOMPARE(f->CurRecord, record(1));
-        QVERIFY(!f->AR2->isEnabled());
-        QCOMPARE(f->AR3->text(), QString("下一句(&N) "));
+        QVERIFY(!f->previousItem->isEnabled());
+        QCOMPARE(f->nextItem->text(), QString("下一句(&N) "));
         QCOMPARE(main->CurrentLesson, 1);
         return;
     }
     // The bar closed and opened again where it stood, on the next lesson's
     // first sentence, playing; the main window stays hidden.
-    Form3 *g = CurrentMini();
+    MiniBar *g = CurrentMini();
     QVERIFY(g && g != f);
     QCOMPARE(DialogScript::messages(), QStringList());
     QCOMPARE(main->CurrentLesson, 3);
     QCOMPARE(main->lessonText, Lesson3Text());
-    QCOMPARE(g->Label2->text(), QString("1"));
-    QCOMPARE(g->Label3->text(), QString("3"));
+    QCOMPARE(g->sentenceNumberLabel->text(), QString("1"));
+    QCOMPARE(g->sentenceCountLabel->text(), QString("3"));
     QCOMPARE(g->CurRecord, QString("Good morning.#句1#000# #0.10#0.35#0.12#0.37"));
     QCOMPARE(g->pos(), QPoint(120, 240));
-    QCOMPARE(g->Label1.templ().font.pointSizeF(), 16.0);
+    QCOMPARE(g->wordLabels.templ().font.pointSizeF(), 16.0);
     QVERIFY(g->isVisible());
     QVERIFY(!main->isVisible());
     QCOMPARE(main->tipsPage, qint16(6));
     QCOMPARE(pb.soundOwner, int(playback::MiniOwner));
     QCOMPARE(pb.segmentStart, lessons::CutRecord(g->CurRecord).times()[0]);
     EndOfPlay();
-    QVERIFY(g->Timer1->enabled());
+    QVERIFY(g->repeatTimer->enabled());
 }
 
-void TestForm3::lessonStepWaitsForAnOpenDialog_data()
+void TestMiniBar::lessonStepWaitsForAnOpenDialog_data()
 {
     QTest::addColumn<bool>("fontDialog");
     QTest::newRow("word colour") << false;
@@ -412,42 +412,42 @@ void TestForm3::lessonStepWaitsForAnOpenDialog_data()
 // The bar's repeat timer may fire at the last sentence while one of its
 // dialogs is open: the bar is not closed under the dialog; the next lesson
 // follows once the dialog has closed, with what it chose.
-void TestForm3::lessonStepWaitsForAnOpenDialog()
+void TestMiniBar::lessonStepWaitsForAnOpenDialog()
 {
     QFETCH(bool, fontDialog);
     Folder folder;
     folder.setKey("发音方式", "自动跳转下一课", "1");
     folder.setKey("小窗口", "句子", "12");
     folder.setKey("小窗口", "朗读次数", "1");
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
-    QPointer<Form3> bar(f);
+    QPointer<MiniBar> bar(f);
     EndOfPlay();
     bool stayedUnderDialog = false;
     DialogScript::whileNextDialogOpen([&] {
-        f->Timer1->tick();
-        stayedUnderDialog = bar && Forms::find<Form3>() == f && main->CurrentLesson == 1;
+        f->repeatTimer->tick();
+        stayedUnderDialog = bar && Forms::find<MiniBar>() == f && main->CurrentLesson == 1;
     });
     QFont big(QStringLiteral("Times New Roman"));
     big.setPointSizeF(24);
     if (fontDialog) {
         DialogScript::pushFont(big);
-        f->EnglishFont->trigger();
+        f->englishFontItem->trigger();
     } else {
         DialogScript::pushColor(QColor(255, 0, 0));
-        f->AR12->trigger();
+        f->wordColorItem->trigger();
     }
     QVERIFY(stayedUnderDialog);
     QTRY_COMPARE(main->CurrentLesson, 3);
-    Form3 *g = CurrentMini();
+    MiniBar *g = CurrentMini();
     QVERIFY(g && g != f);
-    QCOMPARE(g->Label2->text(), QString("1"));
+    QCOMPARE(g->sentenceNumberLabel->text(), QString("1"));
     QVERIFY(!main->isVisible());
-    if (fontDialog) QCOMPARE(g->Label1.templ().font.pointSizeF(), 24.0);
+    if (fontDialog) QCOMPARE(g->wordLabels.templ().font.pointSizeF(), 24.0);
     else QCOMPARE(g->wordColor(), QColor(255, 0, 0));
 
-    g->AR5->trigger();
+    g->exitItem->trigger();
     main->exitProgram();
     const QString ini = folder.dir.file("\\user\\默认用户\\set.ini");
     if (fontDialog) QCOMPARE(platform::GetProfileString("小窗口", "英文字体", ini), QString("24"));
@@ -455,167 +455,167 @@ void TestForm3::lessonStepWaitsForAnOpenDialog()
     QCOMPARE(platform::GetProfileString("小窗口", "句子", ini), QString("1"));
 }
 
-void TestForm3::stepsBackAndForth()
+void TestMiniBar::stepsBackAndForth()
 {
     Folder folder;
     folder.setKey("小窗口", "句子", "2");
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
-    QVERIFY(f->AR2->isEnabled());
-    f->AR2->trigger();
-    QCOMPARE(f->Label2->text(), QString("1"));
+    QVERIFY(f->previousItem->isEnabled());
+    f->previousItem->trigger();
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
     QCOMPARE(f->CurRecord, record(1));
-    QVERIFY(!f->AR2->isEnabled());
-    f->AR2->trigger(); // disabled: nothing
-    f->Command2_Click(); // nor a step before the first
-    QCOMPARE(f->Label2->text(), QString("1"));
-    f->AR3->trigger();
-    QVERIFY(f->AR2->isEnabled());
+    QVERIFY(!f->previousItem->isEnabled());
+    f->previousItem->trigger(); // disabled: nothing
+    f->previousSentence(); // nor a step before the first
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
+    f->nextItem->trigger();
+    QVERIFY(f->previousItem->isEnabled());
     stepTo(f, 12);
-    QCOMPARE(f->AR3->text(), QString("首句(&F) "));
-    f->AR2->trigger(); // a step back from the last
-    QCOMPARE(f->Label2->text(), QString("11"));
+    QCOMPARE(f->nextItem->text(), QString("首句(&F) "));
+    f->previousItem->trigger(); // a step back from the last
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("11"));
     QCOMPARE(f->CurRecord, record(11));
-    QCOMPARE(f->AR3->text(), QString("下一句(&N) "));
+    QCOMPARE(f->nextItem->text(), QString("下一句(&N) "));
 }
 
-void TestForm3::emptyLessonOpensQuietly()
+void TestMiniBar::emptyLessonOpensQuietly()
 {
     Folder folder;
     folder.setLesson(1, "*");
     folder.setKey("发音方式", "自动跳转下一课", "1");
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
-    QCOMPARE(f->Label2->text(), QString("0"));
-    QCOMPARE(f->Label3->text(), QString("0"));
-    QCOMPARE(f->Label1.ubound(), 0);
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("0"));
+    QCOMPARE(f->sentenceCountLabel->text(), QString("0"));
+    QCOMPARE(f->wordLabels.ubound(), 0);
     QCOMPARE(f->width(), Twips(mini::MinWidth));
     Advance(500);
     QCOMPARE(playback::Playback::instance().playCount(), 0);
     // Nothing to move to, and no lesson change.
-    f->AR3->trigger();
-    f->AR6->trigger();
+    f->nextItem->trigger();
+    f->readAgainItem->trigger();
     Advance(500);
     QCOMPARE(CurrentMini(), f);
     QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 1);
-    QVERIFY(!f->Timer1->enabled());
+    QVERIFY(!f->repeatTimer->enabled());
 }
 
-void TestForm3::pressesDragOrPopTheMenu()
+void TestMiniBar::pressesDragOrPopTheMenu()
 {
     Folder folder;
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
-    const LabelItem &word = f->Label1[1];
+    const LabelItem &word = f->wordLabels[1];
     const QPoint onWord(Twips(word.left + word.width / 2), Twips(word.top + word.height / 2));
     const QPoint onBar(f->width() - 5, 3);
-    for (QWidget *target : {static_cast<QWidget *>(f->WordCanvas), static_cast<QWidget *>(f->Label4)}) {
-        const QPoint at = target == f->Label4 ? QPoint(2, 2) : onWord;
+    for (QWidget *target : {static_cast<QWidget *>(f->WordCanvas), static_cast<QWidget *>(f->chineseLabel)}) {
+        const QPoint at = target == f->chineseLabel ? QPoint(2, 2) : onWord;
         QTest::mousePress(target, Qt::LeftButton, {}, at);
         QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-        QVERIFY(!f->AR1->isVisible());
+        QVERIFY(!f->barMenu->isVisible());
         QTest::mousePress(target, Qt::RightButton, {}, at);
-        QTRY_VERIFY(f->AR1->isVisible());
-        f->AR1->hide();
+        QTRY_VERIFY(f->barMenu->isVisible());
+        f->barMenu->hide();
         QTest::mouseRelease(target, Qt::RightButton, {}, at);
     }
     QTest::mousePress(f->WordCanvas, Qt::MiddleButton, {}, onBar);
-    QTRY_VERIFY(f->AR1->isVisible());
-    f->AR1->hide();
+    QTRY_VERIFY(f->barMenu->isVisible());
+    f->barMenu->hide();
     // The menu, in order, with its captions.
     QStringList captions;
-    for (QAction *a : f->AR1->actions()) captions << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction *a : f->barMenu->actions()) captions << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(captions, QStringList({"上一句(&B) ", "下一句(&N) ", "-", "朗读(&R) ", "播放速度", "-",
                                     "隐藏中文(&C)", "播放设置(&P) ", "界面设置", "-", "退出(&E) "}));
     captions.clear();
-    for (QAction *a : f->AR11->actions()) captions << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction *a : f->appearanceMenu->actions()) captions << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(captions, QStringList({"背景颜色", "字体颜色", "字体设置", "恢复默认", "-", "界面半透明"}));
 }
 
-void TestForm3::translucencyAndChineseLine()
+void TestMiniBar::translucencyAndChineseLine()
 {
     Folder folder;
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
-    QVERIFY(!f->AR16->isChecked());
-    f->AR16->trigger();
-    QVERIFY(f->AR16->isChecked() && f->translucent());
+    QVERIFY(!f->translucentItem->isChecked());
+    f->translucentItem->trigger();
+    QVERIFY(f->translucentItem->isChecked() && f->translucent());
     QCOMPARE(qRound(f->windowOpacity() * 255), 182);
-    f->AR16->trigger();
-    QVERIFY(!f->AR16->isChecked() && !f->translucent());
+    f->translucentItem->trigger();
+    QVERIFY(!f->translucentItem->isChecked() && !f->translucent());
     QCOMPARE(qRound(f->windowOpacity() * 255), 255);
 
-    const QRect line = f->Label4->geometry();
-    QCOMPARE(f->AR8->text(), QString("隐藏中文(&C)"));
+    const QRect line = f->chineseLabel->geometry();
+    QCOMPARE(f->chineseShownItem->text(), QString("隐藏中文(&C)"));
     QCOMPARE(f->height(), expectedHeight(f, true));
-    f->AR8->trigger();
+    f->chineseShownItem->trigger();
     // The Chinese line is cut off just below its top; it is not moved.
-    QCOMPARE(f->AR8->text(), QString("显示中文(&C)"));
-    QVERIFY(!f->Check1->isChecked());
+    QCOMPARE(f->chineseShownItem->text(), QString("显示中文(&C)"));
+    QVERIFY(!f->chineseShownCheck->isChecked());
     QCOMPARE(f->height(), Twips(ToTwips(line.y()) + mini::CutBottom));
-    QCOMPARE(f->Label4->geometry(), line);
+    QCOMPARE(f->chineseLabel->geometry(), line);
     // The next sentence keeps it hidden.
-    f->Command1_Click();
+    f->nextSentence();
     QCOMPARE(f->height(), expectedHeight(f, false));
-    QVERIFY(f->height() < f->Label4->y() + f->Label4->height());
-    f->AR8->trigger();
-    QCOMPARE(f->AR8->text(), QString("隐藏中文(&C)"));
+    QVERIFY(f->height() < f->chineseLabel->y() + f->chineseLabel->height());
+    f->chineseShownItem->trigger();
+    QCOMPARE(f->chineseShownItem->text(), QString("隐藏中文(&C)"));
     QCOMPARE(f->height(), expectedHeight(f, true));
 }
 
-void TestForm3::coloursAndResetFonts()
+void TestMiniBar::coloursAndResetFonts()
 {
     Folder folder;
     folder.setKey("小窗口", "显示中文", "0");
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const QColor red(255, 0, 0), green(0, 160, 0);
     DialogScript::pushColor(red);
-    f->AR12->trigger();
+    f->wordColorItem->trigger();
     QCOMPARE(f->wordColor(), red);
-    for (int k = 1; k <= f->Label1.ubound(); ++k) QCOMPARE(f->Label1[k].fore, red);
-    QCOMPARE(f->Label4->palette().color(QPalette::WindowText), red);
+    for (int k = 1; k <= f->wordLabels.ubound(); ++k) QCOMPARE(f->wordLabels[k].fore, red);
+    QCOMPARE(f->chineseLabel->palette().color(QPalette::WindowText), red);
     DialogScript::pushColor(green);
-    f->AR13->trigger();
+    f->backColorItem->trigger();
     QCOMPARE(f->backColor(), green);
     QCOMPARE(f->wordColor(), red); // the text keeps its colour
     DialogScript::pushColor(QColor(1, 2, 3), false); // cancelled
-    f->AR13->trigger();
+    f->backColorItem->trigger();
     QCOMPARE(f->backColor(), green);
 
     // 恢复默认: white on greyish blue, the default fonts stored at once.
-    f->ResetFont->trigger();
+    f->resetFontsItem->trigger();
     QCOMPARE(f->wordColor(), QColor(255, 255, 255));
     QCOMPARE(f->backColor(), QColor(128, 128, 192));
     QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontSize), QString("14.25"));
     QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontName), QString("Times New Roman"));
     QCOMPARE(main->settings.value(Setting::MiniBarChineseFontSize), QString("10.5"));
     QCOMPARE(main->settings.value(Setting::MiniBarChineseFontName), QString("新宋体"));
-    QCOMPARE(f->Label1.templ().font.pointSizeF(), 14.25);
-    QCOMPARE(f->Label4->font().pointSizeF(), 10.5);
-    QCOMPARE(f->Label4->font().family(), QString("新宋体"));
+    QCOMPARE(f->wordLabels.templ().font.pointSizeF(), 14.25);
+    QCOMPARE(f->chineseLabel->font().pointSizeF(), 10.5);
+    QCOMPARE(f->chineseLabel->font().family(), QString("新宋体"));
     // The words laid out again in the font, the bar sized to them, the
     // Chinese line still cut off.
-    const platform::FontMeasure measure(f->Label1.templ().font);
-    for (int k = 1; k <= f->Label1.ubound(); ++k) {
-        QCOMPARE(f->Label1[k].font.pointSizeF(), 14.25);
-        QCOMPARE(f->Label1[k].width, measure.width(f->Label1[k].caption));
-        QCOMPARE(f->Label1[k].fore, QColor(255, 255, 255));
+    const platform::FontMeasure measure(f->wordLabels.templ().font);
+    for (int k = 1; k <= f->wordLabels.ubound(); ++k) {
+        QCOMPARE(f->wordLabels[k].font.pointSizeF(), 14.25);
+        QCOMPARE(f->wordLabels[k].width, measure.width(f->wordLabels[k].caption));
+        QCOMPARE(f->wordLabels[k].fore, QColor(255, 255, 255));
     }
     QCOMPARE(f->height(), expectedHeight(f, false));
     // Colours reach the settings when the bar closes, fonts stay stored.
     QCOMPARE(main->settings.value(Setting::MiniBarWordColor), QString("4210752"));
-    f->AR5->trigger();
+    f->exitItem->trigger();
     QCOMPARE(main->settings.value(Setting::MiniBarWordColor), QString("16777215"));
     QCOMPARE(main->settings.value(Setting::MiniBarBackColor), QString("12615808"));
     QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontSize), QString("14.25"));
 }
 
-void TestForm3::fontItems()
+void TestMiniBar::fontItems()
 {
     Folder folder;
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
     const int before = f->width();
@@ -623,45 +623,45 @@ void TestForm3::fontItems()
     big.setPointSizeF(30);
     big.setBold(true); // a style is not taken
     DialogScript::pushFont(big);
-    f->EnglishFont->trigger();
+    f->englishFontItem->trigger();
     QCOMPARE(DialogScript::last().text, QString("Times New Roman,16")); // preset from the words
     QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontSize), QString("30"));
     QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontName), QString("DejaVu Sans"));
-    const QFont en = f->Label1.templ().font;
+    const QFont en = f->wordLabels.templ().font;
     QCOMPARE(en.pointSizeF(), 30.0);
     QVERIFY(!en.bold());
     const platform::FontMeasure measure(en);
-    for (int k = 1; k <= f->Label1.ubound(); ++k) {
-        QCOMPARE(f->Label1[k].font, en);
-        QCOMPARE(f->Label1[k].width, measure.width(f->Label1[k].caption));
-        if (k > 1) QCOMPARE(f->Label1[k].left, f->Label1[k - 1].left + f->Label1[k - 1].width);
+    for (int k = 1; k <= f->wordLabels.ubound(); ++k) {
+        QCOMPARE(f->wordLabels[k].font, en);
+        QCOMPARE(f->wordLabels[k].width, measure.width(f->wordLabels[k].caption));
+        if (k > 1) QCOMPARE(f->wordLabels[k].left, f->wordLabels[k - 1].left + f->wordLabels[k - 1].width);
     }
     QVERIFY(f->width() > before);
-    QCOMPARE(f->Label2->text(), QString("5")); // the sentence stays
+    QCOMPARE(f->sentenceNumberLabel->text(), QString("5")); // the sentence stays
 
     QFont zh(QStringLiteral("新宋体"));
     zh.setPointSizeF(20);
     DialogScript::pushFont(zh);
-    f->ChineseFont->trigger();
+    f->chineseFontItem->trigger();
     QCOMPARE(main->settings.value(Setting::MiniBarChineseFontSize), QString("20"));
     QCOMPARE(main->settings.value(Setting::MiniBarChineseFontName), QString("新宋体"));
-    QCOMPARE(f->Label4->font().pointSizeF(), 20.0);
+    QCOMPARE(f->chineseLabel->font().pointSizeF(), 20.0);
     QCOMPARE(f->height(), expectedHeight(f, true));
 
     // Cancelled: nothing is stored or changed.
     DialogScript::pushFont(big, false);
     main->settings.setValue(Setting::MiniBarEnglishFontSize, "31");
-    f->EnglishFont->trigger();
+    f->englishFontItem->trigger();
     QCOMPARE(main->settings.value(Setting::MiniBarEnglishFontSize), QString("31"));
-    QCOMPARE(f->Label1.templ().font, en);
+    QCOMPARE(f->wordLabels.templ().font, en);
 
     // The next sentence is laid out in the new font.
-    f->Command1_Click();
-    QCOMPARE(f->Label1[1].font, en);
-    QCOMPARE(f->Label1[1].width, measure.width(f->Label1[1].caption));
+    f->nextSentence();
+    QCOMPARE(f->wordLabels[1].font, en);
+    QCOMPARE(f->wordLabels[1].width, measure.width(f->wordLabels[1].caption));
 }
 
-void TestForm3::speedItems_data()
+void TestMiniBar::speedItems_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("slowAllowed");
@@ -669,21 +669,21 @@ void TestForm3::speedItems_data()
     QTest::newRow("multimedia control") << "3" << false;
 }
 
-void TestForm3::speedItems()
+void TestMiniBar::speedItems()
 {
     QFETCH(QString, engine);
     QFETCH(bool, slowAllowed);
     Folder folder;
     folder.setKey("发音方式", "播放器", engine);
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     playback::Playback &pb = playback::Playback::instance();
     MenuHost *menus = Forms::get<MenuHost>();
-    QVERIFY(f->NormalPlay->isChecked() && !f->SlowPlay->isChecked());
-    f->SlowPlay->trigger();
+    QVERIFY(f->normalSpeedItem->isChecked() && !f->slowSpeedItem->isChecked());
+    f->slowSpeedItem->trigger();
     QCOMPARE(pb.slow(), slowAllowed);
-    QCOMPARE(f->SlowPlay->isChecked(), slowAllowed);
-    QCOMPARE(f->NormalPlay->isChecked(), !slowAllowed);
+    QCOMPARE(f->slowSpeedItem->isChecked(), slowAllowed);
+    QCOMPARE(f->normalSpeedItem->isChecked(), !slowAllowed);
     QCOMPARE(menus->slowSpeedItem->isChecked(), slowAllowed);
     QCOMPARE(menus->normalSpeedItem->isChecked(), !slowAllowed);
     QCOMPARE(Forms::find<MainWindow>()->settings.value(Setting::SoundSpeed), slowAllowed ? QString("2") : QString("1"));
@@ -691,40 +691,40 @@ void TestForm3::speedItems()
         QCOMPARE(DialogScript::messages(), QStringList({"该功能仅在使用默认发音引擎时有效。"}));
         QCOMPARE(DialogScript::last().title, QString("提示"));
     }
-    f->NormalPlay->trigger();
+    f->normalSpeedItem->trigger();
     QVERIFY(!pb.slow());
-    QVERIFY(f->NormalPlay->isChecked() && !f->SlowPlay->isChecked());
+    QVERIFY(f->normalSpeedItem->isChecked() && !f->slowSpeedItem->isChecked());
     QVERIFY(menus->normalSpeedItem->isChecked() && !menus->slowSpeedItem->isChecked());
     // The shared menu's choice shows in the bar's menu.
     if (slowAllowed) {
         menus->slowSpeedItem->trigger();
-        QVERIFY(f->SlowPlay->isChecked() && !f->NormalPlay->isChecked());
+        QVERIFY(f->slowSpeedItem->isChecked() && !f->normalSpeedItem->isChecked());
     }
 }
 
-void TestForm3::missingSettings_data()
+void TestMiniBar::missingSettings_data()
 {
     QTest::addColumn<QString>("value");
     QTest::newRow("empty") << "";
     QTest::newRow("not a number") << "abc";
 }
 
-void TestForm3::missingSettings()
+void TestMiniBar::missingSettings()
 {
     QFETCH(QString, value);
     Folder folder;
     for (const char *key : {"字体颜色", "背景颜色", "半透明", "显示中文"}) folder.setKey("小窗口", key, value);
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     // The colours of "恢复默认", opaque, the Chinese line shown.
     QCOMPARE(f->wordColor(), QColor(255, 255, 255));
     QCOMPARE(f->backColor(), QColor(128, 128, 192));
     QVERIFY(!f->translucent());
     QCOMPARE(f->windowOpacity(), 1.0);
-    QVERIFY(f->Check1->isChecked());
-    QCOMPARE(f->AR8->text(), QString("隐藏中文(&C)"));
+    QVERIFY(f->chineseShownCheck->isChecked());
+    QCOMPARE(f->chineseShownItem->text(), QString("隐藏中文(&C)"));
     // Handed back as numbers.
-    f->AR5->trigger();
+    f->exitItem->trigger();
     MainWindow *main = Forms::find<MainWindow>();
     QCOMPARE(main->settings.value(Setting::MiniBarChineseShown), QString("1"));
     QCOMPARE(main->settings.value(Setting::MiniBarWordColor), QString("16777215"));
@@ -732,14 +732,14 @@ void TestForm3::missingSettings()
     QCOMPARE(main->settings.value(Setting::MiniBarTranslucent), QString("0"));
 }
 
-void TestForm3::startFonts_data()
+void TestMiniBar::startFonts_data()
 {
     QTest::addColumn<int>("dpi");
     QTest::newRow("96 dpi") << 96;
     QTest::newRow("120 dpi") << 120;
 }
 
-void TestForm3::startFonts()
+void TestMiniBar::startFonts()
 {
     QFETCH(int, dpi);
     platform::SetScreenDpiForTests(dpi);
@@ -747,34 +747,34 @@ void TestForm3::startFonts()
     folder.setKey("小窗口", "英文字体", "20");
     folder.setKey("小窗口", "英文名称", "Arial");
     folder.setKey("小窗口", "中文字体", "12.5");
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
-    QCOMPARE(Form3::LastFontSize, 20.0);
-    QCOMPARE(Form3::LastFontName, QString("Arial"));
+    QCOMPARE(MiniBar::keptEnglishFontSize, 20.0);
+    QCOMPARE(MiniBar::keptEnglishFontName, QString("Arial"));
     // The stored sizes as they are, whatever the screen.
-    QCOMPARE(f->Label1.templ().font.family(), QString("Arial"));
-    QCOMPARE(f->Label1.templ().font.pointSizeF(), 20.0);
-    QCOMPARE(f->Label1[1].font.pointSizeF(), 20.0);
-    QCOMPARE(f->Label4->font().pointSizeF(), 12.5);
+    QCOMPARE(f->wordLabels.templ().font.family(), QString("Arial"));
+    QCOMPARE(f->wordLabels.templ().font.pointSizeF(), 20.0);
+    QCOMPARE(f->wordLabels[1].font.pointSizeF(), 20.0);
+    QCOMPARE(f->chineseLabel->font().pointSizeF(), 12.5);
 }
 
-void TestForm3::closingHandsTheSettingsBack()
+void TestMiniBar::closingHandsTheSettingsBack()
 {
     Folder folder;
-    Form3 *f = OpenMini();
+    MiniBar *f = OpenMini();
     QVERIFY(f);
     MainWindow *main = Forms::find<MainWindow>();
-    f->AR8->trigger();  // Chinese hidden
-    f->AR16->trigger(); // translucent
+    f->chineseShownItem->trigger();  // Chinese hidden
+    f->translucentItem->trigger(); // translucent
     DialogScript::pushColor(QColor(255, 255, 255));
-    f->AR12->trigger();
+    f->wordColorItem->trigger();
     f->setPlaybackSettings("5", "1");
     stepTo(f, 7);
     f->move(33, 44);
     playback::Playback &pb = playback::Playback::instance();
     QVERIFY(pb.segmentEnd > 0);
-    f->AR5->trigger();
-    QVERIFY(!Forms::find<Form3>());
+    f->exitItem->trigger();
+    QVERIFY(!Forms::find<MiniBar>());
     QVERIFY(main->isVisible());
     QCOMPARE(main->settings.value(Setting::MiniBarRepeatCount), QString("5"));
     QCOMPARE(main->settings.value(Setting::MiniBarRepeatInterval), QString("1"));
@@ -783,27 +783,27 @@ void TestForm3::closingHandsTheSettingsBack()
     QCOMPARE(main->settings.value(Setting::MiniBarWordColor), QString("16777215"));
     QCOMPARE(main->settings.value(Setting::MiniBarBackColor), QString("15201279"));
     QCOMPARE(main->settings.value(Setting::MiniBarTranslucent), QString("1"));
-    QCOMPARE(Form3::LastLeft, ToTwips(33));
-    QCOMPARE(Form3::LastTop, ToTwips(44));
-    QCOMPARE(Form3::LastFontSize, 16.0);
-    QCOMPARE(Form3::LastChineseName, QString("新宋体"));
+    QCOMPARE(MiniBar::keptLeft, ToTwips(33));
+    QCOMPARE(MiniBar::keptTop, ToTwips(44));
+    QCOMPARE(MiniBar::keptEnglishFontSize, 16.0);
+    QCOMPARE(MiniBar::keptChineseFontName, QString("新宋体"));
     // The sound stopped: no end of play comes any more.
     Advance(2000);
     QCOMPARE(pb.playCount(), 0);
 
     // The next opening finds everything as it was left.
     main->openMiniBar();
-    Form3 *g = CurrentMini();
+    MiniBar *g = CurrentMini();
     QVERIFY(g);
-    QCOMPARE(g->Label2->text(), QString("7"));
-    QVERIFY(!g->Check1->isChecked());
+    QCOMPARE(g->sentenceNumberLabel->text(), QString("7"));
+    QVERIFY(!g->chineseShownCheck->isChecked());
     QVERIFY(g->translucent());
-    QCOMPARE(g->mcr(), QString("5"));
-    QCOMPARE(g->Timer1->interval(), 1010);
+    QCOMPARE(g->repeatCountText(), QString("5"));
+    QCOMPARE(g->repeatTimer->interval(), 1010);
 
     // The close by the main window's way to the next lesson leaves it
     // hidden: Command3_Click does not bring it back.
-    g->Command3_Click();
+    g->closeBar();
     QVERIFY(!main->isVisible());
     main->show();
 
@@ -815,5 +815,5 @@ void TestForm3::closingHandsTheSettingsBack()
     QCOMPARE(platform::GetProfileString("小窗口", "半透明", ini), QString("1"));
 }
 
-QTEST_MAIN(TestForm3)
-#include "tst_form3.moc"
+QTEST_MAIN(TestMiniBar)
+#include "tst_minibar.moc"

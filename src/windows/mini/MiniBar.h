@@ -23,11 +23,11 @@ namespace playback { class RepeatControl; }
 // through its own popup menu (any button but the left one); the left button
 // drags the bar. It can be drawn translucent. The main window is hidden
 // while it is open.
-class Form3 : public PracticeWindow {
+class MiniBar : public PracticeWindow {
     Q_OBJECT
 public:
-    explicit Form3(QWidget *parent = nullptr);
-    ~Form3() override;
+    explicit MiniBar(QWidget *parent = nullptr);
+    ~MiniBar() override;
 
     // Owner of the sound (7) and of tips page 6; its place is kept in
     // LastLeft/LastTop.
@@ -36,13 +36,13 @@ public:
     // ---- Public variables: they keep their values while the window is
     // closed. The start of the run sets the fonts from the settings; the
     // close stores the window's place and fonts.
-    static double LastLeft, LastTop;            // twips
-    static double LastFontSize, LastChineseSize; // points; 0: the design size
-    static QString LastFontName, LastChineseName; // "": the design font
+    static double keptLeft, keptTop;            // twips
+    static double keptEnglishFontSize, keptChineseFontSize; // points; 0: the design size
+    static QString keptEnglishFontName, keptChineseFontName; // "": the design font
 
     // The repeat count (mcr) and the pause in seconds (mco), as stored.
-    QString mcr() const;
-    QString mco() const;
+    QString repeatCountText() const;
+    QString repeatIntervalText() const;
     // The playback settings dialog's values: the count holds from the next
     // repeat decision, the pause from the next sentence.
     void setPlaybackSettings(const QString &count, const QString &interval);
@@ -51,32 +51,32 @@ public:
     void formUnload(bool &cancel) override;
 
     // ---- Sentences and sound
-    void Command1_Click();   // next sentence (the first past the last, or the next lesson)
-    void Command2_Click();   // previous sentence
-    void Command3_Click();   // close: settings kept, the main window left as it is
-    void Command4_Click();   // play the sentence
-    void Timer1_Timer();     // RepeatTimer: again, or the next sentence
-    void ShowMiniSentence(); // CurRecord on the bar
+    void nextSentence();   // next sentence (the first past the last, or the next lesson)
+    void previousSentence();   // previous sentence
+    void closeBar();   // close: settings kept, the main window left as it is
+    void playSentence();   // play the sentence
+    void repeatOrNextSentence();     // RepeatTimer: again, or the next sentence
+    void showCurrentSentence(); // CurRecord on the bar
 
     // ---- Menu items
-    void AR2_Click() { Command2_Click(); }
-    void AR3_Click() { Command1_Click(); }
-    void AR4_Click();        // "播放设置"
-    void AR5_Click();        // "退出": the main window back, then the close
-    void AR6_Click();        // "朗读": the sentence heard mcr times again
-    void AR8_Click();        // hide / show the Chinese line
-    void AR12_Click();       // word colour
-    void AR13_Click();       // background colour
-    void AR16_Click();       // translucent or opaque
-    void NormalPlay_Click();
-    void SlowPlay_Click();
-    void EnglishFont_Click();
-    void ChineseFont_Click();
-    void ResetFont_Click();  // default fonts and colours, the fonts stored at once
-    void Check1_Click();     // the bar's height follows the Chinese line's check
+    void previousItemTriggered() { previousSentence(); }
+    void nextItemTriggered() { nextSentence(); }
+    void showPlaybackSettings();        // "播放设置"
+    void exitBar();        // "退出": the main window back, then the close
+    void readAgain();        // "朗读": the sentence heard mcr times again
+    void toggleChineseShown();        // hide / show the Chinese line
+    void chooseWordColor();       // word colour
+    void chooseBackColor();       // background colour
+    void toggleTranslucent();       // translucent or opaque
+    void setNormalSpeed();
+    void setSlowSpeed();
+    void chooseEnglishFont();
+    void chooseChineseFont();
+    void resetFontsAndColors();  // default fonts and colours, the fonts stored at once
+    void fitHeightToChineseLine();     // the bar's height follows the Chinese line's check
     // A press on a word, the Chinese line or the bar: the left button drags
     // the bar, any other pops the menu up at the pointer.
-    void Form_MouseDown(Qt::MouseButton button);
+    void barPressed(Qt::MouseButton button);
 
     // ---- State
     lessons::RecordCursor Cursor; // the current sentence in kewen
@@ -88,31 +88,31 @@ public:
     bool chineseWrapped() const { return m_chineseWrapped; }
 
     // ---- Controls
-    LabelArray Label1;                 // word labels; 0 is the template
+    LabelArray wordLabels;                 // word labels; 0 is the template
     LabelCanvas *WordCanvas = nullptr; // paints them
-    ui::ClickLabel *Label4 = nullptr;  // the Chinese line
-    QLabel *Label2 = nullptr;          // number of the current sentence (hidden)
-    QLabel *Label3 = nullptr;          // sentence count (hidden)
-    QCheckBox *Check1 = nullptr;       // "显示中文" (hidden)
-    VbTimer *Timer1 = nullptr;         // RepeatTimer
-    QMenu *AR1 = nullptr;              // the popup menu
-    QAction *AR2 = nullptr;            // "上一句(&B) "
-    QAction *AR3 = nullptr;            // "下一句(&N) " / "下一课(&N) " / "首句(&F) "
-    QAction *AR6 = nullptr;            // "朗读(&R) "
-    QMenu *PlayRate = nullptr;         // "播放速度"
-    QAction *NormalPlay = nullptr;     // "常速"
-    QAction *SlowPlay = nullptr;       // "慢速"
-    QAction *AR8 = nullptr;            // "隐藏中文(&C)" / "显示中文(&C)"
-    QAction *AR4 = nullptr;            // "播放设置(&P) "
-    QMenu *AR11 = nullptr;             // "界面设置"
-    QAction *AR13 = nullptr;           // "背景颜色"
-    QAction *AR12 = nullptr;           // "字体颜色"
-    QMenu *SetFont = nullptr;          // "字体设置"
-    QAction *EnglishFont = nullptr;    // "英文字体"
-    QAction *ChineseFont = nullptr;    // "中文字体"
-    QAction *ResetFont = nullptr;      // "恢复默认"
-    QAction *AR16 = nullptr;           // "界面半透明"
-    QAction *AR5 = nullptr;            // "退出(&E) "
+    ui::ClickLabel *chineseLabel = nullptr;  // the Chinese line
+    QLabel *sentenceNumberLabel = nullptr;          // number of the current sentence (hidden)
+    QLabel *sentenceCountLabel = nullptr;          // sentence count (hidden)
+    QCheckBox *chineseShownCheck = nullptr;       // "显示中文" (hidden)
+    VbTimer *repeatTimer = nullptr;         // RepeatTimer
+    QMenu *barMenu = nullptr;              // the popup menu
+    QAction *previousItem = nullptr;            // "上一句(&B) "
+    QAction *nextItem = nullptr;            // "下一句(&N) " / "下一课(&N) " / "首句(&F) "
+    QAction *readAgainItem = nullptr;            // "朗读(&R) "
+    QMenu *speedMenu = nullptr;         // "播放速度"
+    QAction *normalSpeedItem = nullptr;     // "常速"
+    QAction *slowSpeedItem = nullptr;       // "慢速"
+    QAction *chineseShownItem = nullptr;            // "隐藏中文(&C)" / "显示中文(&C)"
+    QAction *playbackSettingsItem = nullptr;            // "播放设置(&P) "
+    QMenu *appearanceMenu = nullptr;             // "界面设置"
+    QAction *backColorItem = nullptr;           // "背景颜色"
+    QAction *wordColorItem = nullptr;           // "字体颜色"
+    QMenu *fontMenu = nullptr;          // "字体设置"
+    QAction *englishFontItem = nullptr;    // "英文字体"
+    QAction *chineseFontItem = nullptr;    // "中文字体"
+    QAction *resetFontsItem = nullptr;      // "恢复默认"
+    QAction *translucentItem = nullptr;           // "界面半透明"
+    QAction *exitItem = nullptr;            // "退出(&E) "
 
 protected:
     void readSettings(const SettingsStore &settings) override;

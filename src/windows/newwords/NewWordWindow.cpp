@@ -1,4 +1,4 @@
-#include "windows/newwords/Form12.h"
+#include "windows/newwords/NewWordWindow.h"
 #include "app/MainWindow.h"
 #include "core/StoredValues.h"
 #include "dictionary/DictSearch.h"
@@ -119,15 +119,15 @@ QPixmap pencilIcon()
 
 } // namespace
 
-double Form12::KeyLastLeft = 0;
-double Form12::KeyLastTop = 0;
+double NewWordWindow::keptLeft = 0;
+double NewWordWindow::keptTop = 0;
 
-PracticeWindow::Traits Form12::traits()
+PracticeWindow::Traits NewWordWindow::traits()
 {
-    return {playback::NewWordOwner, 0, &KeyLastLeft, &KeyLastTop};
+    return {playback::NewWordOwner, 0, &keptLeft, &keptTop};
 }
 
-Form12::Form12(QWidget *parent) : PracticeWindow(traits(), parent)
+NewWordWindow::NewWordWindow(QWidget *parent) : PracticeWindow(traits(), parent)
 {
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("句读"));
@@ -136,11 +136,11 @@ Form12::Form12(QWidget *parent) : PracticeWindow(traits(), parent)
     buildControls();
 }
 
-Form12::~Form12() = default;
+NewWordWindow::~NewWordWindow() = default;
 
 // ---- Design state ------------------------------------------------------------------
 
-void Form12::buildControls()
+void NewWordWindow::buildControls()
 {
     // The example sentence's tokens are painted by one canvas under every
     // other control; the window's surface is the canvas's background.
@@ -148,10 +148,10 @@ void Form12::buildControls()
     SentenceCanvas->setObjectName(QStringLiteral("SentenceCanvas"));
     SentenceCanvas->setGeometry(0, 0, kWidth, kHeight);
     SentenceCanvas->setMouseTracking(true);
-    SentenceCanvas->addArray(&Label3, 3);
+    SentenceCanvas->addArray(&sentenceWordLabels, 3);
     connect(SentenceCanvas, &LabelCanvas::backgroundPressed, this, [this] { bodyPressed(); });
-    connect(SentenceCanvas, &LabelCanvas::backgroundMoved, this, [this] { Form_MouseMove(); });
-    LabelItem &t = Label3.templ();
+    connect(SentenceCanvas, &LabelCanvas::backgroundMoved, this, [this] { hideHoverTips(); });
+    LabelItem &t = sentenceWordLabels.templ();
     t.caption = QStringLiteral("p");
     t.font = look::PointFont(QStringLiteral("Arial"), 14.25);
     t.fore = Qt::black;
@@ -161,82 +161,82 @@ void Form12::buildControls()
     t.visible = false;
 
     // Title strip.
-    Label10[7] = look::MakeLabel(this, QStringLiteral("生词浏览"), QPoint(46, 9), 11.5, Qt::white, true);
+    captionLabels[7] = look::MakeLabel(this, QStringLiteral("生词浏览"), QPoint(46, 9), 11.5, Qt::white, true);
     makeTitleButtons(titleButtons, 4, QRect(kWidth - 40, 7, 32, 24), QRect(kWidth - 74, 7, 32, 24));
     for (int i : titleButtons.indexes()) titleButtons[i]->setFocusPolicy(Qt::NoFocus);
 
     // The word panel: headword, phonetic, meaning.
-    Label1 = makeClickLabel(this, QStringLiteral("Label1"), QStringLiteral("time"), QPoint(39, 57),
+    headwordLabel = makeClickLabel(this, QStringLiteral("Label1"), QStringLiteral("time"), QPoint(39, 57),
                             look::PointFont(QStringLiteral("Arial"), 36), Qt::white);
-    Label1->setCursor(Qt::PointingHandCursor);
-    Label1->setToolTip(QStringLiteral("在线词典"));
-    connect(Label1, &ui::ClickLabel::clicked, this, [this] { Label1_Click(); });
-    Label4 = makeClickLabel(this, QStringLiteral("Label4"), QString(), QPoint(40, 113),
+    headwordLabel->setCursor(Qt::PointingHandCursor);
+    headwordLabel->setToolTip(QStringLiteral("在线词典"));
+    connect(headwordLabel, &ui::ClickLabel::clicked, this, [this] { lookUpOnline(); });
+    phoneticLabel = makeClickLabel(this, QStringLiteral("Label4"), QString(), QPoint(40, 113),
                             look::PointFont(QStringLiteral("pron"), 9.75, true), QColor(239, 239, 239));
-    Label4->setCursor(Qt::PointingHandCursor);
-    Label4->setToolTip(QStringLiteral("音标表"));
-    connect(Label4, &ui::ClickLabel::clicked, this, [this] { Label4_Click(); });
-    Label5 = makeClickLabel(this, QStringLiteral("Label5"), QString(), QPoint(41, 139),
+    phoneticLabel->setCursor(Qt::PointingHandCursor);
+    phoneticLabel->setToolTip(QStringLiteral("音标表"));
+    connect(phoneticLabel, &ui::ClickLabel::clicked, this, [this] { showPhoneticChart(); });
+    meaningLabel = makeClickLabel(this, QStringLiteral("Label5"), QString(), QPoint(41, 139),
                             look::PointFont(QStringLiteral("新宋体"), 14.25, true), kMeaning);
-    Label5->setWordWrap(true);
-    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label5->setGeometry(41, 139, Twips(10500), Twips(1200));
-    connect(Label5, &ui::ClickLabel::clicked, this, [this] { Label5_Click(); });
+    meaningLabel->setWordWrap(true);
+    meaningLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    meaningLabel->setGeometry(41, 139, Twips(10500), Twips(1200));
+    connect(meaningLabel, &ui::ClickLabel::clicked, this, [this] { meaningClicked(); });
 
     // The counter line "本课共有生词 n 个，当前是第 k 个".
     const QColor ink = look::Ink();
-    Label10[8] = look::MakeLabel(this, QStringLiteral("本课共有生词"), QPoint(27, 255), 9, ink);
-    Label11 = look::MakeLabel(this, QStringLiteral("0"), QPoint(100, 255), 9, look::AccentDark(), true);
-    Label11->setObjectName(QStringLiteral("Label11"));
-    Label10[11] = look::MakeLabel(this, QStringLiteral("个，当前是第"), QPoint(110, 255), 9, ink);
-    Label12 = look::MakeLabel(this, QStringLiteral("0"), QPoint(186, 255), 9, look::AccentDark(), true);
-    Label12->setObjectName(QStringLiteral("Label12"));
-    Label10[12] = look::MakeLabel(this, QStringLiteral("个"), QPoint(197, 255), 9, ink);
+    captionLabels[8] = look::MakeLabel(this, QStringLiteral("本课共有生词"), QPoint(27, 255), 9, ink);
+    wordCountLabel = look::MakeLabel(this, QStringLiteral("0"), QPoint(100, 255), 9, look::AccentDark(), true);
+    wordCountLabel->setObjectName(QStringLiteral("Label11"));
+    captionLabels[11] = look::MakeLabel(this, QStringLiteral("个，当前是第"), QPoint(110, 255), 9, ink);
+    wordNumberLabel = look::MakeLabel(this, QStringLiteral("0"), QPoint(186, 255), 9, look::AccentDark(), true);
+    wordNumberLabel->setObjectName(QStringLiteral("Label12"));
+    captionLabels[12] = look::MakeLabel(this, QStringLiteral("个"), QPoint(197, 255), 9, ink);
 
     // The sentence panel: the Chinese line under the tokens.
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
-    look::SetTextColor(Label2, Qt::black);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->move(38, 328);
+    chineseLabel = new QLabel(this);
+    chineseLabel->setObjectName(QStringLiteral("Label2"));
+    chineseLabel->setTextFormat(Qt::PlainText);
+    chineseLabel->setFont(look::PointFont(QStringLiteral("新宋体"), 10.5));
+    look::SetTextColor(chineseLabel, Qt::black);
+    chineseLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    chineseLabel->move(38, 328);
 
     // The spelling row.
-    Frame1 = new QWidget(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(33, 428, 496, 28);
-    Label13 = look::MakeLabel(Frame1, QStringLiteral("拼写单词："), QPoint(0, 6), 9, QColor(45, 45, 45));
-    Text3 = new QLineEdit(Frame1);
-    Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setFont(look::PointFont(QStringLiteral("Arial"), 14.25));
-    Text3->setFrame(false);
-    Text3->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; padding: 0 2px; }"));
-    Text3->setGeometry(Label13->x() + Label13->width() + 4, 2, Twips(BoxWidth), 22);
-    Picture2 = new QWidget(Frame1);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setAutoFillBackground(true);
+    spellingRow = new QWidget(this);
+    spellingRow->setObjectName(QStringLiteral("Frame1"));
+    spellingRow->setGeometry(33, 428, 496, 28);
+    spellingPromptLabel = look::MakeLabel(spellingRow, QStringLiteral("拼写单词："), QPoint(0, 6), 9, QColor(45, 45, 45));
+    spellingBox = new QLineEdit(spellingRow);
+    spellingBox->setObjectName(QStringLiteral("Text3"));
+    spellingBox->setFont(look::PointFont(QStringLiteral("Arial"), 14.25));
+    spellingBox->setFrame(false);
+    spellingBox->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; padding: 0 2px; }"));
+    spellingBox->setGeometry(spellingPromptLabel->x() + spellingPromptLabel->width() + 4, 2, Twips(BoxWidth), 22);
+    spellingUnderline = new QWidget(spellingRow);
+    spellingUnderline->setObjectName(QStringLiteral("Picture2"));
+    spellingUnderline->setAutoFillBackground(true);
     {
-        QPalette pal = Picture2->palette();
+        QPalette pal = spellingUnderline->palette();
         pal.setColor(QPalette::Window, Qt::black);
-        Picture2->setPalette(pal);
+        spellingUnderline->setPalette(pal);
     }
-    Image2 = new QLabel(Frame1);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(pencilIcon());
-    Image2->resize(16, 16);
-    Picture7 = new ui::Area(Frame1, QColor(255, 255, 255));
-    Picture7->setObjectName(QStringLiteral("Picture7_10"));
-    Label10[148] = look::MakeLabel(Picture7, QStringLiteral("拼写正确，请按空格进入下一词"), QPoint(4, 3), 9,
+    spellingMarkerIcon = new QLabel(spellingRow);
+    spellingMarkerIcon->setObjectName(QStringLiteral("Image2"));
+    spellingMarkerIcon->setPixmap(pencilIcon());
+    spellingMarkerIcon->resize(16, 16);
+    spelledRightTip = new ui::Area(spellingRow, QColor(255, 255, 255));
+    spelledRightTip->setObjectName(QStringLiteral("Picture7_10"));
+    captionLabels[148] = look::MakeLabel(spelledRightTip, QStringLiteral("拼写正确，请按空格进入下一词"), QPoint(4, 3), 9,
                                    QColor(128, 128, 128));
-    Picture7->resize(Label10[148]->width() + Twips(TipPadding), 19);
-    Picture7->hide();
-    connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
+    spelledRightTip->resize(captionLabels[148]->width() + Twips(TipPadding), 19);
+    spelledRightTip->hide();
+    connect(spellingBox, &QLineEdit::textChanged, this, [this] { spellingBoxChanged(); });
     fitSpellingBox();
 
     // The counter panel: word and sentence counts and pauses.
-    Label10[9] = look::MakeLabel(this, QStringLiteral("单词："), QPoint(581, 316), 9, kCounterInk, true);
-    Label10[10] = look::MakeLabel(this, QStringLiteral("句子："), QPoint(581, 394), 9, kCounterInk, true);
+    captionLabels[9] = look::MakeLabel(this, QStringLiteral("单词："), QPoint(581, 316), 9, kCounterInk, true);
+    captionLabels[10] = look::MakeLabel(this, QStringLiteral("句子："), QPoint(581, 394), 9, kCounterInk, true);
     const struct { int label; int x; int y; const char *before; const char *after; const char *value; } counters[] = {
         {6, 611, 345, "朗读", "次", "1"}, {7, 691, 345, "间隔", "秒", "0"},
         {8, 611, 423, "朗读", "次", "1"}, {9, 691, 423, "间隔", "秒", "0"}};
@@ -253,65 +253,65 @@ void Form12::buildControls()
         l->setMouseTracking(true);
         const int label = c.label;
         connect(l, &ui::ClickLabel::pressed, this,
-                [this, label](Qt::MouseButton b, Qt::KeyboardModifiers) { Counter_MouseDown(label, b); });
-        connect(l, &ui::ClickLabel::moved, this, [this, label] { Counter_MouseMove(label); });
-        Counter[label] = l;
+                [this, label](Qt::MouseButton b, Qt::KeyboardModifiers) { counterPressed(label, b); });
+        connect(l, &ui::ClickLabel::moved, this, [this, label] { counterHovered(label); });
+        counterLabels[label] = l;
     }
 
     // Tip over the counters.
     auto *tip = new ui::Area(this, palette().color(QPalette::ToolTipBase), QColor(118, 118, 118));
-    Picture1 = tip;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Label14 = look::MakeLabel(Picture1, QStringLiteral("鼠标左右键调节"), QPoint(5, 3), 9,
+    counterTip = tip;
+    counterTip->setObjectName(QStringLiteral("Picture1"));
+    counterTipLabel = look::MakeLabel(counterTip, QStringLiteral("鼠标左右键调节"), QPoint(5, 3), 9,
                               palette().color(QPalette::ToolTipText));
-    Picture1->setGeometry(322, 30, Label14->width() + 10, 19);
-    Picture1->hide();
+    counterTip->setGeometry(322, 30, counterTipLabel->width() + 10, 19);
+    counterTip->hide();
 
     // The button row.
-    Command5 = makeButton(this, QStringLiteral("Command5"), QStringLiteral("读词"), QRect(22, 511, 91, 29),
+    readWordButton = makeButton(this, QStringLiteral("Command5"), QStringLiteral("读词"), QRect(22, 511, 91, 29),
                           look::Face::Quiet, QStringLiteral("读词(F6)"));
-    Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("读句子"), QRect(135, 511, 91, 29),
+    playSentenceButton = makeButton(this, QStringLiteral("Command4"), QStringLiteral("读句子"), QRect(135, 511, 91, 29),
                           look::Face::Quiet, QStringLiteral("朗读(F12)"));
-    Command11 = makeButton(this, QStringLiteral("Command11"), QStringLiteral("设置"), QRect(431, 511, 91, 29),
+    settingsButton = makeButton(this, QStringLiteral("Command11"), QStringLiteral("设置"), QRect(431, 511, 91, 29),
                            look::Face::Quiet);
-    Command2 = makeButton(this, QStringLiteral("Command2"), QStringLiteral("上一词"), QRect(545, 511, 91, 29),
+    previousButton = makeButton(this, QStringLiteral("Command2"), QStringLiteral("上一词"), QRect(545, 511, 91, 29),
                           look::Face::Quiet, QStringLiteral("上一词(PageUp)"));
-    Command1 = makeButton(this, QStringLiteral("Command1"), QStringLiteral("下一词"), QRect(659, 511, 91, 29),
+    nextButton = makeButton(this, QStringLiteral("Command1"), QStringLiteral("下一词"), QRect(659, 511, 91, 29),
                           look::Face::Primary, QStringLiteral("下一词(PageDown或回车)"));
-    Command2->setEnabled(false);
+    previousButton->setEnabled(false);
     // The spelling box keeps the focus: the buttons never take it.
-    for (ImageButton *b : {Command5, Command4, Command11, Command2, Command1}) b->setFocusPolicy(Qt::NoFocus);
-    connect(Command5, &ImageButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command4, &ImageButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command11, &ImageButton::clicked, this, [this] { Command11_Click(); });
-    connect(Command2, &ImageButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command1, &ImageButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command4, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+    for (ImageButton *b : {readWordButton, playSentenceButton, settingsButton, previousButton, nextButton}) b->setFocusPolicy(Qt::NoFocus);
+    connect(readWordButton, &ImageButton::clicked, this, [this] { readWord(); });
+    connect(playSentenceButton, &ImageButton::clicked, this, [this] { playSentence(); });
+    connect(settingsButton, &ImageButton::clicked, this, [this] { showSettingsMenu(); });
+    connect(previousButton, &ImageButton::clicked, this, [this] { previousWord(); });
+    connect(nextButton, &ImageButton::clicked, this, [this] { nextWord(); });
+    connect(playSentenceButton, &ImageButton::mouseDown, this, [](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
         if (b == Qt::RightButton) MenuHost::PopupSpeedMenu();
     });
 
     // Tip at the last word.
     auto *lastWordTip = new practice::LastSentenceTip(this, QStringLiteral("词"));
-    SenTipPicture = lastWordTip;
-    SenTipLabel = lastWordTip->textLabel;
-    ThisLabel = lastWordTip->linkLabel;
-    connect(ThisLabel, &ui::ClickLabel::clicked, this, [this] { ThisLabel_Click(); });
+    lastWordTipPanel = lastWordTip;
+    lastWordTipLabel = lastWordTip->textLabel;
+    firstWordLink = lastWordTip->linkLabel;
+    connect(firstWordLink, &ui::ClickLabel::clicked, this, [this] { backToFirstWord(); });
     placeLastWordTip();
-    practice::ShowTipOverNextLesson(Command1, SenTipPicture);
+    practice::ShowTipOverNextLesson(nextButton, lastWordTipPanel);
 
     // Timers.
-    Timer1 = new VbTimer(this, QStringLiteral("Timer1"));
-    Timer1->onTimer = [this] { Timer1_Timer(); };
-    Timer2 = new VbTimer(this, QStringLiteral("Timer2"));
-    Timer2->onTimer = [this] { Timer2_Timer(); };
-    Timer3 = new VbTimer(this, QStringLiteral("Timer3"));
-    Timer3->setInterval(500);
-    Timer3->onTimer = [this] { Timer3_Timer(); };
-    Timer4 = new VbTimer(this, QStringLiteral("Timer4"));
-    Timer4->setInterval(1700);
-    Timer4->onTimer = [this] { Timer4_Timer(); };
-    WordRepeat = new playback::RepeatControl(Timer1, this);
-    SentenceRepeat = new playback::RepeatControl(Timer2, this);
+    wordPauseTimer = new VbTimer(this, QStringLiteral("Timer1"));
+    wordPauseTimer->onTimer = [this] { wordPauseElapsed(); };
+    sentencePauseTimer = new VbTimer(this, QStringLiteral("Timer2"));
+    sentencePauseTimer->onTimer = [this] { repeatSentenceOrNextWord(); };
+    focusDelayTimer = new VbTimer(this, QStringLiteral("Timer3"));
+    focusDelayTimer->setInterval(500);
+    focusDelayTimer->onTimer = [this] { focusDelayElapsed(); };
+    wordReadingTimer = new VbTimer(this, QStringLiteral("Timer4"));
+    wordReadingTimer->setInterval(1700);
+    wordReadingTimer->onTimer = [this] { wordReadingDone(); };
+    WordRepeat = new playback::RepeatControl(wordPauseTimer, this);
+    SentenceRepeat = new playback::RepeatControl(sentencePauseTimer, this);
     connect(WordRepeat, &playback::RepeatControl::countChanged, this, [this] { showCounter(6); });
     connect(WordRepeat, &playback::RepeatControl::intervalChanged, this, [this] { showCounter(7); });
     connect(SentenceRepeat, &playback::RepeatControl::countChanged, this, [this] { showCounter(8); });
@@ -319,28 +319,28 @@ void Form12::buildControls()
     Walk.setText(&main().lessonText);
 
     SentenceCanvas->lower();
-    Picture7->raise();
-    Picture1->raise();
-    SenTipPicture->raise();
+    spelledRightTip->raise();
+    counterTip->raise();
+    lastWordTipPanel->raise();
 }
 
-void Form12::placeLastWordTip()
+void NewWordWindow::placeLastWordTip()
 {
-    static_cast<practice::LastSentenceTip *>(SenTipPicture)->fit(kWidth - 14, 485);
+    static_cast<practice::LastSentenceTip *>(lastWordTipPanel)->fit(kWidth - 14, 485);
 }
 
-void Form12::showCounter(int label)
+void NewWordWindow::showCounter(int label)
 {
     const QString text = label == 6 ? WordRepeat->countText()
                          : label == 7 ? WordRepeat->intervalText()
                          : label == 8 ? SentenceRepeat->countText()
                                       : SentenceRepeat->intervalText();
-    Counter[label]->setText(text);
+    counterLabels[label]->setText(text);
 }
 
 // ---- Load and close ---------------------------------------------------------------------
 
-void Form12::formLoad()
+void NewWordWindow::formLoad()
 {
     MainWindow &f6 = main();
     MenuHost *menus = Forms::get<MenuHost>();
@@ -358,55 +358,55 @@ void Form12::formLoad()
     menus->newWordsPlayModeItem->setText(m_automatic ? QStringLiteral("切换至手动模式") : QStringLiteral("切换至自动模式"));
 
     // Delayed meaning.
-    f6.newWordsMeaningDelayed = Check1 != 0;
-    menus->newWordsDelayedMeaningItem->setText(Check1 ? QStringLiteral("关闭词义缓出") : QStringLiteral("启用词义缓出"));
-    showMeaning(Check1 != 0);
+    f6.newWordsMeaningDelayed = delayedMeaning != 0;
+    menus->newWordsDelayedMeaningItem->setText(delayedMeaning ? QStringLiteral("关闭词义缓出") : QStringLiteral("启用词义缓出"));
+    showMeaning(delayedMeaning != 0);
 
     // The number of new words, and the stored one: a stored number that
     // names no mark opens on the nearest one.
-    Label11->setText(QString::number(Walk.count()));
+    wordCountLabel->setText(QString::number(Walk.count()));
     Walk.resume(m_resumeAt);
 
     // The sound: the end of each play of the sentence wakes Timer2.
-    ownRepeatTimer(Timer2);
+    ownRepeatTimer(sentencePauseTimer);
 
     // First display; the previous button only past the first word.
-    Command2->setEnabled(true);
-    if (Walk.onMark()) iot();
+    previousButton->setEnabled(true);
+    if (Walk.onMark()) goToCurrentWord();
     else placeCounterLine();
-    if (Walk.number() <= 1) Command2->setEnabled(false);
+    if (Walk.number() <= 1) previousButton->setEnabled(false);
 
     startKeyPreview();
     serveMenus();
-    Timer3->setEnabled(true);
+    focusDelayTimer->setEnabled(true);
     f6.hide();
 }
 
-void Form12::formUnload(bool &cancel)
+void NewWordWindow::formUnload(bool &cancel)
 {
     PracticeWindow::formUnload(cancel);
-    Timer1->setEnabled(false);
-    Timer2->setEnabled(false);
-    Timer3->setEnabled(false);
-    Timer4->setEnabled(false);
+    wordPauseTimer->setEnabled(false);
+    sentencePauseTimer->setEnabled(false);
+    focusDelayTimer->setEnabled(false);
+    wordReadingTimer->setEnabled(false);
     // At the program's end the main window may be going already.
     if (MainWindow *f6 = Forms::find<MainWindow>()) {
         f6->newWordsAutomatic = automaticMode() ? 1 : 0;
-        f6->newWordsMeaningDelayed = Check1 != 0;
+        f6->newWordsMeaningDelayed = delayedMeaning != 0;
     }
 }
 
-void Form12::readSettings(const SettingsStore &settings)
+void NewWordWindow::readSettings(const SettingsStore &settings)
 {
     m_automatic = vb::Val(settings.value(Setting::NewWordPlayMode)) == 1;
-    Check1 = vb::RoundHalfEven(vb::Val(settings.value(Setting::NewWordMeaningDelayed))) != 0 ? 1 : 0;
+    delayedMeaning = vb::RoundHalfEven(vb::Val(settings.value(Setting::NewWordMeaningDelayed))) != 0 ? 1 : 0;
     WordRepeat->load(settings.value(Setting::NewWordRepeatCount), settings.value(Setting::NewWordRepeatInterval));
     SentenceRepeat->load(settings.value(Setting::NewWordSentenceRepeatCount),
                          settings.value(Setting::NewWordSentenceRepeatInterval));
     m_resumeAt = settings.value(Setting::NewWordPosition);
 }
 
-void Form12::storeSettings(SettingsStore &settings) const
+void NewWordWindow::storeSettings(SettingsStore &settings) const
 {
     settings.setValue(Setting::NewWordRepeatCount, WordRepeat->countText());
     settings.setValue(Setting::NewWordRepeatInterval, WordRepeat->intervalText());
@@ -414,43 +414,43 @@ void Form12::storeSettings(SettingsStore &settings) const
     settings.setValue(Setting::NewWordSentenceRepeatInterval, SentenceRepeat->intervalText());
     settings.setValue(Setting::NewWordPosition, QString::number(Walk.number()));
     settings.setValue(Setting::NewWordPlayMode, automaticMode() ? QStringLiteral("1") : QStringLiteral("0"));
-    settings.setValue(Setting::NewWordMeaningDelayed, QString::number(Check1));
+    settings.setValue(Setting::NewWordMeaningDelayed, QString::number(delayedMeaning));
 }
 
-void Form12::ExitKey()
+void NewWordWindow::closeForLessonChange()
 {
     exitWindow();
 }
 
-bool Form12::automaticMode() const
+bool NewWordWindow::automaticMode() const
 {
     return m_automatic;
 }
 
 // ---- The word shown ------------------------------------------------------------------------
 
-QColor Form12::newWordColour() const
+QColor NewWordWindow::newWordColour() const
 {
     return core::StoredColor(main().settings.value(Setting::NewWordMarkColor));
 }
 
-QString Form12::wordSoundPath() const
+QString NewWordWindow::wordSoundPath() const
 {
     return SoundWord.isEmpty() ? QString() : dictionary::GetWordSoundPath(SoundWord);
 }
 
-void Form12::showMeaning(bool masked)
+void NewWordWindow::showMeaning(bool masked)
 {
-    Label5->setText(masked ? kMaskChar.repeated(nys.size()) : nys);
-    look::SetTextColor(Label5, masked ? kMask : kMeaning);
+    meaningLabel->setText(masked ? kMaskChar.repeated(meaningText.size()) : meaningText);
+    look::SetTextColor(meaningLabel, masked ? kMask : kMeaning);
 }
 
-void Form12::revealMeaning()
+void NewWordWindow::revealMeaning()
 {
     showMeaning(false);
 }
 
-void Form12::ShowWord()
+void NewWordWindow::showWordAndSentence()
 {
     MainWindow &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
@@ -462,35 +462,35 @@ void Form12::ShowWord()
     pb.setSegment(pb.SegmentOf(fields.times()));
 
     // The Chinese line: one line, or two in a box of fixed width.
-    Label2->setWordWrap(false);
-    Label2->setText(fields.chinese);
-    Label2->adjustSize();
-    if (Label2->width() > Twips(ChineseWrap)) {
-        Label2->setWordWrap(true);
-        Label2->resize(Twips(ChineseWrap), Twips(ChineseTwoLines));
+    chineseLabel->setWordWrap(false);
+    chineseLabel->setText(fields.chinese);
+    chineseLabel->adjustSize();
+    if (chineseLabel->width() > Twips(ChineseWrap)) {
+        chineseLabel->setWordWrap(true);
+        chineseLabel->resize(Twips(ChineseWrap), Twips(ChineseTwoLines));
     }
-    Label4->clear();
-    Label5->clear();
+    phoneticLabel->clear();
+    meaningLabel->clear();
 
     // The dictionary's entry of the word; a word it lacks shows as itself.
     dictionary::WordLookupState word;
     word.LookupWord = CurNewWord;
     if (dictionary::FindBaseWord(f6.dictionary, word) == dictionary::LookupOutcome::Found) {
-        Label1->setText(word.headword());
-        nys = word.meaning();
-        showMeaning(Check1 != 0);
-        Label4->setText(QStringLiteral("[") + word.phonetic() + QStringLiteral("]"));
-        Label1->adjustSize();
-        Label4->adjustSize();
-        Label4->move(Label4->x(), Label1->y() + Label1->height() + Twips(PhoneticBelow));
-        Label5->move(Label5->x(), Label4->y() + Label4->height() + Twips(MeaningBelow));
+        headwordLabel->setText(word.headword());
+        meaningText = word.meaning();
+        showMeaning(delayedMeaning != 0);
+        phoneticLabel->setText(QStringLiteral("[") + word.phonetic() + QStringLiteral("]"));
+        headwordLabel->adjustSize();
+        phoneticLabel->adjustSize();
+        phoneticLabel->move(phoneticLabel->x(), headwordLabel->y() + headwordLabel->height() + Twips(PhoneticBelow));
+        meaningLabel->move(meaningLabel->x(), phoneticLabel->y() + phoneticLabel->height() + Twips(MeaningBelow));
     } else {
-        Label1->setText(CurNewWord);
-        nys.clear();
+        headwordLabel->setText(CurNewWord);
+        meaningText.clear();
     }
-    Label1->adjustSize();
+    headwordLabel->adjustSize();
 
-    NewWordLayout(plain);
+    layOutSentence(plain);
 
     // The current word with the next marked one may be a phrase of the
     // dictionary: it is shown instead, without a phonetic, and counts as
@@ -499,65 +499,65 @@ void Form12::ShowWord()
     if (Walk.nextPosition() > 0) {
         PhraseTail = Walk.nextTail();
         dictionary::WordLookupState phrase;
-        phrase.LookupWord = Label1->text() + PhraseTail;
+        phrase.LookupWord = headwordLabel->text() + PhraseTail;
         if (dictionary::FindBaseWord(f6.dictionary, phrase) == dictionary::LookupOutcome::Found) {
             PhraseFound = true;
-            Label1->setText(phrase.headword());
-            Label1->adjustSize();
-            nys = phrase.meaning();
-            showMeaning(Check1 != 0);
-            Label4->clear();
+            headwordLabel->setText(phrase.headword());
+            headwordLabel->adjustSize();
+            meaningText = phrase.meaning();
+            showMeaning(delayedMeaning != 0);
+            phoneticLabel->clear();
             const QString second = PhraseTail.mid(1);
-            for (int i = 1; i <= Label3.ubound(); ++i) {
-                if (Label3[i].caption == second) {
-                    Label3[i].fore = newWordColour();
-                    Label3[i].newWord = true;
+            for (int i = 1; i <= sentenceWordLabels.ubound(); ++i) {
+                if (sentenceWordLabels[i].caption == second) {
+                    sentenceWordLabels[i].fore = newWordColour();
+                    sentenceWordLabels[i].newWord = true;
                     break;
                 }
             }
-            Label3.touch();
+            sentenceWordLabels.touch();
             SentenceCanvas->refresh();
         }
     }
-    SoundWord = Label1->text();
+    SoundWord = headwordLabel->text();
     focusSpelling();
 
     // The pauses, the word's length and the counts of a new reading.
     WordRepeat->applyInterval();
     SentenceRepeat->applyInterval();
-    Timer1->setEnabled(false);
-    Timer2->setEnabled(false);
-    Timer4->setEnabled(false);
+    wordPauseTimer->setEnabled(false);
+    sentencePauseTimer->setEnabled(false);
+    wordReadingTimer->setEnabled(false);
     // The length of the reading is judged by the size of the word's sound
     // file; a word without one reads as a short one.
     const QFileInfo sound(wordSoundPath());
     const qint64 size = sound.isFile() ? sound.size() : 0;
-    Timer4->setInterval(size < 5000 ? 1000 : size < 7000 ? 1300 : 1600);
+    wordReadingTimer->setInterval(size < 5000 ? 1000 : size < 7000 ? 1300 : 1600);
     pb.completedPlays = 0;
     pb.secondEngineCompletedPlays = 0;
-    wPlayNum = 0;
+    wordReadingCount = 0;
 
-    Command5_Click();
-    Text3->clear();
+    readWord();
+    spellingBox->clear();
     // A sentence still playing from the previous word stops; the word
     // sound plays on.
     pb.StopPlayback();
 }
 
-void Form12::NewWordLayout(const QString &plain)
+void NewWordWindow::layOutSentence(const QString &plain)
 {
-    Label3.unloadAll();
-    LabelItem &t = Label3.templ();
+    sentenceWordLabels.unloadAll();
+    LabelItem &t = sentenceWordLabels.templ();
     const platform::FontMeasure measure(t.font);
     t.width = measure.width(t.caption);
     t.height = measure.height();
     lessons::WordFlow flow;
     flow.lineLeft = t.left + t.width;
     flow.wrapRight = WrapRight;
-    const int last = lessons::FlowWordLabels(Label3, 1, plain, flow, measure);
+    const int last = lessons::FlowWordLabels(sentenceWordLabels, 1, plain, flow, measure);
     const QColor colour = newWordColour();
     for (int i = 1; i <= last; ++i) {
-        LabelItem &it = Label3[i];
+        LabelItem &it = sentenceWordLabels[i];
         // The tokens take no mouse action.
         it.pointer = Qt::ArrowCursor;
         if (!CurNewWord.isEmpty() && it.caption == CurNewWord) {
@@ -565,60 +565,60 @@ void Form12::NewWordLayout(const QString &plain)
             it.newWord = true;
         }
     }
-    Label3.touch();
+    sentenceWordLabels.touch();
     SentenceCanvas->refresh();
-    const double lastTop = last >= 1 ? Label3[last].top : t.top;
-    Label2->move(Label2->x(), Twips(lastTop + ChineseBelow));
+    const double lastTop = last >= 1 ? sentenceWordLabels[last].top : t.top;
+    chineseLabel->move(chineseLabel->x(), Twips(lastTop + ChineseBelow));
 }
 
-void Form12::iot()
+void NewWordWindow::goToCurrentWord()
 {
-    ShowWord();
+    showWordAndSentence();
     if (PhraseFound) Walk.joinNext();
     placeCounterLine();
     setNextCaption();
 }
 
-void Form12::setNextCaption()
+void NewWordWindow::setNextCaption()
 {
     if (Walk.number() != Walk.count()) {
-        Command1->setCaption(QStringLiteral("下一词"));
+        nextButton->setCaption(QStringLiteral("下一词"));
     } else if (playback::Playback::instance().autoNextLesson()) {
-        Command1->setCaption(QStringLiteral("下一课"));
+        nextButton->setCaption(QStringLiteral("下一课"));
     } else {
-        SenTipPicture->hide();
-        Command1->setCaption(QStringLiteral("首词"));
+        lastWordTipPanel->hide();
+        nextButton->setCaption(QStringLiteral("首词"));
     }
 }
 
-void Form12::placeCounterLine()
+void NewWordWindow::placeCounterLine()
 {
-    Label11->setText(QString::number(Walk.count()));
-    Label12->setText(QString::number(Walk.number()));
-    Label11->adjustSize();
-    Label12->adjustSize();
+    wordCountLabel->setText(QString::number(Walk.count()));
+    wordNumberLabel->setText(QString::number(Walk.number()));
+    wordCountLabel->adjustSize();
+    wordNumberLabel->adjustSize();
     // One digit stands a little further from its caption than two.
-    const int gap11 = Label11->text().size() < 2 ? Twips(70) : Twips(40);
-    const int gap12 = Label12->text().size() < 2 ? Twips(70) : Twips(30);
+    const int gap11 = wordCountLabel->text().size() < 2 ? Twips(70) : Twips(40);
+    const int gap12 = wordNumberLabel->text().size() < 2 ? Twips(70) : Twips(30);
     // The numbers stand on the captions' baseline.
-    const int numberTop = Label10[8]->y() + int(std::lround(textAscent(Label10[8]) - textAscent(Label11)));
-    Label11->move(Label10[8]->x() + Label10[8]->width() + gap11, numberTop);
-    Label10[11]->move(Label11->x() + Label11->width() + Twips(70), Label10[11]->y());
-    Label12->move(Label10[11]->x() + Label10[11]->width() + gap12, numberTop);
-    Label10[12]->move(Label12->x() + Label12->width() + Twips(70), Label10[12]->y());
+    const int numberTop = captionLabels[8]->y() + int(std::lround(textAscent(captionLabels[8]) - textAscent(wordCountLabel)));
+    wordCountLabel->move(captionLabels[8]->x() + captionLabels[8]->width() + gap11, numberTop);
+    captionLabels[11]->move(wordCountLabel->x() + wordCountLabel->width() + Twips(70), captionLabels[11]->y());
+    wordNumberLabel->move(captionLabels[11]->x() + captionLabels[11]->width() + gap12, numberTop);
+    captionLabels[12]->move(wordNumberLabel->x() + wordNumberLabel->width() + Twips(70), captionLabels[12]->y());
 }
 
 // ---- Moving between words ------------------------------------------------------------------
 
-void Form12::Command1_Click()
+void NewWordWindow::nextWord()
 {
-    Command2->setEnabled(true);
+    previousButton->setEnabled(true);
     switch (Walk.next()) {
     case lessons::NewWordWalk::Step::Moved:
-        iot();
+        goToCurrentWord();
         return;
     case lessons::NewWordWalk::Step::Empty:
-        Command2->setEnabled(false);
+        previousButton->setEnabled(false);
         return;
     case lessons::NewWordWalk::Step::PastLast:
         break;
@@ -626,48 +626,48 @@ void Form12::Command1_Click()
     if (playback::Playback::instance().autoNextLesson()) {
         // The window closes and opens again on the next lesson; this
         // instance is gone afterwards.
-        newwords::KeyNextLesson();
+        newwords::NextLesson();
         return;
     }
     Walk.first();
-    Command2->setEnabled(false);
-    iot();
+    previousButton->setEnabled(false);
+    goToCurrentWord();
 }
 
-void Form12::Command2_Click()
+void NewWordWindow::previousWord()
 {
-    Command1->setCaption(QStringLiteral("下一词"));
-    SenTipPicture->hide();
+    nextButton->setCaption(QStringLiteral("下一词"));
+    lastWordTipPanel->hide();
     if (Walk.previous()) {
         placeCounterLine();
-        ShowWord();
+        showWordAndSentence();
     }
-    if (!Walk.hasPrevious()) Command2->setEnabled(false);
+    if (!Walk.hasPrevious()) previousButton->setEnabled(false);
 }
 
-void Form12::ThisLabel_Click()
+void NewWordWindow::backToFirstWord()
 {
     if (!Walk.first()) return;
-    Command2->setEnabled(false);
-    iot();
-    SenTipPicture->hide();
+    previousButton->setEnabled(false);
+    goToCurrentWord();
+    lastWordTipPanel->hide();
 }
 
 // ---- The reading cycle -------------------------------------------------------------------
 
-void Form12::Command5_Click()
+void NewWordWindow::readWord()
 {
     playback::Playback &pb = playback::Playback::instance();
     pb.StopPlayback();
     // The word's time runs from now, before its sound starts.
-    Timer4->setEnabled(false);
-    Timer4->setEnabled(true);
+    wordReadingTimer->setEnabled(false);
+    wordReadingTimer->setEnabled(true);
     const QString path = wordSoundPath();
     if (!path.isEmpty()) pb.PlaySoundFile(path);
     focusSpelling();
 }
 
-void Form12::Command4_Click()
+void NewWordWindow::playSentence()
 {
     // A play started by hand replaces a replay still waiting in the pause;
     // its own end wakes the repeat timer again.
@@ -676,38 +676,38 @@ void Form12::Command4_Click()
     focusSpelling();
 }
 
-void Form12::Timer4_Timer()
+void NewWordWindow::wordReadingDone()
 {
-    Timer4->setEnabled(false);
-    Timer1->setEnabled(true);
-    ++wPlayNum;
+    wordReadingTimer->setEnabled(false);
+    wordPauseTimer->setEnabled(true);
+    ++wordReadingCount;
 }
 
-void Form12::Timer1_Timer()
+void NewWordWindow::wordPauseElapsed()
 {
-    Timer1->setEnabled(false);
-    if (wPlayNum < WordRepeat->count()) {
-        Command5_Click();
+    wordPauseTimer->setEnabled(false);
+    if (wordReadingCount < WordRepeat->count()) {
+        readWord();
     } else if (SentenceRepeat->count() != 0) {
         revealMeaning();
-        Command4_Click();
+        playSentence();
     } else if (automaticMode()) {
-        Command1_Click();
+        nextWord();
     }
 }
 
-void Form12::Timer2_Timer()
+void NewWordWindow::repeatSentenceOrNextWord()
 {
-    if (!SentenceRepeat->replayOrFinished() && automaticMode()) Command1_Click();
+    if (!SentenceRepeat->replayOrFinished() && automaticMode()) nextWord();
 }
 
-void Form12::Timer3_Timer()
+void NewWordWindow::focusDelayElapsed()
 {
-    Timer3->setEnabled(false);
+    focusDelayTimer->setEnabled(false);
     focusSpelling();
 }
 
-void Form12::SetWordRead()
+void NewWordWindow::togglePlayMode()
 {
     MainWindow &f6 = main();
     playback::Playback &pb = playback::Playback::instance();
@@ -718,33 +718,33 @@ void Form12::SetWordRead()
         f6.newWordsAutomatic = 1;
         WordRepeat->applyInterval();
         SentenceRepeat->applyInterval();
-        Command5_Click();
+        readWord();
     } else {
         // Manual: nothing more happens for this word unless the learner acts.
         item->setText(QStringLiteral("切换至自动模式"));
         m_automatic = false;
         f6.newWordsAutomatic = 0;
         pb.StopPlayback();
-        Timer1->setInterval(0);
-        Timer2->setInterval(0);
+        wordPauseTimer->setInterval(0);
+        sentencePauseTimer->setInterval(0);
         pb.completedPlays = 0;
         pb.secondEngineCompletedPlays = 0;
-        wPlayNum = 0;
+        wordReadingCount = 0;
     }
     focusSpelling();
 }
 
-void Form12::Label5_Click()
+void NewWordWindow::meaningClicked()
 {
     revealMeaning();
 }
 
-void Form12::WordChineseLate_Click()
+void NewWordWindow::toggleDelayedMeaning()
 {
     QAction *item = Forms::get<MenuHost>()->newWordsDelayedMeaningItem;
-    if (Check1 == 1) {
+    if (delayedMeaning == 1) {
         item->setText(QStringLiteral("启用词义缓出"));
-        Check1 = 0;
+        delayedMeaning = 0;
         showMeaning(false);
         return;
     }
@@ -753,12 +753,12 @@ void Form12::WordChineseLate_Click()
                          platform::vbInformation, QStringLiteral("提示"));
     item->setText(QStringLiteral("关闭词义缓出"));
     showMeaning(true);
-    Check1 = 1;
+    delayedMeaning = 1;
 }
 
 // ---- Counters, colour, links ---------------------------------------------------------------
 
-void Form12::Counter_MouseDown(int label, Qt::MouseButton button)
+void NewWordWindow::counterPressed(int label, Qt::MouseButton button)
 {
     playback::RepeatControl *r = label <= 7 ? WordRepeat : SentenceRepeat;
     const bool count = label == 6 || label == 8;
@@ -775,54 +775,54 @@ void Form12::Counter_MouseDown(int label, Qt::MouseButton button)
     if (!count) r->applyInterval();
 }
 
-void Form12::Counter_MouseMove(int label)
+void NewWordWindow::counterHovered(int label)
 {
-    QLabel *c = Counter[label];
-    Picture1->move(c->x() - Twips(400), c->y() + Twips(350));
-    Picture1->show();
-    Picture1->raise();
+    QLabel *c = counterLabels[label];
+    counterTip->move(c->x() - Twips(400), c->y() + Twips(350));
+    counterTip->show();
+    counterTip->raise();
 }
 
-void Form12::Command3_Click()
+void NewWordWindow::chooseNewWordColour()
 {
     playback::Playback::instance().StopPlayback();
     QColor c = newWordColour();
     // A cancelled dialog leaves the colour and the words as they were.
     if (!platform::ChooseColor(c, this)) return;
-    for (int i = 1; i <= Label3.ubound(); ++i)
-        if (Label3.exists(i) && Label3[i].newWord) Label3[i].fore = c;
-    Label3.touch();
+    for (int i = 1; i <= sentenceWordLabels.ubound(); ++i)
+        if (sentenceWordLabels.exists(i) && sentenceWordLabels[i].newWord) sentenceWordLabels[i].fore = c;
+    sentenceWordLabels.touch();
     SentenceCanvas->refresh();
     main().settings.setValue(Setting::NewWordMarkColor, core::ColorText(c));
-    Command5_Click();
+    readWord();
 }
 
-void Form12::Label1_Click()
+void NewWordWindow::lookUpOnline()
 {
-    lookup::OpenOnlineDictionary(Label1->text());
+    lookup::OpenOnlineDictionary(headwordLabel->text());
 }
 
-void Form12::Label4_Click()
+void NewWordWindow::showPhoneticChart()
 {
     ui::ShowPhoneticChart();
 }
 
-void Form12::Command11_Click()
+void NewWordWindow::showSettingsMenu()
 {
     MenuHost::PopupMenu(Forms::get<MenuHost>()->newWordsSettingsMenu);
 }
 
-void Form12::serveMenus()
+void NewWordWindow::serveMenus()
 {
     MenuHost *menus = Forms::get<MenuHost>();
-    serveMenuItem(menus->newWordsPlayModeItem, [this] { SetWordRead(); });
-    serveMenuItem(menus->newWordsDelayedMeaningItem, [this] { WordChineseLate_Click(); });
-    serveMenuItem(menus->newWordColorItem, [this] { Command3_Click(); });
+    serveMenuItem(menus->newWordsPlayModeItem, [this] { togglePlayMode(); });
+    serveMenuItem(menus->newWordsDelayedMeaningItem, [this] { toggleDelayedMeaning(); });
+    serveMenuItem(menus->newWordColorItem, [this] { chooseNewWordColour(); });
 }
 
 // ---- Keys and the spelling box ---------------------------------------------------------------
 
-void Form12::Form_KeyDown(int key, Qt::KeyboardModifiers)
+void NewWordWindow::handleKey(int key, Qt::KeyboardModifiers)
 {
     switch (key) {
     case Qt::Key_Escape:
@@ -832,106 +832,106 @@ void Form12::Form_KeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_PageDown:
-        Command1_Click();
+        nextWord();
         break;
     case Qt::Key_PageUp:
-        if (Command2->isEnabled()) Command2_Click();
+        if (previousButton->isEnabled()) previousWord();
         break;
     case Qt::Key_F6:
-        Command5_Click();
+        readWord();
         break;
     case Qt::Key_F12:
-        Command4_Click();
+        playSentence();
         break;
     case Qt::Key_Pause:
-        Command11_Click();
+        showSettingsMenu();
         break;
     default:
         break;
     }
 }
 
-void Form12::altTapped()
+void NewWordWindow::altTapped()
 {
     playback::Playback::instance().ToggleSpeed();
 }
 
-bool Form12::controlKeyPress(QWidget *control, QKeyEvent *event)
+bool NewWordWindow::controlKeyPress(QWidget *control, QKeyEvent *event)
 {
-    if (control != Text3) return false;
+    if (control != spellingBox) return false;
     bool swallow = false;
-    Text3_KeyPress(event, &swallow);
+    spellingBoxKeyPress(event, &swallow);
     return swallow;
 }
 
-void Form12::Text3_KeyPress(QKeyEvent *event, bool *swallow)
+void NewWordWindow::spellingBoxKeyPress(QKeyEvent *event, bool *swallow)
 {
     if (!IsKeyPress(event)) return;
-    if (event->key() == Qt::Key_Space && !Picture7->isHidden()) {
+    if (event->key() == Qt::Key_Space && !spelledRightTip->isHidden()) {
         // The word is right: Space goes on instead of typing.
         *swallow = true;
-        if (Command1->isEnabled()) Command1_Click();
+        if (nextButton->isEnabled()) nextWord();
         platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\wordright.wav"));
         return;
     }
     platform::InterfaceSound::playStored(QStringLiteral("\\soundeffect\\type.wav"));
 }
 
-void Form12::Text3_Change()
+void NewWordWindow::spellingBoxChanged()
 {
-    const QString word = Label1->text();
-    const newwords::SpellingJudgement j = newwords::JudgeSpelling(word, Text3->text());
+    const QString word = headwordLabel->text();
+    const newwords::SpellingJudgement j = newwords::JudgeSpelling(word, spellingBox->text());
     if (j.judged) {
         {
-            const QSignalBlocker block(Text3);
-            Text3->setText(j.text);
+            const QSignalBlocker block(spellingBox);
+            spellingBox->setText(j.text);
         }
-        if (j.selLength > 0) Text3->setSelection(j.selStart, j.selLength);
-        else Text3->setCursorPosition(int(j.text.size()));
+        if (j.selLength > 0) spellingBox->setSelection(j.selStart, j.selLength);
+        else spellingBox->setCursorPosition(int(j.text.size()));
         platform::InterfaceSound::playStored(j.right ? QStringLiteral("\\soundeffect\\wordright.wav")
                            : QStringLiteral("\\soundeffect\\wordwrong.wav"));
     }
-    Picture7->hide();
+    spelledRightTip->hide();
     fitSpellingBox();
-    if (newwords::SpelledRight(word, Text3->text())) {
-        Picture7->move(Image2->x() + Twips(TipAfterMarker), Picture7->y());
-        Picture7->resize(Label10[148]->width() + Twips(TipPadding), Picture7->height());
-        Picture7->show();
-        Picture7->raise();
+    if (newwords::SpelledRight(word, spellingBox->text())) {
+        spelledRightTip->move(spellingMarkerIcon->x() + Twips(TipAfterMarker), spelledRightTip->y());
+        spelledRightTip->resize(captionLabels[148]->width() + Twips(TipPadding), spelledRightTip->height());
+        spelledRightTip->show();
+        spelledRightTip->raise();
     }
 }
 
-void Form12::fitSpellingBox()
+void NewWordWindow::fitSpellingBox()
 {
     // The box grows with its text; its underline and marker follow its end.
-    const QFontMetrics fm(Text3->font());
-    const int textWidth = fm.horizontalAdvance(Text3->text()) + 8;
-    Text3->resize(std::max(Twips(BoxWidth), textWidth), Text3->height());
-    Picture2->setGeometry(Text3->x(), Text3->y() + Text3->height(), Text3->width() + 1, 1);
-    Image2->move(Text3->x() + Text3->width() - 1, Text3->y() + (Text3->height() - Image2->height()) / 2);
-    Picture7->move(Image2->x() + Twips(TipAfterMarker), Text3->y() + 1);
+    const QFontMetrics fm(spellingBox->font());
+    const int textWidth = fm.horizontalAdvance(spellingBox->text()) + 8;
+    spellingBox->resize(std::max(Twips(BoxWidth), textWidth), spellingBox->height());
+    spellingUnderline->setGeometry(spellingBox->x(), spellingBox->y() + spellingBox->height(), spellingBox->width() + 1, 1);
+    spellingMarkerIcon->move(spellingBox->x() + spellingBox->width() - 1, spellingBox->y() + (spellingBox->height() - spellingMarkerIcon->height()) / 2);
+    spelledRightTip->move(spellingMarkerIcon->x() + Twips(TipAfterMarker), spellingBox->y() + 1);
 }
 
-void Form12::focusSpelling()
+void NewWordWindow::focusSpelling()
 {
-    if (Text3->isVisible()) Text3->setFocus();
+    if (spellingBox->isVisible()) spellingBox->setFocus();
 }
 
 // ---- The window's surface ---------------------------------------------------------------------
 
-void Form12::Form_MouseMove()
+void NewWordWindow::hideHoverTips()
 {
-    Picture1->hide();
-    SenTipPicture->hide();
+    counterTip->hide();
+    lastWordTipPanel->hide();
 }
 
-void Form12::mouseMoveEvent(QMouseEvent *e)
+void NewWordWindow::mouseMoveEvent(QMouseEvent *e)
 {
-    Form_MouseMove();
+    hideHoverTips();
     e->accept();
 }
 
-void Form12::paintEvent(QPaintEvent *)
+void NewWordWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     look::PaintWindow(p, rect(), kBand, QString());
@@ -949,7 +949,7 @@ void Form12::paintEvent(QPaintEvent *)
     p.setPen(QPen(kPanelEdge, 1));
     p.setBrush(Qt::white);
     for (int label = 6; label <= 9; ++label)
-        if (Counter[label]) p.drawRoundedRect(QRectF(Counter[label]->geometry()).adjusted(-1.5, -0.5, 1.5, 0.5), 3, 3);
+        if (counterLabels[label]) p.drawRoundedRect(QRectF(counterLabels[label]->geometry()).adjusted(-1.5, -0.5, 1.5, 0.5), 3, 3);
     // A rule between the two rows of counters.
     p.setPen(QPen(kPanelEdge.lighter(115), 1));
     p.drawLine(QPointF(kCounterPanel.left() + 16, 382.5), QPointF(kCounterPanel.right() - 16, 382.5));
