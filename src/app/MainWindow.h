@@ -66,7 +66,7 @@ public:
     // the program runs these steps.
     void exitProgram();
 
-    // Course title of CurrentBook (lessons::CourseTitle) into Label2.
+    // Course title of CurrentBook (lessons::CourseTitle) into courseTitleLabel.
     void showCourseTitle();
 
     // Engine, voice, speed and auto-next box: asks for the engine start

@@ -11,7 +11,7 @@ class ImageButton;
 // The sign-in window: the program's first window. It lists the users of
 // "\user\UserInfo.sim", signs the chosen one in (or creates a new user) and
 // then stays loaded, hidden, for the whole run: its name box is the current
-// user and RichTextBox6 holds the automatic sign-in flag until shutdown.
+// user and autoSignInFlag holds the automatic sign-in flag until shutdown.
 class SignInWindow : public VbForm {
     Q_OBJECT
 public:

@@ -28,12 +28,12 @@ struct Segment {
 
 // Codes of the windows that own the lesson sound (MainWindow::SoundIndex).
 enum SoundOwnerCode {
-    SentenceOwner = 1,     // SentenceWindow.Timer1
-    NewWordOwner = 2,      // NewWordWindow.Timer2
-    FullTextOwner = 3,     // FullTextWindow.Timer6
-    FillInOwner = 5,       // FillInWindow.Timer1
-    DictationOwner = 6,    // DictationWindow.Timer1
-    MiniOwner = 7,         // MiniBar.Timer1
+    SentenceOwner = 1,     // SentenceWindow.repeatTimer
+    NewWordOwner = 2,      // NewWordWindow.sentencePauseTimer
+    FullTextOwner = 3,     // FullTextWindow.repeatTimer
+    FillInOwner = 5,       // FillInWindow.repeatTimer
+    DictationOwner = 6,    // DictationWindow.repeatTimer
+    MiniOwner = 7,         // MiniBar.repeatTimer
     TranslationOwner = 8,  // TranslationWindow: gets no notice
 };
 
@@ -43,11 +43,11 @@ enum SoundOwnerCode {
 // the main window; all of it runs on the GUI thread.
 //
 // A practice window uses it like this:
-//   load:            Playback::instance().RegisterRepeatTimer(SentenceOwner, Timer1,
+//   load:            Playback::instance().RegisterRepeatTimer(SentenceOwner, repeatTimer,
 //                        [this] { return vb::Val(settings.value(Setting::SentenceRepeatInterval)); });
-//   new sentence:    Timer1->setEnabled(false); pb.SetSentenceBounds(record);
+//   new sentence:    repeatTimer->setEnabled(false); pb.SetSentenceBounds(record);
 //   play:            pb.PlaySegment();
-//   Timer1 handler:  Timer1->setEnabled(false);
+//   repeatTimer handler:  repeatTimer->setEnabled(false);
 //                    if (!pb.ReplayIfBelow(repeatCount)) { move on by its own rules }
 //   close:           pb.StopPlayback();
 //   word sound:      pb.PlaySoundFile(path);
@@ -195,7 +195,7 @@ public:
     MediaPlayerHost *mediaPlayerHost() const { return m_mediaPlayerHost.get(); }
     SecondEngineHost *secondEngineHost() const { return m_secondEngineHost.get(); }
     bool lessonSoundReady() const;
-    // The end watches (MainWindow.Timer1 for the media player, MainWindow.Timer7 for
+    // The end watches (objectNames "Timer1" for the media player, "Timer7" for
     // the multimedia control, and the second engine's), ticked by tests.
     VbTimer *mediaPlayerWatch() const { return m_mediaPlayerWatch; }
     VbTimer *mciWatch() const { return m_mciWatch; }

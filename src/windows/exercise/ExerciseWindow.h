@@ -50,7 +50,7 @@ public:
     // ---- State of the current sentence
     lessons::Exercise attempt;          // the attempt: tokens, blanks, costs
     lessons::RecordCursor sentenceCursor;  // the current record in kewen
-    playback::RepeatControl *repeatControl = nullptr; // Label12 plays, Label13 pause
+    playback::RepeatControl *repeatControl = nullptr; // repeatCountLabel plays, intervalLabel pause
     lessons::AutoFillHold fillHold;
     int hintCode = 0;
     int inputOrigin = 0;          // the last change of the box: 1 a key, 2 the auto-fill
@@ -154,7 +154,7 @@ protected:
     // Keys of the window's own beyond the shared table.
     virtual void otherKey(int key) { (void)key; }
     virtual void settingsIconClicked() = 0;
-    // The Chinese line or its mask by Check3, at the opening and for every
+    // The Chinese line or its mask by chineseShown, at the opening and for every
     // sentence.
     virtual void applyChineseSetting();
 

@@ -45,7 +45,7 @@ public:
     // The display mode and the continuous-play switch stay as they were
     // when a stored value does not read.
     static int DisplayMode;       // 1 running text, 2 bilingual, 3 Chinese hidden, 4 English hidden
-    static bool ContinuousPlay;   // Check1 "句子连续播放"
+    static bool ContinuousPlay;   // continuousPlayCheckBox "句子连续播放"
 
     // ---- Public procedures
     void exitToMainWindow();               // close, keeping the window's place
@@ -88,16 +88,16 @@ public:
     double CurrentStart = 0, CurrentEnd = 0; // seconds, the voice in use
     bool CtrlHeld = false;
     int chineseShownState = 0;               // the Chinese of the current sentence shown (1) or masked
-    playback::RepeatControl *Repeat = nullptr; // RepeatCount (Label9), IntervalSeconds (Label13)
-    playback::ABLoop *abLoop = nullptr;         // the A-B key's loop, on the loop timer (Timer1)
-    // The A-B key acts (Command6 enabled).
+    playback::RepeatControl *Repeat = nullptr; // RepeatCount (repeatCountLabel), IntervalSeconds (intervalLabel)
+    playback::ABLoop *abLoop = nullptr;         // the A-B key's loop, on the loop timer (abLoopTimer)
+    // The A-B key acts (abButton enabled).
     bool abEnabled() const;
     // The new-word colour as the swatch shows it (the near-black of hidden
     // new words while they are not shown).
     QColor newWordColour() const { return m_newWordColour; }
     // The picture of the show-Chinese glyph, as stored.
     QString chineseGlyph() const { return m_chineseGlyph; }
-    double viewportTop() const;   // Picture1's Top, twips
+    double viewportTop() const;   // textViewport's Top, twips
 
     // ---- Controls (the mode tabs: 0 running text, 1 bilingual)
     std::array<QLabel *, 15> captionLabels{};    // 1 title, 6 course and lesson, 9 mask of the Chinese line, 14 tip

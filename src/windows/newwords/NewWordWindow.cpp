@@ -367,7 +367,7 @@ void NewWordWindow::formLoad()
     wordCountLabel->setText(QString::number(Walk.count()));
     Walk.resume(m_resumeAt);
 
-    // The sound: the end of each play of the sentence wakes Timer2.
+    // The sound: the end of each play of the sentence wakes sentencePauseTimer.
     ownRepeatTimer(sentencePauseTimer);
 
     // First display; the previous button only past the first word.

@@ -71,14 +71,15 @@ public:
     void hideHoverTips();
 
     // ---- State
-    lessons::NewWordWalk Walk;    // the current mark (CurMarkPos, Label12)
+    lessons::NewWordWalk Walk;    // the current mark (CurMarkPos, wordNumberLabel)
     QString CurNewWord;          // the letters before the current mark
     QString SoundWord;           // the headword whose sound the reading plays
     QString PhraseTail;          // Text2: what joins the next marked word
     bool PhraseFound = false;    // the current word and the next make a phrase
     int delayedMeaning = 0;              // DelayedMeaning: 1 on
-    // Word count (Label6) and pause (Label7, Timer1); sentence count
-    // (Label8) and pause (Label9, Timer2).
+    // Word count (counterLabels[6]) and pause (counterLabels[7],
+    // wordPauseTimer); sentence count (counterLabels[8]) and pause
+    // (counterLabels[9], sentencePauseTimer).
     playback::RepeatControl *WordRepeat = nullptr;
     playback::RepeatControl *SentenceRepeat = nullptr;
     // True while the window reads automatically (the menu item offers the
@@ -105,7 +106,7 @@ public:
     QWidget *spellingRow = nullptr;        // the spelling row
     QWidget *spellingUnderline = nullptr;      // line under the box
     QLabel *spellingMarkerIcon = nullptr;         // marker at the box's right end
-    QWidget *spelledRightTip = nullptr;      // tip "拼写正确，请按空格进入下一词" (Picture7(10))
+    QWidget *spelledRightTip = nullptr;      // tip "拼写正确，请按空格进入下一词" (objectName "Picture7_10")
     QWidget *counterTip = nullptr;      // tip "鼠标左右键调节"
     QLabel *counterTipLabel = nullptr;
     ImageButton *readWordButton = nullptr;  // "读词"

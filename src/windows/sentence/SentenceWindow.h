@@ -43,7 +43,7 @@ public:
     // loaded.
     static double keptLeft;   // twips, stored by ExitSen
     static double keptTop;
-    // True while a play started by Command4_Click sounds; the engines' end
+    // True while a play started by playSentence sounds; the engines' end
     // watch clears it.
     static bool readingSentence;
     // Recall mode: no word of the sentence was hidden when last computed.
@@ -111,9 +111,9 @@ public:
     std::array<double, 4> currentTimes{}; // UK start, UK end, US start, US end
     double sentenceStart = 0, sentenceEnd = 0; // the sentence's segment
     bool autoPlay = false;
-    // Repeat count (Label12) and pause (Label13).
+    // Repeat count (repeatCountLabel) and pause (intervalLabel).
     playback::RepeatControl *repeatControl = nullptr;
-    // The A-B button's points (Image5).
+    // The A-B button's points (abButton).
     std::unique_ptr<playback::ABPoints> abPoints;
     int abStep() const;
     QString targetLetters, typedLetters;
@@ -165,13 +165,13 @@ public:
     QWidget *noteCover = nullptr;         // note placeholder panel
     QWidget *wordMarginMark = nullptr;         // sentence frame mark: its right edge is the margin
     ui::Panel *recorderPanel = nullptr; // recorder panel
-    QWidget *chineseCover = nullptr;         // Chinese cover with the mask Label10(26)
+    QWidget *chineseCover = nullptr;         // Chinese cover with the mask captionLabels[26]
     ui::Panel *editPanel = nullptr; // edit panel
     QWidget *abPrompt = nullptr;         // A-B prompt
     QWidget *spellingVerdict = nullptr;        // spelling verdict
     QWidget *spellingHint = nullptr;        // spelling hint
     QWidget *lastSentenceTip = nullptr;    // last-sentence tip
-    QWidget *chineseFrame = nullptr;     // holds Label4, Text2, Picture3
+    QWidget *chineseFrame = nullptr;     // holds chineseLabel, noteBox, noteCover
     VbTimer *repeatTimer = nullptr, *focusTimer = nullptr, *doubleClickTimer = nullptr;
     sentence::VoiceRecorder *voiceRecorder = nullptr;
 
@@ -224,7 +224,7 @@ private:
     QColor m_swatch;
     QString m_spellingBox;   // the stored spelling-box flag ("0": closed)
     QString m_resumeAt;      // the stored sentence to start at
-    QFont m_english;      // English word font (template Label1(0))
-    double m_barWidth = 0;       // Label10(24): "|" in the English font
-    double m_chineseLine = 0;    // Label10(25): one line of Chinese
+    QFont m_english;      // English word font (template wordLabels[0])
+    double m_barWidth = 0;       // captionLabels[24]: "|" in the English font
+    double m_chineseLine = 0;    // captionLabels[25]: one line of Chinese
 };

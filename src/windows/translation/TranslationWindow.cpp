@@ -40,8 +40,8 @@ namespace {
 // fit between it and the title strip.
 const QRect kViewport(8, 60, 761, 438);
 const QRect kSpellingBox(43, 402, 660, 84); // 645, 6030, 9900 × 1260
-const QPoint kSettingsButton(1012, 131);  // Command13, outside the normal frame
-const QPoint kResetLabel(1005, 295);      // Label19, outside the normal frame
+const QPoint kSettingsButton(1012, 131);  // settingsButton, outside the normal frame
+const QPoint kResetLabel(1005, 295);      // resetLabel, outside the normal frame
 constexpr int kTabsTop = 39;
 constexpr int kSpellingBand = 20;         // the spelling box's caption band
 

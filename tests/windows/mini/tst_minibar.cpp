@@ -802,7 +802,7 @@ void TestMiniBar::closingHandsTheSettingsBack()
     QCOMPARE(g->repeatTimer->interval(), 1010);
 
     // The close by the main window's way to the next lesson leaves it
-    // hidden: Command3_Click does not bring it back.
+    // hidden: closeBar does not bring it back.
     g->closeBar();
     QVERIFY(!main->isVisible());
     main->show();

@@ -54,7 +54,7 @@ QStringList Tokens(NewWordWindow *f);
 QStringList ColouredTokens(NewWordWindow *f);
 // The stored path of the last interface sound that played ("" for none).
 QString LastEffect();
-// Lets the sentence play to its end (counted, Timer2 woken).
+// Lets the sentence play to its end (counted, sentencePauseTimer woken).
 void EndOfPlay();
 
 } // namespace newwordstest
