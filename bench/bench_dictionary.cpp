@@ -28,13 +28,13 @@ double microseconds(Clock::duration d)
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
-void oneClick(const Dictionary &ciku, const Click &click)
+void oneClick(const Dictionary &dict, const Click &click)
 {
     WordLookupState state;
     state.LookupWord = click.word;
-    FindBaseWord(ciku, state);
+    FindBaseWord(dict, state);
     const QString h = state.EntryPos > 0 ? state.headword() : click.word;
-    const PhraseSearchResult phrase = FindPhrase(ciku, h, click.labels);
+    const PhraseSearchResult phrase = FindPhrase(dict, h, click.labels);
     g_sink = g_sink + state.EntryPos + phrase.PhraseEntryPos;
 }
 
@@ -45,14 +45,14 @@ double median(std::vector<double> v)
 }
 
 // Median time of one click over `clicks`, each click timed on its own.
-double medianClick(const Dictionary &ciku, const std::vector<Click> &clicks, size_t count)
+double medianClick(const Dictionary &dict, const std::vector<Click> &clicks, size_t count)
 {
     std::vector<double> times;
     times.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const Click &c = clicks[i % clicks.size()];
         const auto t0 = Clock::now();
-        oneClick(ciku, c);
+        oneClick(dict, c);
         times.push_back(microseconds(Clock::now() - t0));
     }
     return median(times);

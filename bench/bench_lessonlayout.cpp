@@ -112,9 +112,9 @@ int main(int argc, char **argv)
                 kept.reserve(50);
                 const Figures layout = timeRuns(50, [&](int) { kept.push_back(LayOutLesson(q)); });
                 const LessonLayout &laidOut = kept.back();
-                QString kewen;
-                const Figures rebuild = timeRuns(200, [&](int) { kewen = LaidOutText(laidOut); });
-                const bool same = kewen == lesson.text && laidOut.complete;
+                QString lessonText;
+                const Figures rebuild = timeRuns(200, [&](int) { lessonText = LaidOutText(laidOut); });
+                const bool same = lessonText == lesson.text && laidOut.complete;
                 std::printf("  %-12s mode %d: %5d labels  lay out median %6.3f ms, p95 %6.3f, max %6.3f  |"
                             "  rebuild median %6.3f ms, p95 %6.3f%s\n",
                             w->name, mode, laidOut.words.ubound(), layout.median, layout.p95, layout.max,

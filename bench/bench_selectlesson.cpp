@@ -1,4 +1,4 @@
-// Time from SelectLesson to a lesson ready to play (its text in kewen, its
+// Time from SelectLesson to a lesson ready to play (its text in lessonText, its
 // recording decoded and open on the engine), over every lesson of the demo
 // course, on each of the three engines.
 //

@@ -304,7 +304,7 @@ void MainWindow::KeepOpenLesson()
 void MainWindow::chooseLesson()
 {
     // A lesson that could not be saved stays open (the message named its
-    // file): opening another would drop the changes still held in kewen.
+    // file): opening another would drop the changes still held in lessonText.
     if (!SaveLesson()) return;
     emit app::Hub::instance().chooserRequested();
 }
@@ -374,7 +374,7 @@ void MainWindow::closeWindowsAbove()
 {
     // The windows opened from this one (a practice window, the chooser) go
     // first: their unload steps hand their settings and the text still being
-    // typed over to the holders and kewen that the steps below write.
+    // typed over to the holders and lessonText that the steps below write.
     Forms::UnloadAbove(this);
 }
 

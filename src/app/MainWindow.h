@@ -53,8 +53,8 @@ public:
     // Real path of the user's copy of a lesson (the current one by default).
     QString LessonFile() const { return LessonFile(CurrentBook, CurrentLesson); }
     QString LessonFile(int book, int lesson) const;
-    // Saves kewen to the lesson file of CurrentBook/CurrentLesson, as held
-    // and atomically. An empty kewen (the file was missing at the start),
+    // Saves lessonText to the lesson file of CurrentBook/CurrentLesson, as held
+    // and atomically. An empty lessonText (the file was missing at the start),
     // or one that still holds the text as read or last saved, writes
     // nothing; a file that cannot be written is named in a message and
     // false returned.
@@ -76,7 +76,7 @@ public:
     // ---- Opening another lesson -----------------------------------------------
     // Opens lesson `lesson` of CurrentBook, titled `title` (the chooser's
     // selection): CurrentLesson, the title and book labels, every stored
-    // practice position back to "1", the lesson text into kewen, the engine
+    // practice position back to "1", the lesson text into lessonText, the engine
     // reopened on its recording, the main window shown. False, after a
     // message, when the lesson's file is missing: nothing changes then.
     bool OpenLesson(int lesson, const QString &title);
@@ -136,12 +136,12 @@ private:
     // Unloads every window loaded after this one, before anything is saved.
     void closeWindowsAbove();
     void onQuitRequest();
-    // Reads a lesson file into kewen (UTF-8 when it is valid UTF-8, else as
+    // Reads a lesson file into lessonText (UTF-8 when it is valid UTF-8, else as
     // LoadTextFile reads it) and notes it as the stored text.
     void loadLesson(const QString &path);
 
     QString m_iniPath;
-    QString m_lessonAsStored; // kewen as the lesson file holds it
+    QString m_lessonAsStored; // lessonText as the lesson file holds it
     QPixmap m_skin; // "\Bitmap\skin_main.png" when the program folder has it
     QString m_systemFolder;
     bool m_exiting = false;       // ExitMain has run its write-back

@@ -62,17 +62,17 @@ QStringList BaseFormCandidates(const QString &w)
     return out;
 }
 
-LookupOutcome FindBaseWord(const Dictionary &ciku, WordLookupState &state)
+LookupOutcome FindBaseWord(const Dictionary &dict, WordLookupState &state)
 {
     const QString &w = state.LookupWord;
     const auto mode = LookupMode(w);
     if (!mode)
         return LookupOutcome::NotRun;
 
-    int pos = ciku.FindEntry(w, *mode);
+    int pos = dict.FindEntry(w, *mode);
     if (pos == 0) {
         for (const QString &candidate : BaseFormCandidates(w)) {
-            pos = ciku.FindEntry(candidate, *mode);
+            pos = dict.FindEntry(candidate, *mode);
             if (pos > 0)
                 break;
         }
@@ -81,7 +81,7 @@ LookupOutcome FindBaseWord(const Dictionary &ciku, WordLookupState &state)
     if (pos == 0)
         return LookupOutcome::NotFound;
 
-    const EntryCut cut = ciku.CutEntry(pos);
+    const EntryCut cut = dict.CutEntry(pos);
     state.EntryEnd = cut.EntryEnd;
     state.EntryText = cut.EntryText;
     state.PhoneticOpen = cut.PhoneticOpen;
@@ -89,11 +89,11 @@ LookupOutcome FindBaseWord(const Dictionary &ciku, WordLookupState &state)
     return LookupOutcome::Found;
 }
 
-LookupOutcome LookUpCurrentWord(const Dictionary &ciku, ExerciseLookupState &state,
+LookupOutcome LookUpCurrentWord(const Dictionary &dict, ExerciseLookupState &state,
                                 const QString &caption)
 {
     state.LookupWord = caption;
-    const LookupOutcome outcome = FindBaseWord(ciku, state);
+    const LookupOutcome outcome = FindBaseWord(dict, state);
     if (outcome == LookupOutcome::Found) {
         state.LookupWord = state.headword();
         state.FoundHeadword = state.LookupWord;
@@ -130,9 +130,9 @@ std::optional<QString> WrittenPhraseCandidate(const QStringList &captions)
     return captions.at(0) + captions.at(1) + captions.at(2) + captions.at(3) + captions.at(4);
 }
 
-static void cutPhrase(const Dictionary &ciku, int pos, PhraseSearchResult &r)
+static void cutPhrase(const Dictionary &dict, int pos, PhraseSearchResult &r)
 {
-    const EntryCut cut = ciku.CutEntry(pos);
+    const EntryCut cut = dict.CutEntry(pos);
     r.PhraseEntryPos = pos;
     r.PhraseEntryEnd = cut.EntryEnd;
     r.PhraseEntryText = cut.EntryText;
@@ -141,7 +141,7 @@ static void cutPhrase(const Dictionary &ciku, int pos, PhraseSearchResult &r)
     r.found = true;
 }
 
-PhraseSearchResult FindPhrase(const Dictionary &ciku, const QString &h,
+PhraseSearchResult FindPhrase(const Dictionary &dict, const QString &h,
                               const QStringList &captions)
 {
     PhraseSearchResult r;
@@ -149,8 +149,8 @@ PhraseSearchResult FindPhrase(const Dictionary &ciku, const QString &h,
         const MatchMode mode = PassesCapitalTest(h) || PassesCapitalTest(captions.at(2))
                                    ? MatchMode::CaseInsensitive
                                    : MatchMode::Exact;
-        if (const int pos = ciku.FindEntry(*base, mode))
-            cutPhrase(ciku, pos, r);
+        if (const int pos = dict.FindEntry(*base, mode))
+            cutPhrase(dict, pos, r);
     }
     if (const auto written = WrittenPhraseCandidate(captions)) {
         const MatchMode mode = PassesCapitalTest(captions.at(0)) || PassesCapitalTest(captions.at(2))
@@ -159,9 +159,9 @@ PhraseSearchResult FindPhrase(const Dictionary &ciku, const QString &h,
                                    : MatchMode::Exact;
         // The written key's position replaces the base key's; the base
         // phrase's fields stand unless this key hits too.
-        r.PhraseEntryPos = ciku.FindEntry(*written, mode);
+        r.PhraseEntryPos = dict.FindEntry(*written, mode);
         if (r.PhraseEntryPos > 0)
-            cutPhrase(ciku, r.PhraseEntryPos, r);
+            cutPhrase(dict, r.PhraseEntryPos, r);
     }
     return r;
 }

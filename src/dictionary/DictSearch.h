@@ -37,7 +37,7 @@ QStringList BaseFormCandidates(const QString &word);
 
 // Looks state.LookupWord up: unchanged first, then its base-form candidates,
 // each under the mode of its first character; cuts the entry on a hit.
-LookupOutcome FindBaseWord(const Dictionary &ciku, WordLookupState &state);
+LookupOutcome FindBaseWord(const Dictionary &dict, WordLookupState &state);
 
 // The look-up state of the fill-in and dictation windows.
 struct ExerciseLookupState : WordLookupState {
@@ -50,7 +50,7 @@ struct ExerciseLookupState : WordLookupState {
 // caption that runs no look-up) leaves EntryPos 0 and FoundHeadword empty, so
 // no earlier word's sound or meaning is offered for this blank.
 // WordLookedUp becomes true either way.
-LookupOutcome LookUpCurrentWord(const Dictionary &ciku, ExerciseLookupState &state,
+LookupOutcome LookUpCurrentWord(const Dictionary &dict, ExerciseLookupState &state,
                                 const QString &caption);
 
 // The capital test of the phrase search: the whole text, compared by code
@@ -71,7 +71,7 @@ struct PhraseSearchResult {
 // captions of the labels that follow it, as many as exist (only the first
 // five are read). BasePhraseKey h+w1+w2 needs w1, w2; WrittenPhraseKey
 // w0+..+w4 needs w1..w4 and, when found, wins.
-PhraseSearchResult FindPhrase(const Dictionary &ciku, const QString &h,
+PhraseSearchResult FindPhrase(const Dictionary &dict, const QString &h,
                               const QStringList &captions);
 
 // The two keys' candidates (without "$" and "["); empty optional when the

@@ -26,7 +26,7 @@ QString EntryHeadword(const QString &entryText, int phoneticOpen);
 QString EntryPhonetic(const QString &entryText, int phoneticOpen, int phoneticClose);
 QString EntryMeaning(const QString &entryText, int phoneticClose);
 
-// The dictionary text `ciku` ("$" entry "$" entry ... "$") together with an
+// The dictionary text `dict` ("$" entry "$" entry ... "$") together with an
 // index of its headwords. The text only changes through setText() and
 // replaceAll(), and each of them rebuilds the index, so an indexed search
 // always answers exactly like a first-match scan of the current text.

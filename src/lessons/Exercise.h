@@ -203,7 +203,7 @@ public:
     bool fullMatch(const QString &typed) const;
     // What a full match shows of the word, free of charge: meaning, phonetic,
     // word, phrase and the word's sound (none for a word the dictionary lacks).
-    HintOutcome fullMatchInfo(const dictionary::Dictionary &ciku);
+    HintOutcome fullMatchInfo(const dictionary::Dictionary &dict);
 
     // Judges the box text against the current blank.
     CheckResult checkWord(const QString &boxText);
@@ -211,8 +211,8 @@ public:
     CheckResult autoFill();
 
     // Hints for the current word; nothing is given or charged once no blank is left.
-    HintOutcome showHint(int code, const dictionary::Dictionary &ciku);
-    HintOutcome autoHints(const AutoHintFlags &flags, const dictionary::Dictionary &ciku);
+    HintOutcome showHint(int code, const dictionary::Dictionary &dict);
+    HintOutcome autoHints(const AutoHintFlags &flags, const dictionary::Dictionary &dict);
     // A new current word: letters shown and look-up start again.
     void clearHints();
     void resetLetterCount() { m_letterCount = 0; }
@@ -232,10 +232,10 @@ private:
     int firstBlank() const;
     QString blankCaption() const;
     bool continuesBlank(const QString &typed, QChar key) const;
-    const dictionary::ExerciseLookupState &lookUp(const dictionary::Dictionary &ciku);
-    dictionary::PhraseSearchResult findPhrase(const dictionary::Dictionary &ciku);
+    const dictionary::ExerciseLookupState &lookUp(const dictionary::Dictionary &dict);
+    dictionary::PhraseSearchResult findPhrase(const dictionary::Dictionary &dict);
     QString pad(const QString &text, int blanks) const;
-    void giveHint(int code, const dictionary::Dictionary &ciku, HintOutcome &out);
+    void giveHint(int code, const dictionary::Dictionary &dict, HintOutcome &out);
     void mergePhrases(const QString &phraseList);
 
     ExerciseRules m_rules;

@@ -794,10 +794,10 @@ QString LaidOutText(const LessonLayout &layout)
     return out;
 }
 
-bool RebuildLessonText(const LessonLayout &layout, QString &kewen)
+bool RebuildLessonText(const LessonLayout &layout, QString &lessonText)
 {
     if (!layout.complete || !layout.window || !layout.window->mode(layout.mode).writesBack) return false;
-    kewen = LaidOutText(layout);
+    lessonText = LaidOutText(layout);
     return true;
 }
 

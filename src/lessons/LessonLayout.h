@@ -95,7 +95,7 @@ using MeasureOf = std::function<std::unique_ptr<platform::TextMeasure>(const QFo
 struct LayoutRequest {
     const WindowLayout *window = nullptr; // FullTextWindow() or TranslationWindow()
     int mode = 0;                         // DisplayMode
-    QString text;                         // the lesson text (kewen)
+    QString text;                         // the lesson text (lessonText)
     int book = 0;                         // CurrentBook: book 1 gets speakers in mode 1
     int lesson = 0;                       // CurrentLesson: book-1 table sections, pictures
     QFont englishFont;                    // words (already fitted to the screen)
@@ -127,10 +127,10 @@ LessonLayout LayOutLesson(const LayoutRequest &request);
 // the marks after it, a rewritten note replaces the note it was. Unchanged
 // labels give the text back byte for byte.
 QString LaidOutText(const LessonLayout &layout);
-// Writes LaidOutText into `kewen`, only when the layout is complete and its
-// window writes the text back in this mode; otherwise `kewen` stays as it is
+// Writes LaidOutText into `lessonText`, only when the layout is complete and its
+// window writes the text back in this mode; otherwise `lessonText` stays as it is
 // and false is returned.
-bool RebuildLessonText(const LessonLayout &layout, QString &kewen);
+bool RebuildLessonText(const LessonLayout &layout, QString &lessonText);
 
 // A message for the learner when the layout is not complete ("" when it is).
 QString LayoutProblem(const LessonLayout &layout);

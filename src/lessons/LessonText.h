@@ -5,7 +5,7 @@
 
 class LabelArray;
 
-// The lesson text held in MainWindow::kewen and stored in every lesson file:
+// The lesson text held in MainWindow::lessonText and stored in every lesson file:
 //   "*" record "*" record ... "*"
 // and a record is eight fields joined by "#":
 //   English # Chinese # scores # note # UK start # UK end # US start # US end

@@ -26,17 +26,17 @@ QString MeaningForEditor(const QString &meaning)
     return m;
 }
 
-SaveOutcome SaveMeaning(dictionary::Dictionary &ciku, const QString &path, const QString &entryPrefix,
+SaveOutcome SaveMeaning(dictionary::Dictionary &dict, const QString &path, const QString &entryPrefix,
                         const QString &oldMeaning, const QString &newMeaning)
 {
     const QString dollar(QLatin1Char('$'));
     const QString search = dollar + entryPrefix + oldMeaning + dollar;
-    if (!ciku.text().contains(search)) return SaveOutcome::EntryMissing;
+    if (!dict.text().contains(search)) return SaveOutcome::EntryMissing;
 
-    const QString before = ciku.text(); // shared, not copied, until replaceAll writes
-    ciku.replaceAll(search, dollar + entryPrefix + newMeaning + dollar);
-    if (!platform::SaveTextFile(path, ciku.text())) {
-        ciku.setText(before);
+    const QString before = dict.text(); // shared, not copied, until replaceAll writes
+    dict.replaceAll(search, dollar + entryPrefix + newMeaning + dollar);
+    if (!platform::SaveTextFile(path, dict.text())) {
+        dict.setText(before);
         return SaveOutcome::WriteFailed;
     }
     return SaveOutcome::Saved;

@@ -15,18 +15,18 @@ QString MeaningFromEditor(const QString &typed, bool *dollarReplaced = nullptr);
 QString MeaningForEditor(const QString &meaning);
 
 enum class SaveOutcome {
-    Saved,        // the entry changed in `ciku` and the file holds the new text
-    EntryMissing, // the entry isn't in `ciku` as shown (changed elsewhere): nothing changed
-    WriteFailed,  // the file could not be written: `ciku` and the file are as before
+    Saved,        // the entry changed in `dict` and the file holds the new text
+    EntryMissing, // the entry isn't in `dict` as shown (changed elsewhere): nothing changed
+    WriteFailed,  // the file could not be written: `dict` and the file are as before
 };
 
-// Replaces every "$" + entryPrefix + oldMeaning + "$" of `ciku` by
+// Replaces every "$" + entryPrefix + oldMeaning + "$" of `dict` by
 // "$" + entryPrefix + newMeaning + "$" (left to right, never overlapping),
-// then writes `ciku` as an RTF document to `path`, atomically. When the
-// write fails, `ciku` gets its old text back, so memory and file agree.
+// then writes `dict` as an RTF document to `path`, atomically. When the
+// write fails, `dict` gets its old text back, so memory and file agree.
 // entryPrefix is the entry's headword "[" phonetic "]" as the dictionary
 // spells it.
-SaveOutcome SaveMeaning(dictionary::Dictionary &ciku, const QString &path, const QString &entryPrefix,
+SaveOutcome SaveMeaning(dictionary::Dictionary &dict, const QString &path, const QString &entryPrefix,
                         const QString &oldMeaning, const QString &newMeaning);
 
 } // namespace lookup

@@ -104,7 +104,7 @@ void TellLater(const QString &text, int icon)
     TellLater([text, icon] { platform::MsgBox(text, icon, QStringLiteral("提示")); });
 }
 
-const dictionary::Dictionary &Ciku()
+const dictionary::Dictionary &LoadedDictionary()
 {
     static const dictionary::Dictionary none;
     MainWindow *main = Forms::find<MainWindow>();
@@ -308,7 +308,7 @@ void WordPopup::lookUp(const WordClick &click)
     // A word other than the last one is searched; the same one only sounds
     // again, its labels as they are.
     const bool search = c != m_lastLookupWord;
-    const dictionary::Dictionary &ciku = Ciku();
+    const dictionary::Dictionary &dict = LoadedDictionary();
     if (search) {
         headwordLabel->setText(c);
         phoneticLabel->clear();
@@ -317,7 +317,7 @@ void WordPopup::lookUp(const WordClick &click)
         m_shown = Shown::Nothing;
         m_entryPrefix.clear();
         m_state.LookupWord = c;
-        if (dictionary::FindBaseWord(ciku, m_state) == dictionary::LookupOutcome::Found) {
+        if (dictionary::FindBaseWord(dict, m_state) == dictionary::LookupOutcome::Found) {
             const QString meaning = m_state.meaning();
             meaningLabel->setText(meaning);
             phoneticLabel->setText(QLatin1Char('[') + m_state.phonetic() + QLatin1Char(']'));
@@ -332,7 +332,7 @@ void WordPopup::lookUp(const WordClick &click)
         phraseMeaningLabel->clear();
         m_phraseEntryPrefix.clear();
         const dictionary::PhraseSearchResult phrase =
-            dictionary::FindPhrase(ciku, headwordLabel->text(), click.captions);
+            dictionary::FindPhrase(dict, headwordLabel->text(), click.captions);
         if (phrase.found) {
             phraseLabel->setText(phrase.PhraseHeadword);
             phraseMeaningLabel->setText(phrase.PhraseMeaning);

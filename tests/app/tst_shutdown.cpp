@@ -443,9 +443,9 @@ void TstShutdown::saveAndLoadRoundTrip()
 void TstShutdown::lessonTextWrittenAsHeld_data()
 {
     // The user's copy of the lesson as it stands before the start, and the
-    // text a window leaves in kewen.
+    // text a window leaves in lessonText.
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("kewen");
+    QTest::addColumn<QString>("lessonText");
     const QString lesson = appfolder::LessonText(2, 15);
     QTest::newRow("new word marked in such a template")
         << lesson + QStringLiteral("\r\n")
@@ -458,27 +458,27 @@ void TstShutdown::lessonTextWrittenAsHeld_data()
 void TstShutdown::lessonTextWrittenAsHeld()
 {
     QFETCH(QString, file);
-    QFETCH(QString, kewen);
+    QFETCH(QString, lessonText);
     TempProgramFolder folder;
     appfolder::Build(folder);
     folder.writeText936(kLesson, file);
     Session session;
     MainWindow *main = appfolder::StartMain();
     QCOMPARE(main->lessonText, file);
-    main->lessonText = kewen;
+    main->lessonText = lessonText;
     // Whatever stands around the records, the text is written and read back
     // as it was held: nothing of the learner's work is dropped.
     QVERIFY(main->SaveLesson());
     QVERIFY(folder.readBytes(kLesson).startsWith("{\\rtf"));
-    QCOMPARE(appfolder::Text(folder.file(kLesson)), kewen);
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), lessonText);
 
     // The same at the exit, after the file was put back.
     folder.writeText936(kLesson, file);
     main->lessonText = file;
     QVERIFY(main->SaveLesson());
-    main->lessonText = kewen;
+    main->lessonText = lessonText;
     main->exitProgram();
-    QCOMPARE(appfolder::Text(folder.file(kLesson)), kewen);
+    QCOMPARE(appfolder::Text(folder.file(kLesson)), lessonText);
     QVERIFY(DialogScript::messages().isEmpty());
 }
 
@@ -489,7 +489,7 @@ void TstShutdown::emptyLessonReplacesNothing()
     Session session;
     MainWindow *main = appfolder::StartMain();
     const QByteArray before = folder.readBytes(kLesson);
-    // A lesson file missing at the start leaves kewen empty: nothing to save,
+    // A lesson file missing at the start leaves lessonText empty: nothing to save,
     // and nothing is replaced.
     main->lessonText.clear();
     QVERIFY(main->SaveLesson());

@@ -186,9 +186,9 @@ void TestBookOneLayout::damagedDataFallsBack()
     QCOMPARE(l.speakers.ubound() + l.pictures.ubound(), 0);
 
     SetNewWord(l, 1, true);
-    QString kewen = kThree;
-    QVERIFY(!RebuildLessonText(l, kewen));
-    QCOMPARE(kewen, kThree);
+    QString lessonText = kThree;
+    QVERIFY(!RebuildLessonText(l, lessonText));
+    QCOMPARE(lessonText, kThree);
 }
 
 void TestBookOneLayout::missingDataGivesNothing()

@@ -6,7 +6,7 @@ using namespace lessons;
 
 namespace {
 
-const QString Ciku = QStringLiteral(
+const QString LoadedDictionary = QStringLiteral(
     "$I[ai]pron. 我$write[rait]v. 写$write down[rait daun]写下$look at[luk æt]看$");
 
 QString record(const QString &english, const QString &scores = QStringLiteral("000"))
@@ -30,14 +30,14 @@ int hintCode(const QString &step)
 // Runs steps on the exercise: "type" types the current word, "wrong"
 // submits a wrong one, "F2" fills the word in, "F3".."F10" ask for a hint.
 // Returns the last judgement.
-CheckResult run(Exercise &ex, const QStringList &steps, const dictionary::Dictionary &ciku)
+CheckResult run(Exercise &ex, const QStringList &steps, const dictionary::Dictionary &dict)
 {
     CheckResult last;
     for (const QString &step : steps) {
         if (step == "type") last = ex.checkWord(ex.token(ex.CurrentBlank()).caption);
         else if (step == "wrong") last = ex.checkWord(QStringLiteral("qqq"));
         else if (step == "F2") last = ex.autoFill();
-        else ex.showHint(hintCode(step), ciku);
+        else ex.showHint(hintCode(step), dict);
     }
     return last;
 }
@@ -381,12 +381,12 @@ void TestExercise::hints()
     QFETCH(double, cost);
     QFETCH(bool, sound);
 
-    const dictionary::Dictionary ciku(Ciku);
+    const dictionary::Dictionary dict(LoadedDictionary);
     Exercise ex;
     ex.build(record("|I write☆ down words."), rulesNamed(rules), "");
     QVERIFY(ex.checkWord("I").right); // "write" is the current word
 
-    const HintOutcome o = ex.showHint(code, ciku);
+    const HintOutcome o = ex.showHint(code, dict);
     const double charged = cost * ex.WordValue();
     QCOMPARE(o.charged, cost > 0);
     QCOMPARE(o.cost, charged);
@@ -401,26 +401,26 @@ void TestExercise::hints()
             QVERIFY2(!o.text[s], qPrintable(QString("slot %1 written").arg(s)));
 
     // Every use is charged again.
-    ex.showHint(code, ciku);
+    ex.showHint(code, dict);
     if (code >= 2 && code <= 9) QCOMPARE(ex.HintPenalty(code), 2 * charged);
 }
 
 void TestExercise::letterHintCycles()
 {
-    const dictionary::Dictionary ciku;
+    const dictionary::Dictionary dict;
     Exercise ex;
     ex.build(record("write it"), FillInRules(true, false), "");
     QStringList shown;
-    for (int i = 0; i < 6; ++i) shown << *ex.showHint(HintLetters, ciku).text[SlotLetters];
+    for (int i = 0; i < 6; ++i) shown << *ex.showHint(HintLetters, dict).text[SlotLetters];
     QCOMPARE(shown, (QStringList{"w  ", "wr  ", "wri  ", "writ  ", "write  ", "w  "}));
     QCOMPARE(ex.HintPenalty(HintLetters), 6 * ex.WordValue() / 5);
 
     // A wrong word with two right letters: the next letter hint shows three.
     ex.checkWord("wrx");
-    QCOMPARE(*ex.showHint(HintLetters, ciku).text[SlotLetters], QString("wri  "));
+    QCOMPARE(*ex.showHint(HintLetters, dict).text[SlotLetters], QString("wri  "));
     // The next word starts at one letter again.
     ex.checkWord("write");
-    QCOMPARE(*ex.showHint(HintLetters, ciku).text[SlotLetters], QString("i  "));
+    QCOMPARE(*ex.showHint(HintLetters, dict).text[SlotLetters], QString("i  "));
 }
 
 void TestExercise::scoresCompletedSentences_data()
@@ -460,10 +460,10 @@ void TestExercise::scoresCompletedSentences()
     QFETCH(int, score);
     QFETCH(QString, history);
 
-    const dictionary::Dictionary ciku(Ciku);
+    const dictionary::Dictionary dict(LoadedDictionary);
     Exercise ex;
     ex.build(record(english), rulesNamed(rules), "");
-    CheckResult last = run(ex, steps, ciku);
+    CheckResult last = run(ex, steps, dict);
     if (ex.blankLeft()) last = typeTheRest(ex);
     QVERIFY(last.completed);
     QVERIFY(ex.Locked());
@@ -473,11 +473,11 @@ void TestExercise::scoresCompletedSentences()
 
 void TestExercise::noHintOrFillOnceTheSentenceIsDone()
 {
-    const dictionary::Dictionary ciku(Ciku);
+    const dictionary::Dictionary dict(LoadedDictionary);
     Exercise ex;
     ex.build(record("I write."), DictationRules(), "");
     typeTheRest(ex);
-    for (int code = 3; code <= 10; ++code) QVERIFY(!ex.showHint(code, ciku).charged);
+    for (int code = 3; code <= 10; ++code) QVERIFY(!ex.showHint(code, dict).charged);
     QVERIFY(!ex.autoFill().checked);
     QCOMPARE(ex.hintPenalties(), HintPenalties{});
     QCOMPARE(ex.SenScores(), QString("000100")); // scored once only
@@ -508,13 +508,13 @@ void TestExercise::holdingAutoFillFillsEveryBlankThenChargesNothing()
 
 void TestExercise::autoHintsShowTheChosenHints()
 {
-    const dictionary::Dictionary ciku(Ciku);
+    const dictionary::Dictionary dict(LoadedDictionary);
     AutoHintFlags flags{};
     flags[HintLength] = flags[HintSound] = flags[HintLetters] = true;
 
     Exercise ex;
     ex.build(record("write it"), FillInRules(false, false), "");
-    const HintOutcome o = ex.autoHints(flags, ciku);
+    const HintOutcome o = ex.autoHints(flags, dict);
     QCOMPARE(o.text[SlotLength].value_or(""), QString("5 "));
     QCOMPARE(o.text[SlotLetters].value_or(""), QString("w  "));
     QVERIFY(!o.text[SlotMeaning]);
@@ -523,21 +523,21 @@ void TestExercise::autoHintsShowTheChosenHints()
     QCOMPARE(o.cost, ex.WordValue() * (0.1 + 0.2 + 0.2));
     QVERIFY(ex.WordLookedUp());
     // A following letter hint shows two letters.
-    QCOMPARE(*ex.showHint(HintLetters, ciku).text[SlotLetters], QString("wr  "));
+    QCOMPARE(*ex.showHint(HintLetters, dict).text[SlotLetters], QString("wr  "));
 
     // Nothing once no blank is left.
     typeTheRest(ex);
-    QVERIFY(!ex.autoHints(flags, ciku).charged);
+    QVERIFY(!ex.autoHints(flags, dict).charged);
 }
 
 void TestExercise::fullMatchOfAWordWithoutEntryPlaysNothing()
 {
-    const dictionary::Dictionary ciku(Ciku);
+    const dictionary::Dictionary dict(LoadedDictionary);
     Exercise ex;
     ex.build(record("I write zork"), DictationRules(), "");
     ex.chooseBlank("write");
     QVERIFY(ex.fullMatch("WRITE"));
-    HintOutcome o = ex.fullMatchInfo(ciku);
+    HintOutcome o = ex.fullMatchInfo(dict);
     QVERIFY(o.soundPath.endsWith("/w/write.wav"));
     QCOMPARE(o.text[SlotMeaning].value_or(""), QString(" v. 写"));
     QCOMPARE(o.text[SlotPhonetic].value_or(""), QString("  rait"));
@@ -547,13 +547,13 @@ void TestExercise::fullMatchOfAWordWithoutEntryPlaysNothing()
 
     ex.chooseBlank("zork");
     QVERIFY(ex.fullMatch("zork"));
-    o = ex.fullMatchInfo(ciku);
+    o = ex.fullMatchInfo(dict);
     QVERIFY(o.soundPath.isEmpty()); // not the sound of "write"
     QCOMPARE(o.text[SlotMeaning].value_or("<none>"), QString());
     QCOMPARE(o.text[SlotPhonetic].value_or("<none>"), QString());
     QCOMPARE(o.text[SlotWord].value_or(""), QString(" zork"));
     // The sound hint of such a word plays nothing either, and still costs.
-    const HintOutcome h = ex.showHint(HintSound, ciku);
+    const HintOutcome h = ex.showHint(HintSound, dict);
     QVERIFY(h.soundPath.isEmpty());
     QVERIFY(h.charged);
     QCOMPARE(ex.hintPenalties(), (HintPenalties{0, 0, 0, 0, ex.WordValue() / 5, 0, 0, 0}));
@@ -618,23 +618,23 @@ void TestExercise::writeBackChangesOnlyItsRecord()
 {
     const QString rec = "|We write☆ it down now.#我们现在把它写下来。#000# a note#1.50#3.20#1.5#3.25";
     const QString first = "*A b.#甲#000# #0#1#0#1*";
-    QString kewen = first + rec + "*" + rec + "*";
+    QString lessonText = first + rec + "*" + rec + "*";
     const int start = first.size() + rec.size() + 1; // the "*" before the second copy
-    const int end = kewen.size();
+    const int end = lessonText.size();
 
     Exercise ex;
-    ex.buildAt(kewen, start, end, DictationRules(), "");
+    ex.buildAt(lessonText, start, end, DictationRules(), "");
     QCOMPARE(ex.CurrentRecord(), rec);
     run(ex, {"wrong", "wrong"}, dictionary::Dictionary());
     QCOMPARE(typeTheRest(ex).score.value_or(-1), 80);
 
-    const QString saved = ex.SaveSenRecord(kewen);
+    const QString saved = ex.SaveSenRecord(lessonText);
     const QString expected = "|We write☆ it down now.#我们现在把它写下来。#000080# a note#1.5#3.2#1.5#3.25";
     QCOMPARE(saved, expected);
-    QCOMPARE(kewen, first + rec + "*" + expected + "*");
+    QCOMPARE(lessonText, first + rec + "*" + expected + "*");
     QCOMPARE(ex.CurrentRecord(), expected);
     QCOMPARE(ex.SentenceStart(), start);
-    QCOMPARE(ex.SentenceEnd(), int(kewen.size()));
+    QCOMPARE(ex.SentenceEnd(), int(lessonText.size()));
 
     // Redo builds the saved record, its new score included.
     ex.build(ex.CurrentRecord(), DictationRules(), "");
@@ -643,13 +643,13 @@ void TestExercise::writeBackChangesOnlyItsRecord()
 
 void TestExercise::writeBackKeepsTheMarksAndAnEmptyRecord()
 {
-    QString kewen = "*|We write☆.#我们写。#000# #0#1#0#1*";
+    QString lessonText = "*|We write☆.#我们写。#000# #0#1#0#1*";
     Exercise ex;
-    ex.buildAt(kewen, 1, int(kewen.size()), DictationRules(), "");
+    ex.buildAt(lessonText, 1, int(lessonText.size()), DictationRules(), "");
     QCOMPARE(*ex.showHint(HintSentence, dictionary::Dictionary()).text[SlotSentence], QString("We write."));
     typeTheRest(ex);
-    ex.SaveSenRecord(kewen);
-    QCOMPARE(kewen, QString("*|We write☆.#我们写。#000010# #0#1#0#1*"));
+    ex.SaveSenRecord(lessonText);
+    QCOMPARE(lessonText, QString("*|We write☆.#我们写。#000010# #0#1#0#1*"));
 
     // Two adjacent "*" hold no record to replace.
     QString empty = "*A.#甲#000# #0#1#0#1**";

@@ -121,9 +121,9 @@ void TestLessonRebuild::demoLessonsComeBack()
             QVERIFY2(l.complete, qPrintable(where + ": " + l.missing));
             QCOMPARE(l.sentenceCount(), SentenceCount(lesson.text));
             QVERIFY2(LaidOutText(l) == lesson.text, qPrintable(where));
-            QString kewen = lesson.text;
-            RebuildLessonText(l, kewen);
-            QCOMPARE(kewen, lesson.text);
+            QString lessonText = lesson.text;
+            RebuildLessonText(l, lessonText);
+            QCOMPARE(lessonText, lesson.text);
             if (l.style == LayoutStyle::SpeakerText) {
                 ++bookOneSpeakerLayouts;
                 QCOMPARE(l.speakers.ubound(), l.sentenceCount());
@@ -161,9 +161,9 @@ void TestLessonRebuild::oddLessonsChangeOnlyWhereMarked()
         QVERIFY2(l.complete, qPrintable(k.name() + ": " + l.missing));
         QVERIFY(LayoutProblem(l).isEmpty());
         QVERIFY2(LaidOutText(l) == text, qPrintable(k.name()));
-        QString kewen = text;
-        QCOMPARE(RebuildLessonText(l, kewen), k.window->mode(k.mode).writesBack);
-        QCOMPARE(kewen, text);
+        QString lessonText = text;
+        QCOMPARE(RebuildLessonText(l, lessonText), k.window->mode(k.mode).writesBack);
+        QCOMPARE(lessonText, text);
 
         const int clicked = FindWord(l, word);
         SetNewWord(l, clicked, !l.words[clicked].newWord);
@@ -222,9 +222,9 @@ void TestLessonRebuild::incompleteLayoutKeepsTheText()
     QVERIFY(!l.missing.isEmpty());
     QVERIFY(!LayoutProblem(l).isEmpty());
     SetNewWord(l, 1, true);
-    QString kewen = text;
-    QVERIFY(!RebuildLessonText(l, kewen));
-    QCOMPARE(kewen, text);
+    QString lessonText = text;
+    QVERIFY(!RebuildLessonText(l, lessonText));
+    QCOMPARE(lessonText, text);
 }
 
 void TestLessonRebuild::newWordsAreFlags_data()
@@ -246,16 +246,16 @@ void TestLessonRebuild::newWordsAreFlags()
         LayoutRequest q = Request(*k.window, k.mode, text);
         q.newWordColour = colour;
         LessonLayout l = LayOutLesson(q);
-        QString kewen;
-        QVERIFY(RebuildLessonText(l, kewen));
-        QCOMPARE(kewen, text);
+        QString lessonText;
+        QVERIFY(RebuildLessonText(l, lessonText));
+        QCOMPARE(lessonText, text);
 
         const int old = FindWord(l, "old");
         SetNewWord(l, old, true);
         SetNewWord(l, FindWord(l, "."), true); // not a word: no mark
         SetNewWord(l, FindWord(l, "new"), false);
-        QVERIFY(RebuildLessonText(l, kewen));
-        QCOMPARE(kewen, Lesson({Rec("A new word and an old☆ one."), Rec("Last☆")}));
+        QVERIFY(RebuildLessonText(l, lessonText));
+        QCOMPARE(lessonText, Lesson({Rec("A new word and an old☆ one."), Rec("Last☆")}));
 
         // Hiding the new words and showing them again in another colour
         // keeps the marks; plain words keep their colour.
@@ -263,8 +263,8 @@ void TestLessonRebuild::newWordsAreFlags()
         SetNewWordColour(l, QColor(0, 128, 0));
         QCOMPARE(l.words[old].fore, QColor(0, 128, 0));
         QCOMPARE(l.words[FindWord(l, "word")].fore, QColor(Qt::black));
-        QVERIFY(RebuildLessonText(l, kewen));
-        QCOMPARE(kewen, Lesson({Rec("A new word and an old☆ one."), Rec("Last☆")}));
+        QVERIFY(RebuildLessonText(l, lessonText));
+        QCOMPARE(lessonText, Lesson({Rec("A new word and an old☆ one."), Rec("Last☆")}));
     }
 }
 
@@ -343,10 +343,10 @@ void TestLessonRebuild::notes()
     QVERIFY(SetSentenceNote(l, 2, QStringLiteral("a#b*c"), &replaced));
     QVERIFY(replaced);
     QCOMPARE(FieldsAt(l, 2).note, QString(" a＃b＊c"));
-    QString kewen;
-    QVERIFY(RebuildLessonText(l, kewen));
-    QCOMPARE(kewen, Lesson({Rec("Hi", "中文", " a＃b＊c"), Rec("Go")}));
-    QCOMPARE(SentenceCount(kewen), 2);
+    QString lessonText;
+    QVERIFY(RebuildLessonText(l, lessonText));
+    QCOMPARE(lessonText, Lesson({Rec("Hi", "中文", " a＃b＊c"), Rec("Go")}));
+    QCOMPARE(SentenceCount(lessonText), 2);
 
     // The note as the box shows it (no blanks round it) leaves the record
     // as stored; text before the first "*" stays.

@@ -80,28 +80,28 @@ void TestMeaningEdit::replacesEveryEntryAndWritesTheFile()
     TempProgramFolder dir;
     const QString path = dir.file("\\dkl.ocb");
     dir.writeText936("\\dkl.ocb", text); // plain text before
-    dictionary::Dictionary ciku(text);
+    dictionary::Dictionary dict(text);
 
-    QCOMPARE(lookup::SaveMeaning(ciku, path, prefix, oldMeaning, newMeaning), SaveOutcome::Saved);
-    QCOMPARE(ciku.text(), expected);
+    QCOMPARE(lookup::SaveMeaning(dict, path, prefix, oldMeaning, newMeaning), SaveOutcome::Saved);
+    QCOMPARE(dict.text(), expected);
     QVERIFY(dir.readBytes("\\dkl.ocb").startsWith("{\\rtf"));
     QCOMPARE(platform::LoadTextFile(path), expected);
     dictionary::Dictionary reread;
     reread.loadFile(path);
-    QCOMPARE(reread.text(), ciku.text());
+    QCOMPARE(reread.text(), dict.text());
 }
 
 void TestMeaningEdit::indexFollowsTheNewText()
 {
     TempProgramFolder dir;
-    dictionary::Dictionary ciku(QStringLiteral("$look[l]v. 看$box[b]n. 盒$"));
-    QCOMPARE(lookup::SaveMeaning(ciku, dir.file("\\dkl.ocb"), "box[b]", "n. 盒", "n. 箱子"), SaveOutcome::Saved);
+    dictionary::Dictionary dict(QStringLiteral("$look[l]v. 看$box[b]n. 盒$"));
+    QCOMPARE(lookup::SaveMeaning(dict, dir.file("\\dkl.ocb"), "box[b]", "n. 盒", "n. 箱子"), SaveOutcome::Saved);
     dictionary::WordLookupState s;
     s.LookupWord = "boxes";
-    QCOMPARE(dictionary::FindBaseWord(ciku, s), dictionary::LookupOutcome::Found);
+    QCOMPARE(dictionary::FindBaseWord(dict, s), dictionary::LookupOutcome::Found);
     QCOMPARE(s.meaning(), QString("n. 箱子"));
     s.LookupWord = "look";
-    QCOMPARE(dictionary::FindBaseWord(ciku, s), dictionary::LookupOutcome::Found);
+    QCOMPARE(dictionary::FindBaseWord(dict, s), dictionary::LookupOutcome::Found);
     QCOMPARE(s.meaning(), QString("v. 看"));
 }
 
@@ -111,12 +111,12 @@ void TestMeaningEdit::entryMissingChangesNothing()
     const QString text = QStringLiteral("$box[b]n. 盒$last[l]no closing mark");
     dir.writeText936("\\dkl.ocb", text);
     const QByteArray file = dir.readBytes("\\dkl.ocb");
-    dictionary::Dictionary ciku(text);
+    dictionary::Dictionary dict(text);
     // Changed elsewhere, and an entry that no "$" closes.
-    QCOMPARE(lookup::SaveMeaning(ciku, dir.file("\\dkl.ocb"), "box[b]", "n. 旧", "x"), SaveOutcome::EntryMissing);
-    QCOMPARE(lookup::SaveMeaning(ciku, dir.file("\\dkl.ocb"), "last[l]", "no closing mark", "x"),
+    QCOMPARE(lookup::SaveMeaning(dict, dir.file("\\dkl.ocb"), "box[b]", "n. 旧", "x"), SaveOutcome::EntryMissing);
+    QCOMPARE(lookup::SaveMeaning(dict, dir.file("\\dkl.ocb"), "last[l]", "no closing mark", "x"),
              SaveOutcome::EntryMissing);
-    QCOMPARE(ciku.text(), text);
+    QCOMPARE(dict.text(), text);
     QCOMPARE(dir.readBytes("\\dkl.ocb"), file);
 }
 
@@ -126,12 +126,12 @@ void TestMeaningEdit::failedWriteRestoresTheText()
     const QString text = QStringLiteral("$box[b]n. 盒$");
     const QString path = dir.file("\\dkl.ocb");
     QVERIFY(QDir().mkpath(path + "/inside"));
-    dictionary::Dictionary ciku(text);
-    QCOMPARE(lookup::SaveMeaning(ciku, path, "box[b]", "n. 盒", "n. 箱"), SaveOutcome::WriteFailed);
-    QCOMPARE(ciku.text(), text);
+    dictionary::Dictionary dict(text);
+    QCOMPARE(lookup::SaveMeaning(dict, path, "box[b]", "n. 盒", "n. 箱"), SaveOutcome::WriteFailed);
+    QCOMPARE(dict.text(), text);
     dictionary::WordLookupState s;
     s.LookupWord = "box";
-    QCOMPARE(dictionary::FindBaseWord(ciku, s), dictionary::LookupOutcome::Found);
+    QCOMPARE(dictionary::FindBaseWord(dict, s), dictionary::LookupOutcome::Found);
     QCOMPARE(s.meaning(), QString("n. 盒"));
     QVERIFY(QFileInfo(path + "/inside").isDir());
     // No temporary file is left beside it.

@@ -24,7 +24,7 @@ public:
 
     // Opens the lesson at the list's selection: CurrentLesson, the title and
     // book labels, every stored practice position back to "1", the lesson
-    // text into kewen, the engine reopened on its recording, the main window
+    // text into lessonText, the engine reopened on its recording, the main window
     // shown and the chooser unloaded. Returns false and changes nothing when
     // nothing is selected, or when the lesson's file is missing (after its
     // message); the chooser then stays loaded.

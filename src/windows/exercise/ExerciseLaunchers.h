@@ -11,7 +11,7 @@ inline const QString NoNewWordsMessage =
 // The launcher "填空": the fill-in window on a lesson holding new words, the
 // message otherwise (nothing opens, the owners stay as they were).
 void OpenFillInWindow();
-// The fill-in window's next lesson (WordNextLesson): the window closes, the
+// The fill-in window's next lesson: the window closes, the
 // lesson changes and the window opens again where it was when the new
 // lesson holds new words; otherwise the message, and the main window stays.
 void FillInNextLesson();
@@ -19,7 +19,7 @@ void FillInNextLesson();
 // The launcher "听写": the dictation window, owner of the sound and of the
 // tips page 5.
 void OpenDictationWindow();
-// The dictation window's next lesson (WriteNextLesson): the window closes,
+// The dictation window's next lesson: the window closes,
 // the lesson changes and the window opens again where it was.
 void DictationNextLesson();
 // "清除本课成绩" (rl): every score history of the lesson back to "000", and

@@ -49,7 +49,7 @@ public:
 
     // ---- State of the current sentence
     lessons::Exercise attempt;          // the attempt: tokens, blanks, costs
-    lessons::RecordCursor sentenceCursor;  // the current record in kewen
+    lessons::RecordCursor sentenceCursor;  // the current record in lessonText
     playback::RepeatControl *repeatControl = nullptr; // repeatCountLabel plays, intervalLabel pause
     lessons::AutoFillHold fillHold;
     int hintCode = 0;

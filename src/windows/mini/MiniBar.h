@@ -79,7 +79,7 @@ public:
     void barPressed(Qt::MouseButton button);
 
     // ---- State
-    lessons::RecordCursor Cursor; // the current sentence in kewen
+    lessons::RecordCursor Cursor; // the current sentence in lessonText
     QString CurRecord;
     playback::RepeatControl *Repeat = nullptr; // mcr, mco and the repeat timer
     QColor wordColor() const { return m_wordColor; }

@@ -7,7 +7,7 @@ namespace mini {
 // the main window hidden, the bar made the owner of the sound and of tips
 // page 6, and the tips shown when their flag asks for it.
 void OpenMiniWindow();
-// The bar's next lesson (MiniNextLesson): it closes, the next lesson opens
+// The bar's next lesson: it closes, the next lesson opens
 // and the bar opens again where it stood, on the first sentence, with its
 // fonts; the main window stays hidden.
 void NextLesson();

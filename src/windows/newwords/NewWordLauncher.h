@@ -9,7 +9,7 @@ namespace newwords {
 // says how to mark some. The tips page stays as it is. The window, or
 // nullptr when it did not open.
 NewWordWindow *OpenNewWordWindow();
-// The new-word window's next lesson (KeyNextLesson): the window closes
+// The new-word window's next lesson: the window closes
 // keeping its place, the next lesson opens, and the launcher opens the window
 // again there when that lesson has new words.
 void NextLesson();

@@ -29,7 +29,7 @@ bool ChangeLesson(LessonStep step, const std::function<void()> &close,
     if (close) close();
     MainWindow *main = Forms::get<MainWindow>();
     // A lesson that could not be saved (the message named its file) stays
-    // open: opening another would drop the changes still held in kewen.
+    // open: opening another would drop the changes still held in lessonText.
     const bool saved = main->SaveLesson();
 
     bool opened = false;

@@ -98,13 +98,13 @@ public:
     void hidePrompts();
 
     // The sentence window's only writer of a record: CurrentEnglish, the
-    // Chinese line and the note box into the current record of kewen.
+    // Chinese line and the note box into the current record of lessonText.
     void saveSentenceRecord();
     // F1: the spelling of the sentence starts again.
     void RestartSpelling();
 
     // ---- Current sentence
-    lessons::RecordCursor sentenceCursor;  // the current record in kewen
+    lessons::RecordCursor sentenceCursor;  // the current record in lessonText
     QString currentRecord;
     QString currentEnglish;     // with its marks
     QString currentScores;

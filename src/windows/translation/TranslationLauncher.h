@@ -8,8 +8,8 @@ namespace translation {
 // the sound and of tips page 7, and shows the tips when their flag asks for
 // it.
 TranslationWindow *OpenTranslationWindow();
-// The translation window's next and previous lesson (ClickNextLesson,
-// ClickLastLesson): the window closes, the lesson changes, and the window
+// The translation window's next and previous lesson: the window
+// closes, the lesson changes, and the window
 // opens again where its opening places it; before the first lesson the
 // learner is told "当前已经是第1课" and the first lesson opens again.
 void NextLesson();

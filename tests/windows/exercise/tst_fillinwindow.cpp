@@ -419,7 +419,7 @@ void TestFillInWindow::scoresInTestModeOnly()
     folder.setKey("听写练习", "句子", "6");
     FillInWindow *f = OpenFillIn();
     QVERIFY(f);
-    const QString kewen = Forms::find<MainWindow>()->lessonText;
+    const QString lessonText = Forms::find<MainWindow>()->lessonText;
     folder.sounds.clear();
     TypeEveryBlank(f);
     QVERIFY(!f->attempt.blankLeft());
@@ -427,7 +427,7 @@ void TestFillInWindow::scoresInTestModeOnly()
     QCOMPARE(folder.sounds.contains("Sen100.wav"), mode == "2");
     QCOMPARE(f->curvePanel->plot->points().size(), mode == "2" ? 1 : 0);
     // The window keeps its score to itself.
-    QCOMPARE(Forms::find<MainWindow>()->lessonText, kewen);
+    QCOMPARE(Forms::find<MainWindow>()->lessonText, lessonText);
     // It lies outside the window.
     QVERIFY(f->curvePanel->x() >= f->width());
 }
