@@ -1,4 +1,4 @@
-// Time of rendering one 40-word sentence in the sentence window (mkd): the
+// Time of rendering one 40-word sentence in the sentence window: the
 // whole step as a move to a new sentence runs it (fields, Chinese line and
 // mask, note, segment bounds, word labels with real font metrics, edit and
 // spelling boxes), and the word layout alone.
@@ -74,9 +74,9 @@ int main(int argc, char **argv)
     });
 
     std::printf("sentence: %d words, %d labels\n", words, f1->wordLabels.ubound());
-    std::printf("mkd, browse mode:  median %.3f ms, p95 %.3f ms, max %.3f ms (goal <= 2 ms)\n",
+    std::printf("renderSentence, browse mode:  median %.3f ms, p95 %.3f ms, max %.3f ms (goal <= 2 ms)\n",
                 browse.median, browse.p95, browse.max);
-    std::printf("mkd, recall mode:  median %.3f ms, p95 %.3f ms, max %.3f ms (goal <= 2 ms)\n",
+    std::printf("renderSentence, recall mode:  median %.3f ms, p95 %.3f ms, max %.3f ms (goal <= 2 ms)\n",
                 recall.median, recall.p95, recall.max);
     std::printf("word layout alone: median %.3f ms, p95 %.3f ms, max %.3f ms\n",
                 layout.median, layout.p95, layout.max);
