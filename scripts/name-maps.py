@@ -134,6 +134,7 @@ def main():
     os.makedirs("docs/names", exist_ok=True)
     index = []
     kept = record()
+    bases = {}
     for cls, stem in WINDOWS:
         header = stem + ".h"
         if not os.path.exists(header):
@@ -144,6 +145,14 @@ def main():
                    for p in (stem + ".cpp", header) if os.path.exists(p)]
         named, own = object_names(sources)
         was = kept.get(cls, {})
+        # A base's controls that this window names (the name differs
+        # between the windows that share the base).
+        for base, base_decl in bases.items():
+            if re.search(r"\bclass\s+" + cls + r"\b[^{;]*\b" + base + r"\b", open(header, encoding="utf-8").read()):
+                for member, what in base_decl.items():
+                    if member in named and member not in decl:
+                        decl[member] = what + f" (a member of {base})" if what else f"a member of {base}"
+        bases[cls] = decl
         rows = []
         for member, what in decl.items():
             names = sorted(set(named.get(member, [])))
