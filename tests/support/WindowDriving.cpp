@@ -37,6 +37,17 @@ void ReleaseKey(QWidget *window, Qt::Key key)
     QTest::keyRelease(keyTarget(window), key);
 }
 
+void AddAltGestureRows()
+{
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("Alt alone") << "" << true;
+    QTest::newRow("Alt+Tab") << "Tab" << false;
+    QTest::newRow("Alt+F4") << "F4" << false;
+    QTest::newRow("Alt with a click") << "click" << false;
+    QTest::newRow("Alt, the window left") << "leave" << false;
+}
+
 void AltGesture(QWidget *window, const QString &with)
 {
     auto keyWithAlt = [window](Qt::Key key) {

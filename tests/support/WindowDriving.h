@@ -30,6 +30,9 @@ void ReleaseKey(QWidget *window, Qt::Key key);
 // own), "click" (a click with Alt) or "leave" (another window is active a
 // while): the gestures that must or must not switch the speed.
 void AltGesture(QWidget *window, const QString &with);
+// The table of those gestures for a test's _data(): columns "with" (for
+// AltGesture) and "slow" (whether the speed switches).
+void AddAltGestureRows();
 // Types text into the focused control of `window`, key by key.
 void Type(QWidget *window, const QString &text);
 // A click on item `index` of `labels`, which `canvas` paints, pressed and

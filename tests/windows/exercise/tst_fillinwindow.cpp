@@ -813,13 +813,7 @@ void TestFillInWindow::keysOfTheWindow()
 
 void TestFillInWindow::altAloneSwitchesSpeed_data()
 {
-    QTest::addColumn<QString>("with");
-    QTest::addColumn<bool>("slow");
-    QTest::newRow("Alt alone") << "" << true;
-    QTest::newRow("Alt+Tab") << "Tab" << false;
-    QTest::newRow("Alt+F4") << "F4" << false;
-    QTest::newRow("Alt with a click") << "click" << false;
-    QTest::newRow("Alt, the window left") << "leave" << false;
+    testsupport::AddAltGestureRows();
 }
 
 void TestFillInWindow::altAloneSwitchesSpeed()
