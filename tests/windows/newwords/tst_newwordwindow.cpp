@@ -55,6 +55,7 @@ private slots:
 
     void opensOnTheStoredWord_data();
     void opensOnTheStoredWord();
+    void launcherRefusesALessonWithoutNewWords_data();
     void launcherRefusesALessonWithoutNewWords();
     void displayOfAWordAndItsSentence();
     void wordsTheDictionaryLacks();
@@ -64,6 +65,8 @@ private slots:
     void lastWordGoesToTheNextLesson_data();
     void lastWordGoesToTheNextLesson();
     void automaticReadingWithoutANextLesson();
+    void repeatedMarksCountOnce_data();
+    void repeatedMarksCountOnce();
     void countersAndSettingsWrittenBack();
     void keys();
     void speedKey_data();
@@ -122,10 +125,19 @@ void TestNewWordWindow::opensOnTheStoredWord()
     QVERIFY(f->wordReadingTimer->enabled());
 }
 
+void TestNewWordWindow::launcherRefusesALessonWithoutNewWords_data()
+{
+    QTest::addColumn<QString>("lesson");
+    QTest::newRow("no mark") << "*A book.#一本书。#000# #0.2#0.8#0.3#0.9*";
+    // Marks after a digit or opening a sentence mark no word: no card to show.
+    QTest::newRow("marks after no word") << "*A 5☆ book.#五本书。#000# #0.2#0.8#0.3#0.9*☆Hello.#你好。#000# #1.0#1.6#1.1#1.7*";
+}
+
 void TestNewWordWindow::launcherRefusesALessonWithoutNewWords()
 {
+    QFETCH(QString, lesson);
     Folder folder;
-    folder.setLesson(1, "*A book.#一本书。#000# #0.2#0.8#0.3#0.9*");
+    folder.setLesson(1, lesson);
     MainWindow *main = StartMain();
     main->tipsPage = 5;
     playback::Playback::instance().soundOwner = 1;
@@ -376,6 +388,53 @@ void TestNewWordWindow::automaticReadingWithoutANextLesson()
     }
     QCOMPARE(Forms::find<NewWordWindow>(), g);
     QCOMPARE(DialogScript::messages().size(), 1);
+}
+
+void TestNewWordWindow::repeatedMarksCountOnce_data()
+{
+    QTest::addColumn<QString>("lesson");
+    QString doubled = kLesson1;
+    doubled.replace("☆", "☆☆");
+    QString mixed = kLesson1;
+    mixed.replace("desk☆", "desk☆☆").replace("looked☆", "looked☆☆").replace("much☆", "much☆☆☆");
+    QTest::newRow("one mark each") << kLesson1;
+    QTest::newRow("every mark doubled") << doubled;
+    QTest::newRow("doubled and tripled, the last word tripled") << mixed;
+}
+
+// A word followed by "☆☆" (a hand-edited or older lesson) is one new word:
+// counted once, one card, and the automatic reading leaves the lesson after
+// its last real word. The lesson file is not touched by it.
+void TestNewWordWindow::repeatedMarksCountOnce()
+{
+    QFETCH(QString, lesson);
+    Folder folder;
+    folder.setLesson(1, lesson);
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setNewWordKey("单词朗读次数", "1");
+    folder.setNewWordKey("单词间隔时间", "0");
+    folder.setNewWordKey("句子朗读次数", "0");
+    const QString file = "\\user\\默认用户\\book\\1\\1.knt";
+    const QByteArray stored = folder.dir.readBytes(file);
+    NewWordWindow *f = OpenNewWords();
+    QVERIFY(f);
+    MainWindow *main = Forms::find<MainWindow>();
+    QCOMPARE(CounterLine(f), QString("本课共有生词 7 个，当前是第 1 个"));
+    QStringList cards;
+    while (main->CurrentLesson == 1) {
+        QVERIFY(cards.size() < 10);
+        cards << f->wordNumberLabel->text() + " " + f->headwordLabel->text();
+        QCOMPARE(f->wordCountLabel->text(), QString("7"));
+        QVERIFY(f->wordReadingTimer->tick());
+        QVERIFY(f->wordPauseTimer->tick());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = Forms::find<NewWordWindow>();
+        QVERIFY(f);
+    }
+    QCOMPARE(cards, QStringList({"1 new", "2 desk", "3 chair", "5 look after", "6 clock", "7 much"}));
+    QCOMPARE(f->headwordLabel->text(), QString("morning"));
+    main->exitProgram();
+    QCOMPARE(folder.dir.readBytes(file), stored);
 }
 
 void TestNewWordWindow::countersAndSettingsWrittenBack()
