@@ -7,23 +7,42 @@ namespace lessons {
 
 namespace {
 
-// 1-based position of the first mark after `pos`, 0 when none.
+// A new word is a run of ASCII letters with "☆" right after it; marks that
+// follow it further ("☆☆", as a hand-edited or older lesson may hold) add
+// nothing, and a mark after no letter marks no word. The walk stands on the
+// first mark after each new word. (1-based position.)
+bool wordMarkAt(const QString &text, int pos)
+{
+    return pos >= 2 && pos <= text.size() && text.at(pos - 1) == NewWordMark && IsAsciiLetter(text.at(pos - 2));
+}
+
+// 1-based position of the first word's mark after `pos`, 0 when none.
 int markAfter(const QString &text, int pos)
 {
     if (pos < 0) pos = 0;
-    if (pos >= text.size()) return 0;
-    const int i = int(text.indexOf(NewWordMark, pos));
-    return i < 0 ? 0 : i + 1;
+    for (int i = int(text.indexOf(NewWordMark, pos)); i >= 0; i = int(text.indexOf(NewWordMark, i + 1)))
+        if (wordMarkAt(text, i + 1)) return i + 1;
+    return 0;
 }
 
-// 1-based position of the last mark before `pos`, 0 when none.
+// 1-based position of the last word's mark before `pos`, 0 when none.
 int markBefore(const QString &text, int pos)
 {
     if (pos <= 1) return 0;
     const int from = std::min(pos - 2, int(text.size()) - 1);
-    if (from < 0) return 0;
-    const int i = int(text.lastIndexOf(NewWordMark, from));
-    return i < 0 ? 0 : i + 1;
+    for (int i = from < 0 ? -1 : int(text.lastIndexOf(NewWordMark, from)); i >= 0;
+         i = i > 0 ? int(text.lastIndexOf(NewWordMark, i - 1)) : -1)
+        if (wordMarkAt(text, i + 1)) return i + 1;
+    return 0;
+}
+
+// Word marks from the text's start up to position `pos` (1-based), all of
+// them for -1.
+int marksUpTo(const QString &text, int pos)
+{
+    int n = 0;
+    for (int p = markAfter(text, 0); p > 0 && (pos < 0 || p <= pos); p = markAfter(text, p)) ++n;
+    return n;
 }
 
 // The letters right before position `pos` (1-based), from the first
@@ -45,13 +64,13 @@ const QString &NewWordWalk::text() const
 
 int NewWordWalk::count() const
 {
-    return int(text().count(NewWordMark));
+    return marksUpTo(text(), -1);
 }
 
 int NewWordWalk::number() const
 {
     if (m_pos <= 0) return 0;
-    return int(QStringView(text()).left(m_pos).count(NewWordMark));
+    return marksUpTo(text(), m_pos);
 }
 
 int NewWordWalk::nextPosition() const
@@ -89,7 +108,7 @@ NewWordWalk::Step NewWordWalk::next()
         m_pos = p;
         return Step::Moved;
     }
-    if (m_pos > 0 && m_pos <= text().size() && text().at(m_pos - 1) == NewWordMark) return Step::PastLast;
+    if (wordMarkAt(text(), m_pos)) return Step::PastLast;
     m_pos = 0;
     return Step::Empty;
 }

@@ -1,12 +1,14 @@
 #pragma once
 #include <QString>
 
-// The walk over a lesson's new-word marks "☆", in text order: the mark it
-// stands on (its 1-based position in the text and its number among the
-// marks), the next and previous mark, the word before a mark and the
-// sentence record that holds it. The new-word window steps through a lesson
-// with one. It reads the text it is given, and counts again at every step,
-// so a number never drifts from the mark it stands on.
+// The walk over a lesson's new words, in text order: a new word is a run of
+// ASCII letters with "☆" right after it, and it is one new word however many
+// marks follow it ("☆☆"); a mark after no letter marks no word. The walk
+// stands on a word's first mark: its 1-based position in the text and its
+// number among the new words, the next and previous one, the word before it
+// and the sentence record that holds it. The new-word window steps through a
+// lesson with one. It reads the text it is given, and counts again at every
+// step, so a number never drifts from the mark it stands on.
 namespace lessons {
 
 class NewWordWalk {
@@ -14,7 +16,7 @@ public:
     explicit NewWordWalk(const QString *text = nullptr) : m_text(text) {}
     void setText(const QString *text) { m_text = text; }
 
-    // Marks in the whole text.
+    // New words in the whole text.
     int count() const;
     // The current mark: its position (0 on none) and number (0 on none).
     int position() const { return m_pos; }

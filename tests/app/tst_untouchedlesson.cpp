@@ -36,6 +36,7 @@ struct WindowMode {
     QList<Key> keys;
     std::function<QWidget *()> window;
     std::function<void()> close;
+    bool showsNewWords = false; // opens only on a lesson with a word marked new
 };
 
 template <class W> QWidget *Loaded() { return Forms::find<W>(); }
@@ -57,9 +58,9 @@ QList<WindowMode> WindowModes()
         {QStringLiteral("fill-in, practice, new words only"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("1")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
         {QStringLiteral("fill-in, test"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("2")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
         {QStringLiteral("dictation"), &MainWindow::dictationButton, {}, Loaded<DictationWindow>, CloseButton<DictationWindow>},
-        {QStringLiteral("new words, automatic"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>},
-        {QStringLiteral("new words, automatic, delayed meaning"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>},
-        {QStringLiteral("new words, manual"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>},
+        {QStringLiteral("new words, automatic"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>, true},
+        {QStringLiteral("new words, automatic, delayed meaning"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>, true},
+        {QStringLiteral("new words, manual"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>, true},
     };
     const QString fullText = QStringLiteral("全文模式"), translation = QStringLiteral("英汉互译");
     for (int m = 1; m <= 4; ++m)
@@ -73,6 +74,7 @@ struct LessonShape {
     QString name;
     QByteArray stored; // the file as it stands
     QString text;      // the lesson text it holds
+    bool newWord = true; // a word is marked new ("☆" right after it)
 };
 
 QList<LessonShape> LessonShapes()
@@ -88,6 +90,7 @@ QList<LessonShape> LessonShapes()
     add936(QStringLiteral("text before the first mark"), QStringLiteral("Lesson 1 Excuse me! 对不起\r\n\r\n") + plain);
     add936(QStringLiteral("doubled new-word mark"), first + QString(second).replace(QStringLiteral("☆"), QStringLiteral("☆☆")));
     add936(QStringLiteral("mark after punctuation"), first + QString(second).replace(QStringLiteral("handbag☆?"), QStringLiteral("handbag?☆")));
+    shapes.last().newWord = false;
     add936(QStringLiteral("CR-only lines"), first + QLatin1Char('\r') + second + QLatin1Char('\r'));
     add936(QStringLiteral("LF-only lines"), first + QLatin1Char('\n') + second + QLatin1Char('\n'));
     add936(QStringLiteral("empty fields"), QStringLiteral("*Excuse me!##000##0.5#1.5#0.4#1.4*") + QString(second).replace(QStringLiteral("注：手提包"), QString()));
@@ -138,10 +141,18 @@ void TstUntouchedLesson::openAndCloseChangesNothing()
     QCOMPARE(main->lessonText, lesson.text);
 
     QTest::mouseClick(main->*mode.launcher, Qt::LeftButton);
-    QWidget *w = mode.window();
-    QVERIFY2(w && w->isVisible(), "the window did not open");
-    mode.close();
-    QVERIFY2(!mode.window(), "the window did not close");
+    if (mode.showsNewWords && !lesson.newWord) {
+        // Nothing to show: the launcher says so and opens no window.
+        QVERIFY(!mode.window());
+        QCOMPARE(DialogScript::messages(),
+                 QStringList{QStringLiteral("本课暂无生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加")});
+        DialogScript::clear();
+    } else {
+        QWidget *w = mode.window();
+        QVERIFY2(w && w->isVisible(), "the window did not open");
+        mode.close();
+        QVERIFY2(!mode.window(), "the window did not close");
+    }
     QCOMPARE(main->lessonText, lesson.text);
 
     QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);

@@ -672,8 +672,14 @@ void NewWordWindow::playSentence()
     // A play started by hand replaces a replay still waiting in the pause;
     // its own end wakes the repeat timer again.
     SentenceRepeat->cancelPendingRepeat();
-    playback::Playback::instance().PlaySegment();
+    // Without the lesson's recording a play would never come to its end.
+    if (sentenceCanSound()) playback::Playback::instance().PlaySegment();
     focusSpelling();
+}
+
+bool NewWordWindow::sentenceCanSound() const
+{
+    return playback::Playback::instance().lessonSoundReady();
 }
 
 void NewWordWindow::wordReadingDone()
@@ -691,6 +697,9 @@ void NewWordWindow::wordPauseElapsed()
     } else if (SentenceRepeat->count() != 0) {
         revealMeaning();
         playSentence();
+        // A lesson whose recording is missing: the sentence cannot sound,
+        // and the cycle goes on with its pause as after its last play.
+        if (!sentenceCanSound()) SentenceRepeat->startPause();
     } else if (automaticMode()) {
         nextWord();
     }
@@ -698,6 +707,12 @@ void NewWordWindow::wordPauseElapsed()
 
 void NewWordWindow::repeatSentenceOrNextWord()
 {
+    if (!sentenceCanSound()) {
+        // No play to repeat: the sentence is done.
+        SentenceRepeat->cancelPendingRepeat();
+        if (automaticMode()) nextWord();
+        return;
+    }
     if (!SentenceRepeat->replayOrFinished() && automaticMode()) nextWord();
 }
 

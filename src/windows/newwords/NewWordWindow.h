@@ -145,6 +145,8 @@ private:
     void fitSpellingBox();
     void focusSpelling();
     void showCounter(int label);
+    // The lesson's recording is open: a play of the sentence sounds and ends.
+    bool sentenceCanSound() const;
 
     bool m_automatic = false;  // words play one after another by themselves
     QString m_resumeAt;        // the stored new word to start at

@@ -55,6 +55,7 @@ private slots:
 
     void opensOnTheStoredWord_data();
     void opensOnTheStoredWord();
+    void launcherRefusesALessonWithoutNewWords_data();
     void launcherRefusesALessonWithoutNewWords();
     void displayOfAWordAndItsSentence();
     void wordsTheDictionaryLacks();
@@ -64,6 +65,10 @@ private slots:
     void lastWordGoesToTheNextLesson_data();
     void lastWordGoesToTheNextLesson();
     void automaticReadingWithoutANextLesson();
+    void automaticReadingThroughALessonWithoutRecording_data();
+    void automaticReadingThroughALessonWithoutRecording();
+    void repeatedMarksCountOnce_data();
+    void repeatedMarksCountOnce();
     void countersAndSettingsWrittenBack();
     void keys();
     void speedKey_data();
@@ -122,10 +127,19 @@ void TestNewWordWindow::opensOnTheStoredWord()
     QVERIFY(f->wordReadingTimer->enabled());
 }
 
+void TestNewWordWindow::launcherRefusesALessonWithoutNewWords_data()
+{
+    QTest::addColumn<QString>("lesson");
+    QTest::newRow("no mark") << "*A book.#一本书。#000# #0.2#0.8#0.3#0.9*";
+    // Marks after a digit or opening a sentence mark no word: no card to show.
+    QTest::newRow("marks after no word") << "*A 5☆ book.#五本书。#000# #0.2#0.8#0.3#0.9*☆Hello.#你好。#000# #1.0#1.6#1.1#1.7*";
+}
+
 void TestNewWordWindow::launcherRefusesALessonWithoutNewWords()
 {
+    QFETCH(QString, lesson);
     Folder folder;
-    folder.setLesson(1, "*A book.#一本书。#000# #0.2#0.8#0.3#0.9*");
+    folder.setLesson(1, lesson);
     MainWindow *main = StartMain();
     main->tipsPage = 5;
     playback::Playback::instance().soundOwner = 1;
@@ -376,6 +390,135 @@ void TestNewWordWindow::automaticReadingWithoutANextLesson()
     }
     QCOMPARE(Forms::find<NewWordWindow>(), g);
     QCOMPARE(DialogScript::messages().size(), 1);
+}
+
+void TestNewWordWindow::automaticReadingThroughALessonWithoutRecording_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("media player") << "1";
+    QTest::newRow("second engine") << "2";
+    QTest::newRow("multimedia control") << "3";
+}
+
+// The automatic reading goes on to a lesson whose recording is missing: the
+// learner is told once, and the reading goes on from word to word there,
+// each word read with its own sound, the sentence that cannot sound passed
+// over after its pause, and on to the next lesson after the last word.
+void TestNewWordWindow::automaticReadingThroughALessonWithoutRecording()
+{
+    QFETCH(QString, engine);
+    Folder folder; // word read twice with 1 s between, sentence played twice
+    folder.setKey("发音方式", "播放器", engine);
+    if (engine == "2") folder.dir.writeText936(playback::Playback::SecondEngineComponent(), "[engine]\r\n");
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setNewWordKey("单词位置", "7");
+    folder.setLesson(3, "*Good morning☆.#早上好。#000# #0.2#0.8#0.3#0.9*Good night☆.#晚安。#000# #1.0#1.6#1.1#1.7*");
+    for (const char *recording : {"\\sound\\1\\3.mp3", "\\sound\\第1册\\I-03.mp3"})
+        QVERIFY(QFile::remove(folder.dir.file(QString::fromUtf8(recording))));
+    for (const char *word : {"\\words\\m\\morning.wav", "\\words\\n\\night.wav"})
+        QVERIFY(folder.dir.copyFixture("audio/beep.wav", QString::fromUtf8(word)));
+    const auto soundsStarted = [&folder] {
+        int n = 0;
+        for (const platform::ManualAudioOutput *o : folder.clock.outputs()) n += o->starts();
+        return n;
+    };
+    NewWordWindow *f = OpenNewWords();
+    QVERIFY(f);
+    MainWindow *main = Forms::find<MainWindow>();
+    QCOMPARE(playback::Playback::instance().engine(), playback::Engine(engine.toInt()));
+    QCOMPARE(f->headwordLabel->text(), QString("much"));
+    // The last word of a lesson with its recording: readings, plays, and on.
+    QVERIFY(f->wordReadingTimer->tick());
+    QVERIFY(f->wordPauseTimer->tick());
+    QVERIFY(f->wordReadingTimer->tick());
+    QVERIFY(f->wordPauseTimer->tick());
+    EndOfPlay();
+    QVERIFY(f->sentencePauseTimer->tick());
+    EndOfPlay();
+    QVERIFY(f->sentencePauseTimer->tick());
+    QPointer<NewWordWindow> left(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!left);
+    QCOMPARE(main->CurrentLesson, 3);
+    const QStringList told{"本课的录音尚未安装，课文可以学习，但暂时不能播放。"};
+    QCOMPARE(DialogScript::messages(), told);
+
+    NewWordWindow *g = Forms::find<NewWordWindow>();
+    QVERIFY(g);
+    for (const char *word : {"morning", "night"}) {
+        QCOMPARE(g->headwordLabel->text(), QString::fromUtf8(word));
+        QVERIFY(QFileInfo(g->wordSoundPath()).isFile());
+        // The second reading sounds as the first did.
+        QVERIFY(g->wordReadingTimer->tick());
+        const int before = soundsStarted();
+        QVERIFY(g->wordPauseTimer->tick());
+        QCOMPARE(soundsStarted(), before + 1);
+        QVERIFY(g->wordReadingTimer->tick());
+        // The sentence's turn reveals the meaning; the sentence cannot sound,
+        // so no play will end: its pause is under way at once.
+        QVERIFY(g->wordPauseTimer->tick());
+        QCOMPARE(g->meaningLabel->text(), g->meaningText);
+        testsupport::Advance(folder.clock, 3000);
+        QCOMPARE(g->headwordLabel->text(), QString::fromUtf8(word));
+        left = g;
+        QVERIFY(g->sentencePauseTimer->tick());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Past the last word: the next lesson (the first of the book again),
+    // whose recording is there; nothing more was said.
+    QVERIFY(!left);
+    QCOMPARE(main->CurrentLesson, 1);
+    g = Forms::find<NewWordWindow>();
+    QVERIFY(g);
+    QCOMPARE(g->headwordLabel->text(), QString("new"));
+    QCOMPARE(DialogScript::messages(), told);
+}
+
+void TestNewWordWindow::repeatedMarksCountOnce_data()
+{
+    QTest::addColumn<QString>("lesson");
+    QString doubled = kLesson1;
+    doubled.replace("☆", "☆☆");
+    QString mixed = kLesson1;
+    mixed.replace("desk☆", "desk☆☆").replace("looked☆", "looked☆☆").replace("much☆", "much☆☆☆");
+    QTest::newRow("one mark each") << kLesson1;
+    QTest::newRow("every mark doubled") << doubled;
+    QTest::newRow("doubled and tripled, the last word tripled") << mixed;
+}
+
+// A word followed by "☆☆" (a hand-edited or older lesson) is one new word:
+// counted once, one card, and the automatic reading leaves the lesson after
+// its last real word. The lesson file is not touched by it.
+void TestNewWordWindow::repeatedMarksCountOnce()
+{
+    QFETCH(QString, lesson);
+    Folder folder;
+    folder.setLesson(1, lesson);
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setNewWordKey("单词朗读次数", "1");
+    folder.setNewWordKey("单词间隔时间", "0");
+    folder.setNewWordKey("句子朗读次数", "0");
+    const QString file = "\\user\\默认用户\\book\\1\\1.knt";
+    const QByteArray stored = folder.dir.readBytes(file);
+    NewWordWindow *f = OpenNewWords();
+    QVERIFY(f);
+    MainWindow *main = Forms::find<MainWindow>();
+    QCOMPARE(CounterLine(f), QString("本课共有生词 7 个，当前是第 1 个"));
+    QStringList cards;
+    while (main->CurrentLesson == 1) {
+        QVERIFY(cards.size() < 10);
+        cards << f->wordNumberLabel->text() + " " + f->headwordLabel->text();
+        QCOMPARE(f->wordCountLabel->text(), QString("7"));
+        QVERIFY(f->wordReadingTimer->tick());
+        QVERIFY(f->wordPauseTimer->tick());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = Forms::find<NewWordWindow>();
+        QVERIFY(f);
+    }
+    QCOMPARE(cards, QStringList({"1 new", "2 desk", "3 chair", "5 look after", "6 clock", "7 much"}));
+    QCOMPARE(f->headwordLabel->text(), QString("morning"));
+    main->exitProgram();
+    QCOMPARE(folder.dir.readBytes(file), stored);
 }
 
 void TestNewWordWindow::countersAndSettingsWrittenBack()
