@@ -27,7 +27,12 @@ using platform::Twips;
 
 namespace {
 
-QString record(int k) { return lessons::SentenceRecordAt(Forms::find<MainWindow>()->lessonText, k); }
+// Records of lesson 1 as the folder writes them.
+const QString Record1 = QStringLiteral("Excuse me!#句1#000# #0.10#0.35#0.12#0.37");
+const QString Record5 = QStringLiteral("How are you?#句5#000# #1.30#1.55#1.32#1.57");
+const QString Record6 = QStringLiteral("A | B#句6#000# #1.60#1.85#1.62#1.87");
+const QString Record11 = QStringLiteral("Is this your coat?#句11#000# #3.10#3.35#3.12#3.37");
+const QString Record12 = QStringLiteral("Thank you very much.#句12#000# #3.40#3.65#3.42#3.67");
 
 double screenTwips() { return ToTwips(platform::ScreenSize().width()); }
 
@@ -87,19 +92,26 @@ void TestMiniBar::opensOnStoredSentence_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("shown");
-    QTest::newRow("5 of 12") << "5" << 5;
-    QTest::newRow("first") << "1" << 1;
-    QTest::newRow("last") << "12" << 12;
-    QTest::newRow("past the count") << "40" << 12;
-    QTest::newRow("zero") << "0" << 1;
-    QTest::newRow("not a number") << "abc" << 1;
-    QTest::newRow("empty") << "" << 1;
+    QTest::addColumn<QString>("shownRecord");
+    // The British times of the sentence shown.
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::newRow("5 of 12") << "5" << 5 << Record5 << 1.30 << 1.55;
+    QTest::newRow("first") << "1" << 1 << Record1 << 0.10 << 0.35;
+    QTest::newRow("last") << "12" << 12 << Record12 << 3.40 << 3.65;
+    QTest::newRow("past the count") << "40" << 12 << Record12 << 3.40 << 3.65;
+    QTest::newRow("zero") << "0" << 1 << Record1 << 0.10 << 0.35;
+    QTest::newRow("not a number") << "abc" << 1 << Record1 << 0.10 << 0.35;
+    QTest::newRow("empty") << "" << 1 << Record1 << 0.10 << 0.35;
 }
 
 void TestMiniBar::opensOnStoredSentence()
 {
     QFETCH(QString, stored);
     QFETCH(int, shown);
+    QFETCH(QString, shownRecord);
+    QFETCH(double, start);
+    QFETCH(double, end);
     Folder folder;
     folder.setKey("小窗口", "句子", stored);
     MiniBar *f = OpenMini();
@@ -107,15 +119,15 @@ void TestMiniBar::opensOnStoredSentence()
     // The number shown is the sentence shown.
     QCOMPARE(f->sentenceNumberLabel->text(), QString::number(shown));
     QCOMPARE(f->sentenceCountLabel->text(), QString("12"));
-    QCOMPARE(f->CurRecord, record(shown));
+    QCOMPARE(f->CurRecord, shownRecord);
     QCOMPARE(f->chineseLabel->text(), QStringLiteral("句%1").arg(shown));
     QCOMPARE(f->chineseLabel->toolTip(), QStringLiteral("本课共有12句 当前是第%1句 ").arg(shown));
     QCOMPARE(f->previousItem->isEnabled(), shown > 1);
     QCOMPARE(f->nextItem->text(), shown == 12 ? QString("首句(&F) ") : QString("下一句(&N) "));
     // Playing the sentence's segment, the British times.
     playback::Playback &pb = playback::Playback::instance();
-    QCOMPARE(pb.segmentStart, lessons::CutRecord(record(shown)).times()[0]);
-    QCOMPARE(pb.segmentEnd, lessons::CutRecord(record(shown)).times()[1]);
+    QCOMPARE(pb.segmentStart, start);
+    QCOMPARE(pb.segmentEnd, end);
     EndOfPlay();
     QVERIFY(f->repeatTimer->enabled());
 }
@@ -302,9 +314,10 @@ void TestMiniBar::repeatLoop()
     }
     // Three plays heard: the next sentence, playing from its start.
     QCOMPARE(f->sentenceNumberLabel->text(), QString("6"));
-    QCOMPARE(f->CurRecord, record(6));
+    QCOMPARE(f->CurRecord, Record6);
     QCOMPARE(pb.playCount(), 0);
-    QCOMPARE(pb.segmentStart, lessons::CutRecord(record(6)).times()[0]);
+    QCOMPARE(pb.segmentStart, 1.60);
+    QCOMPARE(pb.segmentEnd, 1.85);
     EndOfPlay();
     QCOMPARE(pb.playCount(), 1);
 }
@@ -375,7 +388,7 @@ void TestMiniBar::lastSentence()
     if (!autoNext) {
         QCOMPARE(Forms::find<MiniBar>(), f);
         QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
-        QCOMPARE(f->CurRecord, record(1));
+        QCOMPARE(f->CurRecord, Record1);
         QVERIFY(!f->previousItem->isEnabled());
         QCOMPARE(f->nextItem->text(), QString("下一句(&N) "));
         QCOMPARE(main->CurrentLesson, 1);
@@ -397,7 +410,8 @@ void TestMiniBar::lastSentence()
     QVERIFY(!main->isVisible());
     QCOMPARE(main->tipsPage, qint16(6));
     QCOMPARE(pb.soundOwner, int(playback::MiniOwner));
-    QCOMPARE(pb.segmentStart, lessons::CutRecord(g->CurRecord).times()[0]);
+    QCOMPARE(pb.segmentStart, 0.10);
+    QCOMPARE(pb.segmentEnd, 0.35);
     EndOfPlay();
     QVERIFY(g->repeatTimer->enabled());
 }
@@ -464,7 +478,7 @@ void TestMiniBar::stepsBackAndForth()
     QVERIFY(f->previousItem->isEnabled());
     f->previousItem->trigger();
     QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
-    QCOMPARE(f->CurRecord, record(1));
+    QCOMPARE(f->CurRecord, Record1);
     QVERIFY(!f->previousItem->isEnabled());
     f->previousItem->trigger(); // disabled: nothing
     f->previousSentence(); // nor a step before the first
@@ -475,7 +489,7 @@ void TestMiniBar::stepsBackAndForth()
     QCOMPARE(f->nextItem->text(), QString("首句(&F) "));
     f->previousItem->trigger(); // a step back from the last
     QCOMPARE(f->sentenceNumberLabel->text(), QString("11"));
-    QCOMPARE(f->CurRecord, record(11));
+    QCOMPARE(f->CurRecord, Record11);
     QCOMPARE(f->nextItem->text(), QString("下一句(&N) "));
 }
 
