@@ -65,6 +65,8 @@ private slots:
     void longLinesWrapNearTheScreenEdge();
     void wordsKeepTheirMargin_data();
     void wordsKeepTheirMargin();
+    void largeFontBarStaysOnScreen_data();
+    void largeFontBarStaysOnScreen();
     void repeatLoop_data();
     void repeatLoop();
     void repeatZeroWaitsOnTheSentence();
@@ -232,6 +234,73 @@ void TestMiniBar::wordsKeepTheirMargin()
     QCOMPARE(Captions(f), QStringList({"A", " ", "long", " ", "way", "."}));
     QCOMPARE(f->wordLabels[4].left, f->wordLabels[3].left + f->wordLabels[3].width
                                     - platform::FontMeasure(f->wordLabels.templ().font).width("|"));
+}
+
+void TestMiniBar::largeFontBarStaysOnScreen_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("way");
+    QTest::newRow("72 pt, the next sentence") << "72" << "next sentence";
+    QTest::newRow("48 pt, the next sentence") << "48" << "next sentence";
+    QTest::newRow("16 pt, then 72 pt from the font item") << "16" << "font item";
+    QTest::newRow("72 pt, the next lesson") << "72" << "next lesson";
+}
+
+void TestMiniBar::largeFontBarStaysOnScreen()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, way);
+    // A short sentence centres a narrow bar; a long one that opens a
+    // paragraph takes several lines at a large font and nearly the
+    // screen's width.
+    const QString longOne = QStringLiteral("|Thank you very much, Tom. Here is your coat.");
+    Folder folder;
+    if (way == "next lesson") {
+        folder.setLesson(1, LessonOf({QStringLiteral("Yes.")}));
+        folder.setLesson(3, LessonOf({longOne}));
+        folder.setKey("发音方式", "自动跳转下一课", "1");
+        folder.setKey("小窗口", "朗读次数", "1");
+    } else {
+        folder.setLesson(1, LessonOf({QStringLiteral("Yes."), longOne}));
+    }
+    folder.setKey("小窗口", "句子", way == "font item" ? "2" : "1");
+    folder.setKey("小窗口", "英文字体", size);
+    MiniBar *f = OpenMini();
+    QVERIFY(f);
+    const QRect screen(QPoint(0, 0), platform::ScreenSize());
+    QVERIFY(screen.contains(f->geometry()));
+    const int startTop = f->y();
+    if (way == "font item") {
+        QCOMPARE(f->wordLabels[1].top, f->wordLabels[f->wordLabels.ubound()].top);
+        QFont larger(QStringLiteral("Times New Roman"));
+        larger.setPointSizeF(72);
+        DialogScript::pushFont(larger);
+        f->englishFontItem->trigger();
+        QCOMPARE(f->wordLabels.templ().font.pointSizeF(), 72.0);
+    } else if (way == "next lesson") {
+        EndOfPlay();
+        QVERIFY(f->repeatTimer->tick());
+        f = CurrentMini();
+        QVERIFY(f);
+        QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 3);
+    } else {
+        f->nextSentence();
+    }
+    QCOMPARE(Captions(f).mid(0, 2), QStringList({"", "Thank"}));
+    const LabelArray &l = f->wordLabels;
+    QVERIFY(l[l.ubound()].top > l[1].top);
+    QCOMPARE(f->width(), Twips(mini::WideBar(screenTwips())));
+    // The grown bar moved back onto the screen, only as far as it had to.
+    QVERIFY(screen.contains(f->geometry()));
+    QCOMPARE(f->x() + f->width(), screen.right() + 1);
+    QCOMPARE(f->y(), startTop);
+    // Every line starts on the margin, the one the bar mark opens too, and
+    // no word passes the wrap limit, inside the bar.
+    const float wrap = mini::WrapRight(screenTwips());
+    for (int k = 1; k <= l.ubound(); ++k) {
+        if (k == 1 || l[k].top != l[k - 1].top) QCOMPARE(l[k].left, mini::WordsLeft);
+        if (lessons::IsWordToken(l[k].caption)) QVERIFY(l[k].left + l[k].width <= wrap);
+    }
 }
 
 void TestMiniBar::longLinesWrapNearTheScreenEdge()
