@@ -305,16 +305,13 @@ void FillInWindow::functionKey11()
 
 void FillInWindow::toggleAutomaticHint(int code)
 {
-    // In test mode no hint shows by itself: the box changes nothing and
-    // says so, as in the dictation window.
-    if (testMode) {
-        tellHintsByKeysOnly();
-        typingBox->setFocus();
-        return;
-    }
-    automaticHints[code] = !automaticHints[code];
+    // In test mode no hint shows by itself: the box says so, as in the
+    // dictation window, and stays unchecked with its setting kept; the
+    // hint it names is still taken off the row.
+    if (testMode) tellHintsByKeysOnly();
+    automaticHints[code] = !automaticHints[code] && !testMode;
     setCheckImage(code, automaticHints[code]);
-    main().settings.setValue(hintSetting(code), vb::BoolText(automaticHints[code]));
+    if (!testMode) main().settings.setValue(hintSetting(code), vb::BoolText(automaticHints[code]));
     hintCode = code;
     attempt.resetLetterCount();
     if (automaticHints[code]) {

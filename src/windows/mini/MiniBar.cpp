@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
 using platform::Twips;
@@ -330,7 +331,7 @@ void MiniBar::sizeBar()
                                                chineseShownCheck->isChecked(), screenWidth());
     chineseLabel->move(Twips(mini::ChineseLeft), Twips(box.chineseTop));
     chineseLabel->setToolTip(mini::CountTip(sentenceCountLabel->text(), sentenceNumberLabel->text()));
-    resize(Twips(box.width), height());
+    resizeBar(QSize(Twips(box.width), height()));
     fitHeightToChineseLine();
     WordCanvas->refresh();
 }
@@ -338,7 +339,27 @@ void MiniBar::sizeBar()
 void MiniBar::fitHeightToChineseLine()
 {
     const double h = mini::BarHeight(ToTwips(chineseLabel->y()), ToTwips(chineseLabel->height()), chineseShownCheck->isChecked());
-    resize(width(), std::max(1, Twips(h)));
+    resizeBar(QSize(width(), std::max(1, Twips(h))));
+}
+
+void MiniBar::resizeBar(const QSize &size)
+{
+    const QRect before = geometry();
+    resize(size);
+    keepOnScreen(before);
+}
+
+void MiniBar::keepOnScreen(const QRect &before)
+{
+    const QScreen *s = screen();
+    const QRect area = s ? s->geometry() : QRect(QPoint(0, 0), platform::ScreenSize());
+    const auto inTwips = [](const QRect &r) {
+        return QRectF(ToTwips(r.x()), ToTwips(r.y()), ToTwips(r.width()), ToTwips(r.height()));
+    };
+    const QPointF at = mini::KeepGrownBarOnScreen(inTwips(before), QSizeF(ToTwips(width()), ToTwips(height())),
+                                                  inTwips(area));
+    const QPoint to(Twips(at.x()), Twips(at.y()));
+    if (to != pos()) move(to);
 }
 
 void MiniBar::setNextCaption()

@@ -77,6 +77,9 @@ public:
     // A press on a word, the Chinese line or the bar: the left button drags
     // the bar, any other pops the menu up at the pointer.
     void barPressed(Qt::MouseButton button);
+    // A bar that has grown from `before` (its place and size) past the
+    // screen's edge moves back onto the screen.
+    void keepOnScreen(const QRect &before);
 
     // ---- State
     lessons::RecordCursor Cursor; // the current sentence in lessonText
@@ -132,6 +135,9 @@ private:
     void applyFonts(const QFont &english, const QFont &chinese);
     void setChineseLine(const QString &chinese);
     void sizeBar();
+    // The bar at a new size; one that grows past the screen's edge moves
+    // back onto it.
+    void resizeBar(const QSize &size);
     void chooseFont(Setting size, Setting name, bool english);
     void relayoutWords();
     double screenWidth() const;

@@ -30,7 +30,14 @@ void NextLesson()
         practice::LessonStep::Next, [] {
             Forms::get<MainWindow>()->settings.setValue(Setting::MiniBarPosition, QStringLiteral("1"));
         },
-        [] { if (Forms::find<MiniBar>()) Forms::get<MainWindow>()->hide(); });
+        [] {
+            MiniBar *bar = Forms::find<MiniBar>();
+            if (!bar) return;
+            Forms::get<MainWindow>()->hide();
+            // Back where the last bar stood, sized to a sentence of the new
+            // lesson, which may be wider than the last one.
+            bar->keepOnScreen(QRect(bar->pos(), QSize(0, 0)));
+        });
 }
 
 void KeepStartFonts(const app::MiniFonts &fonts)

@@ -29,37 +29,27 @@ lessons::WordFlow MiniFlow(const LabelArray &labels, double barWidth, double scr
     return flow;
 }
 
-namespace {
-
-// A bar mark pulls its word left by its own width; on the first line that
-// would take the word past the bar's left margin, and with a large font
-// past the bar's edge. Every line then moves right together.
-void KeepLeftMargin(LabelArray &labels, int n)
-{
-    const double margin = labels[0].left + labels[0].width;
-    double leftmost = margin;
-    for (int k = 1; k <= n; ++k)
-        if (labels.exists(k)) leftmost = std::min(leftmost, double(labels[k].left));
-    if (leftmost >= margin) return;
-    for (int k = 1; k <= n; ++k)
-        if (labels.exists(k)) labels[k].left += margin - leftmost;
-}
-
-} // namespace
-
 int LayoutMiniWords(LabelArray &labels, const QString &english, double barWidth, double screenWidth,
                     const platform::TextMeasure &measure)
 {
     labels.unloadAll();
     const lessons::WordFlow flow = MiniFlow(labels, barWidth, screenWidth);
-    const int n = lessons::FlowWordLabels(labels, 1, english, flow, measure);
+    // A bar mark pulls its label left by its own width. Opening the
+    // sentence that would take the first line past the bar's left margin,
+    // and with a large font past the bar's edge: the label stays on the
+    // margin instead, and the words after it follow from there, so that a
+    // line wraps by the room its words really take.
+    const double margin = flow.lineLeft;
+    const int n = lessons::FlowWordLabels(labels, 1, english, flow, measure, {},
+                                          [margin](int, LabelItem &label) {
+                                              label.left = std::max(label.left, margin);
+                                          });
     // The bar shows no new words, and its words are no links: the pointer
     // stays the bar's own.
     for (int k = 1; k <= n; ++k) {
         labels[k].newWord = false;
         labels[k].pointer = labels[0].pointer;
     }
-    KeepLeftMargin(labels, n);
     labels.touch();
     return n;
 }
@@ -68,7 +58,6 @@ void PlaceMiniWords(LabelArray &labels, double screenWidth, const platform::Text
 {
     const lessons::WordFlow flow = MiniFlow(labels, 0, screenWidth);
     lessons::ReflowWordLabels(labels, 1, labels.ubound(), flow, measure);
-    KeepLeftMargin(labels, labels.ubound());
 }
 
 double BarHeight(double chineseTop, double chineseHeight, bool chineseShown)
@@ -91,6 +80,26 @@ BarBox SizeMiniBar(const LabelArray &labels, double chineseWidth, double chinese
     b.height = BarHeight(b.chineseTop, chineseHeight, chineseShown);
     if (b.width < MinWidth) b.width = MinWidth;
     return b;
+}
+
+namespace {
+
+// One direction of KeepGrownBarOnScreen.
+double KeptStart(double start, double oldLength, double newLength, double screenStart, double screenEnd)
+{
+    if (newLength <= oldLength) return start;
+    // A bar the learner left partly past the edge goes no further out.
+    const double end = std::max(screenEnd, start + oldLength);
+    if (start + newLength <= end) return start;
+    return std::max(end - newLength, std::min(start, screenStart));
+}
+
+} // namespace
+
+QPointF KeepGrownBarOnScreen(const QRectF &before, const QSizeF &size, const QRectF &screen)
+{
+    return {KeptStart(before.left(), before.width(), size.width(), screen.left(), screen.right()),
+            KeptStart(before.top(), before.height(), size.height(), screen.top(), screen.bottom())};
 }
 
 QString CountTip(const QString &count, const QString &number)

@@ -1,5 +1,8 @@
 #pragma once
 #include "lessons/WordLabels.h"
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 class LabelArray;
@@ -54,6 +57,13 @@ BarBox SizeMiniBar(const LabelArray &labels, double chineseWidth, double chinese
 // The bar's height for a Chinese line at `chineseTop`: the whole line when
 // it is shown, cut off just below its top otherwise.
 double BarHeight(double chineseTop, double chineseHeight, bool chineseShown);
+
+// Where a bar that has changed its size from `before` to `size` stands: it
+// grows right and down from its top-left corner, but a bar that has grown
+// wider (higher) and would pass the screen's right (bottom) edge moves left
+// (up) until it fits, no further than the screen's left (top) edge, and
+// never further out than it stood before.
+QPointF KeepGrownBarOnScreen(const QRectF &before, const QSizeF &size, const QRectF &screen);
 
 // The tooltip of the Chinese line: the sentence count and the current
 // number, "本课共有12句 当前是第3句 ".

@@ -516,29 +516,51 @@ void TestFillInWindow::checkImagesInTestMode()
 {
     Folder folder;
     folder.setKey("听写练习", "听写模式", "2");
+    folder.setKey("听写练习", "词长", "True");
     FillInWindow *f = OpenFillIn();
     QVERIFY(f);
-    Key(f, Qt::Key_F3);
-    const QString length = hint(f, 3);
-    QVERIFY(!length.isEmpty());
-    const double spent = f->attempt.HintPenalty(3);
-    // The same word as the dictation window's; the box stays as it was,
-    // its hint shown and its setting kept.
-    for (const auto &[i, setting] : {std::pair{3, Setting::DictationHintLength}, std::pair{6, Setting::DictationHintSound}}) {
+    QVERIFY(f->testMode);
+    QCOMPARE(f->attempt.CurrentBlank(), LabelOf(f, "Good"));
+    for (Qt::Key k : {Qt::Key_F3, Qt::Key_F7, Qt::Key_F7, Qt::Key_F9}) Key(f, k);
+    QCOMPARE(hint(f, 3), QString("4 "));
+    QCOMPARE(hint(f, 7), QString("Go  "));
+    QVERIFY(f->hintRow->sentencePanel()->isVisible());
+    const double spent3 = f->attempt.HintPenalty(3);
+    const double spent7 = f->attempt.HintPenalty(7);
+    const double spent9 = f->attempt.HintPenalty(9);
+    const int lettersLeft = f->hintRow->label(7)->x();
+    MainWindow *main = Forms::find<MainWindow>();
+    const QString lettersSetting = main->settings.value(Setting::DictationHintLetter);
+
+    // Each image gives the dictation window's message, stays unchecked and
+    // leaves its setting as stored; the hint it names leaves the row, which
+    // closes up, and what was charged stays charged.
+    const auto clickImage = [f](int i) {
         QTest::mouseClick(f->hintCheckImages[i], Qt::LeftButton);
         QCOMPARE(DialogScript::last().text, QString("听写测试模式下请按相应按键进行提示"));
         QCOMPARE(DialogScript::last().title, QString("提示"));
         QCOMPARE(DialogScript::last().buttons, int(platform::vbInformation));
         QVERIFY(!f->automaticHints[i]);
         QCOMPARE(f->hintCheckImages[i]->property("picture").toString(), QString("\\Bitmap\\unchecked.bmp"));
-        QCOMPARE(Forms::find<MainWindow>()->settings.value(setting), QString("False"));
-    }
-    QCOMPARE(DialogScript::messages().size(), 2);
-    QCOMPARE(hint(f, 3), length);
-    QCOMPARE(hint(f, 6), QString());
-    QCOMPARE(f->attempt.HintPenalty(3), spent);
-    QCOMPARE(f->attempt.HintPenalty(6), 0.0);
-    QCOMPARE(QApplication::focusWidget(), f->typingBox);
+        QCOMPARE(QApplication::focusWidget(), f->typingBox);
+    };
+    clickImage(3);
+    QCOMPARE(hint(f, 3), QString());
+    QVERIFY(f->hintRow->label(7)->x() < lettersLeft);
+    QCOMPARE(main->settings.value(Setting::DictationHintLength), QString("True"));
+    clickImage(7);
+    QCOMPARE(hint(f, 7), QString());
+    QCOMPARE(main->settings.value(Setting::DictationHintLetter), lettersSetting);
+    // The letter count starts again: one letter, not three.
+    Key(f, Qt::Key_F7);
+    QCOMPARE(hint(f, 7), QString("G  "));
+    clickImage(9);
+    QVERIFY(!f->hintRow->sentencePanel()->isVisible());
+    QCOMPARE(hint(f, 9), QString());
+    QCOMPARE(DialogScript::messages().size(), 3);
+    QCOMPARE(f->attempt.HintPenalty(3), spent3);
+    QCOMPARE(f->attempt.HintPenalty(7), spent7 + f->attempt.WordValue() / 4);
+    QCOMPARE(f->attempt.HintPenalty(9), spent9);
 }
 
 void TestFillInWindow::typingBoxKeepsTheKeyboard_data()

@@ -27,7 +27,12 @@ using platform::Twips;
 
 namespace {
 
-QString record(int k) { return lessons::SentenceRecordAt(Forms::find<MainWindow>()->lessonText, k); }
+// Records of lesson 1 as the folder writes them.
+const QString Record1 = QStringLiteral("Excuse me!#句1#000# #0.10#0.35#0.12#0.37");
+const QString Record5 = QStringLiteral("How are you?#句5#000# #1.30#1.55#1.32#1.57");
+const QString Record6 = QStringLiteral("A | B#句6#000# #1.60#1.85#1.62#1.87");
+const QString Record11 = QStringLiteral("Is this your coat?#句11#000# #3.10#3.35#3.12#3.37");
+const QString Record12 = QStringLiteral("Thank you very much.#句12#000# #3.40#3.65#3.42#3.67");
 
 double screenTwips() { return ToTwips(platform::ScreenSize().width()); }
 
@@ -60,6 +65,8 @@ private slots:
     void longLinesWrapNearTheScreenEdge();
     void wordsKeepTheirMargin_data();
     void wordsKeepTheirMargin();
+    void largeFontBarStaysOnScreen_data();
+    void largeFontBarStaysOnScreen();
     void repeatLoop_data();
     void repeatLoop();
     void repeatZeroWaitsOnTheSentence();
@@ -87,19 +94,26 @@ void TestMiniBar::opensOnStoredSentence_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("shown");
-    QTest::newRow("5 of 12") << "5" << 5;
-    QTest::newRow("first") << "1" << 1;
-    QTest::newRow("last") << "12" << 12;
-    QTest::newRow("past the count") << "40" << 12;
-    QTest::newRow("zero") << "0" << 1;
-    QTest::newRow("not a number") << "abc" << 1;
-    QTest::newRow("empty") << "" << 1;
+    QTest::addColumn<QString>("shownRecord");
+    // The British times of the sentence shown.
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::newRow("5 of 12") << "5" << 5 << Record5 << 1.30 << 1.55;
+    QTest::newRow("first") << "1" << 1 << Record1 << 0.10 << 0.35;
+    QTest::newRow("last") << "12" << 12 << Record12 << 3.40 << 3.65;
+    QTest::newRow("past the count") << "40" << 12 << Record12 << 3.40 << 3.65;
+    QTest::newRow("zero") << "0" << 1 << Record1 << 0.10 << 0.35;
+    QTest::newRow("not a number") << "abc" << 1 << Record1 << 0.10 << 0.35;
+    QTest::newRow("empty") << "" << 1 << Record1 << 0.10 << 0.35;
 }
 
 void TestMiniBar::opensOnStoredSentence()
 {
     QFETCH(QString, stored);
     QFETCH(int, shown);
+    QFETCH(QString, shownRecord);
+    QFETCH(double, start);
+    QFETCH(double, end);
     Folder folder;
     folder.setKey("小窗口", "句子", stored);
     MiniBar *f = OpenMini();
@@ -107,15 +121,15 @@ void TestMiniBar::opensOnStoredSentence()
     // The number shown is the sentence shown.
     QCOMPARE(f->sentenceNumberLabel->text(), QString::number(shown));
     QCOMPARE(f->sentenceCountLabel->text(), QString("12"));
-    QCOMPARE(f->CurRecord, record(shown));
+    QCOMPARE(f->CurRecord, shownRecord);
     QCOMPARE(f->chineseLabel->text(), QStringLiteral("句%1").arg(shown));
     QCOMPARE(f->chineseLabel->toolTip(), QStringLiteral("本课共有12句 当前是第%1句 ").arg(shown));
     QCOMPARE(f->previousItem->isEnabled(), shown > 1);
     QCOMPARE(f->nextItem->text(), shown == 12 ? QString("首句(&F) ") : QString("下一句(&N) "));
     // Playing the sentence's segment, the British times.
     playback::Playback &pb = playback::Playback::instance();
-    QCOMPARE(pb.segmentStart, lessons::CutRecord(record(shown)).times()[0]);
-    QCOMPARE(pb.segmentEnd, lessons::CutRecord(record(shown)).times()[1]);
+    QCOMPARE(pb.segmentStart, start);
+    QCOMPARE(pb.segmentEnd, end);
     EndOfPlay();
     QVERIFY(f->repeatTimer->enabled());
 }
@@ -222,6 +236,73 @@ void TestMiniBar::wordsKeepTheirMargin()
                                     - platform::FontMeasure(f->wordLabels.templ().font).width("|"));
 }
 
+void TestMiniBar::largeFontBarStaysOnScreen_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("way");
+    QTest::newRow("72 pt, the next sentence") << "72" << "next sentence";
+    QTest::newRow("48 pt, the next sentence") << "48" << "next sentence";
+    QTest::newRow("16 pt, then 72 pt from the font item") << "16" << "font item";
+    QTest::newRow("72 pt, the next lesson") << "72" << "next lesson";
+}
+
+void TestMiniBar::largeFontBarStaysOnScreen()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, way);
+    // A short sentence centres a narrow bar; a long one that opens a
+    // paragraph takes several lines at a large font and nearly the
+    // screen's width.
+    const QString longOne = QStringLiteral("|Thank you very much, Tom. Here is your coat.");
+    Folder folder;
+    if (way == "next lesson") {
+        folder.setLesson(1, LessonOf({QStringLiteral("Yes.")}));
+        folder.setLesson(3, LessonOf({longOne}));
+        folder.setKey("发音方式", "自动跳转下一课", "1");
+        folder.setKey("小窗口", "朗读次数", "1");
+    } else {
+        folder.setLesson(1, LessonOf({QStringLiteral("Yes."), longOne}));
+    }
+    folder.setKey("小窗口", "句子", way == "font item" ? "2" : "1");
+    folder.setKey("小窗口", "英文字体", size);
+    MiniBar *f = OpenMini();
+    QVERIFY(f);
+    const QRect screen(QPoint(0, 0), platform::ScreenSize());
+    QVERIFY(screen.contains(f->geometry()));
+    const int startTop = f->y();
+    if (way == "font item") {
+        QCOMPARE(f->wordLabels[1].top, f->wordLabels[f->wordLabels.ubound()].top);
+        QFont larger(QStringLiteral("Times New Roman"));
+        larger.setPointSizeF(72);
+        DialogScript::pushFont(larger);
+        f->englishFontItem->trigger();
+        QCOMPARE(f->wordLabels.templ().font.pointSizeF(), 72.0);
+    } else if (way == "next lesson") {
+        EndOfPlay();
+        QVERIFY(f->repeatTimer->tick());
+        f = CurrentMini();
+        QVERIFY(f);
+        QCOMPARE(Forms::find<MainWindow>()->CurrentLesson, 3);
+    } else {
+        f->nextSentence();
+    }
+    QCOMPARE(Captions(f).mid(0, 2), QStringList({"", "Thank"}));
+    const LabelArray &l = f->wordLabels;
+    QVERIFY(l[l.ubound()].top > l[1].top);
+    QCOMPARE(f->width(), Twips(mini::WideBar(screenTwips())));
+    // The grown bar moved back onto the screen, only as far as it had to.
+    QVERIFY(screen.contains(f->geometry()));
+    QCOMPARE(f->x() + f->width(), screen.right() + 1);
+    QCOMPARE(f->y(), startTop);
+    // Every line starts on the margin, the one the bar mark opens too, and
+    // no word passes the wrap limit, inside the bar.
+    const float wrap = mini::WrapRight(screenTwips());
+    for (int k = 1; k <= l.ubound(); ++k) {
+        if (k == 1 || l[k].top != l[k - 1].top) QCOMPARE(l[k].left, mini::WordsLeft);
+        if (lessons::IsWordToken(l[k].caption)) QVERIFY(l[k].left + l[k].width <= wrap);
+    }
+}
+
 void TestMiniBar::longLinesWrapNearTheScreenEdge()
 {
     Folder folder;
@@ -302,9 +383,10 @@ void TestMiniBar::repeatLoop()
     }
     // Three plays heard: the next sentence, playing from its start.
     QCOMPARE(f->sentenceNumberLabel->text(), QString("6"));
-    QCOMPARE(f->CurRecord, record(6));
+    QCOMPARE(f->CurRecord, Record6);
     QCOMPARE(pb.playCount(), 0);
-    QCOMPARE(pb.segmentStart, lessons::CutRecord(record(6)).times()[0]);
+    QCOMPARE(pb.segmentStart, 1.60);
+    QCOMPARE(pb.segmentEnd, 1.85);
     EndOfPlay();
     QCOMPARE(pb.playCount(), 1);
 }
@@ -375,7 +457,7 @@ void TestMiniBar::lastSentence()
     if (!autoNext) {
         QCOMPARE(Forms::find<MiniBar>(), f);
         QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
-        QCOMPARE(f->CurRecord, record(1));
+        QCOMPARE(f->CurRecord, Record1);
         QVERIFY(!f->previousItem->isEnabled());
         QCOMPARE(f->nextItem->text(), QString("下一句(&N) "));
         QCOMPARE(main->CurrentLesson, 1);
@@ -397,7 +479,8 @@ void TestMiniBar::lastSentence()
     QVERIFY(!main->isVisible());
     QCOMPARE(main->tipsPage, qint16(6));
     QCOMPARE(pb.soundOwner, int(playback::MiniOwner));
-    QCOMPARE(pb.segmentStart, lessons::CutRecord(g->CurRecord).times()[0]);
+    QCOMPARE(pb.segmentStart, 0.10);
+    QCOMPARE(pb.segmentEnd, 0.35);
     EndOfPlay();
     QVERIFY(g->repeatTimer->enabled());
 }
@@ -464,7 +547,7 @@ void TestMiniBar::stepsBackAndForth()
     QVERIFY(f->previousItem->isEnabled());
     f->previousItem->trigger();
     QCOMPARE(f->sentenceNumberLabel->text(), QString("1"));
-    QCOMPARE(f->CurRecord, record(1));
+    QCOMPARE(f->CurRecord, Record1);
     QVERIFY(!f->previousItem->isEnabled());
     f->previousItem->trigger(); // disabled: nothing
     f->previousSentence(); // nor a step before the first
@@ -475,7 +558,7 @@ void TestMiniBar::stepsBackAndForth()
     QCOMPARE(f->nextItem->text(), QString("首句(&F) "));
     f->previousItem->trigger(); // a step back from the last
     QCOMPARE(f->sentenceNumberLabel->text(), QString("11"));
-    QCOMPARE(f->CurRecord, record(11));
+    QCOMPARE(f->CurRecord, Record11);
     QCOMPARE(f->nextItem->text(), QString("下一句(&N) "));
 }
 

@@ -45,9 +45,12 @@ private slots:
     void tokens();
     void marksTakeNoRoom();
     void wrapping();
+    void barOpeningTheSentence();
     void barSize_data();
     void barSize();
     void placedAgainInANewFont();
+    void grownBarKeptOnScreen_data();
+    void grownBarKeptOnScreen();
     void countTip();
 };
 
@@ -128,6 +131,31 @@ void TestMiniLayout::wrapping()
     QCOMPARE(b.width, 5820.0);
 }
 
+void TestMiniLayout::barOpeningTheSentence()
+{
+    LabelArray l = templateLabels();
+    // A bar wider than the margin opens the sentence: pulled left by its
+    // width, the first line would start at -15. It starts on the margin as
+    // every other line does, and its words wrap by the room they take
+    // there: the 13-letter word would end at 5685 from -15, but from 85 it
+    // ends at 5785, past 5760, and starts the second line.
+    const QString w = QStringLiteral("abcdefghij");
+    const QString english = QStringLiteral("|") + QStringList({w, w, w, w, QStringLiteral("abcdefghijklm"), "ab"}).join(' ');
+    const int n = mini::LayoutMiniWords(l, english, kBar, kScreen, FixedMeasure());
+    QCOMPARE(n, 12);
+    QCOMPARE(captions(l), QStringList({"", w, " ", w, " ", w, " ", w, " ", "abcdefghijklm", " ", "ab"}));
+    const QList<double> lefts{85, 85, 1085, 1185, 2185, 2285, 3285, 3385, 4385, 85, 1385, 1485};
+    const QList<double> tops{60, 60, 60, 60, 60, 60, 60, 60, 60, 390, 390, 390};
+    for (int k = 1; k <= n; ++k) {
+        QCOMPARE(l[k].left, lefts[k - 1]);
+        QCOMPARE(l[k].top, tops[k - 1]);
+    }
+    // Every word ends inside the 5820-twip bar, none past 5760.
+    const mini::BarBox b = mini::SizeMiniBar(l, 500, 300, true, kScreen);
+    QCOMPARE(b.width, 5820.0);
+    for (int k = 1; k <= n; ++k) QVERIFY(l[k].left + l[k].width <= 5760);
+}
+
 void TestMiniLayout::barSize_data()
 {
     QTest::addColumn<QString>("english");
@@ -189,6 +217,38 @@ void TestMiniLayout::placedAgainInANewFont()
         }
     }
     QVERIFY(wrapped);
+}
+
+void TestMiniLayout::grownBarKeptOnScreen_data()
+{
+    // A screen of 1280 × 800 pixels, in twips.
+    QTest::addColumn<QRectF>("before");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QPointF>("at");
+    QTest::newRow("grows within the screen") << QRectF(7470, 3150, 4000, 1500) << QSizeF(9000, 2400)
+                                             << QPointF(7470, 3150);
+    QTest::newRow("grows past the right edge") << QRectF(7470, 3150, 4000, 1500) << QSizeF(18630, 2400)
+                                               << QPointF(570, 3150);
+    QTest::newRow("wider than the screen") << QRectF(7470, 3150, 4000, 1500) << QSizeF(20000, 2400)
+                                           << QPointF(0, 3150);
+    QTest::newRow("grows past the bottom") << QRectF(300, 10000, 4000, 1500) << QSizeF(4000, 2600)
+                                           << QPointF(300, 9400);
+    QTest::newRow("past both edges") << QRectF(15000, 11000, 4000, 900) << QSizeF(18630, 1500)
+                                     << QPointF(570, 10500);
+    QTest::newRow("narrower past the edge stays") << QRectF(17000, 3150, 4000, 1500) << QSizeF(3000, 1500)
+                                                  << QPointF(17000, 3150);
+    QTest::newRow("left partly out, no further out") << QRectF(17000, 3150, 4000, 1500) << QSizeF(5000, 1500)
+                                                     << QPointF(16000, 3150);
+    QTest::newRow("from its corner, as reopened") << QRectF(7470, 3150, 0, 0) << QSizeF(18630, 2400)
+                                                  << QPointF(570, 3150);
+}
+
+void TestMiniLayout::grownBarKeptOnScreen()
+{
+    QFETCH(QRectF, before);
+    QFETCH(QSizeF, size);
+    QFETCH(QPointF, at);
+    QCOMPARE(mini::KeepGrownBarOnScreen(before, size, QRectF(0, 0, 19200, 12000)), at);
 }
 
 void TestMiniLayout::countTip()
