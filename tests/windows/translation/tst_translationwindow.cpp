@@ -5,9 +5,11 @@
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Screen.h"
+#include "platform/TextMeasure.h"
 #include "platform/Units.h"
 #include "playback/Playback.h"
 #include "support/OddLessons.h"
+#include "support/ProgramSession.h"
 #include "ui/MenuHost.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
@@ -60,6 +62,7 @@ private slots:
     void opensInEachMode_data();
     void opensInEachMode();
     void tabsSwitchAndResetHidesAgain();
+    void runningTextKeepsSentencesApart();
     void maximisedFrameAbove40PixelTaskbar();
     void noControlOverTheText_data();
     void noControlOverTheText();
@@ -180,6 +183,33 @@ void TestTranslationWindow::tabsSwitchAndResetHidesAgain()
     QCOMPARE(h->lessonLayout.words[WordIndex(h, "went")].fore, QColor(Qt::white));
     QCOMPARE(h->currentSentenceTail, 0);
     QVERIFY(Underlined(h).isEmpty());
+}
+
+void TestTranslationWindow::runningTextKeepsSentencesApart()
+{
+    // The stored running text: "day." and "We" run on with a blank's room
+    // between them, though the lesson holds none; the lesson and its file
+    // stay as they were.
+    Folder folder(1);
+    const QString stored = testsupport::UserStored("默认用户", "book\\2\\1.knt");
+    const QByteArray file = folder.dir.readBytes(stored);
+    TranslationWindow *f = Open();
+    QVERIFY(f);
+    QCOMPARE(TranslationWindow::DisplayMode, 1);
+    const lessons::LessonLayout &l = f->lessonLayout;
+    const int we = WordIndex(f, "We"), dot = Tails(f)[0] - 1;
+    QCOMPARE(l.words[dot].caption, QString("."));
+    QCOMPARE(l.words[we].top, l.words[dot].top);
+    const double blank = platform::FontMeasure(l.words[we].font).width(" ");
+    QVERIFY(blank > 0);
+    QVERIFY(l.words[we].left >= l.words[dot].left + l.words[dot].width + blank);
+
+    MainWindow *main = Forms::find<MainWindow>();
+    QTest::mouseClick(f->nextLessonButton, Qt::LeftButton);
+    QVERIFY(Current());
+    QCOMPARE(main->CurrentLesson, 2);
+    QCOMPARE(folder.dir.readBytes(stored), file);
+    QCOMPARE(folder.storedLesson(1), kLessonOne);
 }
 
 void TestTranslationWindow::maximisedFrameAbove40PixelTaskbar()
