@@ -533,6 +533,9 @@ void TranslationWindow::showNoteBox()
     if (top + boxHeight > ToTwips(height())) top = y - boxHeight - scaled(271);
     spellingPanel->move(Twips(scaled(2580)), Twips(top));
     setSpellingBoxShown(true);
+    // What the learner types next goes into the box.
+    spellingBox->setFocus();
+    spellingBox->moveCursor(QTextCursor::End);
 }
 
 void TranslationWindow::closeSpellingBox()
