@@ -249,6 +249,22 @@ void TestTranslationWindow::maximisedFrameAbove40PixelTaskbar()
     // Its text field 1200 twips high and 60 narrower than the box.
     QVERIFY(near(ToTwips(f->spellingBox->height()), 1200));
     QVERIFY(near(ToTwips(f->spellingBox->width()), ToTwips(f->spellingPanel->width()) - 60));
+    // Opened, the box stands 2520 above the bottom, 1260 high, and its text
+    // field at its top, where the steps put them: nothing above the field
+    // pushes the box up over the text. Its close button is in it.
+    menus->translationSpellingBoxItem->trigger();
+    QVERIFY(f->spellingPanel->isVisible());
+    QVERIFY(near(ToTwips(f->spellingPanel->y()), height - 2520));
+    QVERIFY(near(ToTwips(f->spellingPanel->height()), 1260));
+    const QPoint field = f->spellingBox->mapTo(f, QPoint(0, 0));
+    QVERIFY(near(ToTwips(field.y()), height - 2520 + 15));
+    QVERIFY(near(ToTwips(field.x()), ToTwips(f->spellingPanel->x()) + 15));
+    QVERIFY(f->spellingPanel->rect().contains(f->spellingCloseButton->geometry()));
+    QVERIFY(f->spellingCloseButton->isVisible());
+    testsupport::Type(f, "free");
+    QCOMPARE(f->spellingBox->toPlainText(), QString("free"));
+    QTest::mouseClick(f->spellingCloseButton, Qt::LeftButton);
+    QVERIFY(!f->spellingPanel->isVisible());
     // The controls of the maximised frame are within it.
     QVERIFY(f->rect().contains(f->settingsButton->geometry()));
     QVERIFY(f->rect().contains(f->resetLabel->geometry()));
