@@ -48,7 +48,8 @@ struct StyleGeometry {
     double lineEndWidth = 0;          // not 0: the last label of a wrapped line takes this width
     double underlineOffset = -65;     // underline below the bottom of its word
 
-    // Where a sentence after the first starts.
+    // Where a sentence after the first starts (RunOn: a blank's width after
+    // the one before, unless a blank stands between them).
     enum class Start { RunOn, BelowLastWord, BelowTail, BelowChinese } start = Start::BelowChinese;
     double startGap = 100;
     bool tailRunsOn = false;          // the record tail follows the last word on its line

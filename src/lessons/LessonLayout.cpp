@@ -174,6 +174,7 @@ private:
     void prepareTemplates();
     bool prepareBookOne(int sentences);
     std::optional<double> sentenceStart(int prevTail, int sentence);
+    double runOnGap(int prevTail, const QString &english) const;
     void columnItems(int first, double lineTop, int number);
     void addTail(int t, const QString &caption);
     void addNote(int t);
@@ -422,6 +423,21 @@ std::optional<double> Builder::sentenceStart(int prevTail, int sentence)
     return std::nullopt;
 }
 
+// The room between a sentence and the next one when that one runs on after
+// it: a blank's width, unless a blank already ends the one or opens the
+// other. A lesson's full stop is often followed by no blank, and running
+// text must not show "family.There".
+double Builder::runOnGap(int prevTail, const QString &english) const
+{
+    if (english.isEmpty() || english.front().isSpace()) return 0;
+    for (int i = prevTail; i >= 1; --i) {
+        const LabelItem &it = L.words[i];
+        if (it.recordTail) continue;
+        return !it.caption.isEmpty() && it.caption.back().isSpace() ? 0 : en->width(QStringLiteral(" "));
+    }
+    return 0; // the first words of the text follow nothing
+}
+
 void Builder::columnItems(int first, double lineTop, int number)
 {
     if (g.column == StyleGeometry::Column::None) return;
@@ -660,7 +676,13 @@ Builder::Outcome Builder::run()
         const int first = k + 1;
         const std::optional<double> start = si > 0 ? sentenceStart(k, si + 1) : std::nullopt;
         flow.firstLineTop = start;
+        // The flow places a sentence that runs on right after the tail
+        // before it: the tail holds the gap while the words are placed, so
+        // that a first word that no longer fits wraps.
+        const double gap = si > 0 && !start ? runOnGap(k, rec.english) : 0;
+        L.words[k].width += gap;
         const int last = FlowWordLabels(L.words, first, rec.english, flow, *en, marked, placed);
+        L.words[k].width -= gap;
         if (last >= first && si > 0) {
             ++number;
             const double lineTop = start ? *start : L.words[first].top;

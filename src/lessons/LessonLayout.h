@@ -51,7 +51,7 @@ enum class LayoutStyle {
     RunningText,   // every sentence a paragraph, numbers or play buttons, Chinese hidden
     SpeakerText,   // book 1: running text with a speaker column and pictures
     SentenceList,  // English with its Chinese line below, sentence by sentence
-    FlowingText,   // sentences run on; "|" opens a paragraph
+    FlowingText,   // sentences run on, a blank apart; "|" opens a paragraph
 };
 
 struct WindowLayout;

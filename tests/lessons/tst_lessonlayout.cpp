@@ -1,8 +1,11 @@
 // Geometry of the lesson layouts of the full-text and translation windows on
 // a fixed measure (100 twips a character, lines 240 high): tokens, wraps,
-// marks, sentence starts, numbers and buttons, Chinese lines, note markers,
-// covers, bands and masks, per window and display mode.
+// marks, sentence starts and the gap between sentences that run on, numbers
+// and buttons, Chinese lines, note markers, covers, bands and masks, per
+// window and display mode.
+#include "DemoLessons.h"
 #include "LayoutFixture.h"
+#include "lessons/BookOneTables.h"
 #include <QtTest>
 
 using namespace lessons;
@@ -56,6 +59,9 @@ private slots:
     void coversHideTheEnglish();
     void translationBandsAndMasks();
     void flowingText();
+    void runOnSentencesKeepAGap_data();
+    void runOnSentencesKeepAGap();
+    void demoRunningTextKeepsSentencesApart();
     void screenScale();
 };
 
@@ -121,8 +127,9 @@ void TestLessonLayout::sentenceStarts_data()
     QTest::newRow("full text 2") << "full text" << 2 << QStringList{"a@1110,200", "b@1110,875", "c@1110,1550"};
     QTest::newRow("full text 3") << "full text" << 3 << QStringList{"a@1110,230", "b@1110,905", "c@1110,1580"};
     QTest::newRow("full text 4") << "full text" << 4 << QStringList{"a@1110,230", "b@1110,905", "c@1110,1580"};
-    // Flowing text: a sentence runs on after the 1-twip tail of the one before.
-    QTest::newRow("translation 1") << "translation" << 1 << QStringList{"a@1080,570", "b@1181,570", "c@1282,570"};
+    // Flowing text: a sentence runs on a blank's width after the 1-twip tail
+    // of the one before.
+    QTest::newRow("translation 1") << "translation" << 1 << QStringList{"a@1080,570", "b@1281,570", "c@1482,570"};
     QTest::newRow("translation 2") << "translation" << 2 << QStringList{"a@1080,230", "b@1080,905", "c@1080,1580"};
     QTest::newRow("translation 3") << "translation" << 3 << QStringList{"a@1080,200", "b@1080,875", "c@1080,1550"};
     QTest::newRow("translation 4") << "translation" << 4 << QStringList{"a@1080,200", "b@1080,875", "c@1080,1550"};
@@ -194,7 +201,7 @@ void TestLessonLayout::emptyEnglishSentence_data()
     // the label two before its first word.
     QTest::newRow("full text 1") << "full text" << 1 << QList<double>{520, 840, 1297} << "b@1110,977" << "2.";
     QTest::newRow("full text 2") << "full text" << 2 << QList<double>{520, 840, 1515} << "b@1110,1195" << "2.";
-    QTest::newRow("translation 1") << "translation" << 1 << QList<double>{570, 570, 570} << "b@1182,570" << "";
+    QTest::newRow("translation 1") << "translation" << 1 << QList<double>{570, 570, 570} << "b@1282,570" << "";
     QTest::newRow("translation 3") << "translation" << 3 << QList<double>{520, 840, 1515} << "b@1080,1195" << "2.";
 }
 
@@ -462,6 +469,94 @@ void TestLessonLayout::flowingText()
     QCOMPARE(l.panelHeight, 1359.0 + 493);
     // No column, no Chinese lines, no notes.
     QCOMPARE(l.numbers.ubound() + l.playButtons.ubound() + l.chinese.ubound() + l.noteMarkers.ubound(), 0);
+}
+
+void TestLessonLayout::runOnSentencesKeepAGap_data()
+{
+    // Two sentences of the translation window's running text on a panel of
+    // 3000 (words wrap past 2565): where the second one's first label stands.
+    QTest::addColumn<QStringList>("english");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("text"); // the captions, tails left out
+    // "x." ends at 1280, its tail at 1280 + 1: a blank's 100 more.
+    QTest::newRow("full stop, no blank") << QStringList{"x.", "Go"} << "Go@1381,570" << "x/./Go";
+    QTest::newRow("new word at the end") << QStringList{"x☆", "Go"} << "Go@1281,570" << "x//Go";
+    QTest::newRow("punctuation opens the next") << QStringList{"x.", "\"Go\""} << "\"@1381,570" << "x/./\"/Go/\"";
+    // A blank in the text is gap enough.
+    QTest::newRow("a blank ends the first") << QStringList{"x. ", "Go"} << "Go@1381,570" << "x/. /Go";
+    QTest::newRow("a blank opens the second") << QStringList{"x.", " Go"} << " @1281,570" << "x/./ /Go";
+    // After an empty sentence the gap is from the words before it.
+    QTest::newRow("an empty sentence between") << QStringList{"x.", "", "Go"} << "Go@1382,570" << "x/./Go";
+    // A first word that the gap pushes past the margin wraps, 2 below.
+    QTest::newRow("the gap makes it wrap") << QStringList{"abcdefghijk.", "Go"} << "Go@1080,812"
+                                           << "abcdefghijk/./Go";
+    QTest::newRow("a bar opens a paragraph") << QStringList{"x.", "|Go"} << "|@1020,1117" << "x/./|/Go";
+}
+
+void TestLessonLayout::runOnSentencesKeepAGap()
+{
+    QFETCH(QStringList, english);
+    QFETCH(QString, second);
+    QFETCH(QString, text);
+    QStringList recs;
+    for (const QString &e : std::as_const(english)) recs << Rec(e);
+    const QString lesson = Lesson(recs);
+    const LessonLayout l = LayOutLesson(Request(TranslationLayout(), 1, lesson, 3000));
+    QVERIFY(l.complete);
+    const QList<int> tails = Tails(l);
+    const int first = tails[tails.size() - 2] + 1;
+    QCOMPARE(Places(l.words, first, first), QStringList{second});
+    // The gap is room, not text: the captions and the tails stay as they
+    // were, and the lesson comes back as it was.
+    QStringList captions;
+    for (int i = 1; i <= l.words.ubound(); ++i)
+        if (!l.words[i].recordTail) captions << l.words[i].caption;
+    QCOMPARE(captions.join(u'/'), text);
+    for (int t : tails) QCOMPARE(l.words[t].width, 1.0);
+    QCOMPARE(LaidOutText(l), lesson);
+}
+
+void TestLessonLayout::demoRunningTextKeepsSentencesApart()
+{
+    // Every demo lesson in every running text of both windows: where a
+    // sentence goes on on the line of the one before, a blank's width
+    // stands between them.
+    const DemoCourse demo = LoadDemoCourse(QStringLiteral(JUDOU_SOURCE_DIR));
+    QVERIFY2(demo.error.isEmpty(), qPrintable(demo.error));
+    const struct { const WindowLayout *window; int book; } layouts[] = {
+        {&FullTextLayout(), 1}, {&FullTextLayout(), 2}, {&TranslationLayout(), 2}};
+    int runOn = 0;
+    for (const DemoLesson &lesson : demo.lessons) {
+        for (const auto &k : layouts) {
+            if ((lesson.book == 1) != (k.book == 1)) continue;
+            LayoutRequest q = Request(*k.window, 1, lesson.text, 10990);
+            q.book = lesson.book;
+            q.lesson = lesson.number;
+            q.bookOne = BookOneTables{TableSection(demo.speakerTable, lesson.number),
+                                      TableSection(demo.pictureTable, lesson.number)};
+            q.pictures = [](int m) {
+                return std::optional<LessonPicture>(LessonPicture{QStringLiteral("%1.gif").arg(m), 3000, 2000});
+            };
+            const LessonLayout l = LayOutLesson(q);
+            QVERIFY2(l.complete, qPrintable(l.missing));
+            const QList<int> tails = Tails(l);
+            for (int s = 0; s + 1 < tails.size(); ++s) {
+                const LabelItem &last = l.words[tails[s] - 1], &next = l.words[tails[s] + 1];
+                const QString where = QStringLiteral("%1, book %2 lesson %3: \"%4\" \"%5\"")
+                                          .arg(QLatin1String(k.window->name)).arg(lesson.book).arg(lesson.number)
+                                          .arg(last.caption, next.caption);
+                if (next.top != last.top) {
+                    QVERIFY2(next.top > last.top, qPrintable(where));
+                    continue;
+                }
+                ++runOn;
+                QVERIFY2(next.left >= last.left + last.width + 100, qPrintable(where));
+            }
+        }
+    }
+    // The translation window's running text runs sentences on; the
+    // full-text window's starts each one on a line of its own.
+    QVERIFY(runOn > 10);
 }
 
 void TestLessonLayout::screenScale()

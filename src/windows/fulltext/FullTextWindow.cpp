@@ -890,6 +890,11 @@ void FullTextWindow::showNoteBox()
         noteBox->move(Twips(left), Twips(top));
         noteBox->show();
         noteBox->raise();
+        // What the learner types next is the note. The press of the click
+        // that opened the box gave the keyboard to the key receiver; the
+        // box takes it after that.
+        noteEdit->setFocus();
+        noteEdit->moveCursor(QTextCursor::End);
     }
     if (noteBox->y() < 0) noteBox->move(noteBox->x(), 0);
 }

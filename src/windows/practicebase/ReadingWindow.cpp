@@ -23,8 +23,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <utility>
 
 namespace practice {
@@ -60,6 +62,15 @@ private:
     QWidget *m_area;
     std::function<void()> m_refocus;
 };
+
+// Whether the keyboard is in a box of `window` that the learner types in
+// (a note, the spelling box, a meaning being edited).
+bool TypingBoxHasKeyboard(const QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus)) return false;
+    return qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QLineEdit *>(focus);
+}
 
 } // namespace
 
@@ -248,7 +259,8 @@ ReadingWindow::ReadingWindow(const Traits &traits, const Design &design, QWidget
     focusTimer->setInterval(500);
     focusTimer->onTimer = [this] {
         focusTimer->setEnabled(false);
-        focusKeyReceiver();
+        // A box opened for typing before the tick keeps the keyboard.
+        if (!TypingBoxHasKeyboard(this)) focusKeyReceiver();
     };
 }
 

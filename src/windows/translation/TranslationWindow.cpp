@@ -148,6 +148,7 @@ void TranslationWindow::buildSpellingBox()
     // The box moves with a press anywhere on it, its text field included.
     spellingPanel->setObjectName(QStringLiteral("Picture3"));
     spellingBox->setObjectName(QStringLiteral("Text1"));
+    m_spellingBand = kSpellingBand;
     spellingPanel->setTitleHeight(kSpellingBand);
     spellingPanel->setGeometry(kSpellingBox);
     captionLabels[0] = look::MakeLabel(spellingPanel, QStringLiteral("自由拼写"), QPoint(8, 3), 9, Qt::white, true);
@@ -276,12 +277,22 @@ void TranslationWindow::placeFrame(bool maximised)
         settingsButton->hide();
         const int gearLeft = Twips(w - scaled(800));
         resetLabel->move(std::min(Twips(w - scaled(1110)), gearLeft - resetLabel->width() - 4), modeTabs[2]->y());
-        // The spelling box along the bottom of the text; its text field
-        // 1200 twips high under the caption band.
+        // The spelling box along the bottom of the text, 1260 twips high and
+        // 1260 above the window's bottom, its text field filling it 30 twips
+        // inside. A caption band over the field would push the box up over
+        // more of the text: this box has none. Its name stands in the empty
+        // field, its close button in its corner.
         const double boxLeft = ToTwips(spellingPanel->x());
-        const int boxHeight = kSpellingBand + Twips(scaled(1260));
-        spellingPanel->setGeometry(spellingPanel->x(), Twips(h - scaled(1260)) - boxHeight,
-                              std::max(1, Twips(viewWidth - boxLeft - scaled(260))), boxHeight);
+        m_spellingBand = 0;
+        spellingPanel->setTitleHeight(0);
+        captionLabels[0]->hide();
+        spellingBox->setPlaceholderText(QStringLiteral("自由拼写"));
+        look::StyleButton(spellingCloseButton, look::Face::Quiet);
+        // The typing keeps clear of the close button.
+        spellingBox->setStyleSheet(QStringLiteral("QPlainTextEdit { padding-right: %1px; background: palette(base); }")
+                                       .arg(spellingCloseButton->width()));
+        spellingPanel->setGeometry(spellingPanel->x(), Twips(h - scaled(1260) - scaled(1260)),
+                                   std::max(1, Twips(viewWidth - boxLeft - scaled(260))), Twips(scaled(1260)));
     }
     titleButtons[0]->move(Twips(w - scaled(465)), titleButtons[0]->y());
     titleButtons[1]->move(Twips(ToTwips(titleButtons[0]->x()) - scaled(600)), titleButtons[1]->y());
@@ -295,11 +306,13 @@ void TranslationWindow::placeEdges()
     const double w = ToTwips(width());
     placeLessonButtons();
     settingsIcon->move(Twips(w - scaled(800)), settingsIcon->y());
-    spellingCloseButton->move(spellingPanel->width() - spellingCloseButton->width() - 2, spellingCloseButton->y());
+    // The close button at the right of the caption band, or in the box's
+    // corner over the text field where the box has no band.
+    spellingCloseButton->move(spellingPanel->width() - spellingCloseButton->width() - 2, m_spellingBand > 0 ? 1 : 2);
     // The text field fills the box below its caption band, 2 pixels (30
     // twips) inside on every side.
-    spellingBox->setGeometry(2, kSpellingBand + 2, std::max(1, spellingPanel->width() - 4),
-                              std::max(1, spellingPanel->height() - kSpellingBand - 4));
+    spellingBox->setGeometry(2, m_spellingBand + 2, std::max(1, spellingPanel->width() - 4),
+                              std::max(1, spellingPanel->height() - m_spellingBand - 4));
     update();
 }
 
@@ -533,6 +546,9 @@ void TranslationWindow::showNoteBox()
     if (top + boxHeight > ToTwips(height())) top = y - boxHeight - scaled(271);
     spellingPanel->move(Twips(scaled(2580)), Twips(top));
     setSpellingBoxShown(true);
+    // What the learner types next goes into the box.
+    spellingBox->setFocus();
+    spellingBox->moveCursor(QTextCursor::End);
 }
 
 void TranslationWindow::closeSpellingBox()

@@ -122,8 +122,11 @@ void Click(FullTextWindow *f, LayoutArray array, int index, Qt::MouseButton butt
 
 void DoubleClick(FullTextWindow *f, LayoutArray array, int index, Qt::MouseButton button)
 {
+    // As the platform delivers it: a click, then the second press with its
+    // double click, and the release.
     const QPoint at = Centre(f->lessonLayout.array(array)[index]);
     QTest::mouseClick(f->textPanel, button, Qt::NoModifier, at);
+    QTest::mousePress(f->textPanel, button, Qt::NoModifier, at);
     QTest::mouseDClick(f->textPanel, button, Qt::NoModifier, at);
     QTest::mouseRelease(f->textPanel, button, Qt::NoModifier, at);
 }

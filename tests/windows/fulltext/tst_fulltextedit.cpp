@@ -40,6 +40,8 @@ private slots:
     void notesGoIntoTheirRecords();
     void aSavedNoteShowsItsMarkerAtOnce_data();
     void aSavedNoteShowsItsMarkerAtOnce();
+    void theNoteBoxTakesTheKeyboard_data();
+    void theNoteBoxTakesTheKeyboard();
     void anOpenNoteIsKeptOnEveryWayOut_data();
     void anOpenNoteIsKeptOnEveryWayOut();
     void noteBoxPlace_data();
@@ -166,8 +168,7 @@ void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce()
     DoubleClick(f, LayoutArray::Words, WordIndex(f, word));
     QVERIFY(f->noteBox->isVisible());
     QCOMPARE(f->noteSentenceTail, tail);
-    QTest::mouseClick(f->noteEdit->viewport(), Qt::LeftButton);
-    QTest::keyClicks(f->noteEdit, "my note");
+    testsupport::Type(f, "my note");
     QTest::mouseClick(f->noteSaveButton, Qt::LeftButton);
     QVERIFY(!f->noteBox->isVisible());
     QVERIFY(f->lessonLayout.noteMarkers[tail].visible);
@@ -186,6 +187,52 @@ void TestFullTextEdit::aSavedNoteShowsItsMarkerAtOnce()
     QVERIFY(!f->lessonLayout.noteMarkers[tail].visible);
     Click(f, LayoutArray::NoteMarkers, tail);
     QVERIFY(!f->noteBox->isVisible());
+}
+
+void TestFullTextEdit::theNoteBoxTakesTheKeyboard_data()
+{
+    // Every way the note box opens, in every mode that opens it: what the
+    // learner types straight away is the note.
+    QTest::addColumn<int>("book");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("early"); // before the opening's half second is over
+    QTest::newRow("running text, a double click") << 2 << 1 << "double click" << false;
+    QTest::newRow("book 1 running text, a double click") << 1 << 1 << "double click" << false;
+    QTest::newRow("bilingual, a double click") << 2 << 2 << "double click" << false;
+    QTest::newRow("Chinese hidden, a double click") << 2 << 3 << "double click" << false;
+    QTest::newRow("English hidden, a double click on a cover") << 2 << 4 << "cover" << false;
+    QTest::newRow("book 1 running text, the note marker") << 1 << 1 << "marker" << false;
+    QTest::newRow("bilingual, the note marker") << 1 << 2 << "marker" << false;
+    QTest::newRow("bilingual, a double click at once") << 2 << 2 << "double click" << true;
+}
+
+void TestFullTextEdit::theNoteBoxTakesTheKeyboard()
+{
+    QFETCH(int, book);
+    QFETCH(int, mode);
+    QFETCH(QString, opener);
+    QFETCH(bool, early);
+    Folder folder(book);
+    folder.setFullTextKey("学习模式", QString::number(mode));
+    FullTextWindow *f = OpenFullText();
+    QVERIFY(f);
+    if (!early) f->focusTimer->tick();
+    const int tail = Tails(f)[1];
+    const int word = WordIndex(f, book == 1 ? "Tom" : "market");
+    if (opener == "marker") Click(f, LayoutArray::NoteMarkers, tail);
+    else DoubleClick(f, opener == "cover" ? LayoutArray::Covers : LayoutArray::Words, word);
+    // The opening's hand-over of the keyboard, due now, leaves it there.
+    if (early) f->focusTimer->tick();
+    QVERIFY(f->noteBox->isVisible());
+    QCOMPARE(f->noteSentenceTail, tail);
+    const QString note = f->noteEdit->toPlainText();
+    testsupport::Type(f, "xyz");
+    QCOMPARE(f->noteEdit->toPlainText(), note + "xyz");
+    // Saved, the keyboard goes back where the arrow keys scroll.
+    QTest::mouseClick(f->noteSaveButton, Qt::LeftButton);
+    QCOMPARE(lessons::FieldsAt(f->lessonLayout, tail).note, " " + note + "xyz");
+    if (f->offWindowFrame->isVisibleTo(f)) QVERIFY(f->keyReceiver->hasFocus());
 }
 
 void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut_data()
@@ -211,8 +258,7 @@ void TestFullTextEdit::anOpenNoteIsKeptOnEveryWayOut()
     MainWindow *main = Forms::find<MainWindow>();
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "market"));
     QVERIFY(f->noteBox->isVisible());
-    f->noteEdit->setFocus();
-    QTest::keyClicks(f->noteEdit, "buy apples");
+    testsupport::Type(f, "buy apples");
 
     if (way == "close") {
         emit f->titleButtons[0]->clicked();

@@ -567,16 +567,20 @@ void TestFullTextWindow::scrollKeysAfterAnyClick_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("target"); // a LayoutArray; -1 the scroll thumb, -2 the bare text panel
     QTest::addColumn<int>("button"); // 0: a double click
+    // A click that opened the note box gives the keyboard to the note: then
+    // what follows it, a click on a word or the note saved.
+    QTest::addColumn<QString>("then");
     const int left = Qt::LeftButton, right = Qt::RightButton;
-    QTest::newRow("bilingual, a word") << 2 << int(LayoutArray::Words) << left;
-    QTest::newRow("bilingual, a word, right button") << 2 << int(LayoutArray::Words) << right;
-    QTest::newRow("bilingual, a word, double click") << 2 << int(LayoutArray::Words) << 0;
-    QTest::newRow("bilingual, a Chinese line") << 2 << int(LayoutArray::Chinese) << left;
-    QTest::newRow("bilingual, a play button") << 2 << int(LayoutArray::PlayButtons) << left;
-    QTest::newRow("bilingual, a note marker") << 2 << int(LayoutArray::NoteMarkers) << left;
-    QTest::newRow("running text, a word") << 1 << int(LayoutArray::Words) << left;
-    QTest::newRow("the scroll thumb") << 2 << -1 << left;
-    QTest::newRow("the bare text panel") << 2 << -2 << left;
+    QTest::newRow("bilingual, a word") << 2 << int(LayoutArray::Words) << left << "";
+    QTest::newRow("bilingual, a word, right button") << 2 << int(LayoutArray::Words) << right << "";
+    QTest::newRow("bilingual, a word, double click, a word") << 2 << int(LayoutArray::Words) << 0 << "word";
+    QTest::newRow("bilingual, a Chinese line") << 2 << int(LayoutArray::Chinese) << left << "";
+    QTest::newRow("bilingual, a play button") << 2 << int(LayoutArray::PlayButtons) << left << "";
+    QTest::newRow("bilingual, a note marker, the note saved") << 2 << int(LayoutArray::NoteMarkers) << left << "save";
+    QTest::newRow("running text, a word") << 1 << int(LayoutArray::Words) << left << "";
+    QTest::newRow("running text, a double click, a word") << 1 << int(LayoutArray::Words) << 0 << "word";
+    QTest::newRow("the scroll thumb") << 2 << -1 << left << "";
+    QTest::newRow("the bare text panel") << 2 << -2 << left << "";
 }
 
 void TestFullTextWindow::scrollKeysAfterAnyClick()
@@ -585,6 +589,7 @@ void TestFullTextWindow::scrollKeysAfterAnyClick()
     QFETCH(int, mode);
     QFETCH(int, target);
     QFETCH(int, button);
+    QFETCH(QString, then);
     Folder folder(2);
     QStringList records;
     for (int i = 1; i <= (mode == 1 ? 120 : 40); ++i)
@@ -606,6 +611,12 @@ void TestFullTextWindow::scrollKeysAfterAnyClick()
         QVERIFY(k > 0);
         if (button == 0) DoubleClick(f, LayoutArray(target), k);
         else Click(f, LayoutArray(target), k, Qt::MouseButton(button));
+    }
+    if (!then.isEmpty()) {
+        QVERIFY(f->noteBox->isVisible());
+        QVERIFY(f->noteEdit->hasFocus());
+        if (then == "save") QTest::mouseClick(f->noteSaveButton, Qt::LeftButton);
+        else Click(f, LayoutArray::Words, testsupport::FirstReachable(f->textPanel, f->lessonLayout.words, int(LayoutArray::Words)));
     }
     const double top = v->panelTop();
     Key(f, Qt::Key_Down);

@@ -93,8 +93,11 @@ void Click(TranslationWindow *f, LayoutArray array, int index, Qt::MouseButton b
 
 void DoubleClick(TranslationWindow *f, LayoutArray array, int index)
 {
+    // As the platform delivers it: a click, then the second press with its
+    // double click, and the release.
     const QPoint at = Centre(f->lessonLayout.array(array)[index]);
     QTest::mouseClick(f->textPanel, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mousePress(f->textPanel, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(f->textPanel, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(f->textPanel, Qt::LeftButton, Qt::NoModifier, at);
 }

@@ -404,6 +404,9 @@ void TestTranslationClicks::noteBoxPlace()
     DoubleClick(f, LayoutArray::Words, WordIndex(f, "busy"));
     QVERIFY(f->spellingPanel->isVisible());
     QCOMPARE(f->spellingBox->toPlainText(), QString("take a bag"));
+    // The box has the keyboard: what the learner types goes on the note.
+    testsupport::Type(f, "s");
+    QCOMPARE(f->spellingBox->toPlainText(), QString("take a bags"));
     QCOMPARE(Forms::get<MenuHost>()->translationSpellingBoxItem->text(), QString("关闭拼写框"));
     const LabelItem &t = f->lessonLayout.words[tail];
     const double y = ToTwips(f->viewport->y()) + f->viewport->panelTop() + t.top;

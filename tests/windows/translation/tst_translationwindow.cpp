@@ -5,9 +5,11 @@
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Screen.h"
+#include "platform/TextMeasure.h"
 #include "platform/Units.h"
 #include "playback/Playback.h"
 #include "support/OddLessons.h"
+#include "support/ProgramSession.h"
 #include "ui/MenuHost.h"
 #include "ui/LessonPanel.h"
 #include "ui/TextViewport.h"
@@ -60,6 +62,7 @@ private slots:
     void opensInEachMode_data();
     void opensInEachMode();
     void tabsSwitchAndResetHidesAgain();
+    void runningTextKeepsSentencesApart();
     void maximisedFrameAbove40PixelTaskbar();
     void noControlOverTheText_data();
     void noControlOverTheText();
@@ -182,6 +185,33 @@ void TestTranslationWindow::tabsSwitchAndResetHidesAgain()
     QVERIFY(Underlined(h).isEmpty());
 }
 
+void TestTranslationWindow::runningTextKeepsSentencesApart()
+{
+    // The stored running text: "day." and "We" run on with a blank's room
+    // between them, though the lesson holds none; the lesson and its file
+    // stay as they were.
+    Folder folder(1);
+    const QString stored = testsupport::UserStored("默认用户", "book\\2\\1.knt");
+    const QByteArray file = folder.dir.readBytes(stored);
+    TranslationWindow *f = Open();
+    QVERIFY(f);
+    QCOMPARE(TranslationWindow::DisplayMode, 1);
+    const lessons::LessonLayout &l = f->lessonLayout;
+    const int we = WordIndex(f, "We"), dot = Tails(f)[0] - 1;
+    QCOMPARE(l.words[dot].caption, QString("."));
+    QCOMPARE(l.words[we].top, l.words[dot].top);
+    const double blank = platform::FontMeasure(l.words[we].font).width(" ");
+    QVERIFY(blank > 0);
+    QVERIFY(l.words[we].left >= l.words[dot].left + l.words[dot].width + blank);
+
+    MainWindow *main = Forms::find<MainWindow>();
+    QTest::mouseClick(f->nextLessonButton, Qt::LeftButton);
+    QVERIFY(Current());
+    QCOMPARE(main->CurrentLesson, 2);
+    QCOMPARE(folder.dir.readBytes(stored), file);
+    QCOMPARE(folder.storedLesson(1), kLessonOne);
+}
+
 void TestTranslationWindow::maximisedFrameAbove40PixelTaskbar()
 {
     platform::SetScreenDpiForTests(96);
@@ -219,6 +249,22 @@ void TestTranslationWindow::maximisedFrameAbove40PixelTaskbar()
     // Its text field 1200 twips high and 60 narrower than the box.
     QVERIFY(near(ToTwips(f->spellingBox->height()), 1200));
     QVERIFY(near(ToTwips(f->spellingBox->width()), ToTwips(f->spellingPanel->width()) - 60));
+    // Opened, the box stands 2520 above the bottom, 1260 high, and its text
+    // field at its top, where the steps put them: nothing above the field
+    // pushes the box up over the text. Its close button is in it.
+    menus->translationSpellingBoxItem->trigger();
+    QVERIFY(f->spellingPanel->isVisible());
+    QVERIFY(near(ToTwips(f->spellingPanel->y()), height - 2520));
+    QVERIFY(near(ToTwips(f->spellingPanel->height()), 1260));
+    const QPoint field = f->spellingBox->mapTo(f, QPoint(0, 0));
+    QVERIFY(near(ToTwips(field.y()), height - 2520 + 15));
+    QVERIFY(near(ToTwips(field.x()), ToTwips(f->spellingPanel->x()) + 15));
+    QVERIFY(f->spellingPanel->rect().contains(f->spellingCloseButton->geometry()));
+    QVERIFY(f->spellingCloseButton->isVisible());
+    testsupport::Type(f, "free");
+    QCOMPARE(f->spellingBox->toPlainText(), QString("free"));
+    QTest::mouseClick(f->spellingCloseButton, Qt::LeftButton);
+    QVERIFY(!f->spellingPanel->isVisible());
     // The controls of the maximised frame are within it.
     QVERIFY(f->rect().contains(f->settingsButton->geometry()));
     QVERIFY(f->rect().contains(f->resetLabel->geometry()));
