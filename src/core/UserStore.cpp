@@ -3,7 +3,6 @@
 #include "platform/TextFile.h"
 #include "platform/VbText.h"
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace users {
@@ -100,17 +99,7 @@ QList<int> TemplateLessons(int book)
     return n;
 }
 
-namespace {
-
-// Copies a template unless the target is there already.
-bool copyTemplate(const QString &from, const QString &to)
-{
-    return platform::CopyToNewFile(from, to);
-}
-
-} // namespace
-
-int CreateUserFolder(const QString &name)
+int CompleteUserFolder(const QString &name)
 {
     // The folder gets exactly the user's name, even when a folder whose name
     // differs only in letter case exists already.
@@ -120,7 +109,8 @@ int CreateUserFolder(const QString &name)
         // Found without regard to case, as every later reader finds it.
         const QString target = platform::ResolvePath(folder, relative);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        return copyTemplate(platform::AppPath(source), target);
+        // A copy never replaces what is there: the learner's own work.
+        return platform::CopyToNewFile(platform::AppPath(source), target);
     };
     int copied = 0;
     for (int book = 1; book <= 4; ++book) {

@@ -47,11 +47,13 @@ QString PasswordProblem(const QString &password);
 // Lesson numbers of the templates copied from "\book\<book>\" for books 1-4.
 QList<int> TemplateLessons(int book);
 
-// Creates the folder of a new user and copies the templates into it: the
-// lessons of books 1 to 4, "\set.ini" and "\review.sim". A file that is
-// already there is never replaced, and a missing template is passed over.
-// Returns the number of files copied.
-int CreateUserFolder(const QString &name);
+// Creates the folder of a user when it is missing and copies into it every
+// template that is not there yet: the lessons of books 1 to 4, "\set.ini"
+// and "\review.sim". A file that is already there is never replaced, and a
+// missing template is passed over. Run before a new name is written to the
+// table, and at every sign-in, so that a folder left short by a run that
+// ended midway is completed. Returns the number of files copied.
+int CompleteUserFolder(const QString &name);
 
 // Removes what saves interrupted in earlier runs left beside the files the
 // program saves: in the program folder (the dictionary), "\user\" (the user

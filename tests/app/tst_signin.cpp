@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
@@ -60,6 +61,8 @@ private slots:
     void knownUsers();
     void newUserGetsTemplates();
     void newUserNeverReplacesOldFiles();
+    void listedUserFolderIsCompleted_data();
+    void listedUserFolderIsCompleted();
     void newUserOnEmptyOrDamagedTable();
     void typedNameIsTakenAsTyped_data();
     void typedNameIsTakenAsTyped();
@@ -323,6 +326,62 @@ void TstSignIn::newUserNeverReplacesOldFiles()
     QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("\\user\\Old\\book\\2\\14.knt"))));
     QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("\\user\\Old\\review.sim"))));
     QCOMPARE(Forms::find<MainWindow>()->lessonText, QStringLiteral("*my notes#笔记*"));
+}
+
+void TstSignIn::listedUserFolderIsCompleted_data()
+{
+    QTest::addColumn<bool>("folderThere");
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("lessons missing") << true << false;
+    QTest::newRow("lessons missing, automatic sign-in") << true << true;
+    QTest::newRow("no folder at all") << false << false;
+}
+
+void TstSignIn::listedUserFolderIsCompleted()
+{
+    // A run ended while a new user's folder was being filled (or the folder
+    // was lost since): the next sign-in of the listed user copies in every
+    // template that is missing and never touches what the learner has.
+    QFETCH(bool, folderThere);
+    QFETCH(bool, automatic);
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    o.index = QStringLiteral("1");
+    o.flag = automatic ? QStringLiteral("1") : QStringLiteral("0");
+    o.templates = true;
+    appfolder::Build(folder, o);
+    // A template the program folder lacks is passed over.
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("\\book\\4\\48.knt"))));
+    QMap<QString, QByteArray> own;
+    if (folderThere) {
+        own[QStringLiteral("\\user\\Li\\book\\2\\15.knt")] = platform::Encode936(QStringLiteral("*my notes#笔记*"));
+        own[QStringLiteral("\\user\\Li\\book\\1\\143.knt")] = platform::PlainTextToRtf(QStringLiteral("*saved#已保存*"));
+        own[QStringLiteral("\\user\\Li\\set.ini")] =
+            platform::Encode936(appfolder::TemplateSetIni() + QStringLiteral("\r\n; mine\r\n"));
+        own[QStringLiteral("\\user\\Li\\review.sim")] = platform::PlainTextToRtf(QStringLiteral("^第2册 Tea# 1 2 3 4 5 6 ^"));
+        for (auto it = own.cbegin(); it != own.cend(); ++it) QVERIFY(folder.writeBytes(it.key(), it.value()));
+    }
+    Session session;
+    if (!automatic) signIn(QStringLiteral("Li"), QString());
+
+    QVERIFY(Forms::get<SignInWindow>()->signedIn());
+    QVERIFY(DialogScript::messages().isEmpty());
+    const QString home = folder.file(QStringLiteral("\\user\\Li"));
+    QCOMPARE(countFiles(home + QStringLiteral("/book/1"), QStringLiteral("*.knt")), 72);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/2"), QStringLiteral("*.knt")), 96);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/3"), QStringLiteral("*.knt")), 60);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/4"), QStringLiteral("*.knt")), 47);
+    for (auto it = own.cbegin(); it != own.cend(); ++it) QCOMPARE(folder.readBytes(it.key()), it.value());
+    // What came in is the template, whole.
+    const QStringList copies = {QStringLiteral("book\\1\\141.knt"), QStringLiteral("book\\3\\60.knt"),
+                                QStringLiteral("book\\4\\47.knt"), QStringLiteral("set.ini"), QStringLiteral("review.sim")};
+    for (const QString &copy : copies) {
+        if (own.contains(QStringLiteral("\\user\\Li\\") + copy)) continue;
+        QCOMPARE(folder.readBytes(QStringLiteral("\\user\\Li\\") + copy), folder.readBytes(QLatin1Char('\\') + copy));
+    }
+    QCOMPARE(Forms::find<MainWindow>()->lessonText,
+             folderThere ? QStringLiteral("*my notes#笔记*") : appfolder::LessonText(2, 15));
 }
 
 void TstSignIn::newUserOnEmptyOrDamagedTable()
