@@ -260,7 +260,7 @@ void SignInWindow::SignIn()
         // between leaves at most an unlisted folder, never a listed user
         // without its lessons.
         users::RemoveSaveLeftovers(name);
-        users::CompleteUserFolder(name);
+        users::CreateUserFolder(name);
         userTable = users::AppendUser(table, name, password);
         const QString infoPath = platform::AppPath(users::UserInfoFile());
         QDir().mkpath(QFileInfo(infoPath).absolutePath());

@@ -99,11 +99,10 @@ QList<int> TemplateLessons(int book)
     return n;
 }
 
-int CompleteUserFolder(const QString &name)
+namespace {
+
+int fillFolder(const QString &folder)
 {
-    // The folder gets exactly the user's name, even when a folder whose name
-    // differs only in letter case exists already.
-    const QString folder = platform::AppPath(QStringLiteral("\\user")) + QLatin1Char('/') + name;
     QDir().mkpath(folder);
     auto copyInto = [&](const QString &source, const QString &relative) {
         // Found without regard to case, as every later reader finds it.
@@ -126,6 +125,18 @@ int CompleteUserFolder(const QString &name)
     for (const QString &file : {QStringLiteral("set.ini"), QStringLiteral("review.sim")})
         if (copyInto(QLatin1Char('\\') + file, file)) ++copied;
     return copied;
+}
+
+} // namespace
+
+int CreateUserFolder(const QString &name)
+{
+    return fillFolder(platform::AppPath(QStringLiteral("\\user")) + QLatin1Char('/') + name);
+}
+
+int CompleteUserFolder(const QString &name)
+{
+    return fillFolder(platform::AppPath(UserFolder(name)));
 }
 
 void RemoveSaveLeftovers(const QString &name)

@@ -47,12 +47,18 @@ QString PasswordProblem(const QString &password);
 // Lesson numbers of the templates copied from "\book\<book>\" for books 1-4.
 QList<int> TemplateLessons(int book);
 
-// Creates the folder of a user when it is missing and copies into it every
-// template that is not there yet: the lessons of books 1 to 4, "\set.ini"
-// and "\review.sim". A file that is already there is never replaced, and a
-// missing template is passed over. Run before a new name is written to the
-// table, and at every sign-in, so that a folder left short by a run that
-// ended midway is completed. Returns the number of files copied.
+// Copy into a user's folder every template that is not there yet: the
+// lessons of books 1 to 4, "\set.ini" and "\review.sim". A file that is
+// already there is never replaced, and a missing template is passed over.
+// Both return the number of files copied.
+//
+// A new user, before the name is written to the table: the folder of
+// exactly that name, made when missing (another user's folder may differ
+// only in letter case).
+int CreateUserFolder(const QString &name);
+// A listed user, at every sign-in, so that a folder left short by a run
+// that ended midway is completed: the folder every reader of the user's
+// files finds (letter case aside), made when there is none.
 int CompleteUserFolder(const QString &name);
 
 // Removes what saves interrupted in earlier runs left beside the files the
