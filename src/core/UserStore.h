@@ -47,10 +47,10 @@ QString PasswordProblem(const QString &password);
 // Lesson numbers of the templates copied from "\book\<book>\" for books 1-4.
 QList<int> TemplateLessons(int book);
 
-// Copy into a user's folder every template that is not there yet: the
-// lessons of books 1 to 4, "\set.ini" and "\review.sim". A file that is
-// already there is never replaced, and a missing template is passed over.
-// Both return the number of files copied.
+// Both copy into a user's folder every template that is not there yet (the
+// lessons of books 1 to 4, "\set.ini" and "\review.sim") and return how
+// many they copied. A file that is already there is never replaced, and a
+// missing template is passed over.
 //
 // A new user, before the name is written to the table: the folder of
 // exactly that name, made when missing (another user's folder may differ
