@@ -239,6 +239,9 @@ void SignInWindow::SignIn()
         if (users::StoredPassword(table, pos) == passwordBox->text()) {
             lastUserIndex = QString::number(users::UserPosition(table, pos));
             users::RemoveSaveLeftovers(name);
+            // A run that ended while the folder was being filled left it
+            // short: what is missing comes in now, nothing is replaced.
+            users::CompleteUserFolder(name);
             m_signedIn = true;
             Forms::Show<MainWindow>();
         } else {
@@ -253,14 +256,17 @@ void SignInWindow::SignIn()
                              QStringLiteral("提示"));
             return;
         }
+        // The folder is filled before the name is listed: a run ended in
+        // between leaves at most an unlisted folder, never a listed user
+        // without its lessons.
+        users::RemoveSaveLeftovers(name);
+        users::CreateUserFolder(name);
         userTable = users::AppendUser(table, name, password);
         const QString infoPath = platform::AppPath(users::UserInfoFile());
         QDir().mkpath(QFileInfo(infoPath).absolutePath());
         if (!platform::SaveTextFile(infoPath, userTable)) core::ReportUnwritable(infoPath);
         // The place the new name will have in the list at the next start.
         lastUserIndex = QString::number(userNameBox->count());
-        users::CreateUserFolder(name);
-        users::RemoveSaveLeftovers(name);
         m_signedIn = true;
         Forms::Show<MainWindow>();
     }

@@ -3,7 +3,6 @@
 #include "platform/TextFile.h"
 #include "platform/VbText.h"
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace users {
@@ -102,25 +101,15 @@ QList<int> TemplateLessons(int book)
 
 namespace {
 
-// Copies a template unless the target is there already.
-bool copyTemplate(const QString &from, const QString &to)
+int fillFolder(const QString &folder)
 {
-    return platform::CopyToNewFile(from, to);
-}
-
-} // namespace
-
-int CreateUserFolder(const QString &name)
-{
-    // The folder gets exactly the user's name, even when a folder whose name
-    // differs only in letter case exists already.
-    const QString folder = platform::AppPath(QStringLiteral("\\user")) + QLatin1Char('/') + name;
     QDir().mkpath(folder);
     auto copyInto = [&](const QString &source, const QString &relative) {
         // Found without regard to case, as every later reader finds it.
         const QString target = platform::ResolvePath(folder, relative);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        return copyTemplate(platform::AppPath(source), target);
+        // A copy never replaces what is there: the learner's own work.
+        return platform::CopyToNewFile(platform::AppPath(source), target);
     };
     int copied = 0;
     for (int book = 1; book <= 4; ++book) {
@@ -136,6 +125,18 @@ int CreateUserFolder(const QString &name)
     for (const QString &file : {QStringLiteral("set.ini"), QStringLiteral("review.sim")})
         if (copyInto(QLatin1Char('\\') + file, file)) ++copied;
     return copied;
+}
+
+} // namespace
+
+int CreateUserFolder(const QString &name)
+{
+    return fillFolder(platform::AppPath(QStringLiteral("\\user")) + QLatin1Char('/') + name);
+}
+
+int CompleteUserFolder(const QString &name)
+{
+    return fillFolder(platform::AppPath(UserFolder(name)));
 }
 
 void RemoveSaveLeftovers(const QString &name)

@@ -47,11 +47,19 @@ QString PasswordProblem(const QString &password);
 // Lesson numbers of the templates copied from "\book\<book>\" for books 1-4.
 QList<int> TemplateLessons(int book);
 
-// Creates the folder of a new user and copies the templates into it: the
-// lessons of books 1 to 4, "\set.ini" and "\review.sim". A file that is
-// already there is never replaced, and a missing template is passed over.
-// Returns the number of files copied.
+// Both copy into a user's folder every template that is not there yet (the
+// lessons of books 1 to 4, "\set.ini" and "\review.sim") and return how
+// many they copied. A file that is already there is never replaced, and a
+// missing template is passed over.
+//
+// A new user, before the name is written to the table: the folder of
+// exactly that name, made when missing (another user's folder may differ
+// only in letter case).
 int CreateUserFolder(const QString &name);
+// A listed user, at every sign-in, so that a folder left short by a run
+// that ended midway is completed: the folder every reader of the user's
+// files finds (letter case aside), made when there is none.
+int CompleteUserFolder(const QString &name);
 
 // Removes what saves interrupted in earlier runs left beside the files the
 // program saves: in the program folder (the dictionary), "\user\" (the user

@@ -1,8 +1,8 @@
 #include "lessons/BookOneTables.h"
+#include "platform/ImageFile.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/Units.h"
-#include <QImageReader>
 
 namespace lessons {
 
@@ -52,10 +52,8 @@ PictureLookup LessonPictures(int lesson)
 {
     return [lesson](int number) -> std::optional<LessonPicture> {
         const QString path = platform::AppPath(LessonPictureName(lesson, number));
-        QImageReader reader(path);
-        QSize size = reader.canRead() ? reader.size() : QSize();
-        // Not every format tells its size without being read (GIF does not).
-        if (!size.isValid() && reader.canRead()) size = reader.read().size();
+        // Read whole: GIF does not tell its size without being decoded.
+        const QSize size = platform::LoadImageFile(path).size();
         if (size.isEmpty()) return std::nullopt;
         return LessonPicture{path, platform::ToTwips(size.width()), platform::ToTwips(size.height())};
     };

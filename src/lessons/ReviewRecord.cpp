@@ -1,7 +1,5 @@
 #include "lessons/ReviewRecord.h"
 #include "platform/TextFile.h"
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 namespace lessons {
@@ -62,14 +60,10 @@ QString AddLessonToReview(const QString &reviewText, const QString &book,
 bool RecordLessonForReview(const QString &reviewFile, const QString &book,
                            const QString &title, const QDate &today)
 {
-    const QFileInfo fi(reviewFile);
+    // A record that is there but can't be read (a pipe, a folder, no
+    // permission) is left as it is: writing over it would lose its lessons.
     QString text;
-    if (fi.exists()) {
-        QFile probe(reviewFile);
-        if (!probe.open(QIODevice::ReadOnly)) return false;
-        probe.close();
-        text = platform::LoadTextFile(reviewFile);
-    }
+    if (!platform::TryLoadTextFile(reviewFile, &text)) return false;
     return platform::SaveTextFile(reviewFile, AddLessonToReview(text, book, title, today));
 }
 

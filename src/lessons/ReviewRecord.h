@@ -25,10 +25,12 @@ bool ReviewHasLesson(const QString &reviewText, const QString &book, const QStri
 QString AddLessonToReview(const QString &reviewText, const QString &book,
                           const QString &title, const QDate &today);
 
-// Reads the review file (plain or rich text), appends the lesson when it is
-// new and writes the file back as a rich-text document. A missing file is
-// created. A file that exists but can't be read is left alone, so that its
-// records are never lost; false then, and when the write fails.
+// Reads the review file (plain or rich text) through the reader that
+// refuses what is no regular file, appends the lesson when it is new and
+// writes the file back as a rich-text document. A missing file is created.
+// A file that exists but can't be read (a pipe or a folder in its place
+// included) is left alone, so that its records are never lost; false then,
+// and when the write fails.
 bool RecordLessonForReview(const QString &reviewFile, const QString &book,
                            const QString &title, const QDate &today = QDate::currentDate());
 

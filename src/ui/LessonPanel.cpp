@@ -1,4 +1,5 @@
 #include "ui/LessonPanel.h"
+#include "platform/ImageFile.h"
 #include "platform/Units.h"
 
 #include <QPaintEvent>
@@ -94,7 +95,8 @@ bool LessonPanel::itemAt(const QPoint &px, LayoutArray *array, int *index) const
 QPixmap LessonPanel::lessonPicture(const QString &path)
 {
     auto it = m_lessonPictures.find(path);
-    if (it == m_lessonPictures.end()) it = m_lessonPictures.insert(path, QPixmap(path));
+    if (it == m_lessonPictures.end())
+        it = m_lessonPictures.insert(path, QPixmap::fromImage(platform::LoadImageFile(path)));
     return *it;
 }
 

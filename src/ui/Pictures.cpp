@@ -1,7 +1,7 @@
 #include "ui/Pictures.h"
+#include "platform/ImageFile.h"
 #include "platform/Paths.h"
 #include "ui/Look.h"
-#include <QFileInfo>
 #include <QPainter>
 #include <cmath>
 
@@ -9,9 +9,7 @@ namespace ui {
 
 QPixmap LoadPicture(const QString &stored)
 {
-    const QString path = platform::AppPath(stored);
-    if (!QFileInfo(path).isFile()) return QPixmap();
-    return QPixmap(path);
+    return QPixmap::fromImage(platform::LoadImageFile(platform::AppPath(stored)));
 }
 
 QString CheckPictureFile(bool on)

@@ -1,9 +1,15 @@
+#include "AppFolder.h"
 #include "TestSupport.h"
+#include "app/SignInWindow.h"
 #include "core/SettingsStore.h"
 #include "core/UserStore.h"
+#include "platform/Forms.h"
+#include "platform/ImageButton.h"
 #include "platform/TextFile.h"
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -17,7 +23,8 @@
 // over is killed at random moments: every file must then hold the whole of
 // one of the two versions it alternates between, and what the kill left
 // beside the files must be ours, and gone after the clean-up of the next
-// start.
+// start. A program killed during a new user's first sign-in never leaves a
+// listed user without the whole folder, and the next sign-in completes it.
 
 namespace {
 
@@ -77,12 +84,40 @@ int saveLoop(const QString &folder)
         saveAll(p, i % 2);
 }
 
+const QString kNewUser = QStringLiteral("王芳");
+
+// The child: the sign-in window of the program folder $JUDOU_HOME; tells
+// the parent it is ready, then "登录" with a new name.
+int signInNewUser()
+{
+    appfolder::Session session;
+    SignInWindow *f = Forms::get<SignInWindow>();
+    f->userNameBox->setEditText(kNewUser);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    QTest::mouseClick(f->signInButton, Qt::LeftButton);
+    std::fputs(f->signedIn() ? "signed-in\n" : "refused\n", stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Every file below `folder`, as paths relative to it.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 } // namespace
 
 class TstSaveKill : public QObject {
     Q_OBJECT
 private slots:
     void killedSavesLeaveWholeFiles();
+    void killedFirstSignInLeavesNoUserWithoutLessons();
 };
 
 void TstSaveKill::killedSavesLeaveWholeFiles()
@@ -154,10 +189,103 @@ void TstSaveKill::killedSavesLeaveWholeFiles()
           kills, debris, cycleMs);
 }
 
+void TstSaveKill::killedFirstSignInLeavesNoUserWithoutLessons()
+{
+    TempProgramFolder folder;
+    appfolder::Options o;
+    o.templates = true;
+    appfolder::Build(folder, o);
+    const QString home = folder.file(QStringLiteral("\\user\\") + kNewUser);
+    const QString tablePath = folder.file(QStringLiteral("\\user\\UserInfo.sim"));
+    const QString indexPath = folder.file(QStringLiteral("\\user\\UserIndex.sim"));
+    const QByteArray table = readFileBytes(tablePath), index = readFileBytes(indexPath);
+    qint64 signInUs = 0;
+    // What a whole folder holds: the 276 lessons, set.ini and review.sim.
+    QStringList whole;
+    for (int book = 1; book <= 4; ++book)
+        for (int n : users::TemplateLessons(book)) whole << QStringLiteral("book/%1/%2.knt").arg(book).arg(n);
+    whole << QStringLiteral("review.sim") << QStringLiteral("set.ini");
+    whole.sort();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JUDOU_HOME"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    auto start = [&](QProcess &child) {
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setProcessEnvironment(env);
+        child.setArguments({QStringLiteral("--sign-in-new-user")});
+        child.start();
+        return child.waitForStarted() && child.waitForReadyRead(20000)
+            && child.readLine().startsWith("ready");
+    };
+    auto reset = [&] {
+        QVERIFY(QDir(home).removeRecursively());
+        QVERIFY(writeFileBytes(tablePath, table));
+        QVERIFY(writeFileBytes(indexPath, index));
+    };
+
+    // How long a whole sign-in takes, from the press of "登录".
+    QElapsedTimer clock;
+    {
+        QProcess child;
+        QVERIFY(start(child));
+        clock.start();
+        QByteArray said;
+        while (!said.contains('\n') && child.waitForReadyRead(60000)) said += child.readAll();
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        QVERIFY2(said.startsWith("signed-in"), "the sign-in of a new user did not succeed");
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(filesBelow(home), whole);
+        clock.invalidate();
+        signInUs = qMax<qint64>(us, 1000);
+    }
+
+    QRandomGenerator rng(20240611);
+    int listed = 0;
+    const int kills = 12;
+    for (int round = 0; round < kills; ++round) {
+        reset();
+        QProcess child;
+        QVERIFY(start(child));
+        // Anywhere from the press of "登录" to the end of the sign-in.
+        QThread::usleep(rng.bounded(quint32(signInUs)));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+
+        // A listed user has its whole folder; what else the kill left there
+        // is a temporary file of ours.
+        const bool isListed = users::UserNames(appfolder::Text(tablePath)).contains(kNewUser);
+        if (isListed) {
+            ++listed;
+            QStringList files = filesBelow(home), leftovers;
+            for (const QString &file : files)
+                if (platform::IsSaveLeftoverName(QFileInfo(file).fileName())) leftovers << file;
+            for (const QString &file : leftovers) files.removeOne(file);
+            QVERIFY2(files == whole, qPrintable(QStringLiteral("round %1: a listed user with %2 of the %3 files")
+                                                    .arg(round).arg(files.size()).arg(whole.size())));
+        }
+
+        // The next sign-in of the same name, listed or not, ends with the
+        // name listed once and the folder whole, with nothing beside it.
+        QProcess again;
+        QVERIFY(start(again));
+        QVERIFY(again.waitForFinished(60000));
+        QVERIFY2(again.readAll().contains("signed-in"), qPrintable(QStringLiteral("round %1").arg(round)));
+        QCOMPARE(users::UserNames(appfolder::Text(tablePath)).count(kNewUser), 1);
+        QCOMPARE(filesBelow(home), whole);
+    }
+    qInfo("%d kills within %lld ms of the press, %d of them after the name was listed", kills,
+          signInUs / 1000, listed);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0)
         return saveLoop(QString::fromLocal8Bit(argv[2]));
+    if (argc == 2 && qstrcmp(argv[1], "--sign-in-new-user") == 0) {
+        QApplication app(argc, argv);
+        return signInNewUser();
+    }
     QCoreApplication app(argc, argv);
     TstSaveKill test;
     QTEST_SET_MAIN_SOURCE_PATH

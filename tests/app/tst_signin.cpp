@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
@@ -60,6 +61,8 @@ private slots:
     void knownUsers();
     void newUserGetsTemplates();
     void newUserNeverReplacesOldFiles();
+    void listedUserFolderIsCompleted_data();
+    void listedUserFolderIsCompleted();
     void newUserOnEmptyOrDamagedTable();
     void typedNameIsTakenAsTyped_data();
     void typedNameIsTakenAsTyped();
@@ -323,6 +326,66 @@ void TstSignIn::newUserNeverReplacesOldFiles()
     QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("\\user\\Old\\book\\2\\14.knt"))));
     QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("\\user\\Old\\review.sim"))));
     QCOMPARE(Forms::find<MainWindow>()->lessonText, QStringLiteral("*my notes#笔记*"));
+}
+
+void TstSignIn::listedUserFolderIsCompleted_data()
+{
+    QTest::addColumn<QString>("folderName"); // "": none
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("lessons missing") << "Li" << false;
+    QTest::newRow("lessons missing, automatic sign-in") << "Li" << true;
+    QTest::newRow("folder named in other letter case") << "li" << false;
+    QTest::newRow("no folder at all") << "" << false;
+}
+
+void TstSignIn::listedUserFolderIsCompleted()
+{
+    // A run ended while a new user's folder was being filled (or the folder
+    // was lost since): the next sign-in of the listed user copies in every
+    // template that is missing and never touches what the learner has. The
+    // folder filled is the one the program then works in.
+    QFETCH(QString, folderName);
+    QFETCH(bool, automatic);
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    o.index = QStringLiteral("1");
+    o.flag = automatic ? QStringLiteral("1") : QStringLiteral("0");
+    o.templates = true;
+    appfolder::Build(folder, o);
+    // A template the program folder lacks is passed over.
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("\\book\\4\\48.knt"))));
+    const QString base = QStringLiteral("\\user\\") + (folderName.isEmpty() ? QStringLiteral("Li") : folderName)
+                         + QLatin1Char('\\');
+    QMap<QString, QByteArray> own;
+    if (!folderName.isEmpty()) {
+        own[QStringLiteral("book\\2\\15.knt")] = platform::Encode936(QStringLiteral("*my notes#笔记*"));
+        own[QStringLiteral("book\\1\\143.knt")] = platform::PlainTextToRtf(QStringLiteral("*saved#已保存*"));
+        own[QStringLiteral("set.ini")] =
+            platform::Encode936(appfolder::TemplateSetIni() + QStringLiteral("\r\n; mine\r\n"));
+        own[QStringLiteral("review.sim")] = platform::PlainTextToRtf(QStringLiteral("^第2册 Tea# 1 2 3 4 5 6 ^"));
+        for (auto it = own.cbegin(); it != own.cend(); ++it) QVERIFY(folder.writeBytes(base + it.key(), it.value()));
+    }
+    Session session;
+    if (!automatic) signIn(QStringLiteral("Li"), QString());
+
+    QVERIFY(Forms::get<SignInWindow>()->signedIn());
+    QVERIFY(DialogScript::messages().isEmpty());
+    QCOMPARE(QDir(folder.file(QStringLiteral("\\user"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             (QStringList{folderName.isEmpty() ? QStringLiteral("Li") : folderName, QStringLiteral("默认用户")}));
+    const QString home = folder.file(base);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/1"), QStringLiteral("*.knt")), 72);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/2"), QStringLiteral("*.knt")), 96);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/3"), QStringLiteral("*.knt")), 60);
+    QCOMPARE(countFiles(home + QStringLiteral("/book/4"), QStringLiteral("*.knt")), 47);
+    for (auto it = own.cbegin(); it != own.cend(); ++it) QCOMPARE(folder.readBytes(base + it.key()), it.value());
+    // What came in is the template, whole.
+    for (const QString &copy : {QStringLiteral("book\\1\\141.knt"), QStringLiteral("book\\3\\60.knt"),
+                                QStringLiteral("book\\4\\47.knt"), QStringLiteral("set.ini"), QStringLiteral("review.sim")}) {
+        if (!own.contains(copy)) QCOMPARE(folder.readBytes(base + copy), folder.readBytes(QLatin1Char('\\') + copy));
+    }
+    QCOMPARE(Forms::find<MainWindow>()->lessonText,
+             folderName.isEmpty() ? appfolder::LessonText(2, 15) : QStringLiteral("*my notes#笔记*"));
 }
 
 void TstSignIn::newUserOnEmptyOrDamagedTable()

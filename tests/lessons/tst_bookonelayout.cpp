@@ -5,6 +5,7 @@
 #include "LayoutFixture.h"
 #include "TestSupport.h"
 #include "lessons/BookOneTables.h"
+#include "support/WatchedPipe.h"
 #include <QtTest>
 
 using namespace lessons;
@@ -255,6 +256,12 @@ void TestBookOneLayout::tablesFromTheProgramFolder()
     QVERIFY(!pictures(1));
     QVERIFY(folder.writeBytes(QStringLiteral("\\Picture\\5\\1.gif"), "not a picture"));
     QVERIFY(!pictures(1));
+    // A pipe in a picture's place is no picture, and is never opened: the
+    // window would wait on it for good.
+    testsupport::WatchedPipe pipe(folder.file(QStringLiteral("\\Picture\\5\\2.gif")));
+    QVERIFY(pipe.made());
+    QVERIFY(!pictures(2));
+    QVERIFY(!pipe.opened());
 }
 
 QTEST_MAIN(TestBookOneLayout)

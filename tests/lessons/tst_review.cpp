@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "lessons/ReviewRecord.h"
 #include "platform/TextFile.h"
+#include "support/WatchedPipe.h"
 #include <QFile>
 #include <QtTest>
 
@@ -16,6 +17,8 @@ private slots:
     void recordAddedOnce();
     void fileIsExtendedOnceAndRewrittenAsRtf();
     void missingFileIsCreated();
+    void unreadableRecordIsLeftAlone_data();
+    void unreadableRecordIsLeftAlone();
 };
 
 void TstReview::recordAcrossYearEnd()
@@ -105,6 +108,35 @@ void TstReview::missingFileIsCreated()
     QDir().mkpath(QFileInfo(path).absolutePath());
     QVERIFY(RecordLessonForReview(path, "3", "Title", QDate(2024, 5, 5)));
     QCOMPARE(platform::LoadTextFile(path), QStringLiteral("^") + MakeReviewRecord("3", "Title", QDate(2024, 5, 5)));
+}
+
+void TstReview::unreadableRecordIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("folder") << "folder";
+}
+
+void TstReview::unreadableRecordIsLeftAlone()
+{
+    // Something that is no regular file stands where the record goes: it is
+    // never opened (a pipe would block the program for good), never written
+    // over, and the caller hears that the lesson was not recorded.
+    QFETCH(QString, kind);
+    TempProgramFolder folder;
+    const QString path = folder.file("\\user\\Li\\review.sim");
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (kind == QLatin1String("pipe")) {
+        testsupport::WatchedPipe pipe(path);
+        QVERIFY(pipe.made());
+        QVERIFY(!RecordLessonForReview(path, "1", "Tea", QDate(2024, 5, 5)));
+        QVERIFY2(!pipe.opened(), "the pipe was opened: the program would wait on it for good");
+        QVERIFY(pipe.standing());
+    } else {
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(!RecordLessonForReview(path, "1", "Tea", QDate(2024, 5, 5)));
+        QVERIFY(QFileInfo(path).isDir());
+    }
 }
 
 QTEST_MAIN(TstReview)

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioClip.h"
+#include "platform/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -127,16 +128,8 @@ AudioClip AudioClip::load(const QString &path, AudioError *error, QString *messa
     SNDFILE *f = nullptr;
     MemoryFile memory;
     if (fi.size() <= MaxInMemory) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            fail(error, message, AudioError::Unreadable,
-                 QStringLiteral("cannot read %1 (%2)").arg(path, file.errorString()));
-            return {};
-        }
-        memory.bytes = file.readAll();
-        if (memory.bytes.size() != fi.size()) {
-            fail(error, message, AudioError::Unreadable,
-                 QStringLiteral("cannot read %1 (%2)").arg(path, file.errorString()));
+        if (!ReadWholeFile(path, &memory.bytes, MaxInMemory)) {
+            fail(error, message, AudioError::Unreadable, QStringLiteral("cannot read %1").arg(path));
             return {};
         }
         SF_VIRTUAL_IO io = {memLength, memSeek, memRead, memWrite, memTell};

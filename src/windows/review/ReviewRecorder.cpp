@@ -2,6 +2,7 @@
 #include "lessons/ReviewRecord.h"
 #include "app/SignInWindow.h"
 #include "app/MainWindow.h"
+#include "core/Program.h"
 #include "core/UserStore.h"
 #include "platform/Screen.h"
 #include <QLabel>
@@ -18,7 +19,10 @@ void ReviewRecorder::formLoad()
     MainWindow *main = Forms::find<MainWindow>();
     if (!main) return;
     const QString file = users::UserFile(SignInWindow::CurrentUser(), QStringLiteral("review.sim"));
-    lessons::RecordLessonForReview(file, main->bookNumberLabel->text(), main->lessonTitleLabel->text());
+    // The lesson would silently miss its review dates: the learner is told,
+    // as for every other file the program can't save.
+    if (!lessons::RecordLessonForReview(file, main->bookNumberLabel->text(), main->lessonTitleLabel->text()))
+        core::ReportUnwritable(file);
     main->setVisible(false);
 }
 

@@ -1,5 +1,6 @@
 #include "ChooserFolder.h"
 #include "app/MainWindow.h"
+#include "app/TerminationSignals.h"
 #include "windows/chooser/LessonChooser.h"
 #include "lessons/ReviewRecord.h"
 #include "platform/Dialogs.h"
@@ -9,12 +10,19 @@
 #include "platform/TextFile.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
+#include "support/WatchedPipe.h"
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace choosertest;
+using platform::DialogScript;
 using playback::Playback;
 
 class TstChooser : public QObject {
@@ -34,6 +42,8 @@ private slots:
     void allTwelveCoursesOnScreen();
     void courseEntryPressDoesNotDragWindow();
     void exitRecordsReview();
+    void reviewRecordFailureIsReported_data();
+    void reviewRecordFailureIsReported();
 };
 
 static QStringList Titles(LessonChooser *f)
@@ -312,6 +322,134 @@ void TstChooser::exitRecordsReview()
     main->lessonTitleLabel->setText("Closing title");
     main->exitProgram();
     QVERIFY(platform::LoadTextFile(folder.userFile("review.sim")).contains("^第1册 Closing title# "));
+}
+
+namespace {
+
+// While it lives, no file of this process grows past `bytes`: what a full
+// disk does to a save, even for a user whom no permission stops.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = m_old;
+        full.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// What the program writes on standard error while it lives.
+class StandardError {
+public:
+    StandardError()
+    {
+        if (!m_file.open()) return;
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StandardError() { restore(); }
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+private:
+    void restore()
+    {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+} // namespace
+
+void TstChooser::reviewRecordFailureIsReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("trigger");
+    for (const char *kind : {"pipe", "folder"})
+        for (const char *trigger : {"选课", "close button", "termination signal"})
+            QTest::addRow("%s, %s", kind, trigger) << kind << trigger;
+    QTest::newRow("full disk, 选课") << "full disk" << "选课";
+}
+
+void TstChooser::reviewRecordFailureIsReported()
+{
+    // The lesson studied can't enter the review record (a pipe or a folder
+    // in the record's place, a full disk): the learner is told which file,
+    // as for every other file the program saves, or it is said on standard
+    // error when the program is ended by the system. Nothing waits on the
+    // pipe, what stands there is left as it is, and the rest goes on: the
+    // chooser opens, or the program ends with the lesson saved.
+    QFETCH(QString, kind);
+    QFETCH(QString, trigger);
+    Folder folder;
+    MainWindow *main = StartMain();
+    QVERIFY(main);
+    const QString review = folder.userFile("review.sim");
+    std::unique_ptr<testsupport::WatchedPipe> pipe;
+    if (kind == "pipe") {
+        pipe = std::make_unique<testsupport::WatchedPipe>(review);
+        QVERIFY(pipe->made());
+    } else if (kind == "folder") {
+        QVERIFY(QFile::remove(review));
+        QVERIFY(QDir().mkpath(review));
+    }
+    const bool ending = trigger != "选课";
+    // The learner's work of this run, which the end saves.
+    if (ending) main->lessonText.replace("#000#", "#085#");
+    QString said;
+    if (trigger == "选课") {
+        std::unique_ptr<FullDisk> full;
+        if (kind == "full disk") full = std::make_unique<FullDisk>(64);
+        Click(main->chooseLessonButton);
+        said = DialogScript::messages().join("\n");
+        QCOMPARE(DialogScript::messages().size(), 1);
+        QCOMPARE(DialogScript::last().title, QString("提示"));
+        QVERIFY(Forms::find<LessonChooser>());
+    } else if (trigger == "close button") {
+        Click(main->titleButtons[0]);
+        said = DialogScript::messages().join("\n");
+        QCOMPARE(DialogScript::messages().size(), 1);
+    } else {
+        StandardError standardError;
+        app::ExitOnTerminationSignals();
+        ::kill(::getpid(), SIGTERM);
+        QTRY_COMPARE(folder.ended, 1);
+        platform::SetUnattended(false);
+        said = standardError.text();
+        QVERIFY(DialogScript::messages().isEmpty());
+    }
+    QVERIFY2(said.contains("无法保存文件") && said.contains(QDir::toNativeSeparators(review)), qPrintable(said));
+    if (ending) {
+        QCOMPARE(folder.ended, 1);
+        QVERIFY(platform::LoadTextFile(folder.userFile("book\\1\\3.knt")).contains("#085#"));
+    }
+    if (pipe) {
+        QVERIFY2(!pipe->opened(), "the review record's pipe was opened: the program would wait on it for good");
+        QVERIFY(pipe->standing());
+    } else if (kind == "folder") {
+        QVERIFY(QFileInfo(review).isDir());
+    } else {
+        QCOMPARE(platform::LoadTextFile(review), QString("^"));
+    }
 }
 
 QTEST_MAIN(TstChooser)

@@ -363,9 +363,10 @@ void TestNewWordWindow::automaticReadingWithoutANextLesson()
     folder.setNewWordKey("单词位置", "7");
     folder.setNewWordKey("单词朗读次数", "1");
     folder.setNewWordKey("句子朗读次数", "0");
-    QVERIFY(QFile::remove(folder.dir.file("\\user\\默认用户\\book\\1\\3.knt")));
     MainWindow *main = StartMain();
     QVERIFY(main);
+    // Gone after the sign-in, which would copy the template in again.
+    QVERIFY(QFile::remove(folder.dir.file("\\user\\默认用户\\book\\1\\3.knt")));
     QTest::mouseClick(main->newWordsButton, Qt::LeftButton);
     NewWordWindow *f = Forms::find<NewWordWindow>();
     QVERIFY(f);

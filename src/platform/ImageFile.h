@@ -1,0 +1,12 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+namespace platform {
+
+// A picture file, read whole through ReadWholeFile (so a pipe or a device
+// in its place is refused instead of blocking) and decoded by its content.
+// A null image when the file is missing, can't be read or is no picture.
+QImage LoadImageFile(const QString &path);
+
+} // namespace platform
