@@ -13,11 +13,13 @@ PACKAGES=(
   xvfb xauth xdotool
 )
 
+# One query for all of them: a query per package takes seconds on a busy
+# machine, at every start.
+installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true; } \
+  | awk '/ install ok installed$/ { printf "%s ", $1 }')"
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -2,9 +2,7 @@
 #include "dictionary/WordSounds.h"
 #include "lessons/ExerciseScore.h"
 #include "lessons/LessonText.h"
-#include "platform/VbText.h"
 #include <algorithm>
-#include <cmath>
 
 namespace lessons {
 
@@ -463,14 +461,6 @@ QString ChineseMask(const QString &chinese)
         }
     }
     return mask;
-}
-
-int ResumeSentence(const QString &stored, int sentenceCount)
-{
-    if (sentenceCount < 1 || !vb::IsNumeric(stored)) return 1;
-    const double v = vb::Val(stored);
-    if (!std::isfinite(v)) return 1;
-    return int(std::clamp<long long>(vb::RoundHalfEven(v), 1, sentenceCount));
 }
 
 } // namespace lessons

@@ -273,9 +273,4 @@ QString WithoutSubmitMarks(QString text);
 // "。", "，", "！" and "？".
 QString ChineseMask(const QString &chinese);
 
-// The sentence to open at from a stored ResumePosition: its number within
-// 1 .. sentenceCount; an empty, non-numeric or out-of-range value never
-// leaves the lesson (1 for a lesson without sentences).
-int ResumeSentence(const QString &stored, int sentenceCount);
-
 } // namespace lessons

@@ -42,14 +42,16 @@ enum SoundOwnerCode {
 // follows to play one sentence at a time. One instance, living as long as
 // the main window; all of it runs on the GUI thread.
 //
-// A practice window uses it like this:
-//   load:            Playback::instance().RegisterRepeatTimer(SentenceOwner, repeatTimer,
-//                        [this] { return vb::Val(settings.value(Setting::SentenceRepeatInterval)); });
-//   new sentence:    repeatTimer->setEnabled(false); pb.SetSentenceBounds(record);
-//   play:            pb.PlaySegment();
-//   repeatTimer handler:  repeatTimer->setEnabled(false);
-//                    if (!pb.ReplayIfBelow(repeatCount)) { move on by its own rules }
-//   close:           pb.StopPlayback();
+// A practice window uses it like this (the repeats through its
+// RepeatControl, the exit steps through PracticeWindow):
+//   load:            repeats = new RepeatControl(repeatTimer, this);
+//                    ownRepeatTimer(repeatTimer);   // RegisterRepeatTimer under its owner code
+//                    repeats->load(settings.value(countKey), settings.value(intervalKey));
+//   new sentence:    repeats->applyInterval(); repeatTimer->setEnabled(false);
+//                    pb.setSegment(pb.SegmentOf(fields.times()));
+//   play:            repeats->cancelPendingRepeat(); pb.PlaySegment();
+//   repeatTimer tick:  if (!repeats->replayOrFinished()) { move on by its own rules }
+//   close:           pb.StopPlayback();   // PracticeWindow's exit steps
 //   word sound:      pb.PlaySoundFile(path);
 class Playback : public QObject {
     Q_OBJECT

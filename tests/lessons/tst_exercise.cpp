@@ -87,8 +87,6 @@ private slots:
     void clickAfterCompletionReopensTheSentence();
     void writeBackChangesOnlyItsRecord();
     void writeBackKeepsTheMarksAndAnEmptyRecord();
-    void resumeSentence_data();
-    void resumeSentence();
 };
 
 void TestExercise::buildsBlanks_data()
@@ -660,31 +658,6 @@ void TestExercise::writeBackKeepsTheMarksAndAnEmptyRecord()
     blank.SaveSenRecord(empty);
     QCOMPARE(empty, before);
     QCOMPARE(blank.SentenceEnd(), int(empty.size()));
-}
-
-void TestExercise::resumeSentence_data()
-{
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("sentence");
-    QTest::newRow("first") << "1" << 3 << 1;
-    QTest::newRow("inside") << "2" << 3 << 2;
-    QTest::newRow("last") << "3" << 3 << 3;
-    QTest::newRow("past the end") << "5" << 3 << 3;
-    QTest::newRow("huge") << "1E9" << 3 << 3;
-    QTest::newRow("zero") << "0" << 3 << 1;
-    QTest::newRow("negative") << "-4" << 3 << 1;
-    QTest::newRow("empty") << "" << 3 << 1;
-    QTest::newRow("text") << "abc" << 3 << 1;
-    QTest::newRow("no sentences") << "2" << 0 << 1;
-}
-
-void TestExercise::resumeSentence()
-{
-    QFETCH(QString, stored);
-    QFETCH(int, count);
-    QFETCH(int, sentence);
-    QCOMPARE(ResumeSentence(stored, count), sentence);
 }
 
 QTEST_APPLESS_MAIN(TestExercise)

@@ -20,12 +20,21 @@ void TestRecordCursor::clampedPosition_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("position");
+    QTest::newRow("first") << "1" << 5 << 1;
     QTest::newRow("in range") << "3" << 5 << 3;
+    QTest::newRow("last") << "5" << 5 << 5;
     QTest::newRow("empty") << "" << 5 << 1;
     QTest::newRow("zero") << "0" << 5 << 1;
+    QTest::newRow("negative") << "-4" << 5 << 1;
     QTest::newRow("not a number") << "x" << 5 << 1;
     QTest::newRow("past the end") << "9" << 5 << 5;
+    QTest::newRow("huge") << "1E9" << 5 << 5;
     QTest::newRow("blanks around") << " 2 " << 5 << 2;
+    // Only a hand-edited set.ini holds a fraction: the nearest sentence, a
+    // half going up.
+    QTest::newRow("below a half") << "2.4" << 5 << 2;
+    QTest::newRow("a half") << "2.5" << 5 << 3;
+    QTest::newRow("above a half") << "2.6" << 5 << 3;
     QTest::newRow("no sentences") << "4" << 0 << 1;
 }
 
