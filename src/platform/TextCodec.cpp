@@ -152,7 +152,7 @@ QChar *AppendDecoded936(QChar *out, QByteArrayView bytes)
     return decoder.flush(out);
 }
 
-QString Decode936(const QByteArray &bytes)
+QString Decode936(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *end = AppendDecoded936(text.data(), bytes);
@@ -256,6 +256,80 @@ QStringDecoder DecoderForCodePage(int codePage)
             return decoder;
     }
     return QStringDecoder("windows-1252");
+}
+
+namespace {
+
+constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+constexpr char Utf16LEBom[] = "\xFF\xFE";
+constexpr char Utf16BEBom[] = "\xFE\xFF";
+
+bool allAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TextEncoding DetectTextEncoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith(Utf16LEBom))
+        return TextEncoding::Utf16LE;
+    if (bytes.startsWith(Utf16BEBom))
+        return TextEncoding::Utf16BE;
+    if (allAscii(bytes))
+        return TextEncoding::Cp936;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return TextEncoding::Cp936;
+    return bytes.startsWith(Utf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+}
+
+QString DecodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    QStringDecoder::Encoding unicode = QStringDecoder::Utf8;
+    qsizetype bom = 0;
+    switch (encoding) {
+    case TextEncoding::Cp936:
+        return Decode936(bytes);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8WithBom:
+        bom = bytes.startsWith(Utf8Bom) ? 3 : 0;
+        break;
+    case TextEncoding::Utf16LE:
+        unicode = QStringDecoder::Utf16LE;
+        bom = bytes.startsWith(Utf16LEBom) ? 2 : 0;
+        break;
+    case TextEncoding::Utf16BE:
+        unicode = QStringDecoder::Utf16BE;
+        bom = bytes.startsWith(Utf16BEBom) ? 2 : 0;
+        break;
+    }
+    // The mark is dropped here, once: a U+FEFF after it is text.
+    QStringDecoder decoder(unicode, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes.sliced(bom));
+}
+
+QByteArray EncodeText(const QString &text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Cp936:
+        return Encode936(text);
+    case TextEncoding::Utf8:
+        return text.toUtf8();
+    case TextEncoding::Utf8WithBom:
+        return Utf8Bom + text.toUtf8();
+    case TextEncoding::Utf16LE:
+        return Utf16LEBom + QStringEncoder(QStringEncoder::Utf16LE)(text);
+    case TextEncoding::Utf16BE:
+        return Utf16BEBom + QStringEncoder(QStringEncoder::Utf16BE)(text);
+    }
+    return Encode936(text);
 }
 
 int ByteLength936(const QString &text)

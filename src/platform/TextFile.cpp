@@ -981,28 +981,24 @@ bool ReadWholeFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
 
 namespace {
 
-QString loadText(const QString &path, bool acceptUtf8)
+QString loadText(const QString &path, bool otherEncodings)
 {
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes, MaxTextFileBytes))
         return QString();
-    if (isRtf(bytes))
-        return RtfToPlainText(bytes);
-    if (acceptUtf8) {
-        // Code page 936 text is almost never valid UTF-8 unless it is plain
-        // ASCII, which reads the same either way.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (!utf8.hasError()) {
-            if (text.startsWith(QChar(0xFEFF)))
-                text.remove(0, 1);
-            return text;
-        }
-    }
-    return Decode936(bytes);
+    if (otherEncodings)
+        return DecodeTextFile(bytes);
+    return isRtf(bytes) ? RtfToPlainText(bytes) : Decode936(bytes);
 }
 
 } // namespace
+
+QString DecodeTextFile(const QByteArray &bytes)
+{
+    if (isRtf(bytes))
+        return RtfToPlainText(bytes);
+    return DecodeText(bytes, DetectTextEncoding(bytes));
+}
 
 QString LoadTextFile(const QString &path)
 {

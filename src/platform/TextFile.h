@@ -13,9 +13,13 @@ namespace platform {
 QString LoadTextFile(const QString &path);
 
 // LoadTextFile for files that may also be written with today's editors:
-// bytes that are valid UTF-8 are read as UTF-8 (a byte-order mark dropped);
-// RTF and anything else as LoadTextFile reads them.
+// plain text in the form DetectTextEncoding finds (UTF-16 after its
+// byte-order mark, valid UTF-8, else code page 936), without the mark; RTF as
+// LoadTextFile reads it.
 QString LoadTextFileOrUtf8(const QString &path);
+
+// The text LoadTextFileOrUtf8 reads from a file that holds `bytes`.
+QString DecodeTextFile(const QByteArray &bytes);
 
 // Like LoadTextFile, but tells a file that is there and can't be read (a
 // folder, a pipe, one over 256 MB, no permission, a read error) from a
