@@ -38,6 +38,27 @@ QString asRead(const QString &value)
     return platform::Decode936Exact(b);
 }
 
+// Section and key names the file holds, as they stand and in other letter
+// case, each with the names of the keys in it.
+QList<platform::ProfileKey> namesIn(const QByteArray &file)
+{
+    QList<platform::ProfileKey> keys;
+    QString section;
+    for (const QString &line : platform::Decode936(file).split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('['))) {
+            section = t.mid(1).section(QLatin1Char(']'), 0, 0);
+        } else if (t.contains(QLatin1Char('='))) {
+            const QString key = t.section(QLatin1Char('='), 0, 0);
+            keys.append({section, key});
+            keys.append({section.toUpper(), key.toLower()});
+        }
+        if (keys.size() >= 40)
+            break;
+    }
+    return keys;
+}
+
 // A name that the file format can hold as it is.
 bool plainName(const QString &name)
 {
@@ -88,6 +109,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QString again = platform::GetProfileString(k.section, k.key, back);
             FUZZ_CHECK(again == asRead(value), again + QStringLiteral("\n---\n") + asRead(value));
         }
+    }
+
+    // Keys read in one pass read what each reads alone.
+    QList<platform::ProfileKey> asked = namesIn(file);
+    for (const Key &k : keys)
+        asked.append({k.section, k.key});
+    const QStringList values = platform::GetProfileStrings(asked, one);
+    FUZZ_CHECK(values.size() == asked.size(), one);
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const QString alone = platform::GetProfileString(asked[i].section, asked[i].key, one);
+        FUZZ_CHECK(values[i] == alone, asked[i].section + QLatin1Char('/') + asked[i].key + QStringLiteral(": ")
+                                           + values[i] + QStringLiteral("\n---\n") + alone);
+    }
+
+    // The same file saved as UTF-8 (when it is text of code page 936 that
+    // isn't all ASCII) reads the same values and is written the same way.
+    const QString text = platform::Decode936(file);
+    if (platform::Encode936(text) == file && !text.contains(QChar::ReplacementCharacter)
+        && platform::DetectTextEncoding(text.toUtf8()) == platform::TextEncoding::Utf8) {
+        const QString utf8 = dir.filePath(QStringLiteral("utf8.ini"));
+        const QString cp936 = dir.filePath(QStringLiteral("936.ini"));
+        QFile u(utf8), c(cp936);
+        if (!u.open(QIODevice::WriteOnly | QIODevice::Truncate) || u.write(text.toUtf8()) < 0
+            || !c.open(QIODevice::WriteOnly | QIODevice::Truncate) || c.write(file) != file.size())
+            fuzz::fail("fixture written", utf8);
+        u.close();
+        c.close();
+        FUZZ_CHECK(platform::GetProfileStrings(asked, utf8) == values, text);
+        QList<platform::ProfileEntry> entries;
+        for (const Key &k : keys)
+            entries.append({k.section, k.key, k.value});
+        for (const Key &k : keys) {
+            // Values that hold bytes of no text can't be written to UTF-8 as they are.
+            if (platform::Encode936Exact(k.value) != platform::Encode936(k.value))
+                entries.clear();
+        }
+        FUZZ_CHECK(platform::WriteProfileStrings(entries, utf8) && platform::WriteProfileStrings(entries, cp936), utf8);
+        QByteArray a, b;
+        platform::ReadWholeFile(utf8, &a);
+        platform::ReadWholeFile(cp936, &b);
+        FUZZ_CHECK(QString::fromUtf8(a) == platform::Decode936(b), QString::fromUtf8(a) + QStringLiteral("\n---\n") + platform::Decode936(b));
     }
 
     // Many keys at once give the file that writing them one by one gives.
