@@ -266,6 +266,19 @@ QStringList GetProfileStrings(const QList<ProfileKey> &keys, const QString &file
 
 namespace {
 
+// Text that a file of Unicode text can hold: a lone surrogate, such as a
+// byte of no text kept from a code page 936 file, becomes U+FFFD.
+QString unicodeText(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 // One key written into the lines, as WriteProfileString describes; what it
 // adds is parsed as it will be read back, so that a later key finds it.
 void setKey(QList<Line> &lines, const QString &section, const QString &key, const QString &value,
@@ -276,9 +289,8 @@ void setKey(QList<Line> &lines, const QString &section, const QString &key, cons
     oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    // A byte kept from a code page 936 file that is no text has no place in
-    // a file of Unicode text (and could join the byte after it there).
-    const QByteArray encodedValue = form == TextEncoding::Cp936 ? Encode936Exact(oneLine) : Encode936(oneLine);
+    const QByteArray encodedValue =
+        form == TextEncoding::Cp936 ? Encode936Exact(oneLine) : Encode936(unicodeText(oneLine));
 
     const qsizetype header = findSection(lines, section);
     if (header < 0) {

@@ -16,7 +16,8 @@ namespace platform {
 // valid UTF-8 that is not all ASCII, or UTF-16 after its byte-order mark) is
 // read as that text, with the same rules; its values are cut where their
 // code page 936 form reaches 254 bytes, as the same file in code page 936
-// would be, and the writers below keep the file in its form.
+// would be, and the writers below keep the file in its form (a byte of no
+// text that a value kept from a code page 936 file goes in as U+FFFD).
 QString GetProfileString(const QString &section, const QString &key, const QString &file);
 
 struct ProfileKey {

@@ -531,9 +531,10 @@ void TestProfile::fileOfAnEditorKeepsItsForm()
         QCOMPARE(GetProfileString(e.section, e.key, inForm), e.value);
 
     // A value that holds a byte of no text (read from a code page 936 file)
-    // can't join the character after it in a file of Unicode text.
+    // goes into a file of Unicode text as U+FFFD, never joining the
+    // character after it.
     QVERIFY(WriteProfileString(u("课程"), u("名称"), QString(QChar(0xDC85)) + u("A"), inForm));
-    QCOMPARE(GetProfileString(u("课程"), u("名称"), inForm).right(1), u("A"));
+    QCOMPARE(GetProfileString(u("课程"), u("名称"), inForm), QString(QChar::ReplacementCharacter) + u("A"));
     const QString rewritten = QStringDecoder(codec.constData())(readFileBytes(inForm).sliced(mark.size()));
     QVERIFY(rewritten.contains(u("名称=")));
 }
