@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <QVarLengthArray>
 
 #include <string>
 #include <unordered_map>
@@ -52,90 +53,92 @@ QByteArray inForm(const QByteArray &bytes, TextEncoding form)
     return EncodeText(Decode936(bytes), form);
 }
 
-// What one line of the file is (without its line end).
-struct LineView {
-    enum Kind { Other, Section, Key } kind = Other;
-    QString section;      // Section: its name, blanks dropped
-    QByteArrayView name;  // Key: its name, blanks dropped
-    QByteArrayView value; // Key: the text after "=", as stored
-};
+// How the bytes of the lines stand: code page 936 as the file holds them,
+// code page 936 made from a file of Unicode text, or the file's own UTF-8.
+// Lines read the same in each: every byte that shapes a line ("[", "]",
+// "=", ";", blanks, line ends) is ASCII, and no byte of a character of
+// UTF-8, nor "=" or ";", of code page 936 is.
+enum class LineBytes { Stored936, Converted936, Utf8 };
 
-LineView classify(QByteArrayView raw)
+LineBytes lineBytesOf(TextEncoding form)
 {
-    LineView line;
-    const QByteArrayView t = trimmed(raw);
-    if (t.startsWith('[')) {
-        // "]" is searched in the decoded text: a trail byte of a
-        // double-byte character can have its value.
-        QString inner = Decode936(t.sliced(1));
-        const qsizetype close = inner.indexOf(QLatin1Char(']'));
-        if (close >= 0)
-            inner.truncate(close);
-        line.kind = LineView::Section;
-        line.section = inner.trimmed();
-    } else if (!t.startsWith(';')) {
-        // "=" never occurs inside a double-byte character.
-        const qsizetype eq = t.indexOf('=');
-        if (eq >= 0) {
-            line.kind = LineView::Key;
-            line.name = trimmed(t.first(eq));
-            line.value = t.sliced(eq + 1);
-        }
-    }
-    return line;
+    return form == TextEncoding::Cp936 ? LineBytes::Stored936 : LineBytes::Converted936;
 }
 
-// Calls `visit` with every line of the file, without its line end (LF or
-// CR LF).
-template <typename Visit>
-void forEachLine(const QByteArray &bytes, Visit visit)
+QString decodeName(QByteArrayView bytes, LineBytes kind)
 {
-    const QByteArrayView all(bytes);
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = all.indexOf('\n', start);
-        const qsizetype next = end < 0 ? all.size() : end + 1;
-        if (end < 0)
-            end = all.size();
-        QByteArrayView raw = all.sliced(start, end - start);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        visit(raw);
-        start = next;
-    }
+    return kind == LineBytes::Utf8 ? QString::fromUtf8(bytes) : Decode936(bytes);
+}
+
+// A line's bytes without the blanks around them; "[" first makes it a
+// section header.
+bool isSectionHeader(QByteArrayView trimmedLine) { return trimmedLine.startsWith('['); }
+
+// The name of the section a header opens.
+QString sectionName(QByteArrayView trimmedLine, LineBytes kind)
+{
+    // "]" is searched in the decoded text: a trail byte of a double-byte
+    // character can have its value.
+    QString inner = decodeName(trimmedLine.sliced(1), kind);
+    const qsizetype close = inner.indexOf(QLatin1Char(']'));
+    if (close >= 0)
+        inner.truncate(close);
+    return inner.trimmed();
+}
+
+// A key's name (blanks dropped) and stored value, when the line holds one:
+// a line with "=" that isn't a comment.
+bool keyParts(QByteArrayView trimmedLine, QByteArrayView *name, QByteArrayView *value)
+{
+    if (trimmedLine.startsWith(';'))
+        return false;
+    const qsizetype eq = trimmedLine.indexOf('=');
+    if (eq < 0)
+        return false;
+    *name = trimmed(trimmedLine.first(eq));
+    *value = trimmedLine.sliced(eq + 1);
+    return true;
 }
 
 // The value a caller gets for a key's stored text.
-QString valueText(QByteArrayView stored, TextEncoding form)
+QString valueText(QByteArrayView stored, LineBytes kind)
 {
     QByteArray value = trimmed(stored).toByteArray();
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
         && value.back() == value.front()) {
         value = value.mid(1, value.size() - 2);
     }
+    // Cut as the same value in code page 936 is.
+    if (kind == LineBytes::Utf8)
+        value = Encode936(QString::fromUtf8(value));
     value.truncate(PrefixAtCharBoundary936(value, MaxValueBytes));
     // Exact, so that a value that is no valid text is written back as the
     // same bytes rather than as replacement characters of four bytes each.
-    // (A file in a form of Unicode holds nothing but text.)
-    return form == TextEncoding::Cp936 ? Decode936Exact(value) : Decode936(value);
+    // (A file of Unicode text holds nothing but text.)
+    return kind == LineBytes::Stored936 ? Decode936Exact(value) : Decode936(value);
 }
 
 // A name as case-blind comparison sees it: two names are equal without
 // regard to case (QString::compare with Qt::CaseInsensitive) exactly when
 // these are. That comparison folds unit by unit, a low surrogate together
 // with the high one before it.
-std::u32string foldedName(QStringView name)
+void foldName(QStringView name, std::u32string *folded)
 {
-    std::u32string folded;
-    folded.reserve(size_t(name.size()));
+    folded->clear();
     char16_t last = 0;
     for (const QChar c : name) {
         char32_t u = c.unicode();
         if (c.isLowSurrogate() && QChar::isHighSurrogate(last))
             u = QChar::surrogateToUcs4(last, c.unicode());
         last = c.unicode();
-        folded.push_back(QChar::toCaseFolded(u));
+        folded->push_back(QChar::toCaseFolded(u));
     }
+}
+
+std::u32string foldedName(QStringView name)
+{
+    std::u32string folded;
+    foldName(name, &folded);
     return folded;
 }
 
@@ -144,27 +147,49 @@ bool sameName(const QString &stored, const QString &wanted)
     return stored.compare(wanted.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+// Calls `visit` with every line of `bytes`, without its line end (LF or
+// CR LF).
+template <typename Visit>
+void forEachLine(QByteArrayView bytes, Visit visit)
+{
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView raw = bytes.sliced(start, end - start);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        visit(raw);
+        start = next;
+    }
+}
+
 // One line of the file as it was read, and what it is.
 struct Line {
-    LineView::Kind kind = LineView::Other;
+    enum Kind { Other, Section, Key } kind = Other;
     QByteArray raw;      // without its line end
     QByteArray keyName;  // Key: its name as stored, blanks dropped
     QByteArray value;    // Key: the text after "=", as stored
     QString name;        // section or key name, decoded
 };
 
+// A line of code page 936 bytes.
 Line parseLine(const QByteArray &raw)
 {
-    const LineView view = classify(raw);
     Line line;
-    line.kind = view.kind;
     line.raw = raw;
-    if (view.kind == LineView::Section) {
-        line.name = view.section;
-    } else if (view.kind == LineView::Key) {
-        line.keyName = view.name.toByteArray();
-        line.value = view.value.toByteArray();
-        line.name = Decode936(view.name);
+    const QByteArrayView t = trimmed(raw);
+    QByteArrayView name, value;
+    if (isSectionHeader(t)) {
+        line.kind = Line::Section;
+        line.name = sectionName(t, LineBytes::Stored936);
+    } else if (keyParts(t, &name, &value)) {
+        line.kind = Line::Key;
+        line.keyName = name.toByteArray();
+        line.value = value.toByteArray();
+        line.name = Decode936(name);
     }
     return line;
 }
@@ -180,7 +205,7 @@ QList<Line> parse(const QByteArray &bytes)
 qsizetype findSection(const QList<Line> &lines, const QString &section)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == LineView::Section && sameName(lines[i].name, section))
+        if (lines[i].kind == Line::Section && sameName(lines[i].name, section))
             return i;
     }
     return -1;
@@ -192,8 +217,8 @@ qsizetype findKey(const QList<Line> &lines, qsizetype header, const QString &key
 {
     qsizetype i = header + 1;
     qsizetype found = -1;
-    for (; i < lines.size() && lines[i].kind != LineView::Section; ++i) {
-        if (found < 0 && lines[i].kind == LineView::Key && sameName(lines[i].name, key))
+    for (; i < lines.size() && lines[i].kind != Line::Section; ++i) {
+        if (found < 0 && lines[i].kind == Line::Key && sameName(lines[i].name, key))
             found = i;
     }
     if (end)
@@ -216,52 +241,142 @@ QString GetProfileString(const QString &section, const QString &key, const QStri
     const qsizetype at = findKey(lines, header, key, nullptr);
     if (at < 0)
         return QString();
-    return valueText(lines[at].value, text.form);
+    return valueText(lines[at].value, lineBytesOf(text.form));
 }
 
-QStringList GetProfileStrings(const QList<ProfileKey> &keys, const QString &file)
-{
-    QStringList values(keys.size());
-    QByteArray stored;
-    if (keys.isEmpty() || !ReadWholeFile(file, &stored))
-        return values;
-    const ProfileBytes text = inCodePage(std::move(stored));
+namespace {
 
-    // The sections asked for, by their folded names, each with the keys
-    // asked in it and the places of their values.
+// Finds the values of keys in lines handed over one by one, as
+// GetProfileString would find each: only the first section of a name
+// counts, and in it the first key of a name. Lines of other sections are
+// only looked at for a header.
+class KeyFinder {
+public:
+    KeyFinder(const QList<ProfileKey> &keys, LineBytes kind) : m_values(keys.size()), m_kind(kind)
+    {
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            m_sections[foldedName(keys[i].section.trimmed())].keys[foldedName(keys[i].key.trimmed())].append(i);
+    }
+
+    // A line without its line end.
+    void line(QByteArrayView raw)
+    {
+        const QByteArrayView t = trimmed(raw);
+        if (isSectionHeader(t)) {
+            m_current = nullptr;
+            foldName(sectionName(t, m_kind), &m_folded);
+            const auto it = m_sections.find(m_folded);
+            if (it != m_sections.end() && !it->second.seen) {
+                it->second.seen = true;
+                m_current = &it->second;
+            }
+            return;
+        }
+        QByteArrayView name, value;
+        if (!m_current || m_current->keys.empty() || !keyParts(t, &name, &value))
+            return;
+        if (m_kind == LineBytes::Utf8) {
+            foldName(QString::fromUtf8(name), &m_folded);
+        } else {
+            m_decoded.resize(name.size());
+            foldName(QStringView(m_decoded.data(), AppendDecoded936(m_decoded.data(), name)), &m_folded);
+        }
+        const auto it = m_current->keys.find(m_folded);
+        if (it == m_current->keys.end())
+            return;
+        const QString text = valueText(value, m_kind);
+        for (const qsizetype i : std::as_const(it->second))
+            m_values[i] = text;
+        // A key found is struck off: a later one of that name doesn't count.
+        m_current->keys.erase(it);
+    }
+
+    const QStringList &values() const { return m_values; }
+
+private:
+    // A section asked for, with the keys asked in it (by their folded
+    // names) and the places of their values.
     struct Wanted {
         std::unordered_map<std::u32string, QList<qsizetype>> keys;
         bool seen = false;
     };
-    std::unordered_map<std::u32string, Wanted> sections;
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        sections[foldedName(keys[i].section.trimmed())].keys[foldedName(keys[i].key.trimmed())].append(i);
 
-    // Only the first section of a name counts, and in it the first key of
-    // a name: a key found is struck off.
-    Wanted *current = nullptr;
-    forEachLine(text.bytes, [&](QByteArrayView raw) {
-        const LineView line = classify(raw);
-        if (line.kind == LineView::Section) {
-            current = nullptr;
-            const auto it = sections.find(foldedName(line.section));
-            if (it != sections.end() && !it->second.seen) {
-                it->second.seen = true;
-                current = &it->second;
-            }
-            return;
+    QStringList m_values;
+    LineBytes m_kind;
+    std::unordered_map<std::u32string, Wanted> m_sections;
+    Wanted *m_current = nullptr;
+    std::u32string m_folded;               // kept, so that no line allocates
+    QVarLengthArray<QChar, 256> m_decoded;
+};
+
+} // namespace
+
+QStringList GetProfileStrings(const QList<ProfileKey> &keys, const QString &file)
+{
+    if (keys.isEmpty())
+        return {};
+    // The file is read once, a piece at a time: its lines go to a finder
+    // for code page 936 and, while the bytes still make valid UTF-8, to one
+    // for UTF-8 as well; what the whole file turns out to be picks the one.
+    // Lines of UTF-16 aren't lines of bytes: such a file is gathered whole.
+    KeyFinder in936(keys, LineBytes::Stored936);
+    KeyFinder inUtf8(keys, LineBytes::Utf8);
+    QByteArray start;   // the first bytes, for a byte-order mark
+    QByteArray begun;   // a line that began in an earlier piece
+    QByteArray utf16;   // the whole file, when it is UTF-16
+    bool firstLine = true;
+    Utf8Check utf8;
+    auto lineEnded = [&](QByteArrayView raw) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        in936.line(raw);
+        if (!utf8.failed()) {
+            if (firstLine && raw.startsWith("\xEF\xBB\xBF"))
+                raw = raw.sliced(3);
+            inUtf8.line(raw);
         }
-        if (line.kind != LineView::Key || !current || current->keys.empty())
-            return;
-        const auto it = current->keys.find(foldedName(Decode936(line.name)));
-        if (it == current->keys.end())
-            return;
-        const QString value = valueText(line.value, text.form);
-        for (const qsizetype i : std::as_const(it->second))
-            values[i] = value;
-        current->keys.erase(it);
+        firstLine = false;
+    };
+    const bool read = ReadFileInPieces(file, [&](QByteArrayView piece) {
+        if (start.size() < 3)
+            start += piece.first(qMin(piece.size(), 3 - start.size()));
+        if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")) {
+            utf16 += piece;
+            return true;
+        }
+        utf8.add(piece);
+        qsizetype from = 0;
+        for (qsizetype end; (end = piece.indexOf('\n', from)) >= 0; from = end + 1) {
+            if (begun.isEmpty()) {
+                lineEnded(piece.sliced(from, end - from));
+            } else {
+                begun += piece.sliced(from, end - from);
+                lineEnded(begun);
+                begun.clear();
+            }
+        }
+        begun += piece.sliced(from);
+        return true;
     });
-    return values;
+    if (!begun.isEmpty())
+        lineEnded(begun);
+    // A file that could not be read to its end is as if missing.
+    if (!read)
+        return QStringList(keys.size());
+
+    switch (DetectTextEncoding(start, utf8)) {
+    case TextEncoding::Cp936:
+        return in936.values();
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8WithBom:
+        return inUtf8.values();
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        break;
+    }
+    KeyFinder converted(keys, LineBytes::Converted936);
+    forEachLine(inCodePage(std::move(utf16)).bytes, [&](QByteArrayView raw) { converted.line(raw); });
+    return converted.values();
 }
 
 namespace {

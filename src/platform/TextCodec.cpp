@@ -264,30 +264,78 @@ constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 constexpr char Utf16LEBom[] = "\xFF\xFE";
 constexpr char Utf16BEBom[] = "\xFE\xFF";
 
-bool allAscii(QByteArrayView bytes)
+} // namespace
+
+void Utf8Check::add(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (uchar(c) >= 0x80)
-            return false;
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+    while (p < end && !m_failed) {
+        if (m_needed == 0) {
+            // Runs of ASCII, eight bytes at a time.
+            while (end - p >= 8) {
+                quint64 eight;
+                std::memcpy(&eight, p, 8);
+                if (eight & 0x8080808080808080ULL)
+                    break;
+                p += 8;
+            }
+            if (p == end)
+                break;
+            const uchar b = *p++;
+            if (b < 0x80)
+                continue;
+            m_allAscii = false;
+            // The well-formed sequences of the Unicode standard (table 3-7).
+            m_low = 0x80;
+            m_high = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                m_needed = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                m_needed = 2;
+                if (b == 0xE0)
+                    m_low = 0xA0;
+                else if (b == 0xED)
+                    m_high = 0x9F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                m_needed = 3;
+                if (b == 0xF0)
+                    m_low = 0x90;
+                else if (b == 0xF4)
+                    m_high = 0x8F;
+            } else {
+                m_failed = true;
+            }
+            continue;
+        }
+        const uchar b = *p++;
+        if (b < m_low || b > m_high) {
+            m_failed = true;
+            break;
+        }
+        m_low = 0x80;
+        m_high = 0xBF;
+        --m_needed;
     }
-    return true;
 }
 
-} // namespace
+TextEncoding DetectTextEncoding(QByteArrayView start, const Utf8Check &all)
+{
+    if (start.startsWith(Utf16LEBom))
+        return TextEncoding::Utf16LE;
+    if (start.startsWith(Utf16BEBom))
+        return TextEncoding::Utf16BE;
+    if (!all.valid() || all.allAscii())
+        return TextEncoding::Cp936;
+    return start.startsWith(Utf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+}
 
 TextEncoding DetectTextEncoding(QByteArrayView bytes)
 {
-    if (bytes.startsWith(Utf16LEBom))
-        return TextEncoding::Utf16LE;
-    if (bytes.startsWith(Utf16BEBom))
-        return TextEncoding::Utf16BE;
-    if (allAscii(bytes))
-        return TextEncoding::Cp936;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return TextEncoding::Cp936;
-    return bytes.startsWith(Utf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+    Utf8Check utf8;
+    if (!bytes.startsWith(Utf16LEBom) && !bytes.startsWith(Utf16BEBom))
+        utf8.add(bytes);
+    return DetectTextEncoding(bytes, utf8);
 }
 
 QString DecodeText(QByteArrayView bytes, TextEncoding encoding)

@@ -72,11 +72,36 @@ enum class TextEncoding {
     Utf16BE,
 };
 
+// Tells, from a text's bytes handed over in pieces, whether they are valid
+// UTF-8 (as Qt's decoder takes it: no overlong forms, no surrogates, nothing
+// beyond U+10FFFF, no sequence cut off at the end) and whether any byte is
+// not ASCII. Costs no memory, however long the text.
+class Utf8Check {
+public:
+    void add(QByteArrayView bytes);
+    // Some byte seen so far can't be UTF-8: no later byte changes that.
+    bool failed() const { return m_failed; }
+    // All bytes seen form valid UTF-8, so far as they are the whole text.
+    bool valid() const { return !m_failed && m_needed == 0; }
+    bool allAscii() const { return m_allAscii; }
+
+private:
+    int m_needed = 0;   // continuation bytes still to come
+    uchar m_low = 0x80; // range of the next continuation byte
+    uchar m_high = 0xBF;
+    bool m_failed = false;
+    bool m_allAscii = true;
+};
+
 // The form of a plain text file's bytes: UTF-16 when they start with its
 // byte-order mark; UTF-8 when they are valid UTF-8 and not all ASCII (code
 // page 936 text almost never is, and ASCII reads the same either way); code
 // page 936 otherwise.
 TextEncoding DetectTextEncoding(QByteArrayView bytes);
+// The same for a file read in pieces: its first bytes (three, or all when it
+// is shorter) and the check of its bytes (all of them, or up to one that
+// fails it).
+TextEncoding DetectTextEncoding(QByteArrayView start, const Utf8Check &all);
 
 // The text of bytes in that form, without the byte-order mark. Bytes that are
 // no text become U+FFFD (code page 936 as Decode936 reads it).

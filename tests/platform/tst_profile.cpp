@@ -465,18 +465,25 @@ void TestProfile::onePassReadsAsEachKeyAlone()
                                  + pick({u("1"), u(" 新宋体 "), u("\"a b\""), u("'x"), u(""), QString(300, QChar(0x5B57))}));
                 if (rng.bounded(8) == 0) line += char(0x80 + rng.bounded(0x7F));
             }
-            file += line + (rng.bounded(4) ? "\r\n" : "\n");
+            file += line + pick({u("\r\n"), u("\r\n"), u("\n"), u("\r\r\n")}).toLatin1();
         }
         QList<ProfileKey> keys;
         const int asked = 1 + int(rng.bounded(12));
         for (int k = 0; k < asked; ++k)
             keys.append({pick(names), pick(names)});
-        QVERIFY(writeFileBytes(path, file));
-        const QStringList values = GetProfileStrings(keys, path);
-        QCOMPARE(values.size(), keys.size());
-        for (int k = 0; k < asked; ++k) {
-            if (values[k] != GetProfileString(keys[k].section, keys[k].key, path))
-                QFAIL(qPrintable(u("[%1] %2 in:\n").arg(keys[k].section, keys[k].key) + Decode936(file)));
+        // The file as it is, and saved by an editor as UTF-8 and as UTF-16.
+        QList<QByteArray> forms = {file};
+        const QString text = Decode936(file);
+        if (!text.contains(QChar::ReplacementCharacter))
+            forms << text.toUtf8() << QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text);
+        for (const QByteArray &bytes : std::as_const(forms)) {
+            QVERIFY(writeFileBytes(path, bytes));
+            const QStringList values = GetProfileStrings(keys, path);
+            QCOMPARE(values.size(), keys.size());
+            for (int k = 0; k < asked; ++k) {
+                if (values[k] != GetProfileString(keys[k].section, keys[k].key, path))
+                    QFAIL(qPrintable(u("[%1] %2 in:\n").arg(keys[k].section, keys[k].key) + text));
+            }
         }
     }
     // A missing file, and no keys asked.
