@@ -57,6 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString rtfText = platform::RtfToPlainText(input);
 
+    // The UTF-8 check agrees with the codec, whole or in pieces.
+    platform::Utf8Check whole, pieces;
+    whole.add(input);
+    const qsizetype cut = input.isEmpty() ? 0 : qsizetype(uchar(input.back())) % input.size();
+    pieces.add(QByteArrayView(input).first(cut));
+    pieces.add(QByteArrayView(input).sliced(cut));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(input); // (it decodes when converted)
+    FUZZ_CHECK(whole.valid() == !utf8.hasError() && pieces.valid() == whole.valid()
+                   && pieces.allAscii() == whole.allAscii(),
+               QString::fromLatin1(input.toHex()));
+
     // A file in a form of Unicode is read in it, and that text written in
     // the same form is read back the same: a file that was valid UTF-8 is
     // those very bytes again.
