@@ -55,9 +55,10 @@ QByteArray inForm(const QByteArray &bytes, TextEncoding form)
 
 // How the bytes of the lines stand: code page 936 as the file holds them,
 // code page 936 made from a file of Unicode text, or the file's own UTF-8.
-// Lines read the same in each: every byte that shapes a line ("[", "]",
-// "=", ";", blanks, line ends) is ASCII, and no byte of a character of
-// UTF-8, nor "=" or ";", of code page 936 is.
+// Lines read the same in each: the bytes that shape a line ("[", "]", "=",
+// ";", blanks, line ends) are ASCII; no other character of UTF-8 holds such
+// a byte, and of code page 936 only as the second byte of a double-byte
+// character, "[" or "]" (see sectionName).
 enum class LineBytes { Stored936, Converted936, Utf8 };
 
 LineBytes lineBytesOf(TextEncoding form)
