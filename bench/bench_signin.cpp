@@ -4,9 +4,11 @@
 // click), the engine start that opens the lesson's sound, and the main
 // window's first paint. Runs on the demo program folder when it has been
 // made (build/demo, or the folder named on the command line), otherwise on a
-// generated one, each time with a generated dictionary of 40,000 entries
-// (about 4 MB), stored once as plain code-page-936 text (as installed) and
-// once as a rich-text document (as after a meaning edit).
+// generated one: first with the user's set.ini as it is and grown to 10 MB
+// by damage from outside (long values, keys of no use, a line of a
+// megabyte), then with a generated dictionary of 40,000 entries (about
+// 4 MB), stored once as plain code-page-936 text (as installed) and once as
+// a rich-text document (as after a meaning edit).
 //   bench_signin [DEMO_FOLDER]      (default: build/demo)
 #include "app/SignInWindow.h"
 #include "app/MainWindow.h"
@@ -161,10 +163,35 @@ double signInOnce()
     return opened ? ms : -1;
 }
 
+// The settings file grown to at least `bytes` bytes around the keys it
+// holds: keys of no use ahead of them in every section, some with values of
+// tens of kilobytes, and a line of a megabyte at the end.
+QByteArray grownSettings(const QByteArray &stored, qsizetype bytes)
+{
+    const QList<QByteArray> lines = stored.split('\n');
+    qsizetype sections = 0;
+    for (const QByteArray &line : lines) sections += line.trimmed().startsWith('[');
+    const qsizetype perSection = (bytes - stored.size() - (1 << 20)) / qMax<qsizetype>(sections, 1) + 1;
+    QByteArray grown;
+    grown.reserve(bytes + 4096);
+    for (const QByteArray &line : lines) {
+        grown += line + '\n';
+        if (!line.trimmed().startsWith('[')) continue;
+        const qsizetype end = grown.size() + perSection;
+        for (int n = 0; grown.size() < end; ++n) {
+            grown += platform::Encode936(QStringLiteral("无用的键%1=").arg(n));
+            grown += n % 500 == 0 ? QByteArray(40000, 'x') : QByteArray(n % 120, 'v');
+            grown += "\r\n";
+        }
+    }
+    grown += QByteArray(1 << 20, '#') + "\r\n";
+    return grown;
+}
+
 // Each sign-in runs in a program of its own, as after a start: the first
 // sound-device connection, the first fonts and pictures are paid as the
-// learner pays them.
-void run(const char *label, const QString &folder)
+// learner pays them. The median, or -1 when no run opened the main window.
+double run(const char *label, const QString &folder)
 {
     std::vector<double> times;
     for (int i = 0; i < 7; ++i) {
@@ -177,10 +204,11 @@ void run(const char *label, const QString &folder)
         if (ok) times.push_back(ms);
         else std::printf("  run %d: %s\n", i + 1, out.isEmpty() ? "no answer" : qPrintable(out));
     }
-    if (times.empty()) return;
+    if (times.empty()) return -1;
     std::sort(times.begin(), times.end());
     std::printf("%-44s median %7.1f ms   best %7.1f ms   worst %7.1f ms\n", label, times[times.size() / 2],
                 times.front(), times.back());
+    return times[times.size() / 2];
 }
 
 } // namespace
@@ -210,6 +238,21 @@ int main(int argc, char *argv[])
     if (!demo.isEmpty()) copyDemo(demo, folder);
     else generateFolder(folder);
     std::printf("program folder: %s\n", demo.isEmpty() ? "generated" : qPrintable(demo));
+
+    // The settings as they are and grown to 10 MB, with the folder's own dictionary.
+    const QString ini = folder + QStringLiteral("/user/默认用户/set.ini");
+    QByteArray settings;
+    platform::ReadWholeFile(ini, &settings);
+    const QByteArray grown = grownSettings(settings, 10 * 1024 * 1024);
+    const double normal = run("sign-in to main window, set.ini as it is", folder);
+    writeFile(ini, grown);
+    const double large = run(qPrintable(QStringLiteral("sign-in to main window, set.ini of %1 MB")
+                                            .arg(grown.size() / 1048576.0, 0, 'f', 1)),
+                             folder);
+    writeFile(ini, settings);
+    if (normal > 0 && large > 0)
+        std::printf("set.ini of 10 MB: %.1f ms against %.1f ms, ratio %.2f (goal: at most 2)\n", large, normal,
+                    large / normal);
 
     const QString dict = generatedDictionary(40000);
     const QByteArray plain = platform::Encode936(dict);

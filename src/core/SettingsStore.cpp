@@ -172,10 +172,13 @@ QFont SettingsStore::font(Setting size, Setting name) const
 
 void SettingsStore::readAll(const QString &iniPath)
 {
-    for (const Setting s : all()) {
-        const SettingKey &k = key(s);
-        setValue(s, platform::GetProfileString(k.section, k.key, iniPath));
-    }
+    // One pass over the file for all 78: a file grown large (long values,
+    // keys of no use) is read once, not once per key.
+    QList<platform::ProfileKey> keys;
+    keys.reserve(Count);
+    for (const Setting s : all()) keys.append({key(s).section, key(s).key});
+    const QStringList values = platform::GetProfileStrings(keys, iniPath);
+    for (const Setting s : all()) setValue(s, values[qsizetype(s)]);
 }
 
 bool SettingsStore::writeAll(const QString &iniPath) const

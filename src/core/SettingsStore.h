@@ -15,7 +15,7 @@ enum class Setting {
     SentenceNewWordsMarked, SentenceAutoPlay, SentenceNewWordColor, SentencePosition,
     SentenceSpellingBox, SentenceEnglishFontSize, SentenceEnglishFontName, SentenceChineseFontSize,
     SentenceChineseFontName,
-    // [听写练习]: the dictation window.
+    // [听写练习]: the fill-in window.
     DictationRepeatCount, DictationRepeatInterval, DictationChineseShown, DictationHintLength,
     DictationHintMeaning, DictationHintPhonetics, DictationHintSound, DictationHintLetter,
     DictationHintWord, DictationHintSentence, DictationNewWordsOnly, DictationMode, DictationPosition,
@@ -32,7 +32,7 @@ enum class Setting {
     TipsAtStartPage6, TipsAtStartPage7,
     // [英汉互译]: the translation window.
     TranslationMode,
-    // [听写测试]: the dictation test window.
+    // [听写测试]: the dictation window.
     TestRepeatCount, TestRepeatInterval, TestChineseShown, TestPosition, TestScoreCurve,
     // [生词浏览]: the new-word window.
     NewWordRepeatCount, NewWordRepeatInterval, NewWordSentenceRepeatCount, NewWordSentenceRepeatInterval,
@@ -85,7 +85,8 @@ public:
     // keep those of the defaults.
     QFont font(Setting size, Setting name) const;
 
-    // Reads all 78 keys from the file (a missing file, section or key reads "").
+    // Reads all 78 keys from the file, in one pass over it (a missing file,
+    // section or key reads "").
     void readAll(const QString &iniPath);
     // Writes all 78 keys in table order, in one atomic replace of the file;
     // false when it could not be written (the old file then stays as it was).

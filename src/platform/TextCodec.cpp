@@ -152,7 +152,7 @@ QChar *AppendDecoded936(QChar *out, QByteArrayView bytes)
     return decoder.flush(out);
 }
 
-QString Decode936(const QByteArray &bytes)
+QString Decode936(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *end = AppendDecoded936(text.data(), bytes);
@@ -256,6 +256,128 @@ QStringDecoder DecoderForCodePage(int codePage)
             return decoder;
     }
     return QStringDecoder("windows-1252");
+}
+
+namespace {
+
+constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+constexpr char Utf16LEBom[] = "\xFF\xFE";
+constexpr char Utf16BEBom[] = "\xFE\xFF";
+
+} // namespace
+
+void Utf8Check::add(QByteArrayView bytes)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+    while (p < end && !m_failed) {
+        if (m_needed == 0) {
+            // Runs of ASCII, eight bytes at a time.
+            while (end - p >= 8) {
+                quint64 eight;
+                std::memcpy(&eight, p, 8);
+                if (eight & 0x8080808080808080ULL)
+                    break;
+                p += 8;
+            }
+            if (p == end)
+                break;
+            const uchar b = *p++;
+            if (b < 0x80)
+                continue;
+            m_allAscii = false;
+            // The well-formed sequences of the Unicode standard (table 3-7).
+            m_low = 0x80;
+            m_high = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                m_needed = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                m_needed = 2;
+                if (b == 0xE0)
+                    m_low = 0xA0;
+                else if (b == 0xED)
+                    m_high = 0x9F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                m_needed = 3;
+                if (b == 0xF0)
+                    m_low = 0x90;
+                else if (b == 0xF4)
+                    m_high = 0x8F;
+            } else {
+                m_failed = true;
+            }
+            continue;
+        }
+        const uchar b = *p++;
+        if (b < m_low || b > m_high) {
+            m_failed = true;
+            break;
+        }
+        m_low = 0x80;
+        m_high = 0xBF;
+        --m_needed;
+    }
+}
+
+TextEncoding DetectTextEncoding(QByteArrayView start, const Utf8Check &all)
+{
+    if (start.startsWith(Utf16LEBom))
+        return TextEncoding::Utf16LE;
+    if (start.startsWith(Utf16BEBom))
+        return TextEncoding::Utf16BE;
+    if (!all.valid() || all.allAscii())
+        return TextEncoding::Cp936;
+    return start.startsWith(Utf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+}
+
+TextEncoding DetectTextEncoding(QByteArrayView bytes)
+{
+    Utf8Check utf8;
+    if (!bytes.startsWith(Utf16LEBom) && !bytes.startsWith(Utf16BEBom))
+        utf8.add(bytes);
+    return DetectTextEncoding(bytes, utf8);
+}
+
+QString DecodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    QStringDecoder::Encoding unicode = QStringDecoder::Utf8;
+    qsizetype bom = 0;
+    switch (encoding) {
+    case TextEncoding::Cp936:
+        return Decode936(bytes);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8WithBom:
+        bom = bytes.startsWith(Utf8Bom) ? 3 : 0;
+        break;
+    case TextEncoding::Utf16LE:
+        unicode = QStringDecoder::Utf16LE;
+        bom = bytes.startsWith(Utf16LEBom) ? 2 : 0;
+        break;
+    case TextEncoding::Utf16BE:
+        unicode = QStringDecoder::Utf16BE;
+        bom = bytes.startsWith(Utf16BEBom) ? 2 : 0;
+        break;
+    }
+    // The mark is dropped here, once: a U+FEFF after it is text.
+    QStringDecoder decoder(unicode, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes.sliced(bom));
+}
+
+QByteArray EncodeText(const QString &text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Cp936:
+        return Encode936(text);
+    case TextEncoding::Utf8:
+        return text.toUtf8();
+    case TextEncoding::Utf8WithBom:
+        return Utf8Bom + text.toUtf8();
+    case TextEncoding::Utf16LE:
+        return Utf16LEBom + QStringEncoder(QStringEncoder::Utf16LE)(text);
+    case TextEncoding::Utf16BE:
+        return Utf16BEBom + QStringEncoder(QStringEncoder::Utf16BE)(text);
+    }
+    return Encode936(text);
 }
 
 int ByteLength936(const QString &text)

@@ -7,7 +7,7 @@ namespace platform {
 
 // Code page 936 text, read and written through Qt's GB18030 codec (a superset,
 // so every stored file reads the same). Invalid bytes become U+FFFD.
-QString Decode936(const QByteArray &bytes);
+QString Decode936(QByteArrayView bytes);
 QByteArray Encode936(const QString &text);
 
 // Code page 936 text that must come back byte for byte: a byte that starts
@@ -61,6 +61,56 @@ private:
 // escapes (UTF-7, ISO-2022), or that this machine lacks, reads as Western
 // bytes (1252) instead, so its text is never lost and never misplaced.
 QStringDecoder DecoderForCodePage(int codePage);
+
+// The form of a plain text file: code page 936, as the course's files and
+// this program's own are, or a form of Unicode that today's editors write.
+enum class TextEncoding {
+    Cp936,
+    Utf8,
+    Utf8WithBom,
+    Utf16LE, // with its byte-order mark, as a Windows editor saves "Unicode"
+    Utf16BE,
+};
+
+// Tells, from a text's bytes handed over in pieces, whether they are valid
+// UTF-8 (as Qt's decoder takes it: no overlong forms, no surrogates, nothing
+// beyond U+10FFFF, no sequence cut off at the end) and whether any byte is
+// not ASCII. Costs no memory, however long the text.
+class Utf8Check {
+public:
+    void add(QByteArrayView bytes);
+    // Some byte seen so far can't be UTF-8: no later byte changes that.
+    bool failed() const { return m_failed; }
+    // All bytes seen form valid UTF-8, so far as they are the whole text.
+    bool valid() const { return !m_failed && m_needed == 0; }
+    bool allAscii() const { return m_allAscii; }
+
+private:
+    int m_needed = 0;   // continuation bytes still to come
+    uchar m_low = 0x80; // range of the next continuation byte
+    uchar m_high = 0xBF;
+    bool m_failed = false;
+    bool m_allAscii = true;
+};
+
+// The form of a plain text file's bytes: UTF-16 when they start with its
+// byte-order mark; UTF-8 when they are valid UTF-8 and not all ASCII (code
+// page 936 text almost never is, and ASCII reads the same either way); code
+// page 936 otherwise.
+TextEncoding DetectTextEncoding(QByteArrayView bytes);
+// The same for a file read in pieces: its first bytes (three, or all when it
+// is shorter) and the check of its bytes (all of them, or up to one that
+// fails it).
+TextEncoding DetectTextEncoding(QByteArrayView start, const Utf8Check &all);
+
+// The text of bytes in that form, without the byte-order mark. Bytes that are
+// no text become U+FFFD (code page 936 as Decode936 reads it).
+QString DecodeText(QByteArrayView bytes, TextEncoding encoding);
+
+// Text in that form, with the byte-order mark that belongs to it, so that
+// DetectTextEncoding tells the same form again (but for UTF-8 text that is
+// all ASCII, which reads as code page 936: the same text).
+QByteArray EncodeText(const QString &text, TextEncoding encoding);
 
 // Number of bytes a string takes in code page 936.
 int ByteLength936(const QString &text);

@@ -963,14 +963,44 @@ QByteArray PlainTextToRtf(const QString &text)
     return out;
 }
 
+namespace {
+
+// Opens `file` for reading when it is a regular file of at most `maxBytes`.
+bool openRegularFile(QFile &file, qint64 maxBytes, QIODevice::OpenMode mode = QIODevice::ReadOnly)
+{
+    // Opening a pipe waits for a writer, and a device may never end.
+    if (!QFileInfo(file.fileName()).isFile())
+        return false;
+    return file.open(mode) && !file.isSequential() && file.size() <= maxBytes;
+}
+
+} // namespace
+
+bool ReadFileInPieces(const QString &path, const std::function<bool(QByteArrayView)> &take, qint64 maxBytes)
+{
+    QFile file(path);
+    if (!openRegularFile(file, maxBytes, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    // One buffer for the whole file: a large file costs no more memory.
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = file.read(piece.data(), piece.size());
+        if (n == 0)
+            return true;
+        total += n;
+        if (n < 0 || total > maxBytes)
+            return false;
+        if (!take(QByteArrayView(piece.constData(), n)))
+            return true;
+    }
+}
+
 bool ReadWholeFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
 {
     bytes->clear();
-    // Opening a pipe waits for a writer, and a device may never end.
-    if (!QFileInfo(path).isFile())
-        return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() > maxBytes)
+    if (!openRegularFile(file, maxBytes))
         return false;
     QByteArray all = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -981,28 +1011,24 @@ bool ReadWholeFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
 
 namespace {
 
-QString loadText(const QString &path, bool acceptUtf8)
+QString loadText(const QString &path, bool otherEncodings)
 {
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes, MaxTextFileBytes))
         return QString();
-    if (isRtf(bytes))
-        return RtfToPlainText(bytes);
-    if (acceptUtf8) {
-        // Code page 936 text is almost never valid UTF-8 unless it is plain
-        // ASCII, which reads the same either way.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (!utf8.hasError()) {
-            if (text.startsWith(QChar(0xFEFF)))
-                text.remove(0, 1);
-            return text;
-        }
-    }
-    return Decode936(bytes);
+    if (otherEncodings)
+        return DecodeTextFile(bytes);
+    return isRtf(bytes) ? RtfToPlainText(bytes) : Decode936(bytes);
 }
 
 } // namespace
+
+QString DecodeTextFile(const QByteArray &bytes)
+{
+    if (isRtf(bytes))
+        return RtfToPlainText(bytes);
+    return DecodeText(bytes, DetectTextEncoding(bytes));
+}
 
 QString LoadTextFile(const QString &path)
 {

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // Reads a whole file as its plain text, as the rich-text control did: an RTF
@@ -13,9 +15,13 @@ namespace platform {
 QString LoadTextFile(const QString &path);
 
 // LoadTextFile for files that may also be written with today's editors:
-// bytes that are valid UTF-8 are read as UTF-8 (a byte-order mark dropped);
-// RTF and anything else as LoadTextFile reads them.
+// plain text in the form DetectTextEncoding finds (UTF-16 after its
+// byte-order mark, valid UTF-8, else code page 936), without the mark; RTF as
+// LoadTextFile reads it.
 QString LoadTextFileOrUtf8(const QString &path);
+
+// The text LoadTextFileOrUtf8 reads from a file that holds `bytes`.
+QString DecodeTextFile(const QByteArray &bytes);
 
 // Like LoadTextFile, but tells a file that is there and can't be read (a
 // folder, a pipe, one over 256 MB, no permission, a read error) from a
@@ -44,6 +50,13 @@ bool SaveTextFile(const QString &path, const QString &text);
 // read.
 bool ReadWholeFile(const QString &path, QByteArray *bytes,
                    qint64 maxBytes = qint64(256) * 1024 * 1024);
+
+// The same file as ReadWholeFile takes, handed to `take` a piece at a time
+// (a large file never stands in memory whole) until `take` returns false or
+// the file ends. False when the file is refused, or can't be read to its
+// end: the pieces handed over so far are then not the whole file.
+bool ReadFileInPieces(const QString &path, const std::function<bool(QByteArrayView)> &take,
+                      qint64 maxBytes = qint64(256) * 1024 * 1024);
 
 // Atomic write of raw bytes: one temporary file of ours beside the target
 // (see IsSaveLeftoverName), flushed to disk and renamed over it, so the file

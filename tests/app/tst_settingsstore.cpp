@@ -1,10 +1,57 @@
 #include "AppFolder.h"
 #include "TestSupport.h"
+#include "app/MainWindow.h"
 #include "core/SettingsStore.h"
+#include "platform/ImageButton.h"
+#include "platform/Profile.h"
 #include "platform/TextCodec.h"
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QSet>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// How many times the file was opened while `step` ran.
+template <typename Step> int opensDuring(const QString &path, Step step)
+{
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Closes are watched too: identical events in a row come as one.
+    if (fd < 0 || inotify_add_watch(fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE) < 0) {
+        if (fd >= 0) close(fd);
+        step();
+        return -1;
+    }
+    step();
+    int opens = 0;
+    alignas(inotify_event) char events[16384];
+    ssize_t n;
+    while ((n = read(fd, events, sizeof events)) > 0) {
+        for (char *p = events; p < events + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(p);
+            if (event->mask & IN_OPEN) ++opens;
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(fd);
+    return opens;
+}
+
+// The template set.ini with its lesson title in Chinese, lines ending in
+// CR LF.
+QString settingsText()
+{
+    return appfolder::TemplateSetIni().replace(QStringLiteral("名称=Lesson 15 A day at the market"),
+                                               QStringLiteral("名称=第十五课 市场上的一天"));
+}
+
+} // namespace
 
 class TstSettingsStore : public QObject {
     Q_OBJECT
@@ -20,6 +67,11 @@ private slots:
     void longAndChineseValues();
     void writeAllRestoresEveryKeyAndKeepsOtherLines();
     void unwritableFileIsReported();
+    void readInOnePassAsEachKeyAlone_data();
+    void readInOnePassAsEachKeyAlone();
+    void fileOfAnEditorKeepsItsForm_data();
+    void fileOfAnEditorKeepsItsForm();
+    void utf8SettingsThroughAWholeRun();
 };
 
 void TstSettingsStore::tableHasEveryKeyOnce()
@@ -225,5 +277,121 @@ void TstSettingsStore::unwritableFileIsReported()
     QVERIFY(!store.writeAll(folder.file(QStringLiteral("\\set.ini"))));
 }
 
-QTEST_GUILESS_MAIN(TstSettingsStore)
+void TstSettingsStore::readInOnePassAsEachKeyAlone_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    const QString normal = appfolder::TemplateSetIni();
+    QTest::newRow("template") << platform::Encode936(normal);
+
+    // Damage from outside: sections and keys twice (in other letter case,
+    // too), keys before any section, comments, quotes, blanks, lines cut.
+    QString damaged = QStringLiteral("书本=9\r\n[ 课程 ]\r\n;课文=8\r\n  课文 = \"16\" \r\n课文=17\r\n[课程\r\n名称=x\r\n");
+    damaged += normal;
+    damaged += QStringLiteral("[发音方式]\r\n速度=2\r\n[SOUND]\r\n");
+    damaged.replace(QStringLiteral("[小窗口]"), QStringLiteral("[小窗口] ; 小\n句子=\n句子=5"));
+    QTest::newRow("damaged") << platform::Encode936(damaged);
+
+    // Megabytes of keys of no use and long values, and a line of a megabyte.
+    QString large;
+    for (const QString &line : normal.split(QStringLiteral("\r\n"))) {
+        large += line + QStringLiteral("\r\n");
+        if (line.startsWith(QLatin1Char('[')))
+            for (int i = 0; i < 2000; ++i)
+                large += QStringLiteral("垃圾%1=%2\r\n").arg(i).arg(QString(i % 97, QLatin1Char('v')));
+    }
+    large.replace(QStringLiteral("英文字体=Arial"), QStringLiteral("英文字体=") + QString(300000, QChar(0x5B57)));
+    large += QString(1 << 20, QLatin1Char('#'));
+    QTest::newRow("large") << platform::Encode936(large);
+}
+
+void TstSettingsStore::readInOnePassAsEachKeyAlone()
+{
+    // The file is opened once for all 78 keys, and each reads what it reads
+    // alone.
+    QFETCH(QByteArray, stored);
+    TempProgramFolder folder;
+    folder.writeBytes(QStringLiteral("\\set.ini"), stored);
+    const QString path = folder.file(QStringLiteral("\\set.ini"));
+    SettingsStore store;
+    const int opens = opensDuring(path, [&] { store.readAll(path); });
+    if (opens < 0) QSKIP("no inotify here");
+    QCOMPARE(opens, 1);
+    for (const Setting s : SettingsStore::all()) {
+        const SettingKey &k = SettingsStore::key(s);
+        QCOMPARE(store.value(s), platform::GetProfileString(k.section, k.key, path));
+    }
+    QVERIFY(!store.value(Setting::CourseLesson).isEmpty());
+}
+
+void TstSettingsStore::fileOfAnEditorKeepsItsForm_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("mark"); // the byte-order mark the file starts with
+    QTest::addColumn<QByteArray>("stored");
+    const QString text = settingsText();
+    QString lfLines = text;
+    lfLines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTest::newRow("code page 936") << QByteArray("GB18030") << QByteArray() << platform::Encode936(text);
+    QTest::newRow("UTF-8 with LF lines, as a Linux editor saves it")
+        << QByteArray("UTF-8") << QByteArray() << lfLines.toUtf8();
+    const QByteArray utf8Mark("\xEF\xBB\xBF");
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("UTF-8") << utf8Mark << utf8Mark + text.toUtf8();
+    const QByteArray utf16Mark("\xFF\xFE");
+    QTest::newRow("UTF-16, as a Windows editor saves \"Unicode\"")
+        << QByteArray("UTF-16LE") << utf16Mark << utf16Mark + QStringEncoder(QStringEncoder::Utf16LE)(text);
+}
+
+void TstSettingsStore::fileOfAnEditorKeepsItsForm()
+{
+    // Every key is found, whatever form of text the file is in, and written
+    // back in place in that form: no section twice.
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, mark);
+    QFETCH(QByteArray, stored);
+    TempProgramFolder folder;
+    folder.writeBytes(QStringLiteral("\\set.ini"), stored);
+    const QString path = folder.file(QStringLiteral("\\set.ini"));
+    SettingsStore store;
+    store.readAll(path);
+    SettingsStore template936;
+    folder.writeBytes(QStringLiteral("\\template.ini"), platform::Encode936(settingsText()));
+    template936.readAll(folder.file(QStringLiteral("\\template.ini")));
+    for (const Setting s : SettingsStore::all()) QCOMPARE(store.value(s), template936.value(s));
+    QCOMPARE(store.value(Setting::CourseTitle), QStringLiteral("第十五课 市场上的一天"));
+    QCOMPARE(store.value(Setting::SentenceChineseFontName), QStringLiteral("新宋体"));
+
+    store.setValue(Setting::CourseLesson, QStringLiteral("16"));
+    store.setValue(Setting::CourseTitle, QStringLiteral("第十六课 黑体"));
+    QVERIFY(store.writeAll(path));
+    QString expected = settingsText();
+    expected.replace(QStringLiteral("课文=15\r\n"), QStringLiteral("课文=16\r\n"));
+    expected.replace(QStringLiteral("名称=第十五课 市场上的一天"), QStringLiteral("名称=第十六课 黑体"));
+    const QByteArray written = folder.readBytes(QStringLiteral("\\set.ini"));
+    QVERIFY(written.startsWith(mark));
+    QCOMPARE(QStringDecoder(codec.constData())(written.sliced(mark.size())), expected);
+    QCOMPARE(written, mark + QStringEncoder(codec.constData())(expected));
+}
+
+void TstSettingsStore::utf8SettingsThroughAWholeRun()
+{
+    // A learner's set.ini saved by a Linux editor: the program starts on its
+    // values and, closed, leaves it in UTF-8 with every key where it was.
+    TempProgramFolder folder;
+    appfolder::Build(folder);
+    QString lfLines = settingsText();
+    lfLines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString ini = QStringLiteral("\\user\\默认用户\\set.ini");
+    folder.writeBytes(ini, lfLines.toUtf8());
+    appfolder::Session session;
+    MainWindow *main = appfolder::StartMain();
+    QVERIFY(main);
+    QCOMPARE(main->lessonTitleLabel->text(), QStringLiteral("第十五课 市场上的一天"));
+    QCOMPARE(main->CurrentLesson, 15);
+    QCOMPARE(main->settings.value(Setting::SentenceChineseFontName), QStringLiteral("新宋体"));
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
+    QCOMPARE(session.ended(), 1);
+    QCOMPARE(folder.readBytes(ini), settingsText().toUtf8());
+}
+
+QTEST_MAIN(TstSettingsStore)
 #include "tst_settingsstore.moc"

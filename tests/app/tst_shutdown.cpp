@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QtTest>
 
 using appfolder::Options;
@@ -186,7 +187,8 @@ private slots:
     void chooserButtonKeepsAnUnsavedLesson();
     void untouchedLessonIsNotWritten_data();
     void untouchedLessonIsNotWritten();
-    void changedUtf8LessonIsSaved();
+    void changedLessonOfAnEditorIsSaved_data();
+    void changedLessonOfAnEditorIsSaved();
 };
 
 void TstShutdown::closePaths_data()
@@ -624,6 +626,8 @@ void TstShutdown::untouchedLessonIsNotWritten_data()
     lfLines.replace(QStringLiteral("*Is"), QStringLiteral("*\nIs")).append(QLatin1Char('\n'));
     const QString foreign = QString::fromUtf8(readFileBytes(fixturePath(QStringLiteral("rtf/libreoffice-lesson.txt"))));
     const QByteArray foreignRtf = readFileBytes(fixturePath(QStringLiteral("rtf/libreoffice-lesson.rtf")));
+    const QByteArray utf16 =
+        QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(lesson + QStringLiteral("\r\n"));
     for (bool chooserFirst : {false, true}) {
         const char *way = chooserFirst ? "选课, then close" : "close";
         QTest::addRow("code page 936, CR LF; %s", way)
@@ -633,6 +637,8 @@ void TstShutdown::untouchedLessonIsNotWritten_data()
         QTest::addRow("UTF-8; %s", way) << lesson.toUtf8() << lesson << chooserFirst;
         QTest::addRow("UTF-8 with a byte-order mark, LF; %s", way)
             << QByteArray("\xEF\xBB\xBF") + lfLines.toUtf8() << lfLines << chooserFirst;
+        QTest::addRow("UTF-16 with its byte-order mark; %s", way)
+            << utf16 << lesson + QStringLiteral("\r\n") << chooserFirst;
         QTest::addRow("RTF of another program; %s", way) << foreignRtf << foreign << chooserFirst;
     }
 }
@@ -648,7 +654,8 @@ void TstShutdown::untouchedLessonIsNotWritten()
     Session session;
     MainWindow *main = appfolder::StartMain();
     QVERIFY(main);
-    // UTF-8 when the bytes are valid UTF-8, code page 936 otherwise.
+    // UTF-16 after its byte-order mark, UTF-8 when the bytes are valid
+    // UTF-8, code page 936 otherwise.
     QCOMPARE(main->lessonText, text);
     main->settings.setValue(Setting::SentencePosition, QStringLiteral("2")); // a setting changed: the settings are written, the lesson not
     if (chooserFirst) QTest::mouseClick(main->chooseLessonButton, Qt::LeftButton);
@@ -659,18 +666,30 @@ void TstShutdown::untouchedLessonIsNotWritten()
     QVERIFY(DialogScript::messages().isEmpty());
 }
 
-void TstShutdown::changedUtf8LessonIsSaved()
+void TstShutdown::changedLessonOfAnEditorIsSaved_data()
 {
-    // A UTF-8 lesson the learner changed is saved with its text whole, in
-    // the program's own form.
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("mark"); // the byte-order mark the file starts with
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray();
+    QTest::newRow("UTF-16, as a Windows editor saves \"Unicode\"") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE");
+    QTest::newRow("UTF-16, big-endian") << QByteArray("UTF-16BE") << QByteArray("\xFE\xFF");
+}
+
+void TstShutdown::changedLessonOfAnEditorIsSaved()
+{
+    // A lesson an editor saved in a form of Unicode, changed by the learner,
+    // is saved with its text whole, in the program's own form.
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, mark);
     TempProgramFolder folder;
     appfolder::Build(folder);
     const QString lesson = QStringLiteral("*Excuse me!#对不起！#000##0.5#2.1#0.4#2.0*"
                                           "Is this your handbag?#这是您的手提包吗？#000##2.4#4.0#2.2#3.9*");
-    QVERIFY(folder.writeBytes(kLesson, lesson.toUtf8()));
+    QVERIFY(folder.writeBytes(kLesson, mark + QStringEncoder(codec.constData())(lesson)));
     Session session;
     MainWindow *main = appfolder::StartMain();
     QVERIFY(main);
+    QCOMPARE(main->lessonText, lesson);
     main->lessonText.replace(QStringLiteral("handbag?"), QStringLiteral("handbag☆?"));
     const QString changed = main->lessonText;
     QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);

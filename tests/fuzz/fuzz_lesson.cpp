@@ -1,13 +1,14 @@
-// Lesson texts: records between "*", fields joined by "#".
+// Lesson texts: records between "*", fields joined by "#", read from the
+// file's bytes as a lesson is (RTF, UTF-16, UTF-8 or code page 936).
 #include "Fuzz.h"
 #include "lessons/LessonText.h"
-#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 
 using namespace lessons;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = platform::Decode936(fuzz::bytes(data, size));
+    const QString text = platform::DecodeTextFile(fuzz::bytes(data, size));
     const int count = SentenceCount(text);
     FUZZ_CHECK(count == qMax(0, int(text.count(RecordMark)) - 1), text);
 

@@ -1,4 +1,5 @@
-// The text-file reader: RTF documents and plain code-page-936 text.
+// The text-file reader: RTF documents, plain code-page-936 text, and the
+// forms of Unicode that editors save.
 #include "Fuzz.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
@@ -15,6 +16,15 @@ QString crlf(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
+}
+
+// An RTF document, blanks and line breaks before it allowed.
+bool isRtf(const QByteArray &bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return bytes.mid(i).startsWith("{\\rtf");
 }
 
 QString oneReplacementPerRun(QString text)
@@ -45,9 +55,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(decoded == reference, decoded + QStringLiteral("\n---\n") + reference);
     FUZZ_CHECK(decoded == plain + QLatin1Char('\n'), decoded);
 
-    // Whatever the document holds, its text saves and reads back.
     const QString rtfText = platform::RtfToPlainText(input);
-    for (const QString &text : {plain, rtfText}) {
+
+    // The UTF-8 check agrees with the codec, whole or in pieces.
+    platform::Utf8Check whole, pieces;
+    whole.add(input);
+    const qsizetype cut = input.isEmpty() ? 0 : qsizetype(uchar(input.back())) % input.size();
+    pieces.add(QByteArrayView(input).first(cut));
+    pieces.add(QByteArrayView(input).sliced(cut));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(input); // (it decodes when converted)
+    FUZZ_CHECK(whole.valid() == !utf8.hasError() && pieces.valid() == whole.valid()
+                   && pieces.allAscii() == whole.allAscii(),
+               QString::fromLatin1(input.toHex()));
+
+    // A file in a form of Unicode is read in it, and that text written in
+    // the same form is read back the same: a file that was valid UTF-8 is
+    // those very bytes again.
+    const platform::TextEncoding form = platform::DetectTextEncoding(input);
+    const QString unicode = platform::DecodeText(input, form);
+    if (form != platform::TextEncoding::Cp936) {
+        const QByteArray again = platform::EncodeText(unicode, form);
+        FUZZ_CHECK(platform::DetectTextEncoding(again) == form, unicode);
+        FUZZ_CHECK(platform::DecodeText(again, form) == unicode, unicode);
+        if (form == platform::TextEncoding::Utf8 || form == platform::TextEncoding::Utf8WithBom)
+            FUZZ_CHECK(again == input, unicode);
+    } else {
+        FUZZ_CHECK(unicode == plain, unicode);
+    }
+    const QString fileText = platform::DecodeTextFile(input);
+    FUZZ_CHECK(fileText == (isRtf(input) ? rtfText : unicode), fileText);
+
+    // Whatever the document holds, its text saves and reads back.
+    for (const QString &text : {plain, rtfText, unicode}) {
         const QString back = platform::RtfToPlainText(platform::PlainTextToRtf(text));
         FUZZ_CHECK(back == crlf(text), text + QStringLiteral("\n---\n") + back);
     }

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +65,9 @@ private slots:
     void bytesThatAreNoTextComeBack_data();
     void bytesThatAreNoTextComeBack();
     void exactCodecKeepsEveryByte();
+    void onePassReadsAsEachKeyAlone();
+    void fileOfAnEditorKeepsItsForm_data();
+    void fileOfAnEditorKeepsItsForm();
 };
 
 void TestProfile::read_data()
@@ -129,12 +135,22 @@ void TestProfile::read()
     QFETCH(QString, value);
     QTemporaryDir dir;
     const QString path = dir.filePath("set.ini");
-    QVERIFY(writeFileBytes(path, ini(lines)));
-    QCOMPARE(GetProfileString(section, key, path), value);
-
-    // Lines ending in LF alone read the same.
-    QVERIFY(writeFileBytes(path, Encode936(lines.join(u("\n")))));
-    QCOMPARE(GetProfileString(section, key, path), value);
+    // Lines ending in LF alone read the same, and so does the file saved as
+    // UTF-8 or UTF-16; so does the key read among others in one pass.
+    const QString text = lines.join(u("\r\n")) + u("\r\n");
+    const QList<QByteArray> forms = {ini(lines), Encode936(lines.join(u("\n"))), text.toUtf8(),
+                                     QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+                                     QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text),
+                                     QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(text)};
+    for (const QByteArray &bytes : forms) {
+        QVERIFY(writeFileBytes(path, bytes));
+        QCOMPARE(GetProfileString(section, key, path), value);
+        const QStringList many = GetProfileStrings({{u("课程"), u("书本")}, {section, key}, {u("x"), u("y")}}, path);
+        QCOMPARE(many.size(), 3);
+        QCOMPARE(many[1], value);
+        QCOMPARE(many[0], GetProfileString(u("课程"), u("书本"), path));
+        QCOMPARE(many[2], QString());
+    }
 }
 
 void TestProfile::longValuesAreCut_data()
@@ -162,6 +178,10 @@ void TestProfile::longValuesAreCut()
     const QString got = GetProfileString(u("小窗口"), u("英文名称"), path);
     QCOMPARE(got, expected);
     QVERIFY(ByteLength936(got) <= 254);
+    // A file in UTF-8 gives the same: the value is cut where its code page
+    // 936 form reaches 254 bytes, as the same file in code page 936 is.
+    QVERIFY(writeFileBytes(path, (u("[小窗口]\n英文名称=") + value).toUtf8()));
+    QCOMPARE(GetProfileString(u("小窗口"), u("英文名称"), path), expected);
 }
 
 void TestProfile::missingFile()
@@ -410,4 +430,118 @@ void TestProfile::exactCodecKeepsEveryByte()
     // Valid text reads as Decode936 reads it.
     const QByteArray text = Encode936(u("Times New Roman 新宋体 ☆ 😀"));
     QCOMPARE(Decode936Exact(text), Decode936(text));
+}
+
+void TestProfile::onePassReadsAsEachKeyAlone()
+{
+    // Files made at random of what the rules turn on (names in other letter
+    // case, with blanks, twice over; quotes, comments, lines that are no
+    // keys, keys before any section, bytes that are no text): every key read
+    // among others in one pass reads what it reads alone.
+    const QStringList names = {u("课程"), u("课文"), u("书本"), u("Sound"), u("SOUND"), u("sound"), u("ａｂ"),
+                               u("ＡＢ"), u("Σσ"), u("σς"), u("𐐀"), u("𐐨"), u("ß"), u("ss"), u("k"), u("K"),
+                               u(" k "), u(""), u("İ"), u("i")};
+    QRandomGenerator rng(936);
+    auto pick = [&](const QStringList &from) { return from.at(int(rng.bounded(qsizetype(from.size())))); };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    for (int round = 0; round < 400; ++round) {
+        QByteArray file;
+        const int lines = int(rng.bounded(30));
+        for (int l = 0; l < lines; ++l) {
+            QByteArray line;
+            switch (rng.bounded(7)) {
+            case 0: case 1:
+                line = Encode936(u("[") + pick({u(""), u(" "), u("\t")}) + pick(names) + pick({u("]"), u(" ]"), u("] ;x"), u("")}));
+                break;
+            case 2:
+                line = ";" + Encode936(pick(names)) + "=1";
+                break;
+            case 3:
+                line = Encode936(pick(names) + u(" x"));
+                break;
+            default:
+                line = Encode936(pick({u(""), u(" ")}) + pick(names) + pick({u(""), u("\t")}) + u("=")
+                                 + pick({u("1"), u(" 新宋体 "), u("\"a b\""), u("'x"), u(""), QString(300, QChar(0x5B57))}));
+                if (rng.bounded(8) == 0) line += char(0x80 + rng.bounded(0x7F));
+            }
+            file += line + pick({u("\r\n"), u("\r\n"), u("\n"), u("\r\r\n")}).toLatin1();
+        }
+        QList<ProfileKey> keys;
+        const int asked = 1 + int(rng.bounded(12));
+        for (int k = 0; k < asked; ++k)
+            keys.append({pick(names), pick(names)});
+        // The file as it is, and saved by an editor as UTF-8 and as UTF-16.
+        QList<QByteArray> forms = {file};
+        const QString text = Decode936(file);
+        if (!text.contains(QChar::ReplacementCharacter))
+            forms << text.toUtf8() << QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text);
+        for (const QByteArray &bytes : std::as_const(forms)) {
+            QVERIFY(writeFileBytes(path, bytes));
+            const QStringList values = GetProfileStrings(keys, path);
+            QCOMPARE(values.size(), keys.size());
+            for (int k = 0; k < asked; ++k) {
+                if (values[k] != GetProfileString(keys[k].section, keys[k].key, path))
+                    QFAIL(qPrintable(u("[%1] %2 in:\n").arg(keys[k].section, keys[k].key) + text));
+            }
+        }
+    }
+    // A missing file, and no keys asked.
+    QCOMPARE(GetProfileStrings({{u("课程"), u("书本")}}, dir.filePath("none.ini")), QStringList{QString()});
+    QCOMPARE(GetProfileStrings({}, path), QStringList());
+}
+
+void TestProfile::fileOfAnEditorKeepsItsForm_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("mark"); // the byte-order mark the file starts with
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray();
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("UTF-16 little-endian") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE");
+    QTest::newRow("UTF-16 big-endian") << QByteArray("UTF-16BE") << QByteArray("\xFE\xFF");
+}
+
+void TestProfile::fileOfAnEditorKeepsItsForm()
+{
+    // A settings file an editor saved in a form of Unicode is written as the
+    // same file in code page 936 would be, and stays in its form: every key
+    // found and replaced where it stands, new ones added once.
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, mark);
+    auto encode = [&](const QString &text) { return mark + QStringEncoder(codec.constData())(text); };
+    QTemporaryDir dir;
+    const QString inForm = dir.filePath("form.ini");
+    const QString in936 = dir.filePath("936.ini");
+    QStringList lines = setIni;
+    lines.insert(1, u(" 书本 = \"2\" "));  // the first of two
+    const QString text = lines.join(u("\r\n")) + u("\r\n");
+    QVERIFY(writeFileBytes(inForm, encode(text)));
+    QVERIFY(writeFileBytes(in936, Encode936(text)));
+    const QList<ProfileEntry> entries = {
+        {u("课程"), u("书本"), u("4")},
+        {u("课文浏览"), u("中文字体"), u("黑体")},
+        {u("课程"), u("新键"), u("新值")},
+        {u("小窗口"), u("句子"), u("1")},
+        {u("发音方式"), u("语音"), u("1")},
+    };
+    QVERIFY(WriteProfileStrings(entries, inForm));
+    QVERIFY(WriteProfileStrings(entries, in936));
+    const QByteArray written = readFileBytes(inForm);
+    QVERIFY(written.startsWith(mark));
+    const QString got = QStringDecoder(codec.constData())(written.sliced(mark.size()));
+    QCOMPARE(got, Decode936(readFileBytes(in936)));
+    QCOMPARE(written, encode(got));
+    QCOMPARE(got.count(u("[课程]")), 1);
+    QCOMPARE(got.count(u("[小窗口]")), 1);
+    QVERIFY(got.startsWith(u("[课程]\r\n书本=4\r\n书本=1\r\n")));
+    for (const ProfileEntry &e : entries)
+        QCOMPARE(GetProfileString(e.section, e.key, inForm), e.value);
+
+    // A value that holds a byte of no text (read from a code page 936 file)
+    // goes into a file of Unicode text as U+FFFD, never joining the
+    // character after it.
+    QVERIFY(WriteProfileString(u("课程"), u("名称"), QString(QChar(0xDC85)) + u("A"), inForm));
+    QCOMPARE(GetProfileString(u("课程"), u("名称"), inForm), QString(QChar::ReplacementCharacter) + u("A"));
+    const QString rewritten = QStringDecoder(codec.constData())(readFileBytes(inForm).sliced(mark.size()));
+    QVERIFY(rewritten.contains(u("名称=")));
 }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,8 +72,8 @@ private slots:
     void rtfReading();
 
     void plainCodePage936File();
-    void utf8OrCodePage936_data();
-    void utf8OrCodePage936();
+    void formsOfPlainText_data();
+    void formsOfPlainText();
     void codePage936Decoding();
     void escapedBytesReadLikePlainBytes();
     void missingOrUnreadable();
@@ -283,7 +284,7 @@ void TestTextFile::plainCodePage936File()
     QCOMPARE(LoadTextFile(path), u("{\\rtx1 x}"));
 }
 
-void TestTextFile::utf8OrCodePage936_data()
+void TestTextFile::formsOfPlainText_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
@@ -297,9 +298,26 @@ void TestTextFile::utf8OrCodePage936_data()
     const QByteArray cut = (tips + u("。")).toUtf8().chopped(1);
     QTest::newRow("utf-8 cut inside a character") << cut << Decode936(cut);
     QTest::newRow("empty") << QByteArray() << QString();
+
+    // What a Windows editor saves as "Unicode": UTF-16 after its byte-order mark.
+    const QString lesson = u("*Excuse me!#对不起！#000# #0.5#2.1#0.4#2.0*\r\n"
+                             "Is this your handbag☆?#这是您的手提包吗？#000# 注：手提包#2.4#4.0#2.2#3.9*\r\n");
+    auto utf16 = [](const QString &text, QStringEncoder::Encoding order) -> QByteArray {
+        return QStringEncoder(order, QStringEncoder::Flag::WriteBom)(text);
+    };
+    QTest::newRow("utf-16 little-endian") << utf16(lesson, QStringEncoder::Utf16LE) << lesson;
+    QTest::newRow("utf-16 big-endian") << utf16(lesson, QStringEncoder::Utf16BE) << lesson;
+    const QString beyond = u("*😀 Smile!#笑一笑𠀀#000# #1#2#3#4*");
+    QTest::newRow("utf-16, a character beyond the first plane") << utf16(beyond, QStringEncoder::Utf16LE) << beyond;
+    QTest::newRow("utf-16, only the byte-order mark") << QByteArray("\xFF\xFE") << QString();
+    QTest::newRow("utf-16, U+FEFF after the mark is text")
+        << QByteArray("\xFF\xFE\xFF\xFE" "A\0", 6) << QString(QChar(0xFEFF)) + u("A");
+    // Without the mark nothing tells UTF-16: code page 936, as ever.
+    const QByteArray noMark = QStringEncoder(QStringEncoder::Utf16LE)(u("*Excuse me!#2#000# #0.5#2.1#0.4#2.0*"));
+    QTest::newRow("utf-16 without its mark") << noMark << Decode936(noMark);
 }
 
-void TestTextFile::utf8OrCodePage936()
+void TestTextFile::formsOfPlainText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
@@ -307,7 +325,13 @@ void TestTextFile::utf8OrCodePage936()
     const QString path = dir.filePath("2.knt");
     QVERIFY(writeFileBytes(path, bytes));
     QCOMPARE(LoadTextFileOrUtf8(path), text);
+    QCOMPARE(DecodeTextFile(bytes), text);
     QCOMPARE(LoadTextFileOrUtf8(dir.filePath("missing.knt")), QString());
+
+    // Saved again, in the program's own form, the text is whole.
+    QVERIFY(SaveTextFile(path, text));
+    QVERIFY(readFileBytes(path).startsWith("{\\rtf"));
+    QCOMPARE(LoadTextFileOrUtf8(path), text);
 }
 
 void TestTextFile::codePage936Decoding()
