@@ -21,8 +21,8 @@
 // segment played 30 times in a row on each lesson engine (--plays N), under
 // three loads in turn: none (left out with --no-quiet); a clean clone of the
 // project building on every core beside (--no-build); this build's test
-// programs run over and over by ctest on every core, on the same sound
-// server (--no-tests). Meanwhile the window thread is held up for 150 ms at
+// suite run over and over by ctest on every core, on the same sound server,
+// the sounds it plays moved to a sink of their own (--no-tests). Meanwhile the window thread is held up for 150 ms at
 // random moments (left out with --no-hold). Per load: the longest hole
 // inside a play and the number of holes over 10 ms, how soon after play()
 // the first sound came, how long the plays are heard, and the sound past the
@@ -49,11 +49,13 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <pulse/pulseaudio.h>
 #include <random>
 #include <csignal>
 #include <unistd.h>
@@ -143,6 +145,20 @@ struct Monitor {
     QProcess proc;
     std::vector<qint16> samples;
     double origin = 1e300;   // time of sample 0
+    // Per chunk: when it came and the time of sample 0 it gives. The sink
+    // hands the monitor its sound ahead of time by as much as its latency,
+    // which changes as streams come and go; over a long run the least
+    // delayed chunk of all is off by the longest of them.
+    std::vector<std::pair<double, double>> chunks;
+
+    // The time of sample 0 by the chunks that came within `reachMs` of `ms`.
+    double originNear(double ms, double reachMs = 2000) const
+    {
+        double best = 1e300;
+        for (const auto &[arrival, at0] : chunks)
+            if (std::abs(arrival - ms) <= reachMs) best = std::min(best, at0);
+        return best < 1e299 ? best : origin;
+    }
 
     bool start()
     {
@@ -158,7 +174,9 @@ struct Monitor {
             const size_t at = samples.size();
             samples.resize(at + n);
             std::memcpy(samples.data() + at, b.constData(), n * 2);
-            origin = std::min(origin, t - double(samples.size()) * 1000.0 / MonitorRate);
+            const double at0 = t - double(samples.size()) * 1000.0 / MonitorRate;
+            origin = std::min(origin, at0);
+            chunks.emplace_back(t, at0);
         });
         proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--channels=1",
                              "--rate=" + QString::number(MonitorRate), "--latency-msec=5"});
@@ -515,14 +533,87 @@ public:
     }
 };
 
-// The test programs of this build run over and over, on every core and on
-// the same sound server: many short programs starting and ending beside the
-// plays. Left out are those that play on the sink (they would be heard on
-// its monitor) and those that need the demo course.
+// Every stream that another program starts on the sound server is moved
+// at once from the measured sink to a null sink of its own: the test
+// programs beside play their sounds on the same server, but they are not
+// heard on the measured sink's monitor.
+class ForeignStreamMover {
+public:
+    static constexpr const char *Sink = "beside";
+
+    ~ForeignStreamMover()
+    {
+        if (m_loop) {
+            pa_threaded_mainloop_lock(m_loop);
+            if (m_context) {
+                pa_context_disconnect(m_context);
+                pa_context_unref(m_context);
+            }
+            pa_threaded_mainloop_unlock(m_loop);
+            pa_threaded_mainloop_stop(m_loop);
+            pa_threaded_mainloop_free(m_loop);
+        }
+        if (!m_module.isEmpty()) run("pactl", {"unload-module", m_module});
+    }
+    bool start(QString *why)
+    {
+        QProcess load;
+        load.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Sink)});
+        if (!load.waitForFinished(10000) || load.exitCode() != 0) {
+            *why = QStringLiteral("pactl load-module module-null-sink fails");
+            return false;
+        }
+        m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+        m_loop = pa_threaded_mainloop_new();
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "bench_audio mover");
+        pa_context_set_state_callback(m_context, [](pa_context *, void *loop) {
+            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+        }, m_loop);
+        pa_threaded_mainloop_lock(m_loop);
+        pa_threaded_mainloop_start(m_loop);
+        pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+        while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) && pa_context_get_state(m_context) != PA_CONTEXT_READY)
+            pa_threaded_mainloop_wait(m_loop);
+        const bool ready = pa_context_get_state(m_context) == PA_CONTEXT_READY;
+        if (ready) {
+            pa_context_set_subscribe_callback(m_context, &ForeignStreamMover::onEvent, this);
+            pa_operation_unref(pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+        if (!ready) *why = QStringLiteral("no connection to the sound server");
+        return ready;
+    }
+    int moved() const { return m_moved; }
+
+private:
+    static void onEvent(pa_context *c, pa_subscription_event_type_t type, uint32_t index, void *self)
+    {
+        if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW) return;
+        pa_operation_unref(pa_context_get_sink_input_info(c, index, &ForeignStreamMover::onInfo, self));
+    }
+    static void onInfo(pa_context *c, const pa_sink_input_info *info, int eol, void *self)
+    {
+        if (eol || !info) return;
+        const char *pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+        if (pid && QByteArray(pid).toLongLong() == QCoreApplication::applicationPid()) return;
+        pa_operation_unref(pa_context_move_sink_input_by_name(c, info->index, Sink, nullptr, nullptr));
+        ++static_cast<ForeignStreamMover *>(self)->m_moved;
+    }
+
+    QString m_module;
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    std::atomic<int> m_moved{0};
+};
+
+// The whole test suite of this build run over and over, on every core and
+// on the same sound server: many short programs starting and ending beside
+// the plays, a good many of them playing sound (moved to a sink of their
+// own). Left out is only the sound device test, which runs alone and would
+// stop the others while it runs.
 class BesideTests : public BesideLoad {
 public:
-    static constexpr const char *Excluded =
-        "^(e2e|fuzz|sanitized)/|make-demo|tst_demo$|tst_audiodevice$|tst_shutdown$|tst_programfolderlock$|tst_savekill$";
+    static constexpr const char *Excluded = "tst_audiodevice$";
 
     bool start(QString *why)
     {
@@ -535,10 +626,14 @@ public:
         const QRegularExpression total(QStringLiteral("Total Tests: (\\d+)"));
         m_selected = total.match(QString::fromUtf8(list.readAllStandardOutput())).captured(1).toInt();
         if (m_selected == 0) return fail(why, "ctest lists no tests");
+        if (!m_mover.start(why)) return false;
         m_log = m_dir.filePath("ctest.log");
+        // The demo course is made once, before the rounds.
         return launch("bash",
-                      {"-c", "while :; do ctest --test-dir \"$0\" -j \"$1\" -E \"$2\"; done", m_build,
-                       QString::number(QThread::idealThreadCount()), Excluded},
+                      {"-c",
+                       "ctest --test-dir \"$0\" -R make-demo >/dev/null;"
+                       " while :; do ctest --test-dir \"$0\" -j \"$1\" -E \"$2\" -FS demo; done",
+                       m_build, QString::number(QThread::idealThreadCount()), Excluded},
                       m_log, why);
     }
     QString report() const
@@ -553,11 +648,13 @@ public:
             }
         }
         // A test program that is not built fails at once and loads nothing.
-        return QStringLiteral("%1 test programs ended beside the plays, %2 of them passed (%3 in a round)")
-            .arg(finished).arg(passed).arg(m_selected);
+        return QStringLiteral("%1 test programs ended beside the plays, %2 of them passed (%3 in a round); %4 of"
+                              " their streams moved off the measured sink")
+            .arg(finished).arg(passed).arg(m_selected).arg(m_mover.moved());
     }
 
 private:
+    ForeignStreamMover m_mover;
     QString m_build, m_log;
     int m_selected = 0;
 };
@@ -655,7 +752,7 @@ PlayHeard analysePlay(const Monitor &mon, qint64 a, qint64 b, double started, do
     if (loudFirst < 0) return h;
     const auto ms = [](qint64 frames) { return double(frames) * 1000.0 / MonitorRate; };
     h.length = ms(loudLast - loudFirst);
-    h.first = mon.origin + ms(soundFirst) - started;
+    h.first = mon.originNear(started) + ms(soundFirst) - started;
     h.early = ms(loudFirst - soundFirst);
     h.late = ms(soundLast - loudLast);
     h.reportedLate = reported - (mon.origin + ms(loudLast));
