@@ -13,11 +13,11 @@ class SourceReader;
 // sink, one stream per start, run by libpulse's threaded main loop (one
 // connection and one thread for every output of the program); the render
 // given to start() runs in that thread whenever the server asks for sound.
-// The stream's queue in the server is ours: BufferMs, kept full, not
-// shortened to a few tens of milliseconds as a stream that lets the server
-// adjust its latency gets, so that neither a window thread held up by a
-// layout nor a sound thread waiting its turn for a core on a busy machine
-// is heard. The window thread only starts and stops the stream, and a
+// The stream's queue in the server is ours: BufferMs, kept full, not cut
+// down as it is for a stream that lets the server adjust its latency (Qt's
+// sink was left about half of it), so that neither a window thread held up
+// by a layout nor a sound thread waiting its turn for a core on a busy
+// machine is heard. The window thread only starts and stops the stream, and a
 // 10 ms timer there reports the clock (ticked, drained). The heard
 // position is the stream's time: the server's read position less the
 // sink's latency, interpolated between the server's reports; nothing

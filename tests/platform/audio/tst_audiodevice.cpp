@@ -367,8 +367,8 @@ void TestAudioDevice::serverHoldsTheWholeQueue()
     // server holds queued of the stream carries the sound over that wait:
     // the whole queue the output asks for, refilled whenever a request's
     // worth of it has been played. A stream that lets the server adjust
-    // its latency is left a few tens of milliseconds there, and the wait
-    // is heard as a hole.
+    // its latency is left about half of it there, and a parallel test run
+    // beside made holes of over 200 ms in its sound.
     SKIP_WITHOUT_OUTPUT();
     AudioPlayer p;
     QVERIFY(p.open(fixturePath("audio/segment.mp3")));
