@@ -18,12 +18,15 @@
 //     reported.
 //
 // "bench_audio busy" measures instead the sound on a busy machine: one
-// segment played 30 times on each lesson engine while a clean clone of the
-// project builds on every core beside it (left out with --no-build) and the
-// window thread itself is held up for 150 ms at random moments (left out
-// with --no-hold): the worst hole inside a play, how long plays 1 and 30
-// are heard, and the start and end errors. --holes also says where in its
-// play each hole over 10 ms was.
+// segment played 30 times in a row on each lesson engine (--plays N), under
+// three loads in turn: none (left out with --no-quiet); a clean clone of the
+// project building on every core beside (--no-build); this build's test
+// suite run over and over by ctest on every core, on the same sound server,
+// the sounds it plays moved to a sink of their own (--no-tests). Meanwhile the window thread is held up for 150 ms at
+// random moments (left out with --no-hold). Per load: the longest hole
+// inside a play and the number of holes over 10 ms, how soon after play()
+// the first sound came, how long the plays are heard, and the sound past the
+// segment's end. --holes also says where in its play each hole over 10 ms was.
 // Run with a sound server: eval "$(scripts/sound-server.sh start)".
 #include "core/SettingsStore.h"
 #include "platform/Paths.h"
@@ -40,16 +43,19 @@
 #include <QEventLoop>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <pulse/pulseaudio.h>
 #include <random>
 #include <csignal>
 #include <unistd.h>
@@ -139,6 +145,20 @@ struct Monitor {
     QProcess proc;
     std::vector<qint16> samples;
     double origin = 1e300;   // time of sample 0
+    // Per chunk: when it came and the time of sample 0 it gives. The sink
+    // hands the monitor its sound ahead of time by as much as its latency,
+    // which changes as streams come and go; over a long run the least
+    // delayed chunk of all is off by the longest of them.
+    std::vector<std::pair<double, double>> chunks;
+
+    // The time of sample 0 by the chunks that came within `reachMs` of `ms`.
+    double originNear(double ms, double reachMs = 2000) const
+    {
+        double best = 1e300;
+        for (const auto &[arrival, at0] : chunks)
+            if (std::abs(arrival - ms) <= reachMs) best = std::min(best, at0);
+        return best < 1e299 ? best : origin;
+    }
 
     bool start()
     {
@@ -154,7 +174,9 @@ struct Monitor {
             const size_t at = samples.size();
             samples.resize(at + n);
             std::memcpy(samples.data() + at, b.constData(), n * 2);
-            origin = std::min(origin, t - double(samples.size()) * 1000.0 / MonitorRate);
+            const double at0 = t - double(samples.size()) * 1000.0 / MonitorRate;
+            origin = std::min(origin, at0);
+            chunks.emplace_back(t, at0);
         });
         proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--channels=1",
                              "--rate=" + QString::number(MonitorRate), "--latency-msec=5"});
@@ -459,9 +481,40 @@ void benchEngines()
 
 // ---- Busy machine ------------------------------------------------------------------
 
-// A clean clone of the project built on every core, in a process group of
-// its own so that the whole build is ended after the run.
-class BesideBuild {
+// Work started beside the plays, in a process group of its own so that all
+// of it is ended after the run.
+class BesideLoad {
+public:
+    virtual ~BesideLoad() { stop(); }
+    bool running() const { return m_proc.state() == QProcess::Running; }
+    void stop()
+    {
+        if (m_proc.state() == QProcess::NotRunning) return;
+        ::kill(-pid_t(m_proc.processId()), SIGKILL);
+        m_proc.waitForFinished(10000);
+    }
+
+protected:
+    static bool fail(QString *why, const QString &text)
+    {
+        *why = text;
+        return false;
+    }
+    bool launch(const QString &program, const QStringList &args, const QString &outputFile, QString *why)
+    {
+        m_proc.setChildProcessModifier([] { ::setsid(); });
+        m_proc.setProcessChannelMode(QProcess::MergedChannels);
+        m_proc.setStandardOutputFile(outputFile.isEmpty() ? QProcess::nullDevice() : outputFile);
+        m_proc.start(program, args);
+        if (!m_proc.waitForStarted(5000)) return fail(why, program + " does not start");
+        return true;
+    }
+    QTemporaryDir m_dir;
+    QProcess m_proc;
+};
+
+// A clean clone of the project built on every core.
+class BesideBuild : public BesideLoad {
 public:
     bool start(QString *why)
     {
@@ -471,30 +524,139 @@ public:
             return fail(why, "git clone failed");
         if (!run("cmake", {"-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo"}))
             return fail(why, "cmake configure failed");
-        m_proc.setChildProcessModifier([] { ::setsid(); });
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.setStandardOutputFile(QProcess::nullDevice());
-        m_proc.start("cmake", {"--build", build, "-j", QString::number(QThread::idealThreadCount())});
-        if (!m_proc.waitForStarted(5000)) return fail(why, "cmake --build does not start");
-        return true;
+        return launch("cmake", {"--build", build, "-j", QString::number(QThread::idealThreadCount())}, QString(), why);
     }
-    bool running() const { return m_proc.state() == QProcess::Running; }
-    void stop()
+    QString report() const
     {
-        if (m_proc.state() == QProcess::NotRunning) return;
-        ::kill(-pid_t(m_proc.processId()), SIGKILL);
-        m_proc.waitForFinished(10000);
+        return running() ? QStringLiteral("the build beside ran all along")
+                         : QStringLiteral("the build beside had ended before the last play");
     }
-    ~BesideBuild() { stop(); }
+};
+
+// Every stream that another program starts on the sound server is moved
+// at once from the measured sink to a null sink of its own: the test
+// programs beside play their sounds on the same server, but they are not
+// heard on the measured sink's monitor.
+class ForeignStreamMover {
+public:
+    static constexpr const char *Sink = "beside";
+
+    ~ForeignStreamMover()
+    {
+        if (m_loop) {
+            pa_threaded_mainloop_lock(m_loop);
+            if (m_context) {
+                pa_context_disconnect(m_context);
+                pa_context_unref(m_context);
+            }
+            pa_threaded_mainloop_unlock(m_loop);
+            pa_threaded_mainloop_stop(m_loop);
+            pa_threaded_mainloop_free(m_loop);
+        }
+        if (!m_module.isEmpty()) run("pactl", {"unload-module", m_module});
+    }
+    bool start(QString *why)
+    {
+        QProcess load;
+        load.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Sink)});
+        if (!load.waitForFinished(10000) || load.exitCode() != 0) {
+            *why = QStringLiteral("pactl load-module module-null-sink fails");
+            return false;
+        }
+        m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+        m_loop = pa_threaded_mainloop_new();
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "bench_audio mover");
+        pa_context_set_state_callback(m_context, [](pa_context *, void *loop) {
+            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+        }, m_loop);
+        pa_threaded_mainloop_lock(m_loop);
+        pa_threaded_mainloop_start(m_loop);
+        pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+        while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) && pa_context_get_state(m_context) != PA_CONTEXT_READY)
+            pa_threaded_mainloop_wait(m_loop);
+        const bool ready = pa_context_get_state(m_context) == PA_CONTEXT_READY;
+        if (ready) {
+            pa_context_set_subscribe_callback(m_context, &ForeignStreamMover::onEvent, this);
+            pa_operation_unref(pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+        if (!ready) *why = QStringLiteral("no connection to the sound server");
+        return ready;
+    }
+    int moved() const { return m_moved; }
 
 private:
-    static bool fail(QString *why, const char *text)
+    static void onEvent(pa_context *c, pa_subscription_event_type_t type, uint32_t index, void *self)
     {
-        *why = QString::fromUtf8(text);
-        return false;
+        if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW) return;
+        pa_operation_unref(pa_context_get_sink_input_info(c, index, &ForeignStreamMover::onInfo, self));
     }
-    QTemporaryDir m_dir;
-    QProcess m_proc;
+    static void onInfo(pa_context *c, const pa_sink_input_info *info, int eol, void *self)
+    {
+        if (eol || !info) return;
+        const char *pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+        if (pid && QByteArray(pid).toLongLong() == QCoreApplication::applicationPid()) return;
+        pa_operation_unref(pa_context_move_sink_input_by_name(c, info->index, Sink, nullptr, nullptr));
+        ++static_cast<ForeignStreamMover *>(self)->m_moved;
+    }
+
+    QString m_module;
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    std::atomic<int> m_moved{0};
+};
+
+// The whole test suite of this build run over and over, on every core and
+// on the same sound server: many short programs starting and ending beside
+// the plays, a good many of them playing sound (moved to a sink of their
+// own). Left out is only the sound device test, which runs alone and would
+// stop the others while it runs.
+class BesideTests : public BesideLoad {
+public:
+    static constexpr const char *Excluded = "tst_audiodevice$";
+
+    bool start(QString *why)
+    {
+        if (!m_dir.isValid()) return fail(why, "no temporary folder");
+        m_build = QCoreApplication::applicationDirPath();
+        if (!QFile::exists(m_build + "/CTestTestfile.cmake")) return fail(why, "no CTest file beside the benchmark");
+        QProcess list;
+        list.start("ctest", {"--test-dir", m_build, "-N", "-E", Excluded});
+        if (!list.waitForFinished(30000)) return fail(why, "ctest -N does not answer");
+        const QRegularExpression total(QStringLiteral("Total Tests: (\\d+)"));
+        m_selected = total.match(QString::fromUtf8(list.readAllStandardOutput())).captured(1).toInt();
+        if (m_selected == 0) return fail(why, "ctest lists no tests");
+        if (!m_mover.start(why)) return false;
+        m_log = m_dir.filePath("ctest.log");
+        // The demo course is made once, before the rounds.
+        return launch("bash",
+                      {"-c",
+                       "ctest --test-dir \"$0\" -R make-demo >/dev/null;"
+                       " while :; do ctest --test-dir \"$0\" -j \"$1\" -E \"$2\" -FS demo; done",
+                       m_build, QString::number(QThread::idealThreadCount()), Excluded},
+                      m_log, why);
+    }
+    QString report() const
+    {
+        QFile f(m_log);
+        int finished = 0, passed = 0;
+        if (f.open(QIODevice::ReadOnly)) {
+            const QRegularExpression line(QStringLiteral("Test +#\\d+: \\S+ \\.*\\** *(\\w+)"));
+            for (auto it = line.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();) {
+                ++finished;
+                if (it.next().captured(1) == "Passed") ++passed;
+            }
+        }
+        // A test program that is not built fails at once and loads nothing.
+        return QStringLiteral("%1 test programs ended beside the plays, %2 of them passed (%3 in a round); %4 of"
+                              " their streams moved off the measured sink")
+            .arg(finished).arg(passed).arg(m_selected).arg(m_mover.moved());
+    }
+
+private:
+    ForeignStreamMover m_mover;
+    QString m_build, m_log;
+    int m_selected = 0;
 };
 
 // Holds the window thread up for 150 ms at random moments, 100 to 600 ms
@@ -526,8 +688,15 @@ private:
     int m_holds = 0;
 };
 
+// What one play sounded like on the monitor.
 struct PlayHeard {
-    double length = -1, early = 0, late = 0, hole = 0, reportedLate = 0;
+    double length = -1;        // the loud segment, first to last loud sample
+    double first = 0;          // from play() to its first sound
+    double early = 0;          // the quiet tone heard before the segment
+    double late = 0;           // the quiet tone heard past its end
+    double hole = 0;           // the longest silence between first and last sound
+    int holes = 0;             // silences over 10 ms between them
+    double reportedLate = 0;   // from the last loud sample to the end reported
 };
 
 qint64 monitorIndex(const Monitor &mon, double ms)
@@ -564,10 +733,8 @@ std::vector<qint64> playCuts(const Monitor &mon, const std::vector<double> &star
     return cuts;
 }
 
-// One play on the monitor, samples [a, b): the loud segment, the quiet
-// tone heard before it (an early start) and after it (a late end), and the
-// longest silence between the first and the last sound.
-PlayHeard analysePlay(const Monitor &mon, qint64 a, qint64 b, double reported)
+// One play on the monitor, samples [a, b), play() called at `started`.
+PlayHeard analysePlay(const Monitor &mon, qint64 a, qint64 b, double started, double reported)
 {
     PlayHeard h;
     qint64 soundFirst = -1, soundLast = -1, loudFirst = -1, loudLast = -1;
@@ -585,22 +752,168 @@ PlayHeard analysePlay(const Monitor &mon, qint64 a, qint64 b, double reported)
     if (loudFirst < 0) return h;
     const auto ms = [](qint64 frames) { return double(frames) * 1000.0 / MonitorRate; };
     h.length = ms(loudLast - loudFirst);
+    h.first = mon.originNear(started) + ms(soundFirst) - started;
     h.early = ms(loudFirst - soundFirst);
     h.late = ms(soundLast - loudLast);
     h.reportedLate = reported - (mon.origin + ms(loudLast));
-    qint64 run = 0, worst = 0, worstAt = 0;
+    const qint64 over = MonitorRate / 100;   // 10 ms
+    qint64 run = 0, worst = 0;
     for (qint64 i = soundFirst; i <= soundLast; ++i) {
-        run = std::abs(int(mon.samples[size_t(i)])) < 3000 ? run + 1 : 0;
-        if (run > worst) worstAt = i;
+        if (std::abs(int(mon.samples[size_t(i)])) < 3000) {
+            ++run;
+            continue;
+        }
+        if (run > over) {
+            ++h.holes;
+            if (g_showHoles)
+                std::printf("  hole %.1f ms ending %.1f ms after the first sound\n", ms(run), ms(i - soundFirst));
+        }
         worst = std::max(worst, run);
+        run = 0;
     }
     h.hole = ms(worst);
-    if (g_showHoles && h.hole > 10)
-        std::printf("  hole %.1f ms ending %.1f ms after the first sound\n", h.hole, ms(worstAt - soundFirst));
     return h;
 }
 
-int benchBusy(bool build, bool hold)
+double loadAverage()
+{
+    QFile f("/proc/loadavg");
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+// The figures of one engine or of a whole load.
+struct BusyFigures {
+    int plays = 0, missing = 0, holes = 0;
+    double worstHole = 0, firstSum = 0, firstMax = 0, early = 0, late = 0, reportedLate = 0;
+    double minLen = 1e9, maxLen = 0, lastLen = -1;
+
+    void add(const PlayHeard &h)
+    {
+        ++plays;
+        if (h.length < 0) {
+            ++missing;
+            return;
+        }
+        holes += h.holes;
+        worstHole = std::max(worstHole, h.hole);
+        firstSum += h.first;
+        firstMax = std::max(firstMax, h.first);
+        early = std::max(early, h.early);
+        late = std::max(late, h.late);
+        reportedLate = std::max(reportedLate, h.reportedLate);
+        minLen = std::min(minLen, h.length);
+        maxLen = std::max(maxLen, h.length);
+        lastLen = h.length;
+    }
+    void add(const BusyFigures &o)
+    {
+        plays += o.plays;
+        missing += o.missing;
+        holes += o.holes;
+        worstHole = std::max(worstHole, o.worstHole);
+        firstSum += o.firstSum;
+        firstMax = std::max(firstMax, o.firstMax);
+        early = std::max(early, o.early);
+        late = std::max(late, o.late);
+        reportedLate = std::max(reportedLate, o.reportedLate);
+        minLen = std::min(minLen, o.minLen);
+        maxLen = std::max(maxLen, o.maxLen);
+        lastLen = o.lastLen;
+    }
+    double firstMean() const { return plays > missing ? firstSum / (plays - missing) : 0; }
+    void print(const QString &what) const
+    {
+        std::printf("%s: longest hole %.1f ms, %d holes over 10 ms in %d plays (goal: none); first sound after"
+                    " play() mean %.1f ms, max %.1f ms (goal <= 5 ms); past the segment end at most %.1f ms"
+                    " (goal <= 15 ms), before it at most %.1f ms; the 1500 ms segment heard %.1f .. %.1f ms, the last"
+                    " play %.1f ms; end reported at most %.1f ms after its last sample; %d plays without sound\n",
+                    qPrintable(what), worstHole, holes, plays, firstMean(), firstMax, late, early, minLen, maxLen,
+                    lastLen, reportedLate, missing);
+    }
+};
+
+// The segment 2.000-3.500 s played `plays` times in a row on the engine
+// `code`, each play started as soon as the end of the one before is reported.
+BusyFigures playOnEngine(Monitor &mon, const char *code, int plays, bool hold, int *holds)
+{
+    SettingsStore settings;
+    playback::Playback &pb = startEngine(settings, code);
+    bool ended = false;
+    double endedAt = 0;
+    QObject::connect(&pb, &playback::Playback::segmentEnded, [&] {
+        ended = true;
+        endedAt = nowMs();
+    });
+    // A first play wakes the server up; it is not counted.
+    pb.SetBounds(2.0, 3.5);
+    pb.PlaySegment();
+    spin([&] { return ended; }, 5000);
+    spin([] { return false; }, 300);
+    std::vector<double> starts, reports;
+    {
+        WindowThreadHolder holder(hold);
+        for (int i = 0; i < plays; ++i) {
+            ended = false;
+            pb.SetBounds(2.0, 3.5);
+            starts.push_back(nowMs());
+            pb.PlaySegment();
+            spin([&] { return ended; }, 8000);
+            reports.push_back(ended ? endedAt : -1);
+        }
+        *holds += holder.holds();
+    }
+    starts.push_back(nowMs());
+    pb.StopPlayback();
+    spin([] { return false; }, 400);
+    playback::Playback::destroy();
+    const std::vector<qint64> cuts = playCuts(mon, starts);
+    BusyFigures f;
+    for (int i = 0; i < plays; ++i)
+        f.add(analysePlay(mon, cuts[size_t(i)], cuts[size_t(i) + 1], starts[size_t(i)], reports[size_t(i)]));
+    return f;
+}
+
+enum class Load { None, Build, Tests };
+
+struct BusyOptions {
+    bool quiet = true, build = true, tests = true, hold = true;
+    int plays = 30;
+};
+
+// One load: every engine plays the segment `plays` times while it runs.
+BusyFigures runUnder(Monitor &mon, Load load, const BusyOptions &o, bool *ok)
+{
+    const QString name = load == Load::None    ? QStringLiteral("quiet")
+                         : load == Load::Build ? QStringLiteral("build beside")
+                                               : QStringLiteral("tests beside");
+    BesideBuild build;
+    BesideTests tests;
+    QString why;
+    if ((load == Load::Build && !build.start(&why)) || (load == Load::Tests && !tests.start(&why))) {
+        std::printf("%s: could not start (%s)\n", qPrintable(name), qPrintable(why));
+        *ok = false;
+        return {};
+    }
+    // Let the load spread over every core first.
+    if (load != Load::None) spin([] { return false; }, 8000);
+    std::printf("%s: load average %.1f at the start%s\n", qPrintable(name), loadAverage(),
+                o.hold ? "; the window thread held up 150 ms at random moments" : "");
+    BusyFigures all;
+    int holds = 0;
+    for (const auto &e : engines) {
+        const BusyFigures f = playOnEngine(mon, e.code, o.plays, o.hold, &holds);
+        f.print(QStringLiteral("  engine %1").arg(QString::fromUtf8(e.name)));
+        all.add(f);
+    }
+    std::printf("  load average %.1f at the end; window thread held %d times", loadAverage(), holds);
+    if (load == Load::Build) std::printf("; %s", qPrintable(build.report()));
+    if (load == Load::Tests) std::printf("; %s", qPrintable(tests.report()));
+    std::printf("\n");
+    all.print(name);
+    return all;
+}
+
+int benchBusy(const BusyOptions &o)
 {
     if (QMediaDevices::defaultAudioOutput().isNull()) {
         std::printf("busy: skipped (no sound server; eval \"$(scripts/sound-server.sh start)\")\n");
@@ -616,88 +929,28 @@ int benchBusy(bool build, bool hold)
         std::printf("busy: skipped (could not make the recording)\n");
         return 1;
     }
-    BesideBuild beside;
-    if (build) {
-        QString why;
-        if (!beside.start(&why)) {
-            std::printf("busy: the build beside could not start (%s)\n", qPrintable(why));
-            return 1;
-        }
-        // Let the build spread over every core first.
-        spin([] { return false; }, 8000);
-    }
     Monitor mon;
     if (!mon.start()) {
         std::printf("busy: skipped (parec on the sink's monitor unavailable)\n");
         return 1;
     }
-    std::printf("busy machine: %s%s%s; one segment 2.000-3.500 s (1500 ms) played 30 times in a row per engine\n",
-                build ? "a clean clone building on every core beside" : "",
-                build && hold ? " and " : "", hold ? "the window thread held up 150 ms at random moments" : "");
-    const int plays = 30;
-    int result = 0;
-    for (const auto &e : engines) {
-        SettingsStore settings;
-        playback::Playback &pb = startEngine(settings, e.code);
-        bool ended = false;
-        double endedAt = 0;
-        QObject::connect(&pb, &playback::Playback::segmentEnded, [&] {
-            ended = true;
-            endedAt = nowMs();
-        });
-        // A first play wakes the server up; it is not counted.
-        pb.SetBounds(2.0, 3.5);
-        pb.PlaySegment();
-        spin([&] { return ended; }, 5000);
-        spin([] { return false; }, 300);
-        std::vector<double> starts, reports;
-        int holds = 0;
-        {
-            WindowThreadHolder holder(hold);
-            for (int i = 0; i < plays; ++i) {
-                ended = false;
-                pb.SetBounds(2.0, 3.5);
-                starts.push_back(nowMs());
-                pb.PlaySegment();
-                spin([&] { return ended; }, 8000);
-                reports.push_back(ended ? endedAt : -1);
-            }
-            holds = holder.holds();
-        }
-        starts.push_back(nowMs());
-        pb.StopPlayback();
-        spin([] { return false; }, 400);
-        playback::Playback::destroy();
-        const std::vector<qint64> cuts = playCuts(mon, starts);
-        std::vector<PlayHeard> heard;
-        for (int i = 0; i < plays; ++i)
-            heard.push_back(analysePlay(mon, cuts[size_t(i)], cuts[size_t(i) + 1], reports[size_t(i)]));
-        double worstHole = 0, early = 0, late = 0, minLen = 1e9, maxLen = 0, reportedLate = 0;
-        int missing = 0;
-        for (const PlayHeard &h : heard) {
-            if (h.length < 0) {
-                ++missing;
-                continue;
-            }
-            worstHole = std::max(worstHole, h.hole);
-            early = std::max(early, h.early);
-            late = std::max(late, h.late);
-            minLen = std::min(minLen, h.length);
-            maxLen = std::max(maxLen, h.length);
-            reportedLate = std::max(reportedLate, h.reportedLate);
-        }
-        std::printf("engine %s: worst hole inside a play %.1f ms (goal <= 10 ms); heard play 1 %.1f ms, play 30"
-                    " %.1f ms (all %.1f .. %.1f ms; goal 1500 within a device period); sound before the segment"
-                    " at most %.1f ms, past its end at most %.1f ms (goal <= 15 ms); end reported at most %.1f ms"
-                    " after its last sample; %d plays without sound; window thread held %d times\n",
-                    e.name, worstHole, heard.front().length, heard.back().length, minLen, maxLen, early, late,
-                    reportedLate, missing, holds);
-        if (missing || worstHole > 10 || late > 15) result = 2;
-    }
+    std::printf("one segment 2.000-3.500 s (1500 ms) played %d times in a row per engine, on a quiet machine, beside"
+                " a build on every core, beside the test suite run over and over on every core\n", o.plays);
+    bool ok = true;
+    std::vector<std::pair<const char *, BusyFigures>> rows;
+    if (o.quiet) rows.emplace_back("quiet", runUnder(mon, Load::None, o, &ok));
+    if (o.build) rows.emplace_back("build beside", runUnder(mon, Load::Build, o, &ok));
+    if (o.tests) rows.emplace_back("tests beside", runUnder(mon, Load::Tests, o, &ok));
     mon.stop();
-    if (build) std::printf("the build beside %s\n", beside.running() ? "ran all along; ended now" : "had ended before the last play");
-    beside.stop();
     platform::SetProgramFolderForTests(QString());
+    std::printf("\n%-14s %13s %14s %6s %12s %10s %16s\n", "load", "longest hole", "holes >10 ms", "plays",
+                "first max", "past end", "heard");
+    int result = ok ? 0 : 1;
+    for (const auto &[name, f] : rows) {
+        std::printf("%-14s %10.1f ms %14d %6d %9.1f ms %7.1f ms %7.1f..%.1f ms\n", name, f.worstHole, f.holes,
+                    f.plays, f.firstMax, f.late, f.minLen, f.maxLen);
+        if (f.missing || f.holes > 0 || f.late > 15) result = 2;
+    }
     return result;
 }
 
@@ -710,8 +963,16 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
     g_showHoles = args.contains("--holes");
-    if (args.contains("busy"))
-        return benchBusy(!args.contains("--no-build"), !args.contains("--no-hold"));
+    if (args.contains("busy")) {
+        BusyOptions o;
+        o.quiet = !args.contains("--no-quiet");
+        o.build = !args.contains("--no-build");
+        o.tests = !args.contains("--no-tests");
+        o.hold = !args.contains("--no-hold");
+        if (const qsizetype at = args.indexOf("--plays"); at >= 0 && at + 1 < args.size())
+            o.plays = std::max(1, args.at(at + 1).toInt());
+        return benchBusy(o);
+    }
     benchDecode();
     benchDevice();
     benchSeekWhilePlaying();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-multimedia-dev
+  qt6-base-dev qt6-multimedia-dev libpulse-dev
   libsndfile1-dev libsoundtouch-dev libxcb1-dev
   pulseaudio pulseaudio-utils
   espeak-ng sox libsox-fmt-mp3 lame imagemagick python3

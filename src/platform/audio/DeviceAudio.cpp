@@ -1,24 +1,164 @@
 #include "platform/audio/DeviceAudio.h"
 
 #include <QAudioDevice>
-#include <QAudioSink>
+#include <QAudioFormat>
 #include <QAudioSource>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <pulse/pulseaudio.h>
 #include <set>
 #include <vector>
 
 namespace platform {
 
+// ---- The connection to the sound server -------------------------------------
+
 namespace {
+
+// The program's one connection to the sound server for its outputs, run
+// by libpulse in a thread of its own. Everything of it, and of every
+// stream on it, is touched only with the loop locked (the callbacks run
+// locked); never destroyed, so that an output held by a static object can
+// still stop at the very end.
+class PulseLink {
+public:
+    static PulseLink &instance()
+    {
+        if (!s_link) s_link = new PulseLink;
+        return *s_link;
+    }
+    // At the program's end, every stream stopped: the connection is
+    // closed and the thread ended.
+    static void end()
+    {
+        if (s_link) s_link->close();
+    }
+
+    pa_threaded_mainloop *loop() const { return m_loop; }
+
+    // With the loop locked: the connection, made (again) when there is
+    // none or the server went away. Null, with `why`, when no server
+    // answers.
+    pa_context *context(QString *why)
+    {
+        if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY) return m_context;
+        drop();
+        if (!m_loop) {
+            *why = QStringLiteral("the sound thread does not start");
+            return nullptr;
+        }
+        QByteArray name = QCoreApplication::applicationName().toUtf8();
+        if (name.isEmpty()) name = "judou";
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.constData());
+        if (!m_context) {
+            *why = QStringLiteral("no connection to the sound server can be made");
+            return nullptr;
+        }
+        pa_context_set_state_callback(m_context, [](pa_context *, void *loop) {
+            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+        }, m_loop);
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            *why = QStringLiteral("no sound server: ") + QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            drop();
+            return nullptr;
+        }
+        const auto state = [this] { return pa_context_get_state(m_context); };
+        waitLocked(ConnectMs, [&] { return !PA_CONTEXT_IS_GOOD(state()) || state() == PA_CONTEXT_READY; });
+        if (state() != PA_CONTEXT_READY) {
+            *why = PA_CONTEXT_IS_GOOD(state())
+                       ? QStringLiteral("the sound server does not answer")
+                       : QStringLiteral("no sound server: ") + QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            drop();
+            return nullptr;
+        }
+        return m_context;
+    }
+
+    // With the loop locked: waits until `done` or `ms` have passed; the
+    // loop signals at every change of state.
+    bool waitLocked(int ms, const std::function<bool()> &done)
+    {
+        if (done()) return true;
+        struct Alarm {
+            pa_threaded_mainloop *loop;
+            bool rang = false;
+        } alarm{m_loop};
+        pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
+        timeval at;
+        pa_gettimeofday(&at);
+        pa_timeval_add(&at, pa_usec_t(ms) * PA_USEC_PER_MSEC);
+        pa_time_event *timer = api->time_new(api, &at, [](pa_mainloop_api *, pa_time_event *, const timeval *, void *data) {
+            auto *a = static_cast<Alarm *>(data);
+            a->rang = true;
+            pa_threaded_mainloop_signal(a->loop, 0);
+        }, &alarm);
+        while (!done() && !alarm.rang) pa_threaded_mainloop_wait(m_loop);
+        api->time_free(timer);
+        return done();
+    }
+
+private:
+    PulseLink()
+    {
+        m_loop = pa_threaded_mainloop_new();
+        if (m_loop && pa_threaded_mainloop_start(m_loop) < 0) {
+            pa_threaded_mainloop_free(m_loop);
+            m_loop = nullptr;
+        }
+    }
+
+    void close()
+    {
+        if (!m_loop) return;
+        pa_threaded_mainloop_lock(m_loop);
+        drop();
+        pa_threaded_mainloop_unlock(m_loop);
+        pa_threaded_mainloop_stop(m_loop);
+    }
+
+    void drop()
+    {
+        if (!m_context) return;
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+
+    static constexpr int ConnectMs = 5000;
+    static inline PulseLink *s_link = nullptr;
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+};
+
+// Holds the loop's lock for a scope (nothing when the loop could not be
+// made).
+class LinkLock {
+public:
+    LinkLock() : m_loop(PulseLink::instance().loop())
+    {
+        if (m_loop) pa_threaded_mainloop_lock(m_loop);
+    }
+    ~LinkLock()
+    {
+        if (m_loop) pa_threaded_mainloop_unlock(m_loop);
+    }
+    LinkLock(const LinkLock &) = delete;
+    LinkLock &operator=(const LinkLock &) = delete;
+
+private:
+    pa_threaded_mainloop *m_loop;
+};
 
 // Never destroyed: a player held by a static object is destroyed after
 // every function-local static, and still unregisters itself then.
@@ -33,13 +173,13 @@ std::set<DeviceAudioInput *> &liveInputs()
     return *s;
 }
 
-// Once the application is going away, sinks and sources are stopped and
+// Once the application is going away, streams are stopped and sources
 // left alone: deleting one then would run the backend's clean-up without
 // its event loop.
 bool g_quitting = false;
 
-// The one thread that feeds every sink and reads every source. It ends with
-// the application object, after every stream has been stopped.
+// The one thread that reads every source. It ends with the application
+// object, after every stream has been stopped.
 QThread *soundThread()
 {
     static QThread *thread = [] {
@@ -77,6 +217,7 @@ void stopEverything()
 {
     g_quitting = true;
     DeviceAudioOutput::stopAll();
+    PulseLink::end();
     soundThread()->quit();
     soundThread()->wait(2000);
 }
@@ -111,156 +252,144 @@ bool deviceError(QAudio::Error e)
 
 } // namespace
 
-// ---- The sink, in the sound thread ----------------------------------------
+// ---- One play on the server -------------------------------------------------
 
-// Everything of one output that lives in the sound thread: the sink of the
-// running stream and the timer that keeps its buffer full. The window
-// thread reads the clock through heard() and end(), under the lock.
-class SinkFeeder : public QObject {
+// The stream of one start of an output, from start() until stop(). Its
+// callbacks run in the loop's thread; the window thread reaches it under
+// the loop's lock.
+class PulseStream {
 public:
-    explicit SinkFeeder(DeviceAudioOutput *owner) : m_owner(owner), m_timer(this)
+    PulseStream(DeviceAudioOutput *owner, int id, AudioOutput::Render render)
+        : m_owner(owner), m_id(id), m_render(std::move(render))
     {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, &SinkFeeder::feed);
+    }
+    ~PulseStream()
+    {
+        if (!m_stream) return;
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        // The server drops what is queued and takes the stream off the
+        // sink at once.
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
     }
 
-    // In the sound thread. Starts a stream on a sink of its own and fills
-    // its buffer.
-    bool open(const QAudioDevice &device, const QAudioFormat &format, AudioOutput::Render render, int stream)
+    // Connects the stream and fills its queue. False, with `why`, when
+    // the server refuses it or there is no sink.
+    bool open(pa_context *context, int sampleRate, int channels, QString *why)
     {
-        close();
-        // Every stream gets a sink of its own: a sink stopped and started
-        // again at once (a seek while playing) plays each later stream with
-        // growing gaps, until 1.5 s of sound take several seconds.
-        release();
-        auto *sink = new QAudioSink(device, format);
-        sink->setBufferSize(qsizetype(format.bytesForDuration(qint64(DeviceAudioOutput::BufferMs) * 1000)));
-        connect(sink, &QAudioSink::stateChanged, this, [this, stream](QAudio::State s) {
-            if (m_io && m_stream == stream && s == QAudio::StoppedState && deviceError(m_sink->error())) {
-                close();
-                QMetaObject::invokeMethod(m_owner, [owner = m_owner, stream] { owner->onFeederFailed(stream); },
-                                          Qt::QueuedConnection);
-            }
-        });
-        QIODevice *io = sink->start();
-        QMutexLocker lock(&m_lock);
-        m_sink = sink;
-        if (!io || deviceError(sink->error())) {
-            sink->stop();
+        m_spec.format = PA_SAMPLE_S16NE;
+        m_spec.rate = uint32_t(sampleRate);
+        m_spec.channels = uint8_t(channels);
+        if (!pa_sample_spec_valid(&m_spec)) {
+            *why = QStringLiteral("the sound device can't play %1 Hz, %2 channels").arg(sampleRate).arg(channels);
             return false;
         }
-        m_io = io;
-        m_format = format;
-        m_render = std::move(render);
-        m_stream = stream;
-        m_written = 0;
-        m_end = -1;
-        m_serverReading = false;
-        lock.unlock();
-        feed();
-        m_timer.start();
+        m_bytesPerFrame = int(pa_frame_size(&m_spec));
+        m_stream = pa_stream_new(context, "sound", &m_spec, nullptr);
+        if (!m_stream) {
+            *why = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+            return false;
+        }
+        pa_stream_set_state_callback(m_stream, [](pa_stream *, void *self) {
+            static_cast<PulseStream *>(self)->stateChanged();
+        }, this);
+        pa_stream_set_write_callback(m_stream, [](pa_stream *, size_t bytes, void *self) {
+            static_cast<PulseStream *>(self)->fill(bytes);
+        }, this);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(DeviceAudioOutput::BufferMs) * PA_USEC_PER_MSEC, &m_spec));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(pa_usec_to_bytes(pa_usec_t(DeviceAudioOutput::RequestMs) * PA_USEC_PER_MSEC, &m_spec));
+        attr.fragsize = uint32_t(-1);
+        // Without PA_STREAM_ADJUST_LATENCY: the server keeps the whole
+        // queue asked for filled, instead of sizing the sink's buffer from
+        // it and holding only what is left for the stream. Early requests
+        // size the sink's buffer by the request alone (RequestMs), so a
+        // start or a stop is heard at once even on a sink that can't
+        // rewind what it has buffered; with neither flag that buffer is
+        // most of the queue (on the test server's null sink the plays of a
+        // segment were then heard up to 25 ms shorter or longer).
+        const auto flags =
+            pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_EARLY_REQUESTS);
+        if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+            *why = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+            return false;
+        }
+        const auto state = [this] { return pa_stream_get_state(m_stream); };
+        PulseLink::instance().waitLocked(OpenMs, [&] { return state() != PA_STREAM_CREATING; });
+        if (state() != PA_STREAM_READY) {
+            *why = state() == PA_STREAM_CREATING ? QStringLiteral("the sound server does not answer")
+                                                 : QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+            return false;
+        }
+        // The queue was filled in the loop's thread as the stream became
+        // ready; this is only in case the server's request came late.
+        fill(pa_stream_writable_size(m_stream));
         return true;
     }
 
-    // In the sound thread: silences the stream at once; the render is not
-    // called again.
-    void close()
-    {
-        m_timer.stop();
-        QMutexLocker lock(&m_lock);
-        m_render = {};
-        if (!m_io) return;
-        m_io = nullptr;
-        if (m_sink) m_sink->stop();
-    }
-
-    void release()
-    {
-        close();
-        QMutexLocker lock(&m_lock);
-        if (!m_sink) return;
-        m_sink->disconnect(this);
-        m_sink->stop();
-        // The PulseAudio sink runs the event loop in its destructor; deleting
-        // it later keeps that out of the step that stopped the sound.
-        if (!g_quitting) m_sink->deleteLater();
-        m_sink = nullptr;
-    }
-
-    // Any thread.
     qint64 heard() const
     {
-        QMutexLocker lock(&m_lock);
-        return heardLocked();
+        if (!m_ready) return 0;
+        pa_usec_t played = 0;
+        if (pa_stream_get_time(m_stream, &played) < 0) return 0;
+        return std::clamp<qint64>(qint64(played * m_spec.rate / PA_USEC_PER_SEC), 0, m_written);
     }
-    qint64 end() const
+    qint64 end() const { return m_end; }
+    qint64 queueFrames() const
     {
-        QMutexLocker lock(&m_lock);
-        return m_io ? m_end : -1;
-    }
-    qint64 bufferFrames() const
-    {
-        QMutexLocker lock(&m_lock);
-        return m_io && m_sink ? m_sink->bufferSize() / m_format.bytesPerFrame() : 0;
+        const pa_buffer_attr *attr = m_ready ? pa_stream_get_buffer_attr(m_stream) : nullptr;
+        return attr ? attr->tlength / m_bytesPerFrame : 0;
     }
 
 private:
-    qint64 heardLocked() const
+    void stateChanged()
     {
-        if (!m_io || !m_sink) return 0;
-        const int bytesPerFrame = m_format.bytesPerFrame();
-        if (!m_serverReading) {
-            // Before the server reads, the sink's processed time only
-            // interpolates the wall clock; it would run ahead of the sound.
-            const qint64 queued = (m_sink->bufferSize() - m_sink->bytesFree()) / bytesPerFrame;
-            if (m_written - queued <= 0) return 0;
-            m_serverReading = true;
-        }
-        const qint64 frames = m_sink->processedUSecs() * m_format.sampleRate() / 1000000;
-        return std::clamp<qint64>(frames, 0, m_written);
+        const pa_stream_state_t state = pa_stream_get_state(m_stream);
+        if (state == PA_STREAM_READY) m_ready = true;
+        pa_threaded_mainloop_signal(PulseLink::instance().loop(), 0);
+        if (!m_ready || m_failed || PA_STREAM_IS_GOOD(state)) return;
+        // The sink or the server went away while playing.
+        m_failed = true;
+        QMetaObject::invokeMethod(m_owner, [owner = m_owner, id = m_id] { owner->onStreamFailed(id); },
+                                  Qt::QueuedConnection);
     }
 
-    void feed()
+    // Hands the server what it asked for: sound from the render, and after
+    // its end silence, until the last of the sound has been heard, so that
+    // even a clip shorter than the server's start threshold is played.
+    void fill(size_t bytes)
     {
-        QMutexLocker lock(&m_lock);
-        if (!m_io) return;
-        const int channels = m_format.channelCount();
-        const int bytesPerFrame = m_format.bytesPerFrame();
-        // Note whether the server has started reading before the buffer is
-        // topped up again.
-        heardLocked();
-        const qint64 freeFrames = m_sink->bytesFree() / bytesPerFrame;
-        if (freeFrames <= 0) return;
-        const bool ended = m_end >= 0;
-        lock.unlock();
-        m_buffer.resize(size_t(freeFrames * channels));
+        if (!m_ready || m_failed || bytes == size_t(-1)) return;
+        const qint64 frames = qint64(bytes) / m_bytesPerFrame;
+        if (frames <= 0) return;
+        const int channels = m_spec.channels;
+        m_buffer.resize(size_t(frames * channels));
         qint64 n = 0;
-        if (!ended) n = std::clamp<qint64>(m_render(m_buffer.data(), freeFrames), 0, freeFrames);
-        // After the end the stream goes on with silence until the last of
-        // the sound has been heard, so that even a clip shorter than the
-        // server's start threshold is played.
+        if (m_end < 0) {
+            n = std::clamp<qint64>(m_render(m_buffer.data(), frames), 0, frames);
+            if (n < frames) m_end = m_written + n;
+        }
         std::fill(m_buffer.begin() + n * channels, m_buffer.end(), qint16(0));
-        lock.relock();
-        if (!m_io) return;
-        if (!ended && n < freeFrames) m_end = m_written + n;
-        const qint64 bytes = m_io->write(reinterpret_cast<const char *>(m_buffer.data()),
-                                         freeFrames * bytesPerFrame);
-        if (bytes > 0) m_written += bytes / bytesPerFrame;
+        if (pa_stream_write(m_stream, m_buffer.data(), size_t(frames * m_bytesPerFrame), nullptr, 0,
+                            PA_SEEK_RELATIVE) == 0)
+            m_written += frames;
     }
 
+    static constexpr int OpenMs = 5000;
     DeviceAudioOutput *m_owner;
-    QTimer m_timer;
-    mutable QMutex m_lock;
-    QAudioSink *m_sink = nullptr;
-    QIODevice *m_io = nullptr;
-    QAudioFormat m_format;
+    int m_id;
     AudioOutput::Render m_render;
+    pa_sample_spec m_spec{};
+    int m_bytesPerFrame = 2;
+    pa_stream *m_stream = nullptr;
+    bool m_ready = false;
+    bool m_failed = false;
     std::vector<qint16> m_buffer;
-    int m_stream = 0;
-    qint64 m_written = 0;       // frames handed to the sink, silence after the end included
+    qint64 m_written = 0;       // frames handed to the server, silence after the end included
     qint64 m_end = -1;          // frames of real sound, once the render has ended
-    mutable bool m_serverReading = false;
 };
 
 // ---- Output -------------------------------------------------------------
@@ -269,8 +398,6 @@ DeviceAudioOutput::DeviceAudioOutput(QObject *parent) : AudioOutput(parent)
 {
     liveOutputs().insert(this);
     watchApplicationEnd();
-    m_feeder = new SinkFeeder(this);
-    m_feeder->moveToThread(soundThread());
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(10);
     connect(&m_timer, &QTimer::timeout, this, &DeviceAudioOutput::tick);
@@ -279,12 +406,6 @@ DeviceAudioOutput::DeviceAudioOutput(QObject *parent) : AudioOutput(parent)
 DeviceAudioOutput::~DeviceAudioOutput()
 {
     stop();
-    SinkFeeder *feeder = m_feeder;
-    inSoundThread([feeder] {
-        feeder->release();
-        // Events the feeder posted to this output are dropped with it.
-        if (!g_quitting) feeder->deleteLater();
-    });
     liveOutputs().erase(this);
 }
 
@@ -297,20 +418,20 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
         m_error = QStringLiteral("the program is ending");
         return false;
     }
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
-        m_error = QStringLiteral("no sound output device");
-        return false;
-    }
-    const QAudioFormat format = pcmFormat(sampleRate, channels);
     const int stream = ++m_stream;
-    bool opened = false;
-    SinkFeeder *feeder = m_feeder;
-    inSoundThread([&] { opened = feeder->open(device, format, std::move(render), stream); });
-    if (!opened) {
-        m_error = QStringLiteral("the sound output device could not be opened");
+    LinkLock lock;
+    QString why;
+    pa_context *context = PulseLink::instance().context(&why);
+    if (!context) {
+        m_error = QStringLiteral("no sound output device (%1)").arg(why);
         return false;
     }
+    auto play = std::make_unique<PulseStream>(this, stream, std::move(render));
+    if (!play->open(context, sampleRate, channels, &why)) {
+        m_error = QStringLiteral("the sound output device could not be opened (%1)").arg(why);
+        return false;
+    }
+    m_play = std::move(play);
     m_active = true;
     m_sampleRate = sampleRate;
     m_tickedMs = 0;
@@ -325,11 +446,11 @@ void DeviceAudioOutput::stop()
     m_timer.stop();
     if (!m_active) return;
     m_active = false;
-    SinkFeeder *feeder = m_feeder;
-    inSoundThread([feeder] { feeder->close(); });
+    LinkLock lock;
+    m_play.reset();
 }
 
-void DeviceAudioOutput::onFeederFailed(int stream)
+void DeviceAudioOutput::onStreamFailed(int stream)
 {
     if (!m_active || stream != m_stream) return;
     stop();
@@ -338,12 +459,16 @@ void DeviceAudioOutput::onFeederFailed(int stream)
 
 qint64 DeviceAudioOutput::heardFrames() const
 {
-    return m_active ? m_feeder->heard() : 0;
+    if (!m_active) return 0;
+    LinkLock lock;
+    return m_play->heard();
 }
 
 qint64 DeviceAudioOutput::bufferFrames() const
 {
-    return m_active ? m_feeder->bufferFrames() : 0;
+    if (!m_active) return 0;
+    LinkLock lock;
+    return m_play->queueFrames();
 }
 
 void DeviceAudioOutput::tick()
@@ -357,7 +482,11 @@ void DeviceAudioOutput::tick()
     QPointer<DeviceAudioOutput> self(this);
     emit ticked(delta);
     if (!self || stream != m_stream) return;
-    const qint64 end = m_feeder->end();
+    qint64 end = -1;
+    {
+        LinkLock lock;
+        end = m_play->end();
+    }
     if (end >= 0 && !m_drained && heardFrames() >= end) {
         m_drained = true;
         emit drained();
@@ -474,13 +603,7 @@ private:
 
 void DeviceAudioOutput::stopAll()
 {
-    for (DeviceAudioOutput *o : std::set<DeviceAudioOutput *>(liveOutputs())) {
-        o->stop();
-        if (g_quitting) {
-            SinkFeeder *feeder = o->m_feeder;
-            inSoundThread([feeder] { feeder->release(); });
-        }
-    }
+    for (DeviceAudioOutput *o : std::set<DeviceAudioOutput *>(liveOutputs())) o->stop();
     for (DeviceAudioInput *i : std::set<DeviceAudioInput *>(liveInputs())) {
         i->stop();
         if (g_quitting) {

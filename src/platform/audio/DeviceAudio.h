@@ -1,24 +1,27 @@
 #pragma once
 #include "platform/audio/AudioOutput.h"
 
-#include <QAudioFormat>
 #include <QTimer>
 #include <memory>
 
 namespace platform {
 
-class SinkFeeder;
+class PulseStream;
 class SourceReader;
 
-// The sound device's output: a QAudioSink on the default output device.
-// The sink lives in a thread of this file's own and is fed there every
-// 5 ms, so that a window thread held up by a layout, a repaint or a busy
-// machine is never heard; the render given to start() runs in that thread.
-// The window thread only starts and stops the stream, and a 10 ms timer
-// there reports the clock (ticked, drained). The heard position is the
-// sink's processed time, which the PulseAudio backend takes from the
-// server's read position less the sink's latency; nothing counts as heard
-// before the server has started reading the stream.
+// The sound device's output: a PulseAudio playback stream on the default
+// sink, one stream per start, run by libpulse's threaded main loop (one
+// connection and one thread for every output of the program); the render
+// given to start() runs in that thread whenever the server asks for sound.
+// The stream's queue in the server is ours: BufferMs, kept full, not cut
+// down as it is for a stream that lets the server adjust its latency (Qt's
+// sink was left about half of it), so that neither a window thread held up
+// by a layout nor a sound thread waiting its turn for a core on a busy
+// machine is heard. The window thread only starts and stops the stream, and a
+// 10 ms timer there reports the clock (ticked, drained). The heard
+// position is the stream's time: the server's read position less the
+// sink's latency, interpolated between the server's reports; nothing
+// counts as heard before the server has started reading the stream.
 class DeviceAudioOutput : public AudioOutput {
     Q_OBJECT
 public:
@@ -30,26 +33,30 @@ public:
     bool isActive() const override { return m_active; }
     qint64 heardFrames() const override;
 
-    // The device buffer asked for at every start: what is queued ahead of
+    // The queue asked for at every start: what the server holds ahead of
     // the listener. Enough to ride out the sound thread waiting its turn
     // for a core on a busy machine; a stop drops it at once, and a segment
     // ends by its player's stop frame, so nothing is heard late for it.
     static constexpr int BufferMs = 400;
-    // The buffer the server granted for the running stream, in frames; 0
+    // How much of the queue may be played before the server asks for
+    // more; also the sink's own buffer asked for the stream.
+    static constexpr int RequestMs = 20;
+    // The queue the server granted for the running stream, in frames; 0
     // when not active.
     qint64 bufferFrames() const;
 
-    // Stops every sink and source still running. Runs when the application
-    // is about to quit and when it is destroyed: Qt 6.4's PulseAudio
-    // backend aborts when a stream is still open at the end.
+    // Stops every output and input still running. Runs when the
+    // application is about to quit and when it is destroyed: Qt 6.4's
+    // PulseAudio backend, which the inputs use, aborts when a stream is
+    // still open at the end.
     static void stopAll();
 
 private:
-    friend class SinkFeeder;  // onFeederFailed()
+    friend class PulseStream;  // onStreamFailed()
     void tick();
-    void onFeederFailed(int stream);
+    void onStreamFailed(int stream);
 
-    SinkFeeder *m_feeder = nullptr;   // lives in the sound thread
+    std::unique_ptr<PulseStream> m_play;   // the running stream; touched under the loop's lock
     QTimer m_timer;
     bool m_active = false;
     int m_sampleRate = 0;

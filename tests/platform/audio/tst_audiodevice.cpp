@@ -14,10 +14,13 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
 #include <numeric>
 #include <vector>
 
@@ -26,6 +29,7 @@ using namespace platform;
 namespace {
 
 const char *ExitChildVariable = "JUDOU_AUDIO_EXIT_CHILD";
+const char *NoServerChildVariable = "JUDOU_AUDIO_NO_SERVER_CHILD";
 
 // The test sound server, started by main() when none answers.
 testsupport::SoundServer *g_server = nullptr;
@@ -166,6 +170,21 @@ int exitChild(int argc, char **argv)
     platform::EndProcess(rc);
 }
 
+// A play where no sound server answers: it fails, saying why, and the
+// program goes on to its end.
+int noServerChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    AudioPlayer p;
+    if (!p.open(fixturePath("audio/beep.wav"))) return 3;
+    const bool played = p.play();
+    std::printf("%s\n", qPrintable(p.errorString()));
+    const int rc = played ? 1 : p.errorString().isEmpty() ? 2 : 0;
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    app.exec();
+    return rc;
+}
+
 } // namespace
 
 class TestAudioDevice : public QObject {
@@ -176,8 +195,10 @@ private slots:
     void recordsFromTheDefaultInput();
     void repeatedPlaysSoundTheSame();
     void heldUpGuiThreadIsNotHeard();
+    void serverHoldsTheWholeQueue();
     void repeatedTakesKeepTheirLength();
     void programEndsCleanlyWithSoundRunning();
+    void playWithoutServerFailsCleanly();
 };
 
 void TestAudioDevice::playsMp3SegmentOnTheSink()
@@ -321,6 +342,54 @@ void TestAudioDevice::heldUpGuiThreadIsNotHeard()
              qPrintable(QStringLiteral("heard for %1 s, not %2 s").arg(heard, 0, 'f', 3).arg(to - from, 0, 'f', 3)));
 }
 
+// What the sound server holds queued of this program's playing stream, in
+// ms, as pactl reports it (the sink input's buffer latency); -1 when it
+// lists none.
+double queuedOnServerMs()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(5000)) return -1;
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (const QString &input : QString::fromUtf8(pactl.readAllStandardOutput()).split(QStringLiteral("Sink Input #"))) {
+        if (!input.contains(QStringLiteral("application.process.id = \"%1\"").arg(pid))) continue;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Buffer Latency: (\\d+) usec")).match(input);
+        if (m.hasMatch()) return m.captured(1).toDouble() / 1000;
+    }
+    return -1;
+}
+
+void TestAudioDevice::serverHoldsTheWholeQueue()
+{
+    // On a busy machine the thread that renders the sound waits its turn
+    // for a core, now and then for a few hundred milliseconds, while a
+    // parallel build or dozens of short programs run beside it. What the
+    // server holds queued of the stream carries the sound over that wait:
+    // the whole queue the output asks for, refilled whenever a request's
+    // worth of it has been played. A stream that lets the server adjust
+    // its latency is left about half of it there, and a parallel test run
+    // beside made holes of over 200 ms in its sound.
+    SKIP_WITHOUT_OUTPUT();
+    AudioPlayer p;
+    QVERIFY(p.open(fixturePath("audio/segment.mp3")));
+    QVERIFY2(p.play(), qPrintable(p.errorString()));
+    QTest::qWait(300);
+    // Looked at a few times: a look may fall just before a refill, or
+    // while this program waits for a core.
+    double most = 0;
+    for (int look = 0; look < 5; ++look) {
+        const double queued = queuedOnServerMs();
+        QVERIFY2(queued >= 0, "pactl lists no stream of this program");
+        most = std::max(most, queued);
+        QTest::qWait(40);
+    }
+    p.stop();
+    const double wanted = DeviceAudioOutput::BufferMs - 2 * DeviceAudioOutput::RequestMs;
+    QVERIFY2(most >= wanted,
+             qPrintable(QStringLiteral("the server held at most %1 ms of the stream, not %2 ms or more")
+                            .arg(most, 0, 'f', 1).arg(wanted, 0, 'f', 1)));
+}
+
 void TestAudioDevice::repeatedTakesKeepTheirLength()
 {
     // The recorder's source is started again for every take, as the
@@ -384,9 +453,27 @@ void TestAudioDevice::programEndsCleanlyWithSoundRunning()
     QCOMPARE(child.exitCode(), 0);
 }
 
+void TestAudioDevice::playWithoutServerFailsCleanly()
+{
+    QTemporaryDir nowhere;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(NoServerChildVariable, "1");
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("none")));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(20000));
+    const QString said = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0,
+             qPrintable(QStringLiteral("exit code %1 (1: it played, 2: no error string): %2").arg(child.exitCode()).arg(said)));
+    QVERIFY2(said.contains(QStringLiteral("no sound output device")), qPrintable(said));
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet(ExitChildVariable)) return exitChild(argc, argv);
+    if (qEnvironmentVariableIsSet(NoServerChildVariable)) return noServerChild(argc, argv);
     QCoreApplication app(argc, argv);
     testsupport::SoundServer server;
     g_server = &server;
