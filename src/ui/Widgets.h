@@ -31,6 +31,7 @@ class Panel : public QWidget {
 public:
     explicit Panel(QWidget *parent, const QString &title = QString(), bool draggable = false);
     void setTitleHeight(int px) { m_band = px; update(); }
+    int titleHeight() const { return m_band; }
 signals:
     void pressed();
 protected:

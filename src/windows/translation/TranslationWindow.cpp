@@ -148,7 +148,6 @@ void TranslationWindow::buildSpellingBox()
     // The box moves with a press anywhere on it, its text field included.
     spellingPanel->setObjectName(QStringLiteral("Picture3"));
     spellingBox->setObjectName(QStringLiteral("Text1"));
-    m_spellingBand = kSpellingBand;
     spellingPanel->setTitleHeight(kSpellingBand);
     spellingPanel->setGeometry(kSpellingBox);
     captionLabels[0] = look::MakeLabel(spellingPanel, QStringLiteral("自由拼写"), QPoint(8, 3), 9, Qt::white, true);
@@ -283,7 +282,6 @@ void TranslationWindow::placeFrame(bool maximised)
         // more of the text: this box has none. Its name stands in the empty
         // field, its close button in its corner.
         const double boxLeft = ToTwips(spellingPanel->x());
-        m_spellingBand = 0;
         spellingPanel->setTitleHeight(0);
         captionLabels[0]->hide();
         spellingBox->setPlaceholderText(QStringLiteral("自由拼写"));
@@ -308,11 +306,12 @@ void TranslationWindow::placeEdges()
     settingsIcon->move(Twips(w - scaled(800)), settingsIcon->y());
     // The close button at the right of the caption band, or in the box's
     // corner over the text field where the box has no band.
-    spellingCloseButton->move(spellingPanel->width() - spellingCloseButton->width() - 2, m_spellingBand > 0 ? 1 : 2);
+    spellingCloseButton->move(spellingPanel->width() - spellingCloseButton->width() - 2, spellingPanel->titleHeight() > 0 ? 1 : 2);
     // The text field fills the box below its caption band, 2 pixels (30
     // twips) inside on every side.
-    spellingBox->setGeometry(2, m_spellingBand + 2, std::max(1, spellingPanel->width() - 4),
-                              std::max(1, spellingPanel->height() - m_spellingBand - 4));
+    const int band = spellingPanel->titleHeight();
+    spellingBox->setGeometry(2, band + 2, std::max(1, spellingPanel->width() - 4),
+                              std::max(1, spellingPanel->height() - band - 4));
     update();
 }
 

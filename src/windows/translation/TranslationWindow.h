@@ -108,5 +108,4 @@ private:
     double scaled(double twips) const { return twips * scaleFactor(); }
 
     QColor m_newWordColour;
-    int m_spellingBand = 0;   // the spelling box's caption band, pixels (none in the maximised frame)
 };
