@@ -52,8 +52,7 @@ PictureLookup LessonPictures(int lesson)
 {
     return [lesson](int number) -> std::optional<LessonPicture> {
         const QString path = platform::AppPath(LessonPictureName(lesson, number));
-        // Read whole: GIF does not tell its size without being decoded.
-        const QSize size = platform::LoadImageFile(path).size();
+        const QSize size = platform::ImageFileSize(path);
         if (size.isEmpty()) return std::nullopt;
         return LessonPicture{path, platform::ToTwips(size.width()), platform::ToTwips(size.height())};
     };

@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace platform {
@@ -8,5 +9,10 @@ namespace platform {
 // in its place is refused instead of blocking) and decoded by its content.
 // A null image when the file is missing, can't be read or is no picture.
 QImage LoadImageFile(const QString &path);
+
+// The size of the picture in a file, read as LoadImageFile reads it but
+// decoded only where the format does not state its size (GIF); an invalid
+// size when there is no picture.
+QSize ImageFileSize(const QString &path);
 
 } // namespace platform
