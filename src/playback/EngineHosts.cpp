@@ -31,6 +31,16 @@ void stopPlayerAfter(AudioPlayer &player, double seconds)
     player.setStopFrame(frame < player.lengthFrames() ? frame : -1);
 }
 
+platform::SoundProblem problemOf(const AudioPlayer &player, QString *why)
+{
+    const platform::AudioError e = player.error();
+    if (player.isPlaying() || (e != platform::AudioError::NoDevice && e != platform::AudioError::DeviceFailed))
+        return platform::SoundProblem::None;
+    if (why) *why = player.errorString();
+    const platform::SoundProblem p = player.soundProblem();
+    return p == platform::SoundProblem::None ? platform::SoundProblem::NoOutput : p;
+}
+
 bool finishedAtEnd(const AudioPlayer &player)
 {
     return player.isOpen() && !player.isPlaying() && player.positionFrames() >= player.lengthFrames();
@@ -83,6 +93,16 @@ bool MediaPlayerHost::isOpen() const { return m_p->lesson.isOpen(); }
 bool MediaPlayerHost::finished() const { return finishedAtEnd(m_p->lesson.player()); }
 void MediaPlayerHost::playSecond(const QString &path) { m_p->second.setUrl(path); }
 
+platform::SoundProblem MediaPlayerHost::soundProblem(QString *why) const
+{
+    return problemOf(m_p->lesson.player(), why);
+}
+
+platform::SoundProblem MediaPlayerHost::secondSoundProblem(QString *why) const
+{
+    return problemOf(m_p->second.player(), why);
+}
+
 // ---- Second engine ----------------------------------------------------------------
 
 struct SecondEngineHost::Players {
@@ -125,6 +145,16 @@ void SecondEngineHost::stopAfter(double seconds) { stopPlayerAfter(m_p->lesson.p
 bool SecondEngineHost::isOpen() const { return m_p->lesson.isOpen(); }
 bool SecondEngineHost::finished() const { return finishedAtEnd(m_p->lesson.player()); }
 
+platform::SoundProblem SecondEngineHost::soundProblem(QString *why) const
+{
+    return problemOf(m_p->lesson.player(), why);
+}
+
+platform::SoundProblem SecondEngineHost::secondSoundProblem(QString *why) const
+{
+    return problemOf(m_p->second.player(), why);
+}
+
 void SecondEngineHost::playSecond(const QString &path)
 {
     m_p->second.setSource(path);
@@ -154,6 +184,16 @@ void MciHost::stopAfter(double seconds) { stopPlayerAfter(m_p->lesson.device().p
 long MciHost::positionMs() const { return long(m_p->lesson.position()); }
 bool MciHost::isOpen() const { return m_p->lesson.isOpen(); }
 bool MciHost::finished() const { return finishedAtEnd(m_p->lesson.device().player()); }
+
+platform::SoundProblem MciHost::soundProblem(QString *why) const
+{
+    return problemOf(m_p->lesson.device().player(), why);
+}
+
+platform::SoundProblem MciHost::secondSoundProblem(QString *why) const
+{
+    return problemOf(m_p->second.device().player(), why);
+}
 
 void MciHost::playSecond(const QString &path)
 {

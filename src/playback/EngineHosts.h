@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/audio/AudioOutput.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,6 +38,12 @@ public:
     bool isOpen() const;
     // The lesson sound has played to its end and stopped there.
     bool finished() const;
+    // Why the lesson player's last play could not sound (no sound server,
+    // or it went away while playing), with the player's words in `why`;
+    // None when it sounds or ended by itself.
+    platform::SoundProblem soundProblem(QString *why = nullptr) const;
+    // The same for the second player's last sound.
+    platform::SoundProblem secondSoundProblem(QString *why = nullptr) const;
     // Second player: auto start stays on, so setting the URL plays it.
     void playSecond(const QString &path);
 
@@ -67,6 +75,12 @@ public:
     bool isOpen() const;
     // The lesson sound has played to its end and stopped there.
     bool finished() const;
+    // Why the lesson player's last play could not sound (no sound server,
+    // or it went away while playing), with the player's words in `why`;
+    // None when it sounds or ended by itself.
+    platform::SoundProblem soundProblem(QString *why = nullptr) const;
+    // The same for the second player's last sound.
+    platform::SoundProblem secondSoundProblem(QString *why = nullptr) const;
     // Raised while the lesson player plays.
     std::function<void()> onPosition;
     // Second player.
@@ -97,6 +111,12 @@ public:
     bool isOpen() const;
     // The lesson sound has played to its end and stopped there.
     bool finished() const;
+    // Why the lesson player's last play could not sound (no sound server,
+    // or it went away while playing), with the player's words in `why`;
+    // None when it sounds or ended by itself.
+    platform::SoundProblem soundProblem(QString *why = nullptr) const;
+    // The same for the second player's last sound.
+    platform::SoundProblem secondSoundProblem(QString *why = nullptr) const;
     // Second control: close, file name, open, play.
     void playSecond(const QString &path);
 

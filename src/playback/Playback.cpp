@@ -63,6 +63,8 @@ public:
     virtual void stop() = 0;
     virtual double position() = 0;            // seconds
     virtual void playFile(const QString &path) = 0;
+    // Why the last word sound could not sound (None when it did).
+    virtual platform::SoundProblem fileProblem(QString *why) const = 0;
     // (Re)opens the lesson sound.
     virtual void open() = 0;
     virtual bool ready() const = 0;
@@ -100,6 +102,10 @@ public:
     {
         if (MediaPlayerHost *wmp = pb.loadMediaPlayerHost()) wmp->playSecond(path);
     }
+    platform::SoundProblem fileProblem(QString *why) const override
+    {
+        return pb.m_mediaPlayerHost ? pb.m_mediaPlayerHost->secondSoundProblem(why) : platform::SoundProblem::None;
+    }
     void open() override { pb.startMediaPlayer(); }
     bool ready() const override { return pb.m_mediaPlayerHost && pb.m_mediaPlayerHost->isOpen(); }
 };
@@ -125,6 +131,7 @@ public:
     }
     double position() override { return pb.m_mci->host.positionMs() / 1000.0; }
     void playFile(const QString &path) override { pb.m_mci->host.playSecond(path); }
+    platform::SoundProblem fileProblem(QString *why) const override { return pb.m_mci->host.secondSoundProblem(why); }
     void open() override { pb.startMci(); }
     bool ready() const override { return pb.m_mci->host.isOpen(); }
 };
@@ -163,6 +170,10 @@ public:
     {
         if (!pb.m_secondEngineHost) pb.startSecondEngine();
         if (pb.m_secondEngineHost) pb.m_secondEngineHost->playSecond(path);
+    }
+    platform::SoundProblem fileProblem(QString *why) const override
+    {
+        return pb.m_secondEngineHost ? pb.m_secondEngineHost->secondSoundProblem(why) : platform::SoundProblem::None;
     }
     void open() override
     {
@@ -324,6 +335,9 @@ double Playback::LessonPosition()
 void Playback::PlaySoundFile(const QString &path)
 {
     current().playFile(path);
+    QString why;
+    if (const platform::SoundProblem problem = current().fileProblem(&why); problem != platform::SoundProblem::None)
+        tellSoundProblem(problem, why);
 }
 
 int Playback::playCount() const
@@ -378,13 +392,17 @@ void Playback::mediaPlayerEndWatch()
     wmp->stopAfter(segmentEnd);
     const double position = wmp->currentPosition();
     const bool ended = wmp->finished();
-    if (!ended && !seekLanded(position)) return;
-    if (position > segmentEnd || ended) {
+    QString why;
+    const platform::SoundProblem problem = wmp->soundProblem(&why);
+    const bool silent = problem != platform::SoundProblem::None;
+    if (!ended && !silent && !seekLanded(position)) return;
+    if (position > segmentEnd || ended || silent) {
         emit segmentEnded();
         wmp->pause();
         m_mediaPlayerWatch->setEnabled(false);
         NotifySoundOwner();
         completedPlays += 1;
+        if (silent) tellSoundProblem(problem, why);
     }
 }
 
@@ -393,13 +411,17 @@ void Playback::mciEndWatch()
     m_mci->host.stopAfter(segmentEnd);
     const long position = m_mci->host.positionMs();
     const bool ended = m_mci->host.finished();
-    if (!ended && !seekLanded(position / 1000.0)) return;
-    if (double(position) > segmentEnd * 1000.0 || ended) {
+    QString why;
+    const platform::SoundProblem problem = m_mci->host.soundProblem(&why);
+    const bool silent = problem != platform::SoundProblem::None;
+    if (!ended && !silent && !seekLanded(position / 1000.0)) return;
+    if (double(position) > segmentEnd * 1000.0 || ended || silent) {
         emit segmentEnded();
         m_mci->host.command(QStringLiteral("stop"));
         m_mciWatch->setEnabled(false);
         NotifySoundOwner();
         completedPlays += 1;
+        if (silent) tellSoundProblem(problem, why);
     }
 }
 
@@ -409,14 +431,40 @@ void Playback::secondEngineEndWatch()
     m_secondEngineHost->stopAfter(secondEngineSegmentEnd);
     const long position = m_secondEngineHost->positionMs();
     const bool ended = m_secondEngineHost->finished();
-    if (!ended && !seekLanded(position / 1000.0)) return;
-    if (double(position) > secondEngineSegmentEnd * 1000.0 || ended) {
+    QString why;
+    const platform::SoundProblem problem = m_secondEngineHost->soundProblem(&why);
+    const bool silent = problem != platform::SoundProblem::None;
+    if (!ended && !silent && !seekLanded(position / 1000.0)) return;
+    if (double(position) > secondEngineSegmentEnd * 1000.0 || ended || silent) {
         emit segmentEnded();
         m_secondEngineHost->stop();
         m_secondWatch->setEnabled(false);
         secondEngineCompletedPlays += 1;
         NotifySoundOwner();
+        if (silent) tellSoundProblem(problem, why);
     }
+}
+
+void Playback::tellSoundProblem(platform::SoundProblem problem, const QString &why)
+{
+    // Once: a walk goes on without sound, and a box at every play would
+    // stand in its way.
+    if (m_toldSoundProblem) return;
+    m_toldSoundProblem = true;
+    QString reason;
+    switch (problem) {
+    case platform::SoundProblem::NoServer: reason = QStringLiteral("找不到声音服务"); break;
+    case platform::SoundProblem::ServerSilent: reason = QStringLiteral("声音服务没有响应"); break;
+    case platform::SoundProblem::ServerGone: reason = QStringLiteral("声音服务已经断开"); break;
+    default: reason = QStringLiteral("无法打开声音输出"); break;
+    }
+    const QString text = QStringLiteral("无法播放声音：%1。请检查系统的声音服务是否在运行、声音输出是否可用。\n（%2）")
+                             .arg(reason, why);
+    // After the steps that follow the end of this play, so that the walk
+    // goes on while the box waits for the learner.
+    QMetaObject::invokeMethod(this, [text] {
+        platform::MsgBox(text, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("提示"));
+    }, Qt::QueuedConnection);
 }
 
 void Playback::NotifySoundOwner()

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/audio/AudioOutput.h"
+
 class SettingsStore;
 enum class Setting;
 class VbTimer;
@@ -233,6 +235,9 @@ private:
     void mciEndWatch();
     void secondEngineEndWatch();
     void NotifySoundOwner();
+    // The end of a play that could not sound: said once in a sitting.
+    void tellSoundProblem(platform::SoundProblem problem, const QString &why);
+    bool m_toldSoundProblem = false;
     void setSetting(Setting s, const QString &value);
     double code(Setting s) const;
 

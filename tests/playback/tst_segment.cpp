@@ -1,4 +1,5 @@
 #include "PlaybackFolder.h"
+#include "platform/Dialogs.h"
 #include "platform/VbTimer.h"
 #include "playback/Playback.h"
 #include "playback/SoundFiles.h"
@@ -24,6 +25,19 @@ static void engineRows()
 static int EndLatency()
 {
     return 10;
+}
+
+// A window that owns the sound with a pause of 0.5 s: its repeat timer
+// replays the sentence up to three plays, then the window moves on.
+static void ownRepeats(Playback &pb, VbTimer *t, int *movedOn)
+{
+    t->onTimer = [&pb, t, movedOn] {
+        t->setEnabled(false);
+        if (!pb.ReplayIfBelow(3)) ++*movedOn;
+    };
+    pb.RegisterRepeatTimer(playback::MiniOwner, t, [] { return 0.5; });
+    pb.soundOwner = playback::MiniOwner;
+    pb.SetSentenceBounds(Record());
 }
 
 class TstSegment : public QObject {
@@ -53,6 +67,8 @@ private slots:
     void stopThenPlayFromStart();
     void soundFileLeavesLesson_data() { engineRows(); }
     void soundFileLeavesLesson();
+    void walkGoesOnWithoutSound_data();
+    void walkGoesOnWithoutSound();
     void americanNames_data();
     void americanNames();
     void americanPathSetEachTime();
@@ -190,13 +206,7 @@ void TstSegment::repeatTimerReplaysUpToCount()
     auto owner = std::make_unique<VbTimer>();
     int movedOn = 0;
     VbTimer *t = owner.get();
-    t->onTimer = [&] {
-        t->setEnabled(false);
-        if (!pb.ReplayIfBelow(3)) ++movedOn;
-    };
-    pb.RegisterRepeatTimer(playback::MiniOwner, t, [] { return 0.5; });
-    pb.soundOwner = playback::MiniOwner;
-    pb.SetSentenceBounds(Record());
+    ownRepeats(pb, t, &movedOn);
     pb.PlaySegment();
     for (int play = 1; play <= 3; ++play) {
         folder.advance(1300);
@@ -380,6 +390,70 @@ void TstSegment::soundFileLeavesLesson()
     // A missing file plays nothing and changes nothing.
     pb.PlaySoundFile(folder.dir.file("\\words\\x\\missing.wav"));
     QCOMPARE(pb.playCount(), 1);
+}
+
+void TstSegment::walkGoesOnWithoutSound_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("goneInAPlay");
+    QTest::addColumn<QString>("told");
+    const QString noServer = QStringLiteral("无法播放声音：找不到声音服务。");
+    const QString gone = QStringLiteral("无法播放声音：声音服务已经断开。");
+    QTest::newRow("media player, no server") << "1" << false << noServer;
+    QTest::newRow("second engine, no server") << "2" << false << noServer;
+    QTest::newRow("multimedia control, no server") << "3" << false << noServer;
+    QTest::newRow("media player, server gone in a play") << "1" << true << gone;
+    QTest::newRow("second engine, server gone in a play") << "2" << true << gone;
+    QTest::newRow("multimedia control, server gone in a play") << "3" << true << gone;
+}
+
+void TstSegment::walkGoesOnWithoutSound()
+{
+    // A play that can't sound ends at once: its pause starts and the
+    // repeats and the walk go on as after a play heard, no watch keeps
+    // looking for a position that never moves, and the learner is told
+    // why once in the sitting.
+    QFETCH(QString, code);
+    QFETCH(bool, goneInAPlay);
+    QFETCH(QString, told);
+    Folder folder;
+    folder.start(code, "2");   // American: 1.7 .. 2.9
+    Playback &pb = Playback::instance();
+    VbTimer *watch = code == "1" ? pb.mediaPlayerWatch() : code == "3" ? pb.mciWatch() : pb.secondEngineWatch();
+    auto owner = std::make_unique<VbTimer>();
+    int movedOn = 0;
+    VbTimer *t = owner.get();
+    ownRepeats(pb, t, &movedOn);
+    if (goneInAPlay) {
+        pb.PlaySegment();
+        folder.advance(300);
+        QCOMPARE(pb.playCount(), 0);
+        folder.clock.failPlaying(platform::SoundProblem::ServerGone);
+    } else {
+        folder.clock.setOutputAvailable(false);
+        pb.PlaySegment();
+    }
+    folder.advance(10);
+    QCOMPARE(pb.playCount(), 1);
+    QVERIFY(!watch->enabled());
+    QVERIFY(t->enabled());
+    QCOMPARE(t->interval(), 510);
+    folder.clock.setOutputAvailable(false);
+    for (int play = 2; play <= 3; ++play) {
+        QVERIFY(t->tick());
+        folder.advance(10);
+        QCOMPARE(pb.playCount(), play);
+        QVERIFY(!watch->enabled());
+    }
+    QVERIFY(t->tick());
+    QCOMPARE(movedOn, 1);
+    // A word's sound can't sound either; nothing more is said.
+    folder.dir.copyFixture("lessons/tone.mp3", "\\words\\t\\tone.mp3");
+    pb.PlaySoundFile(folder.dir.file("\\words\\t\\tone.mp3"));
+    QCoreApplication::processEvents();
+    const QStringList messages = platform::DialogScript::messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(told), qPrintable(messages.first()));
 }
 
 void TstSegment::americanNames_data()

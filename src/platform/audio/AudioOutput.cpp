@@ -1,8 +1,6 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DeviceAudio.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 
 namespace platform {
 
@@ -32,7 +30,7 @@ std::unique_ptr<AudioInput> CreateAudioInput()
 bool AudioOutputAvailable()
 {
     if (makers().outputAvailable) return makers().outputAvailable();
-    return !QMediaDevices::defaultAudioOutput().isNull();
+    return DeviceAudioOutput::available();
 }
 
 AudioDeviceMakers SetAudioDeviceMakers(AudioDeviceMakers m)

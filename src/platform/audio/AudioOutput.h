@@ -6,6 +6,15 @@
 
 namespace platform {
 
+// Why sound could not be played, in the terms the learner is told.
+enum class SoundProblem {
+    None,
+    NoServer,       // no sound server answers the connection
+    ServerSilent,   // the server took the connection but does not answer
+    ServerGone,     // the server went away while playing
+    NoOutput,       // the server refused the stream (no sink, a format it can't play)
+};
+
 // Where a player's sound goes: the sound device (DeviceAudioOutput), or in
 // tests a ManualAudioOutput whose clock the test advances. The output pulls
 // 16-bit frames from the player as it needs them and knows how much of them
@@ -15,22 +24,26 @@ class AudioOutput : public QObject {
 public:
     // Fills `dst` with up to `frames` frames and returns how many it gave;
     // fewer than asked means the sound ends there. The device output calls
-    // it in a thread of its own, from start() until stop() returns.
+    // it in a thread of its own, also for a while after stop() has
+    // returned, so it must hold everything it reads.
     using Render = std::function<qint64(qint16 *dst, qint64 frames)>;
 
     explicit AudioOutput(QObject *parent = nullptr) : QObject(parent) {}
 
     // Starts a new stream of frames from `render`. False, with
-    // errorString(), when there is no device or it can't be opened.
+    // errorString() and problem(), when it is known at once that nothing
+    // can be played; a stream that fails later reports failed().
     virtual bool start(int sampleRate, int channels, Render render) = 0;
-    // Silences the stream at once; sound still buffered is dropped.
+    // Silences the stream; sound still buffered is dropped.
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
     // Frames of the current stream the listener has heard so far (what the
-    // device has played, its latency accounted for). 0 when not active.
+    // device has played, its latency accounted for): it may lag the sound,
+    // never lead it, and never goes back. 0 when not active.
     virtual qint64 heardFrames() const = 0;
 
     QString errorString() const { return m_error; }
+    SoundProblem problem() const { return m_problem; }
 
 signals:
     // The clock of the stream moved on by `ms` of heard sound (about every
@@ -38,11 +51,13 @@ signals:
     void ticked(qint64 ms);
     // Everything rendered has been heard after the render reported its end.
     void drained();
-    // The device went away while the stream was running; it is stopped.
+    // The stream could not be played or the device went away while it
+    // ran (errorString() and problem() say why); it is stopped.
     void failed();
 
 protected:
     QString m_error;
+    SoundProblem m_problem = SoundProblem::None;
 };
 
 // Where a recorder's sound comes from: the default input device, or in

@@ -16,6 +16,87 @@ qint16 toSample(float v)
 }
 } // namespace
 
+// One start's sound: the clip from a frame on, at a rate, up to the stop
+// frame. It holds everything it reads, so the output may call it in its
+// own thread after the player has moved on (or is gone).
+class AudioPlayer::RenderJob {
+public:
+    RenderJob(const AudioClip &clip, qint64 from, double rate, std::shared_ptr<Controls> controls)
+        : m_clip(clip), m_startFrame(from), m_feedPos(from), m_rate(rate), m_controls(std::move(controls))
+    {
+        if (m_rate == 1.0) return;
+        m_stretch = std::make_unique<soundtouch::SoundTouch>();
+        m_stretch->setSampleRate(uint(m_clip.sampleRate()));
+        m_stretch->setChannels(uint(m_clip.channels()));
+        m_stretch->setTempo(m_rate);
+    }
+
+    qint64 render(qint16 *dst, qint64 frames)
+    {
+        const int channels = m_clip.channels();
+        const qint64 stopAt = m_controls->stopFrame;
+        const bool bounded = stopAt >= 0 && stopAt < m_clip.frames();
+        // A stop frame ends the sound there but not the stream: silence
+        // follows until the player is paused.
+        const qint64 end = bounded ? std::max(stopAt, m_startFrame) : m_clip.frames();
+        const qint16 *src = m_clip.samples();
+        qint64 produced = 0;
+
+        if (!m_stretch) {
+            produced = std::clamp<qint64>(end - m_feedPos, 0, frames);
+            std::copy_n(src + m_feedPos * channels, produced * channels, dst);
+            m_feedPos += produced;
+        } else {
+            soundtouch::SoundTouch &st = *m_stretch;
+            while (produced < frames) {
+                const qint64 want = std::min(frames - produced, StretchChunk);
+                m_floatOut.resize(size_t(want * channels));
+                const qint64 got = st.receiveSamples(m_floatOut.data(), uint(want));
+                if (got > 0) {
+                    for (qint64 i = 0; i < got * channels; ++i)
+                        dst[produced * channels + i] = toSample(m_floatOut[size_t(i)]);
+                    produced += got;
+                    continue;
+                }
+                if (m_feedPos < end) {
+                    const qint64 k = std::min(end - m_feedPos, StretchChunk);
+                    m_floatIn.resize(size_t(k * channels));
+                    const qint16 *from = src + m_feedPos * channels;
+                    for (qint64 i = 0; i < k * channels; ++i) m_floatIn[size_t(i)] = from[i] / 32768.0f;
+                    st.putSamples(m_floatIn.data(), uint(k));
+                    m_feedPos += k;
+                } else if (!m_flushed) {
+                    st.flush();
+                    m_flushed = true;
+                } else {
+                    break;
+                }
+            }
+        }
+
+        if (const double volume = m_controls->volume; volume < 1.0) {
+            const float v = float(volume);
+            for (qint64 i = 0; i < produced * channels; ++i) dst[i] = qint16(std::lrint(dst[i] * v));
+        }
+        if (bounded && produced < frames) {
+            std::fill(dst + produced * channels, dst + frames * channels, qint16(0));
+            produced = frames;
+        }
+        return produced;
+    }
+
+private:
+    const AudioClip m_clip;
+    const qint64 m_startFrame;
+    qint64 m_feedPos;
+    const double m_rate;
+    const std::shared_ptr<Controls> m_controls;
+    std::unique_ptr<soundtouch::SoundTouch> m_stretch;
+    bool m_flushed = false;
+    std::vector<float> m_floatIn;
+    std::vector<float> m_floatOut;
+};
+
 AudioPlayer::AudioPlayer(QObject *parent) : QObject(parent)
 {
     m_outputFromMakers = true;
@@ -65,10 +146,11 @@ void AudioPlayer::setState(State s)
     emit stateChanged(s);
 }
 
-void AudioPlayer::setError(AudioError e, const QString &text)
+void AudioPlayer::setError(AudioError e, const QString &text, SoundProblem problem)
 {
     m_error = e;
     m_errorString = text;
+    m_problem = problem;
 }
 
 bool AudioPlayer::open(const QString &path)
@@ -90,8 +172,7 @@ void AudioPlayer::setClip(const AudioClip &clip)
     m_clip = clip;
     m_pos = 0;
     m_lastPosition = 0;
-    m_stopFrame = -1;
-    m_stretch.reset();
+    setStopFrame(-1);
     setError(AudioError::None);
     setState(Stopped);
 }
@@ -106,19 +187,11 @@ void AudioPlayer::haltOutput()
 bool AudioPlayer::startOutput(qint64 from)
 {
     m_startFrame = from;
-    m_feedPos = from;
     m_lastPosition = from;
-    if (m_rate != 1.0) {
-        if (!m_stretch) m_stretch = std::make_unique<soundtouch::SoundTouch>();
-        m_stretch->clear();
-        m_stretch->setSampleRate(uint(m_clip.sampleRate()));
-        m_stretch->setChannels(uint(m_clip.channels()));
-        m_stretch->setTempo(m_rate);
-        m_flushed = false;
-    }
+    auto job = std::make_shared<RenderJob>(m_clip, from, m_rate, m_controls);
     if (!m_output->start(m_clip.sampleRate(), m_clip.channels(),
-                         [this](qint16 *dst, qint64 frames) { return render(dst, frames); })) {
-        setError(AudioError::NoDevice, m_output->errorString());
+                         [job](qint16 *dst, qint64 frames) { return job->render(dst, frames); })) {
+        setError(AudioError::NoDevice, m_output->errorString(), m_output->problem());
         return false;
     }
     return true;
@@ -251,65 +324,13 @@ void AudioPlayer::setVolume(double volume)
 {
     if (!std::isfinite(volume)) return;
     m_volume = std::clamp(volume, 0.0, 1.0);
+    m_controls->volume = m_volume;
 }
 
 void AudioPlayer::setStopFrame(qint64 frame)
 {
     m_stopFrame = frame < 0 ? -1 : frame;
-}
-
-qint64 AudioPlayer::render(qint16 *dst, qint64 frames)
-{
-    const int channels = m_clip.channels();
-    const qint64 stopAt = m_stopFrame;
-    const bool bounded = stopAt >= 0 && stopAt < m_clip.frames();
-    // A stop frame ends the sound there but not the stream: silence follows
-    // until the player is paused.
-    const qint64 end = bounded ? std::max(stopAt, m_startFrame) : m_clip.frames();
-    const qint16 *src = m_clip.samples();
-    qint64 produced = 0;
-
-    if (m_rate == 1.0) {
-        produced = std::clamp<qint64>(end - m_feedPos, 0, frames);
-        std::copy_n(src + m_feedPos * channels, produced * channels, dst);
-        m_feedPos += produced;
-    } else {
-        soundtouch::SoundTouch &st = *m_stretch;
-        while (produced < frames) {
-            const qint64 want = std::min(frames - produced, StretchChunk);
-            m_floatOut.resize(size_t(want * channels));
-            const qint64 got = st.receiveSamples(m_floatOut.data(), uint(want));
-            if (got > 0) {
-                for (qint64 i = 0; i < got * channels; ++i)
-                    dst[produced * channels + i] = toSample(m_floatOut[size_t(i)]);
-                produced += got;
-                continue;
-            }
-            if (m_feedPos < end) {
-                const qint64 k = std::min(end - m_feedPos, StretchChunk);
-                m_floatIn.resize(size_t(k * channels));
-                const qint16 *from = src + m_feedPos * channels;
-                for (qint64 i = 0; i < k * channels; ++i) m_floatIn[size_t(i)] = from[i] / 32768.0f;
-                st.putSamples(m_floatIn.data(), uint(k));
-                m_feedPos += k;
-            } else if (!m_flushed) {
-                st.flush();
-                m_flushed = true;
-            } else {
-                break;
-            }
-        }
-    }
-
-    if (const double volume = m_volume; volume < 1.0) {
-        const float v = float(volume);
-        for (qint64 i = 0; i < produced * channels; ++i) dst[i] = qint16(std::lrint(dst[i] * v));
-    }
-    if (bounded && produced < frames) {
-        std::fill(dst + produced * channels, dst + frames * channels, qint16(0));
-        produced = frames;
-    }
-    return produced;
+    m_controls->stopFrame = m_stopFrame;
 }
 
 void AudioPlayer::onTicked(qint64 ms)
@@ -331,8 +352,11 @@ void AudioPlayer::onDrained()
 void AudioPlayer::onFailed()
 {
     if (m_state != Playing) return;
+    // What was heard up to the failure: the output's last tick.
     m_pos = m_lastPosition;
-    setError(AudioError::DeviceFailed, QStringLiteral("the sound device went away"));
+    const QString why = m_output->errorString();
+    setError(AudioError::DeviceFailed, why.isEmpty() ? QStringLiteral("the sound device went away") : why,
+             m_output->problem());
     setState(Paused);
 }
 

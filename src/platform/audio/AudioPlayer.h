@@ -5,9 +5,6 @@
 #include <QObject>
 #include <atomic>
 #include <memory>
-#include <vector>
-
-namespace soundtouch { class SoundTouch; }
 
 namespace platform {
 
@@ -17,9 +14,10 @@ namespace platform {
 // accounted for), always in the clip's own time, also at another rate.
 // Seeks take effect at once: position() returns the new place right after
 // seek(), whether playing or not. The player is used from the GUI thread;
-// the device output may render its sound in a thread of its own, between
-// the output's start() and stop(), which is why every change to what is
-// rendered halts the output first.
+// the device output renders its sound in a thread of its own, from a job
+// that each start makes and that holds all it reads (the clip, the place,
+// the rate), so a change to what is rendered starts a new job and the old
+// one may finish its last piece unhurried.
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
@@ -88,6 +86,9 @@ public:
     bool isPlaying() const { return m_state == Playing; }
     AudioError error() const { return m_error; }
     QString errorString() const { return m_errorString; }
+    // Why the last play could not sound (NoDevice, DeviceFailed); None
+    // otherwise.
+    SoundProblem soundProblem() const { return m_problem; }
     AudioOutput *output() const { return m_output.get(); }
 
 signals:
@@ -102,12 +103,11 @@ private:
     void refreshOutput();
     bool startOutput(qint64 from);
     void haltOutput();
-    qint64 render(qint16 *dst, qint64 frames);
     void onTicked(qint64 ms);
     void onDrained();
     void onFailed();
     void setState(State s);
-    void setError(AudioError e, const QString &text = QString());
+    void setError(AudioError e, const QString &text = QString(), SoundProblem problem = SoundProblem::None);
 
     std::unique_ptr<AudioOutput> m_output;
     bool m_outputFromMakers = false;
@@ -116,18 +116,22 @@ private:
     State m_state = Stopped;
     qint64 m_pos = 0;           // position while not playing
     qint64 m_startFrame = 0;    // frame at which the running stream started
-    qint64 m_feedPos = 0;       // next frame to render
     qint64 m_lastPosition = 0;  // position at the last tick
     double m_rate = 1.0;
-    std::atomic<double> m_volume{1.0};   // read by the render
-    std::atomic<qint64> m_stopFrame{-1};
+    double m_volume = 1.0;
+    qint64 m_stopFrame = -1;
     AudioError m_error = AudioError::None;
     QString m_errorString;
+    SoundProblem m_problem = SoundProblem::None;
 
-    std::unique_ptr<soundtouch::SoundTouch> m_stretch;
-    bool m_flushed = false;
-    std::vector<float> m_floatIn;
-    std::vector<float> m_floatOut;
+    // What a running render reads of the player while it plays: the
+    // volume and the stop frame may change without a new start.
+    struct Controls {
+        std::atomic<double> volume{1.0};
+        std::atomic<qint64> stopFrame{-1};
+    };
+    std::shared_ptr<Controls> m_controls = std::make_shared<Controls>();
+    class RenderJob;
 };
 
 } // namespace platform

@@ -12,122 +12,323 @@
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <pulse/pulseaudio.h>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace platform {
 
-// ---- The connection to the sound server -------------------------------------
+// ---- The sound side ---------------------------------------------------------
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+
+// Where the program stands with the sound server, as the window thread
+// reads it.
+enum class LinkState { Untried, Connecting, Ready, Down, Silent };
+
+class SoundLink;
+} // namespace
+
+// One play as the sound side runs it, from start() until its stream is
+// gone. The window thread reads what is published without a lock; the rest
+// belongs to the feeder thread, and to libpulse's callbacks, which run
+// with the loop locked, as the feeder's steps on the stream do.
+struct PulsePlay {
+    enum Phase { Opening, Running, Failed };
+
+    // Published for the window thread.
+    std::atomic<int> phase{Opening};
+    std::atomic<qint64> heard{0};   // frames the server has played: never ahead, never back
+    std::atomic<qint64> end{-1};    // frames of sound, once the render has ended
+    std::atomic<qint64> queue{0};   // the queue the server granted, in frames
+    SoundProblem problem = SoundProblem::None;  // written before phase turns Failed
+    QString why;
+    // Set by the window thread's stop().
+    std::atomic<bool> stopped{false};
+
+    // The feeder's.
+    SoundLink *link = nullptr;
+    AudioOutput::Render render;
+    pa_sample_spec spec{};
+    int frameBytes = 2;
+    pa_stream *stream = nullptr;
+    SteadyClock::time_point deadline;     // for the stream to become ready
+    std::vector<qint16> ahead;            // rendered, not yet handed to the server
+    size_t aheadAt = 0;                   // samples of `ahead` handed over already
+    bool renderEnded = false;
+    qint64 rendered = 0;                  // frames of sound rendered
+    qint64 written = 0;                   // frames handed over, silence after the end included
+    std::atomic<size_t> wanted{0};        // bytes the server asked for and has not been given
+    pa_operation *timing = nullptr;       // a timing report asked for
+    SteadyClock::time_point nextTiming;
+
+    qint64 framesAhead() const { return qint64(ahead.size() - aheadAt) / spec.channels; }
+    qint64 framesOf(int ms) const { return qint64(spec.rate) * ms / 1000; }
+};
 
 namespace {
 
-// The program's one connection to the sound server for its outputs, run
-// by libpulse in a thread of its own. Everything of it, and of every
-// stream on it, is touched only with the loop locked (the callbacks run
-// locked); never destroyed, so that an output held by a static object can
-// still stop at the very end.
-class PulseLink {
+// The steps where the window thread could wait for the sound side (a lock
+// shared with the feeder, a verdict on the connection), timed. Everything
+// else it does with the sound reads what was published.
+double g_longestWindowWaitMs = 0;
+
+class WindowWait {
 public:
-    static PulseLink &instance()
+    WindowWait() { m_timer.start(); }
+    ~WindowWait() { g_longestWindowWaitMs = std::max(g_longestWindowWaitMs, m_timer.nsecsElapsed() / 1e6); }
+    WindowWait(const WindowWait &) = delete;
+    WindowWait &operator=(const WindowWait &) = delete;
+
+private:
+    QElapsedTimer m_timer;
+};
+
+
+// The program's one connection to the sound server for its outputs, with
+// libpulse's threaded loop and the feeder thread that serves every play.
+// Made once, by the first output (in the window thread), before either
+// thread exists; they reach it only through the pointer they were given.
+// Never destroyed, so that an output held by a static object can still
+// stop at the very end.
+//
+// Locks: the window thread takes only m_mutex, and only to hand over a
+// command or read a verdict; the feeder never holds m_mutex while it waits
+// for the loop's lock; the loop's callbacks take m_mutex (under the loop's
+// lock) only to wake the feeder.
+class SoundLink {
+public:
+    static SoundLink &instance()
     {
-        if (!s_link) s_link = new PulseLink;
-        return *s_link;
+        static SoundLink *link = [] {
+            auto *l = new SoundLink;
+            s_made = l;
+            return l;
+        }();
+        return *link;
     }
-    // At the program's end, every stream stopped: the connection is
-    // closed and the thread ended.
+    // At the program's end, every output stopped: the feeder hands back
+    // every stream, the connection is closed and both threads end.
     static void end()
     {
-        if (s_link) s_link->close();
+        if (SoundLink *l = s_made) l->close();
     }
 
-    pa_threaded_mainloop *loop() const { return m_loop; }
+    // ---- The window thread ----
 
-    // With the loop locked: the connection, made (again) when there is
-    // none or the server went away. Null, with `why`, when no server
-    // answers.
-    pa_context *context(QString *why)
+    // Whether a play can be started now: true when connected, or when the
+    // connection is still being made after VerdictMs (it may yet come).
+    // False, with why, when no server answers or it stopped answering.
+    bool verdict(SoundProblem *problem, QString *why)
     {
-        if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY) return m_context;
-        drop();
-        if (!m_loop) {
-            *why = QStringLiteral("the sound thread does not start");
-            return nullptr;
+        WindowWait timed;
+        std::unique_lock lock(m_mutex);
+        const auto waiting = [this] { return m_state == LinkState::Connecting; };
+        if (m_state == LinkState::Untried || m_state == LinkState::Down) {
+            m_state = LinkState::Connecting;
+            m_connectWanted = true;
+            m_clientName = QCoreApplication::applicationName().toUtf8();
+            m_wake.notify_one();
         }
-        QByteArray name = QCoreApplication::applicationName().toUtf8();
-        if (name.isEmpty()) name = "judou";
-        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.constData());
-        if (!m_context) {
-            *why = QStringLiteral("no connection to the sound server can be made");
-            return nullptr;
+        if (waiting()) m_verdict.wait_for(lock, std::chrono::milliseconds(DeviceAudioOutput::VerdictMs),
+                                          [&] { return !waiting(); });
+        switch (m_state.load()) {
+        case LinkState::Down:
+            *problem = SoundProblem::NoServer;
+            *why = QStringLiteral("no sound server: ") + m_linkWhy;
+            return false;
+        case LinkState::Silent:
+            *problem = SoundProblem::ServerSilent;
+            *why = QStringLiteral("the sound server does not answer");
+            return false;
+        default:
+            return true;
         }
-        pa_context_set_state_callback(m_context, [](pa_context *, void *loop) {
-            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
-        }, m_loop);
-        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            *why = QStringLiteral("no sound server: ") + QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-            drop();
-            return nullptr;
-        }
-        const auto state = [this] { return pa_context_get_state(m_context); };
-        waitLocked(ConnectMs, [&] { return !PA_CONTEXT_IS_GOOD(state()) || state() == PA_CONTEXT_READY; });
-        if (state() != PA_CONTEXT_READY) {
-            *why = PA_CONTEXT_IS_GOOD(state())
-                       ? QStringLiteral("the sound server does not answer")
-                       : QStringLiteral("no sound server: ") + QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-            drop();
-            return nullptr;
-        }
-        return m_context;
     }
 
-    // With the loop locked: waits until `done` or `ms` have passed; the
-    // loop signals at every change of state.
-    bool waitLocked(int ms, const std::function<bool()> &done)
+    void post(const std::shared_ptr<PulsePlay> &play)
     {
-        if (done()) return true;
-        struct Alarm {
-            pa_threaded_mainloop *loop;
-            bool rang = false;
-        } alarm{m_loop};
-        pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
-        timeval at;
-        pa_gettimeofday(&at);
-        pa_timeval_add(&at, pa_usec_t(ms) * PA_USEC_PER_MSEC);
-        pa_time_event *timer = api->time_new(api, &at, [](pa_mainloop_api *, pa_time_event *, const timeval *, void *data) {
-            auto *a = static_cast<Alarm *>(data);
-            a->rang = true;
-            pa_threaded_mainloop_signal(a->loop, 0);
-        }, &alarm);
-        while (!done() && !alarm.rang) pa_threaded_mainloop_wait(m_loop);
-        api->time_free(timer);
-        return done();
+        WindowWait timed;
+        play->link = this;
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(play);
+        m_wake.notify_one();
+    }
+
+    // A play stopped.
+    void pokeFromWindow()
+    {
+        WindowWait timed;
+        poke();
+    }
+
+    // From libpulse's callbacks and the feeder.
+    void poke()
+    {
+        std::lock_guard lock(m_mutex);
+        m_poked = true;
+        m_wake.notify_one();
     }
 
 private:
-    PulseLink()
+    SoundLink()
     {
         m_loop = pa_threaded_mainloop_new();
         if (m_loop && pa_threaded_mainloop_start(m_loop) < 0) {
             pa_threaded_mainloop_free(m_loop);
             m_loop = nullptr;
         }
+        m_feeder = std::thread([this] { run(); });
     }
 
     void close()
     {
-        if (!m_loop) return;
-        pa_threaded_mainloop_lock(m_loop);
-        drop();
-        pa_threaded_mainloop_unlock(m_loop);
-        pa_threaded_mainloop_stop(m_loop);
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_quit) return;
+            m_quit = true;
+            m_wake.notify_one();
+        }
+        // A render that never returns must not keep the program from
+        // ending: the feeder is waited for a while, then left.
+        std::unique_lock lock(m_mutex);
+        if (m_ended.wait_for(lock, std::chrono::seconds(2), [this] { return m_feederEnded; })) {
+            lock.unlock();
+            m_feeder.join();
+            if (m_loop) pa_threaded_mainloop_stop(m_loop);
+        } else {
+            lock.unlock();
+            m_feeder.detach();
+        }
     }
 
-    void drop()
+    void setState(LinkState s, const QString &why = QString())
     {
+        if (s == LinkState::Down) m_downWhy = why;
+        std::lock_guard lock(m_mutex);
+        m_state = s;
+        if (s == LinkState::Down) m_linkWhy = why;
+        m_verdict.notify_all();
+    }
+
+    // ---- The feeder thread ----
+
+    class LoopLock {
+    public:
+        explicit LoopLock(pa_threaded_mainloop *loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
+        ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+        LoopLock(const LoopLock &) = delete;
+        LoopLock &operator=(const LoopLock &) = delete;
+
+    private:
+        pa_threaded_mainloop *m_loop;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const auto woken = [this] { return m_poked || m_quit || m_connectWanted || !m_commands.empty(); };
+            if (m_plays.empty()) m_wake.wait(lock, woken);
+            else m_wake.wait_until(lock, m_nextDue, woken);
+            std::vector<std::shared_ptr<PulsePlay>> commands = std::exchange(m_commands, {});
+            const bool connect = std::exchange(m_connectWanted, false);
+            if (!m_clientName.isEmpty()) m_name = m_clientName;
+            const bool quit = m_quit;
+            m_poked = false;
+            lock.unlock();
+            serve(commands, connect, quit);
+            lock.lock();
+            if (quit) {
+                m_feederEnded = true;
+                m_ended.notify_all();
+                return;
+            }
+        }
+    }
+
+    // One round: the commands, the connection, every stream's state and
+    // writes under the loop's lock; then the renders without it, and what
+    // they gave handed over at once.
+    void serve(const std::vector<std::shared_ptr<PulsePlay>> &commands, bool connect, bool quit)
+    {
+        std::vector<AudioOutput::Render> released;   // let go of outside the loop's lock
+        if (!m_loop) {
+            for (const auto &play : commands) fail(*play, SoundProblem::NoServer, QStringLiteral("the sound thread does not start"), &released);
+            if (quit) return;
+            if (connect) setState(LinkState::Down, QStringLiteral("the sound thread does not start"));
+            return;
+        }
+        {
+            LoopLock loopLock(m_loop);
+            for (const auto &play : commands) {
+                if (std::find(m_plays.begin(), m_plays.end(), play) != m_plays.end()) continue;
+                play->deadline = SteadyClock::now() + std::chrono::milliseconds(DeviceAudioOutput::OpenMs);
+                m_plays.push_back(play);
+            }
+            if (quit) {
+                for (const auto &play : m_plays) closePlay(*play, &released);
+                m_plays.clear();
+                dropContext();
+                return;
+            }
+            if (connect || (!m_plays.empty() && !m_context)) connectContext();
+            watchContext(&released);
+            const auto now = SteadyClock::now();
+            for (const auto &play : m_plays) step(*play, now, &released);
+            std::erase_if(m_plays, [](const auto &play) { return play->stream == nullptr && play->phase == PulsePlay::Failed; });
+            sweepAbandoned();
+        }
+        released.clear();
+        bool rendered = false;
+        for (const auto &play : m_plays) rendered = renderAhead(*play) || rendered;
+        if (rendered) {
+            LoopLock loopLock(m_loop);
+            for (const auto &play : m_plays) write(*play);
+        }
+        m_nextDue = SteadyClock::now() + std::chrono::milliseconds(TimingMs);
+    }
+
+    void connectContext()
+    {
+        if (m_context && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) return;
+        dropContext();
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), m_name.constData());
+        if (!m_context) {
+            setState(LinkState::Down, QStringLiteral("no connection to the sound server can be made"));
+            return;
+        }
+        pa_context_set_state_callback(m_context, [](pa_context *, void *link) {
+            static_cast<SoundLink *>(link)->poke();
+        }, this);
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            const QString why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            dropContext();
+            setState(LinkState::Down, why);
+            return;
+        }
+        if (m_state != LinkState::Silent) setState(LinkState::Connecting);
+    }
+
+    void dropContext()
+    {
+        for (pa_stream *s : m_abandoned) pa_stream_unref(s);
+        m_abandoned.clear();
+        if (m_probe) {
+            pa_operation_cancel(m_probe);
+            pa_operation_unref(m_probe);
+            m_probe = nullptr;
+        }
         if (!m_context) return;
         pa_context_set_state_callback(m_context, nullptr, nullptr);
         pa_context_disconnect(m_context);
@@ -135,30 +336,273 @@ private:
         m_context = nullptr;
     }
 
-    static constexpr int ConnectMs = 5000;
-    static inline PulseLink *s_link = nullptr;
+    // The connection's news: ready, answering again, or gone (every play
+    // on it fails, a play that was heard as the server going away).
+    void watchContext(std::vector<AudioOutput::Render> *released)
+    {
+        if (!m_context) return;
+        const pa_context_state_t state = pa_context_get_state(m_context);
+        if (state == PA_CONTEXT_READY) {
+            if (m_state == LinkState::Connecting || (m_state == LinkState::Silent && m_answered))
+                setState(LinkState::Ready);
+            if (m_state == LinkState::Silent && !m_probe) {
+                m_answered = false;
+                m_probe = pa_context_get_server_info(m_context, [](pa_context *, const pa_server_info *, void *self) {
+                    auto *link = static_cast<SoundLink *>(self);
+                    pa_operation_unref(std::exchange(link->m_probe, nullptr));
+                    link->m_answered = true;
+                    link->poke();
+                }, this);
+            }
+            return;
+        }
+        if (PA_CONTEXT_IS_GOOD(state)) return;
+        const QString why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        for (const auto &play : m_plays) {
+            const bool wasHeard = play->phase == PulsePlay::Running;
+            fail(*play, wasHeard ? SoundProblem::ServerGone : SoundProblem::NoServer,
+                 (wasHeard ? QStringLiteral("the sound server went away: ") : QStringLiteral("no sound server: ")) + why,
+                 released);
+        }
+        dropContext();
+        setState(LinkState::Down, why);
+    }
+
+    // A play's round under the loop's lock.
+    void step(PulsePlay &play, SteadyClock::time_point now, std::vector<AudioOutput::Render> *released)
+    {
+        if (play.stopped) {
+            closePlay(play, released);
+            play.phase = PulsePlay::Failed;   // done with: nothing reads it any more
+            return;
+        }
+        if (play.phase == PulsePlay::Failed) return;
+        if (!play.stream && !m_context) {
+            fail(play, SoundProblem::NoServer, QStringLiteral("no sound server: ") + m_downWhy, released);
+            return;
+        }
+        if (!play.stream && pa_context_get_state(m_context) == PA_CONTEXT_READY) openStream(play, released);
+        if (play.phase == PulsePlay::Failed) return;
+        const pa_stream_state_t state = play.stream ? pa_stream_get_state(play.stream) : PA_STREAM_UNCONNECTED;
+        if (state == PA_STREAM_READY) {
+            if (play.phase == PulsePlay::Opening) {
+                if (const pa_buffer_attr *attr = pa_stream_get_buffer_attr(play.stream))
+                    play.queue = attr->tlength / uint32_t(play.frameBytes);
+                play.phase = PulsePlay::Running;
+            }
+            write(play);
+            if (!play.timing && now >= play.nextTiming) {
+                play.nextTiming = now + std::chrono::milliseconds(TimingMs);
+                play.timing = pa_stream_update_timing_info(play.stream, &SoundLink::timingReported, &play);
+            }
+            return;
+        }
+        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+            fail(play, SoundProblem::NoOutput,
+                 QString::fromUtf8(pa_strerror(pa_context_errno(m_context))), released);
+            return;
+        }
+        if (now >= play.deadline) {
+            // Nothing from the server in all that time: it is stopped or
+            // hung. Later starts fail at once until it answers again.
+            fail(play, SoundProblem::ServerSilent, QStringLiteral("the sound server does not answer"), released);
+            m_answered = false;
+            setState(LinkState::Silent);
+        }
+    }
+
+    void openStream(PulsePlay &play, std::vector<AudioOutput::Render> *released)
+    {
+        const auto refuse = [&](const QString &why) { fail(play, SoundProblem::NoOutput, why, released); };
+        play.stream = pa_stream_new(m_context, "sound", &play.spec, nullptr);
+        if (!play.stream) {
+            refuse(QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
+            return;
+        }
+        pa_stream_set_state_callback(play.stream, [](pa_stream *, void *self) {
+            static_cast<PulsePlay *>(self)->link->poke();
+        }, &play);
+        pa_stream_set_write_callback(play.stream, [](pa_stream *, size_t bytes, void *self) {
+            auto *p = static_cast<PulsePlay *>(self);
+            p->wanted = bytes;
+            p->link->poke();
+        }, &play);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(DeviceAudioOutput::BufferMs) * PA_USEC_PER_MSEC, &play.spec));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(pa_usec_to_bytes(pa_usec_t(DeviceAudioOutput::RequestMs) * PA_USEC_PER_MSEC, &play.spec));
+        attr.fragsize = uint32_t(-1);
+        // Without PA_STREAM_ADJUST_LATENCY: the server keeps the whole
+        // queue asked for filled, instead of sizing the sink's buffer from
+        // it and holding only what is left for the stream. Early requests
+        // size the sink's buffer by the request alone (RequestMs), so a
+        // start or a stop is heard at once even on a sink that can't
+        // rewind what it has buffered; with neither flag that buffer is
+        // most of the queue (on the test server's null sink the plays of a
+        // segment were then heard up to 25 ms shorter or longer). No
+        // interpolated timing: the position is the server's last report.
+        if (pa_stream_connect_playback(play.stream, nullptr, &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) < 0)
+            refuse(QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
+    }
+
+    // What the server played by its report: its read position less what
+    // the sink still holds of it. Both were taken together in the server,
+    // so what is heard by now is at least that.
+    static void timingReported(pa_stream *stream, int success, void *self)
+    {
+        auto &play = *static_cast<PulsePlay *>(self);
+        pa_operation_unref(std::exchange(play.timing, nullptr));
+        play.link->m_answered = true;
+        const pa_timing_info *t = success ? pa_stream_get_timing_info(stream) : nullptr;
+        if (!t || t->read_index_corrupt) return;
+        const qint64 read = t->read_index / play.frameBytes;
+        const auto held = qint64((t->sink_usec * play.spec.rate + PA_USEC_PER_SEC - 1) / PA_USEC_PER_SEC);
+        const qint64 heard = std::clamp<qint64>(read - held, 0, play.written);
+        if (heard > play.heard) play.heard = heard;
+    }
+
+    // Renders what the server will ask for next, without the loop's lock:
+    // at first the whole queue, then what it asked for and a request more.
+    bool renderAhead(PulsePlay &play)
+    {
+        if (play.phase == PulsePlay::Failed || play.stopped || play.renderEnded || !play.render) return false;
+        const qint64 request = play.framesOf(DeviceAudioOutput::RequestMs);
+        const qint64 target = play.written == 0
+                                  ? play.framesOf(DeviceAudioOutput::BufferMs) + request
+                                  : qint64(play.wanted) / play.frameBytes + request;
+        const qint64 have = play.framesAhead();
+        if (have >= target) return false;
+        const int channels = play.spec.channels;
+        play.ahead.erase(play.ahead.begin(), play.ahead.begin() + qsizetype(play.aheadAt));
+        play.aheadAt = 0;
+        const qint64 missing = target - have;
+        play.ahead.resize(size_t((have + missing) * channels));
+        const qint64 got = std::clamp<qint64>(play.render(play.ahead.data() + have * channels, missing), 0, missing);
+        play.ahead.resize(size_t((have + got) * channels));
+        play.rendered += got;
+        if (got < missing) {
+            play.renderEnded = true;
+            play.end = play.rendered;
+        }
+        return got > 0 || play.renderEnded;
+    }
+
+    // Hands the server what it asked for, under the loop's lock: what was
+    // rendered, and after the end silence, until the last of the sound has
+    // been heard, so that even a clip shorter than the server's start
+    // threshold is played.
+    void write(PulsePlay &play)
+    {
+        if (!play.stream || play.phase == PulsePlay::Failed || pa_stream_get_state(play.stream) != PA_STREAM_READY)
+            return;
+        const size_t writable = pa_stream_writable_size(play.stream);
+        if (writable == size_t(-1)) return;
+        qint64 frames = qint64(writable) / play.frameBytes;
+        if (!play.renderEnded) frames = std::min(frames, play.framesAhead());
+        if (frames > 0) {
+            const int channels = play.spec.channels;
+            if (play.framesAhead() < frames)
+                play.ahead.resize(play.aheadAt + size_t(frames * channels), qint16(0));
+            if (pa_stream_write(play.stream, play.ahead.data() + play.aheadAt, size_t(frames * play.frameBytes),
+                                nullptr, 0, PA_SEEK_RELATIVE) == 0) {
+                play.written += frames;
+                play.aheadAt += size_t(frames * channels);
+            }
+        }
+        const size_t left = pa_stream_writable_size(play.stream);
+        play.wanted = left == size_t(-1) ? 0 : left;
+    }
+
+    void fail(PulsePlay &play, SoundProblem problem, const QString &why, std::vector<AudioOutput::Render> *released)
+    {
+        if (play.phase != PulsePlay::Failed) {
+            play.problem = problem;
+            play.why = why;
+            play.phase.store(PulsePlay::Failed, std::memory_order_release);
+        }
+        closePlay(play, released);
+    }
+
+    // Takes the play's stream off the server. One still being created
+    // can't be disconnected yet: it is kept aside and ended as soon as the
+    // server makes it (or dropped with the connection).
+    void closePlay(PulsePlay &play, std::vector<AudioOutput::Render> *released)
+    {
+        if (play.timing) {
+            pa_operation_cancel(play.timing);
+            pa_operation_unref(std::exchange(play.timing, nullptr));
+        }
+        if (play.render) released->push_back(std::exchange(play.render, {}));
+        pa_stream *s = std::exchange(play.stream, nullptr);
+        if (!s) return;
+        pa_stream_set_write_callback(s, nullptr, nullptr);
+        const pa_stream_state_t state = pa_stream_get_state(s);
+        if (state == PA_STREAM_CREATING) {
+            pa_stream_set_state_callback(s, [](pa_stream *, void *self) {
+                auto *link = static_cast<SoundLink *>(self);
+                link->m_answered = true;
+                link->poke();
+            }, this);
+            m_abandoned.push_back(s);
+            return;
+        }
+        pa_stream_set_state_callback(s, nullptr, nullptr);
+        // The server drops what is queued and takes the stream off the
+        // sink at once.
+        if (state == PA_STREAM_READY) pa_stream_disconnect(s);
+        pa_stream_unref(s);
+    }
+
+    void sweepAbandoned()
+    {
+        std::erase_if(m_abandoned, [](pa_stream *s) {
+            const pa_stream_state_t state = pa_stream_get_state(s);
+            if (state == PA_STREAM_CREATING) return false;
+            pa_stream_set_state_callback(s, nullptr, nullptr);
+            if (state == PA_STREAM_READY) pa_stream_disconnect(s);
+            pa_stream_unref(s);
+            return true;
+        });
+    }
+
+    static constexpr int TimingMs = 10;
+    static inline std::atomic<SoundLink *> s_made{nullptr};
+
     pa_threaded_mainloop *m_loop = nullptr;
+    std::thread m_feeder;
+
+    // Shared with the window thread, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;      // the feeder's
+    std::condition_variable m_verdict;   // the window thread's, in verdict()
+    std::condition_variable m_ended;     // the program's end, in close()
+    std::vector<std::shared_ptr<PulsePlay>> m_commands;
+    bool m_poked = false;
+    bool m_quit = false;
+    bool m_connectWanted = false;
+    bool m_feederEnded = false;
+    QByteArray m_clientName;    // the application's name, as the server lists the program
+    std::atomic<LinkState> m_state{LinkState::Untried};
+    QString m_linkWhy;
+
+    // The feeder's (and the loop's callbacks', under the loop's lock).
     pa_context *m_context = nullptr;
+    std::vector<std::shared_ptr<PulsePlay>> m_plays;
+    std::vector<pa_stream *> m_abandoned;
+    pa_operation *m_probe = nullptr;
+    bool m_answered = false;    // the server said something since it was found silent
+    QString m_downWhy;          // why the last connection failed
+    QByteArray m_name = "judou";
+    SteadyClock::time_point m_nextDue;
 };
 
-// Holds the loop's lock for a scope (nothing when the loop could not be
-// made).
-class LinkLock {
-public:
-    LinkLock() : m_loop(PulseLink::instance().loop())
-    {
-        if (m_loop) pa_threaded_mainloop_lock(m_loop);
-    }
-    ~LinkLock()
-    {
-        if (m_loop) pa_threaded_mainloop_unlock(m_loop);
-    }
-    LinkLock(const LinkLock &) = delete;
-    LinkLock &operator=(const LinkLock &) = delete;
+} // namespace
 
-private:
-    pa_threaded_mainloop *m_loop;
-};
+// ---- What the outputs and inputs share ---------------------------------------
+
+namespace {
+
 
 // Never destroyed: a player held by a static object is destroyed after
 // every function-local static, and still unregisters itself then.
@@ -217,7 +661,7 @@ void stopEverything()
 {
     g_quitting = true;
     DeviceAudioOutput::stopAll();
-    PulseLink::end();
+    SoundLink::end();
     soundThread()->quit();
     soundThread()->wait(2000);
 }
@@ -252,147 +696,18 @@ bool deviceError(QAudio::Error e)
 
 } // namespace
 
-// ---- One play on the server -------------------------------------------------
-
-// The stream of one start of an output, from start() until stop(). Its
-// callbacks run in the loop's thread; the window thread reaches it under
-// the loop's lock.
-class PulseStream {
-public:
-    PulseStream(DeviceAudioOutput *owner, int id, AudioOutput::Render render)
-        : m_owner(owner), m_id(id), m_render(std::move(render))
-    {
-    }
-    ~PulseStream()
-    {
-        if (!m_stream) return;
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-        // The server drops what is queued and takes the stream off the
-        // sink at once.
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-    }
-
-    // Connects the stream and fills its queue. False, with `why`, when
-    // the server refuses it or there is no sink.
-    bool open(pa_context *context, int sampleRate, int channels, QString *why)
-    {
-        m_spec.format = PA_SAMPLE_S16NE;
-        m_spec.rate = uint32_t(sampleRate);
-        m_spec.channels = uint8_t(channels);
-        if (!pa_sample_spec_valid(&m_spec)) {
-            *why = QStringLiteral("the sound device can't play %1 Hz, %2 channels").arg(sampleRate).arg(channels);
-            return false;
-        }
-        m_bytesPerFrame = int(pa_frame_size(&m_spec));
-        m_stream = pa_stream_new(context, "sound", &m_spec, nullptr);
-        if (!m_stream) {
-            *why = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-            return false;
-        }
-        pa_stream_set_state_callback(m_stream, [](pa_stream *, void *self) {
-            static_cast<PulseStream *>(self)->stateChanged();
-        }, this);
-        pa_stream_set_write_callback(m_stream, [](pa_stream *, size_t bytes, void *self) {
-            static_cast<PulseStream *>(self)->fill(bytes);
-        }, this);
-        pa_buffer_attr attr;
-        attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(DeviceAudioOutput::BufferMs) * PA_USEC_PER_MSEC, &m_spec));
-        attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(pa_usec_to_bytes(pa_usec_t(DeviceAudioOutput::RequestMs) * PA_USEC_PER_MSEC, &m_spec));
-        attr.fragsize = uint32_t(-1);
-        // Without PA_STREAM_ADJUST_LATENCY: the server keeps the whole
-        // queue asked for filled, instead of sizing the sink's buffer from
-        // it and holding only what is left for the stream. Early requests
-        // size the sink's buffer by the request alone (RequestMs), so a
-        // start or a stop is heard at once even on a sink that can't
-        // rewind what it has buffered; with neither flag that buffer is
-        // most of the queue (on the test server's null sink the plays of a
-        // segment were then heard up to 25 ms shorter or longer).
-        const auto flags =
-            pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_EARLY_REQUESTS);
-        if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-            *why = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-            return false;
-        }
-        const auto state = [this] { return pa_stream_get_state(m_stream); };
-        PulseLink::instance().waitLocked(OpenMs, [&] { return state() != PA_STREAM_CREATING; });
-        if (state() != PA_STREAM_READY) {
-            *why = state() == PA_STREAM_CREATING ? QStringLiteral("the sound server does not answer")
-                                                 : QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-            return false;
-        }
-        // The queue was filled in the loop's thread as the stream became
-        // ready; this is only in case the server's request came late.
-        fill(pa_stream_writable_size(m_stream));
-        return true;
-    }
-
-    qint64 heard() const
-    {
-        if (!m_ready) return 0;
-        pa_usec_t played = 0;
-        if (pa_stream_get_time(m_stream, &played) < 0) return 0;
-        return std::clamp<qint64>(qint64(played * m_spec.rate / PA_USEC_PER_SEC), 0, m_written);
-    }
-    qint64 end() const { return m_end; }
-    qint64 queueFrames() const
-    {
-        const pa_buffer_attr *attr = m_ready ? pa_stream_get_buffer_attr(m_stream) : nullptr;
-        return attr ? attr->tlength / m_bytesPerFrame : 0;
-    }
-
-private:
-    void stateChanged()
-    {
-        const pa_stream_state_t state = pa_stream_get_state(m_stream);
-        if (state == PA_STREAM_READY) m_ready = true;
-        pa_threaded_mainloop_signal(PulseLink::instance().loop(), 0);
-        if (!m_ready || m_failed || PA_STREAM_IS_GOOD(state)) return;
-        // The sink or the server went away while playing.
-        m_failed = true;
-        QMetaObject::invokeMethod(m_owner, [owner = m_owner, id = m_id] { owner->onStreamFailed(id); },
-                                  Qt::QueuedConnection);
-    }
-
-    // Hands the server what it asked for: sound from the render, and after
-    // its end silence, until the last of the sound has been heard, so that
-    // even a clip shorter than the server's start threshold is played.
-    void fill(size_t bytes)
-    {
-        if (!m_ready || m_failed || bytes == size_t(-1)) return;
-        const qint64 frames = qint64(bytes) / m_bytesPerFrame;
-        if (frames <= 0) return;
-        const int channels = m_spec.channels;
-        m_buffer.resize(size_t(frames * channels));
-        qint64 n = 0;
-        if (m_end < 0) {
-            n = std::clamp<qint64>(m_render(m_buffer.data(), frames), 0, frames);
-            if (n < frames) m_end = m_written + n;
-        }
-        std::fill(m_buffer.begin() + n * channels, m_buffer.end(), qint16(0));
-        if (pa_stream_write(m_stream, m_buffer.data(), size_t(frames * m_bytesPerFrame), nullptr, 0,
-                            PA_SEEK_RELATIVE) == 0)
-            m_written += frames;
-    }
-
-    static constexpr int OpenMs = 5000;
-    DeviceAudioOutput *m_owner;
-    int m_id;
-    AudioOutput::Render m_render;
-    pa_sample_spec m_spec{};
-    int m_bytesPerFrame = 2;
-    pa_stream *m_stream = nullptr;
-    bool m_ready = false;
-    bool m_failed = false;
-    std::vector<qint16> m_buffer;
-    qint64 m_written = 0;       // frames handed to the server, silence after the end included
-    qint64 m_end = -1;          // frames of real sound, once the render has ended
-};
-
 // ---- Output -------------------------------------------------------------
+
+double DeviceAudioOutput::longestWindowWaitMs() { return g_longestWindowWaitMs; }
+void DeviceAudioOutput::resetWindowWaits() { g_longestWindowWaitMs = 0; }
+
+bool DeviceAudioOutput::available()
+{
+    if (g_quitting) return false;
+    SoundProblem problem = SoundProblem::None;
+    QString why;
+    return SoundLink::instance().verdict(&problem, &why) || problem != SoundProblem::NoServer;
+}
 
 DeviceAudioOutput::DeviceAudioOutput(QObject *parent) : AudioOutput(parent)
 {
@@ -413,24 +728,32 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
 {
     stop();
     m_error.clear();
+    m_problem = SoundProblem::None;
     watchApplicationEnd();
     if (g_quitting) {
         m_error = QStringLiteral("the program is ending");
+        m_problem = SoundProblem::NoOutput;
         return false;
     }
-    const int stream = ++m_stream;
-    LinkLock lock;
+    ++m_stream;
+    auto play = std::make_shared<PulsePlay>();
+    play->spec.format = PA_SAMPLE_S16NE;
+    play->spec.rate = uint32_t(std::max(sampleRate, 0));
+    play->spec.channels = uint8_t(std::clamp(channels, 0, 255));
+    if (!pa_sample_spec_valid(&play->spec) || channels > 255) {
+        m_error = QStringLiteral("the sound output device can't play %1 Hz, %2 channels").arg(sampleRate).arg(channels);
+        m_problem = SoundProblem::NoOutput;
+        return false;
+    }
+    play->frameBytes = int(pa_frame_size(&play->spec));
+    play->render = std::move(render);
+    SoundLink &link = SoundLink::instance();
     QString why;
-    pa_context *context = PulseLink::instance().context(&why);
-    if (!context) {
+    if (!link.verdict(&m_problem, &why)) {
         m_error = QStringLiteral("no sound output device (%1)").arg(why);
         return false;
     }
-    auto play = std::make_unique<PulseStream>(this, stream, std::move(render));
-    if (!play->open(context, sampleRate, channels, &why)) {
-        m_error = QStringLiteral("the sound output device could not be opened (%1)").arg(why);
-        return false;
-    }
+    link.post(play);
     m_play = std::move(play);
     m_active = true;
     m_sampleRate = sampleRate;
@@ -446,51 +769,66 @@ void DeviceAudioOutput::stop()
     m_timer.stop();
     if (!m_active) return;
     m_active = false;
-    LinkLock lock;
+    m_play->stopped = true;
+    m_play->link->pokeFromWindow();
     m_play.reset();
-}
-
-void DeviceAudioOutput::onStreamFailed(int stream)
-{
-    if (!m_active || stream != m_stream) return;
-    stop();
-    emit failed();
 }
 
 qint64 DeviceAudioOutput::heardFrames() const
 {
-    if (!m_active) return 0;
-    LinkLock lock;
-    return m_play->heard();
+    return m_active ? m_play->heard.load() : 0;
 }
 
 qint64 DeviceAudioOutput::bufferFrames() const
 {
-    if (!m_active) return 0;
-    LinkLock lock;
-    return m_play->queueFrames();
+    return m_active ? m_play->queue.load() : 0;
 }
 
 void DeviceAudioOutput::tick()
 {
     if (!m_active) return;
     const int stream = m_stream;
-    const qint64 heard = heardFrames();
-    const qint64 ms = heard * 1000 / m_sampleRate;
-    const qint64 delta = ms - m_tickedMs;
-    m_tickedMs = ms;
+    qint64 delta = 0, heard = 0, end = -1;
+    bool failed = false;
+    {
+        failed = m_play->phase.load(std::memory_order_acquire) == PulsePlay::Failed;
+        heard = m_play->heard;
+        end = m_play->end;
+        const qint64 ms = heard * 1000 / m_sampleRate;
+        delta = ms - m_tickedMs;
+        m_tickedMs = ms;
+    }
     QPointer<DeviceAudioOutput> self(this);
+    // Also the last tick before a failure: what was heard up to it.
     emit ticked(delta);
     if (!self || stream != m_stream) return;
-    qint64 end = -1;
-    {
-        LinkLock lock;
-        end = m_play->end();
+    if (failed) {
+        fail();
+        return;
     }
-    if (end >= 0 && !m_drained && heardFrames() >= end) {
+    if (end >= 0 && !m_drained && heard >= end) {
         m_drained = true;
         emit drained();
     }
+}
+
+void DeviceAudioOutput::fail()
+{
+    m_problem = m_play->problem;
+    switch (m_problem) {
+    case SoundProblem::NoServer:
+    case SoundProblem::ServerSilent:
+        m_error = QStringLiteral("no sound output device (%1)").arg(m_play->why);
+        break;
+    case SoundProblem::ServerGone:
+        m_error = m_play->why;
+        break;
+    default:
+        m_error = QStringLiteral("the sound output device could not be opened (%1)").arg(m_play->why);
+        break;
+    }
+    stop();
+    emit failed();
 }
 
 // ---- The source, in the sound thread --------------------------------------

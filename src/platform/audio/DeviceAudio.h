@@ -6,22 +6,27 @@
 
 namespace platform {
 
-class PulseStream;
+struct PulsePlay;
 class SourceReader;
 
 // The sound device's output: a PulseAudio playback stream on the default
-// sink, one stream per start, run by libpulse's threaded main loop (one
-// connection and one thread for every output of the program); the render
-// given to start() runs in that thread whenever the server asks for sound.
+// sink, one stream per start. Nothing of it runs in the window thread but
+// a look at what the sound side published: start() and stop() hand the
+// stream to the program's one sound feeder thread and return at once,
+// whatever the server is doing, and a 10 ms timer reads the heard position
+// and the end (ticked, drained) without a lock. The feeder renders ahead
+// outside libpulse's loop lock and takes it only to copy what the server
+// asked for, so neither a time-stretch nor a thread waiting for a core
+// holds up the loop, and the window thread never waits for either.
+//
 // The stream's queue in the server is ours: BufferMs, kept full, not cut
-// down as it is for a stream that lets the server adjust its latency (Qt's
-// sink was left about half of it), so that neither a window thread held up
-// by a layout nor a sound thread waiting its turn for a core on a busy
-// machine is heard. The window thread only starts and stops the stream, and a
-// 10 ms timer there reports the clock (ticked, drained). The heard
-// position is the stream's time: the server's read position less the
-// sink's latency, interpolated between the server's reports; nothing
-// counts as heard before the server has started reading the stream.
+// down as it is for a stream that lets the server adjust its latency, so
+// that the feeder or libpulse's thread waiting their turn for a core on a
+// busy machine is not heard. The heard position is the server's own word:
+// its read position less the sink's latency, from a timing report asked
+// for every 10 ms, never a clock run on between reports; it lags the sound
+// by a report's round trip and never leads it, so a play ended at its
+// stop frame has been played to its last sample.
 class DeviceAudioOutput : public AudioOutput {
     Q_OBJECT
 public:
@@ -34,16 +39,36 @@ public:
     qint64 heardFrames() const override;
 
     // The queue asked for at every start: what the server holds ahead of
-    // the listener. Enough to ride out the sound thread waiting its turn
-    // for a core on a busy machine; a stop drops it at once, and a segment
-    // ends by its player's stop frame, so nothing is heard late for it.
+    // the listener. Enough to ride out the sound threads waiting their
+    // turn for a core on a busy machine; a stop drops it at once, and a
+    // segment ends by its player's stop frame, so nothing is heard late
+    // for it.
     static constexpr int BufferMs = 400;
     // How much of the queue may be played before the server asks for
     // more; also the sink's own buffer asked for the stream.
     static constexpr int RequestMs = 20;
+    // How long a stream may take to become ready before the play fails
+    // ("the sound server does not answer").
+    static constexpr int OpenMs = 3000;
+    // How long start() waits for a verdict when the connection to the
+    // server is being made; past it the play goes on optimistically.
+    static constexpr int VerdictMs = 40;
+    // Whether sound can be played: a sound server answers, or the
+    // connection is still being made (it may yet come). Waits VerdictMs at
+    // the most.
+    static bool available();
+
     // The queue the server granted for the running stream, in frames; 0
-    // when not active.
+    // when not active or not yet granted.
     qint64 bufferFrames() const;
+
+    // The longest time, in ms, that the window thread spent since the last
+    // reset in a step where it could wait for the sound side (handing a
+    // play over or ending it, asking whether the server answers): what the
+    // window waited for the sound. Reading the position or the end never
+    // waits.
+    static double longestWindowWaitMs();
+    static void resetWindowWaits();
 
     // Stops every output and input still running. Runs when the
     // application is about to quit and when it is destroyed: Qt 6.4's
@@ -52,11 +77,10 @@ public:
     static void stopAll();
 
 private:
-    friend class PulseStream;  // onStreamFailed()
     void tick();
-    void onStreamFailed(int stream);
+    void fail();
 
-    std::unique_ptr<PulseStream> m_play;   // the running stream; touched under the loop's lock
+    std::shared_ptr<PulsePlay> m_play;   // the running play, as the sound side publishes it
     QTimer m_timer;
     bool m_active = false;
     int m_sampleRate = 0;

@@ -36,8 +36,10 @@ bool ManualAudioOutput::start(int sampleRate, int channels, Render render)
 {
     stop();
     m_error.clear();
+    m_problem = SoundProblem::None;
     if (!m_state->outputAvailable) {
         m_error = QStringLiteral("no sound output device");
+        m_problem = SoundProblem::NoServer;
         return false;
     }
     m_render = std::move(render);
@@ -60,6 +62,15 @@ void ManualAudioOutput::stop()
     ++m_stream;
     m_active = false;
     m_render = {};
+}
+
+void ManualAudioOutput::fail(SoundProblem problem)
+{
+    if (!m_active) return;
+    m_error = QStringLiteral("the sound server went away");
+    m_problem = problem;
+    stop();
+    emit failed();
 }
 
 void ManualAudioOutput::advance(qint64 ms)
@@ -194,6 +205,12 @@ void ManualAudioClock::advance(qint64 ms)
 void ManualAudioClock::setOutputAvailable(bool on) { m_state->outputAvailable = on; }
 void ManualAudioClock::setInputAvailable(bool on) { m_state->inputAvailable = on; }
 void ManualAudioClock::setInputLevel(qint16 level) { m_state->inputLevel = level; }
+
+void ManualAudioClock::failPlaying(SoundProblem problem)
+{
+    for (const QPointer<ManualAudioOutput> &out : QList<QPointer<ManualAudioOutput>>(m_state->outputs))
+        if (out && out->isActive()) out->fail(problem);
+}
 
 QList<ManualAudioOutput *> ManualAudioClock::outputs() const
 {

@@ -35,6 +35,9 @@ public:
     int starts() const { return m_starts; }
     // A test can take the device away: the next start fails.
     void setAvailable(bool on);
+    // The device goes away while this stream plays: it stops and reports
+    // failed() with `problem`.
+    void fail(SoundProblem problem);
 
 private:
     void step(qint64 ms);
@@ -102,6 +105,8 @@ public:
     void setInputAvailable(bool on);
     // The sample value every manual input captures (default 1000).
     void setInputLevel(qint16 level);
+    // Every output playing now loses its device (ManualAudioOutput::fail).
+    void failPlaying(SoundProblem problem);
 
     // The outputs and inputs made on this clock that still exist, oldest first.
     QList<ManualAudioOutput *> outputs() const;

@@ -3,6 +3,7 @@
 // finds no server, it starts one with that script for its own run; the
 // tests skip only when none can be started.
 #include "TestSupport.h"
+#include "support/SinkMonitor.h"
 #include "support/SoundServer.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioRecorder.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 using namespace platform;
+using testsupport::SinkMonitor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -37,109 +40,6 @@ testsupport::SoundServer *g_server = nullptr;
 #define SKIP_WITHOUT(device, what)                                                               \
     if (device.isNull()) QSKIP(qPrintable(g_server->noDevice(what)))
 #define SKIP_WITHOUT_OUTPUT() SKIP_WITHOUT(QMediaDevices::defaultAudioOutput(), "output")
-
-// Runs the event loop until `done` or `limitMs`, checking every 10 ms.
-bool waitFor(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-// What the default sink plays, recorded from its monitor with parec: the
-// sound as a listener hears it, at the sink's own clock.
-class SinkMonitor {
-public:
-    static constexpr int Rate = 22050;
-
-    ~SinkMonitor()
-    {
-        m_proc.kill();
-        m_proc.waitForFinished(2000);
-    }
-    // False, with why(), when parec can't record the monitor.
-    bool start()
-    {
-        QProcess q;
-        q.start(QStringLiteral("pactl"), {QStringLiteral("get-default-sink")});
-        const QString sink = q.waitForFinished(5000) && q.exitCode() == 0
-                                 ? QString::fromUtf8(q.readAllStandardOutput()).trimmed()
-                                 : QString();
-        if (sink.isEmpty()) {
-            m_why = QStringLiteral("pactl names no default sink");
-            return false;
-        }
-        QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, [this] {
-            m_bytes += m_proc.readAllStandardOutput();
-        });
-        m_proc.start(QStringLiteral("parec"),
-                     {QStringLiteral("-d"), sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
-                      QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
-                      QStringLiteral("--rate=%1").arg(Rate), QStringLiteral("--latency-msec=5")});
-        if (!m_proc.waitForStarted(5000)) {
-            m_why = QStringLiteral("parec does not start: ") + m_proc.errorString();
-            return false;
-        }
-        if (!waitFor([this] { return frames() > Rate / 10; }, 5000)) {
-            m_why = QStringLiteral("parec records nothing from ") + sink + QStringLiteral(".monitor");
-            return false;
-        }
-        return true;
-    }
-    QString why() const { return m_why; }
-    qint64 frames() const { return m_bytes.size() / 2; }
-    // Seconds from the first to the last loud sample recorded since `from`.
-    double loudSpan(qint64 from) const
-    {
-        const auto *s = reinterpret_cast<const qint16 *>(m_bytes.constData());
-        qint64 first = -1, last = -1;
-        for (qint64 i = from; i < frames(); ++i) {
-            if (std::abs(s[i]) < 3000) continue;
-            if (first < 0) first = i;
-            last = i;
-        }
-        return first < 0 ? 0.0 : double(last - first + 1) / Rate;
-    }
-    // Whether the monitor has caught up with a play of `seconds` started
-    // at `from`: that much recorded since, and the loud part followed by a
-    // stretch of silence.
-    bool caughtUp(qint64 from, double seconds) const
-    {
-        if (frames() < from + qint64(seconds * Rate)) return false;
-        const auto *s = reinterpret_cast<const qint16 *>(m_bytes.constData());
-        qint64 last = -1;
-        for (qint64 i = from; i < frames(); ++i)
-            if (std::abs(s[i]) >= 3000) last = i;
-        return last >= 0 && frames() - 1 - last >= Rate / 20;
-    }
-    // Seconds of the longest silence between the first and the last loud
-    // sample recorded since `from`: a hole in the sound.
-    double longestHole(qint64 from) const
-    {
-        const auto *s = reinterpret_cast<const qint16 *>(m_bytes.constData());
-        qint64 first = -1, last = -1;
-        for (qint64 i = from; i < frames(); ++i) {
-            if (std::abs(s[i]) < 3000) continue;
-            if (first < 0) first = i;
-            last = i;
-        }
-        qint64 run = 0, worst = 0;
-        for (qint64 i = first; first >= 0 && i <= last; ++i) {
-            run = std::abs(s[i]) < 3000 ? run + 1 : 0;
-            worst = std::max(worst, run);
-        }
-        return double(worst) / Rate;
-    }
-
-private:
-    QProcess m_proc;
-    QByteArray m_bytes;
-    QString m_why;
-};
 
 // The program's end with sound still running: a leaked player and a
 // recorder, and a player and an effect-sound device held by static objects,
@@ -292,10 +192,10 @@ void TestAudioDevice::repeatedPlaysSoundTheSame()
         QVERIFY(p.seekSeconds(from));
         const qint64 mark = monitor.frames();
         QVERIFY2(p.play(), qPrintable(p.errorString()));
-        const qint64 buffer = device->bufferFrames();
-        if (play == 1) firstBuffer = buffer;
         // The lesson engines' end watch.
         const bool ended = waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000);
+        const qint64 buffer = device->bufferFrames();
+        if (play == 1) firstBuffer = buffer;
         p.pause();
         QVERIFY2(ended, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
         QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, to - from); }, 10000),

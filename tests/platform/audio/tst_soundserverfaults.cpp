@@ -1,0 +1,430 @@
+// The sound output when its server misbehaves: stopped for a moment (as a
+// server waiting for a core on a busy machine is), hung, or killed in a
+// play. Each case runs on a sound server of this test's own, which it stops,
+// kills and starts again; no other test hears it.
+#include "TestSupport.h"
+#include "support/SinkMonitor.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/DeviceAudio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace platform;
+using testsupport::SinkMonitor;
+using testsupport::waitFor;
+
+namespace {
+
+// A PulseAudio server of this test's own, made by scripts/sound-server.sh
+// in a runtime folder of its own; this program and the programs it starts
+// (parec, pactl) talk only to it.
+class PrivateServer {
+public:
+    ~PrivateServer() { stop(); }
+
+    bool start()
+    {
+        stop();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        QProcess script;
+        script.setProcessEnvironment(env);
+        script.start(QStringLiteral("bash"), {scriptPath(), QStringLiteral("start")});
+        script.waitForFinished(30000);
+        const QString out = QString::fromLocal8Bit(script.readAllStandardOutput()).trimmed();
+        const QString prefix = QStringLiteral("export XDG_RUNTIME_DIR='");
+        if (!out.startsWith(prefix)) {
+            m_why = out.isEmpty() ? QStringLiteral("scripts/sound-server.sh gave no answer") : out;
+            return false;
+        }
+        m_dir = out.mid(prefix.size(), out.size() - prefix.size() - 1);
+        QFile pidFile(m_dir + QStringLiteral("/pulse/pid"));
+        m_pid = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLongLong()) : 0;
+        if (m_pid <= 0) {
+            m_why = QStringLiteral("the server wrote no pid file");
+            return false;
+        }
+        qputenv("PULSE_SERVER", "unix:" + m_dir.toLocal8Bit() + "/pulse/native");
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_dir.isEmpty()) return;
+        resume();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir);
+        QProcess script;
+        script.setProcessEnvironment(env);
+        script.start(QStringLiteral("bash"), {scriptPath(), QStringLiteral("stop")});
+        script.waitForFinished(30000);
+        m_dir.clear();
+        m_pid = 0;
+    }
+
+    void pause() const { ::kill(m_pid, SIGSTOP); }
+    void resume() const
+    {
+        if (m_pid > 0) ::kill(m_pid, SIGCONT);
+    }
+    // Kills the server and waits until it is gone.
+    void kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        // Gone, or a zombie that nobody reaps.
+        waitFor([this] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid));
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        }, 5000);
+        m_pid = 0;
+    }
+    pid_t pid() const { return m_pid; }
+    QString why() const { return m_why; }
+
+private:
+    static QString scriptPath()
+    {
+        return QDir(fixturePath(QString())).absoluteFilePath(QStringLiteral("../../scripts/sound-server.sh"));
+    }
+
+    QString m_dir;
+    pid_t m_pid = 0;
+    QString m_why;
+};
+
+PrivateServer *g_server = nullptr;
+
+// Stops the server for 100 to 300 ms at random moments, 200 to 900 ms
+// apart, and at once when asked, until it is destroyed; the server is left
+// running.
+class Staller {
+public:
+    explicit Staller(const PrivateServer &server) : m_server(server), m_thread([this] { run(); }) {}
+    ~Staller()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        m_server.resume();
+    }
+    void stallNow()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_now = true;
+        }
+        m_wake.notify_all();
+    }
+    int stalls() const { return m_stalls; }
+
+private:
+    void run()
+    {
+        std::mt19937 random(20261213);
+        std::unique_lock lock(m_mutex);
+        while (!m_quit) {
+            const int apart = std::uniform_int_distribution<int>(200, 900)(random);
+            m_wake.wait_for(lock, std::chrono::milliseconds(apart), [this] { return m_quit || m_now; });
+            if (m_quit) break;
+            m_now = false;
+            const int ms = std::uniform_int_distribution<int>(100, 300)(random);
+            lock.unlock();
+            m_server.pause();
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            m_server.resume();
+            ++m_stalls;
+            lock.lock();
+        }
+    }
+
+    const PrivateServer &m_server;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_quit = false;
+    bool m_now = false;
+    std::atomic<int> m_stalls{0};
+    std::thread m_thread;
+};
+
+// Guards a call of the window thread that must not wait for the sound:
+// when it has not returned after 1.5 s, the watchdog lets go of what it
+// waits for (resumes the server, releases a render) and says so, so that a
+// fault fails the test instead of hanging it.
+class Watchdog {
+public:
+    explicit Watchdog(std::function<void()> release) : m_release(std::move(release)) {}
+    ~Watchdog() { disarm(); }
+    template <class F>
+    auto guard(F call)
+    {
+        arm();
+        auto result = call();
+        disarm();
+        return result;
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    void arm()
+    {
+        disarm();
+        m_armed = true;
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait_for(lock, std::chrono::milliseconds(1500), [this] { return !m_armed; })) {
+                m_fired = true;
+                m_release();
+            }
+        });
+    }
+    void disarm()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_armed = false;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    std::function<void()> m_release;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_armed = false;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
+// The streams this program has on the server, by pactl.
+int ourStreamsOnServer()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(5000)) return -1;
+    const QString mine = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+    return int(QString::fromUtf8(pactl.readAllStandardOutput()).count(mine));
+}
+
+// A loud 440 Hz tone of `seconds`.
+AudioClip tone(double seconds)
+{
+    const int rate = 22050;
+    std::vector<qint16> samples(size_t(seconds * rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qint16(std::lrint(20000 * std::sin(2 * M_PI * 440 * double(i) / rate)));
+    return AudioClip::fromSamples(std::move(samples), rate, 1);
+}
+
+} // namespace
+
+class TestSoundServerFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void stalledServerCutsNoPlay();
+    void windowNeverWaitsForTheRender();
+    void hungServerHoldsNothingUp();
+    void killedServerKeepsWhatWasHeard();
+};
+
+void TestSoundServerFaults::initTestCase()
+{
+    if (!g_server->start()) QSKIP(qPrintable(QStringLiteral("no sound server of its own: ") + g_server->why()));
+}
+
+void TestSoundServerFaults::stalledServerCutsNoPlay()
+{
+    // A server that waits for a core (here: stopped for 100 to 300 ms, at
+    // random and once near each play's end) reports the played position
+    // late. The play must still be heard to its last sample: a position
+    // that runs on while the server stands ends the play early, and the
+    // pause then drops what the server had not yet played.
+    SinkMonitor monitor;
+    QVERIFY2(monitor.start(), qPrintable(monitor.why()));
+    AudioPlayer p;
+    QVERIFY(p.open(fixturePath("audio/segment.mp3")));
+    const double from = 2.0, to = 3.5;
+    p.setStopFrame(p.clip().frameAt(to));
+    Staller staller(*g_server);
+    for (int play = 1; play <= 10; ++play) {
+        QVERIFY(p.seekSeconds(from));
+        const qint64 mark = monitor.frames();
+        QVERIFY2(p.play(), qPrintable(p.errorString()));
+        bool stalled = false;
+        // The lesson engines' end watch.
+        const bool ended = waitFor([&] {
+            if (!stalled && p.position() > to - 0.08) {
+                staller.stallNow();
+                stalled = true;
+            }
+            return p.positionFrames() >= p.stopFrame();
+        }, 20000);
+        p.pause();
+        QVERIFY2(ended, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
+        QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, to - from); }, 10000),
+                 qPrintable(QStringLiteral("play %1 was never heard to its end").arg(play)));
+        // The loud samples of the tone, from its first to its last: the
+        // whole segment, to the tone's first and last crest.
+        const double heard = monitor.loudSpan(mark), hole = monitor.longestHole(mark);
+        QVERIFY2(heard >= to - from - 0.003,
+                 qPrintable(QStringLiteral("play %1 was heard for %2 s, cut %3 ms short")
+                                .arg(play).arg(heard, 0, 'f', 4).arg((to - from - heard) * 1000, 0, 'f', 1)));
+        QVERIFY2(heard <= to - from + hole + 0.003,
+                 qPrintable(QStringLiteral("play %1 was heard for %2 s, past its end").arg(play).arg(heard, 0, 'f', 4)));
+    }
+    QVERIFY(staller.stalls() >= 10);
+}
+
+void TestSoundServerFaults::windowNeverWaitsForTheRender()
+{
+    // The render (a time-stretch, a thread waiting for a core) may take
+    // long; the window thread reads the position, ticks, stops and starts
+    // meanwhile without waiting for it.
+    DeviceAudioOutput out;
+    // The render may still be called after stop() has returned: it holds
+    // what it reads.
+    struct Gate {
+        std::atomic<bool> entered{false}, release{false};
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto slowRender = [gate](qint16 *dst, qint64 frames) -> qint64 {
+        if (!gate->entered.exchange(true))
+            while (!gate->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::fill_n(dst, frames, qint16(0));
+        return frames;
+    };
+    const auto quiet = [](qint16 *dst, qint64 frames) -> qint64 {
+        std::fill_n(dst, frames, qint16(0));
+        return frames;
+    };
+    Watchdog watchdog([gate] { gate->release = true; });
+    QVERIFY(watchdog.guard([&] { return out.start(22050, 1, slowRender); }));
+    QVERIFY(watchdog.guard([&] { return waitFor([&] { return gate->entered.load(); }, 5000); }));
+    watchdog.guard([&] {
+        out.heardFrames();
+        QTest::qWait(100);   // the output's ticks
+        out.bufferFrames();
+        out.stop();
+        const bool started = out.start(22050, 1, quiet);
+        out.stop();
+        return started;
+    });
+    const bool waited = watchdog.fired();
+    gate->release = true;
+    QVERIFY2(!waited, "the window thread waited for the render");
+}
+
+void TestSoundServerFaults::hungServerHoldsNothingUp()
+{
+    AudioPlayer p;
+    QVERIFY(p.open(fixturePath("audio/segment.mp3")));
+    QVERIFY2(p.play(), qPrintable(p.errorString()));
+    QVERIFY(waitFor([&] { return p.positionFrames() > 0; }, 10000));
+    p.stop();
+    QVERIFY(waitFor([] { return ourStreamsOnServer() == 0; }, 5000));
+
+    g_server->pause();
+    Watchdog watchdog([] { g_server->resume(); });
+    // A start hands the stream over and returns; nothing plays while the
+    // server stands.
+    QVERIFY(watchdog.guard([&] { return p.play(); }));
+    QVERIFY(!watchdog.fired());
+    // The stream never becomes ready: the play fails, saying why.
+    QVERIFY(waitFor([&] { return !p.isPlaying(); }, DeviceAudioOutput::OpenMs + 5000));
+    QCOMPARE(p.state(), AudioPlayer::Paused);
+    QCOMPARE(p.error(), AudioError::DeviceFailed);
+    QCOMPARE(p.soundProblem(), SoundProblem::ServerSilent);
+    QCOMPARE(p.positionFrames(), 0);
+    // Until the server answers again, a start fails at once, and opening a
+    // window (which asks whether sound can be played) does not wait either.
+    QVERIFY(!watchdog.guard([&] { return p.play(); }));
+    QCOMPARE(p.soundProblem(), SoundProblem::ServerSilent);
+    QVERIFY(watchdog.guard([] { return AudioOutputAvailable(); }));
+    QVERIFY2(!watchdog.fired(), "the window thread waited for the stopped server");
+
+    // The stream the server makes late is ended at once: none is left.
+    g_server->resume();
+    QVERIFY2(waitFor([] { return ourStreamsOnServer() == 0; }, 5000),
+             qPrintable(QStringLiteral("%1 streams left on the server").arg(ourStreamsOnServer())));
+    // And sound plays again.
+    QVERIFY(waitFor([&] { return p.play(); }, 5000));
+    QVERIFY(waitFor([&] { return p.positionFrames() > 0; }, 10000));
+    p.stop();
+}
+
+void TestSoundServerFaults::killedServerKeepsWhatWasHeard()
+{
+    SinkMonitor monitor;
+    QVERIFY2(monitor.start(), qPrintable(monitor.why()));
+    AudioPlayer p;
+    p.setClip(tone(8.0));
+    QList<qint64> ticks;
+    connect(&p, &AudioPlayer::ticked, [&](qint64 ms) { ticks.append(ms); });
+    const qint64 mark = monitor.frames();
+    QVERIFY2(p.play(), qPrintable(p.errorString()));
+    QVERIFY(waitFor([&] { return p.position() >= 1.5; }, 10000));
+    // A server that stops answering and is then ended (as a learner does
+    // with a hung one), or dies in a play.
+    g_server->pause();
+    QTest::qWait(200);
+    g_server->kill();
+    QVERIFY(waitFor([&] { return !p.isPlaying(); }, 5000));
+    QCOMPARE(p.state(), AudioPlayer::Paused);
+    QCOMPARE(p.error(), AudioError::DeviceFailed);
+    QCOMPARE(p.soundProblem(), SoundProblem::ServerGone);
+
+    // Kept: what was heard, never more (the monitor records what the sink
+    // rendered, which is ahead of what it played, but may lose its last
+    // fragment with the server), and not much less.
+    const double kept = p.position(), heard = monitor.loudSpan(mark);
+    QVERIFY2(kept <= heard + 0.03 && kept >= heard - 0.25,
+             qPrintable(QStringLiteral("kept %1 s after %2 s were heard").arg(kept, 0, 'f', 3).arg(heard, 0, 'f', 3)));
+    qint64 sum = 0;
+    for (qint64 ms : std::as_const(ticks)) {
+        QVERIFY2(ms >= 0, qPrintable(QStringLiteral("a tick of %1 ms").arg(ms)));
+        sum += ms;
+    }
+    QVERIFY(std::abs(sum - p.positionMs()) <= 1);
+
+    // No server: a play fails at once, saying so.
+    QVERIFY(!p.play());
+    QCOMPARE(p.soundProblem(), SoundProblem::NoServer);
+    QVERIFY(p.errorString().contains(QStringLiteral("no sound output device")));
+
+    // A server again: the next play reaches it.
+    QVERIFY2(g_server->start(), qPrintable(g_server->why()));
+    QVERIFY(waitFor([&] { return p.play(); }, 5000));
+    QVERIFY(waitFor([&] { return p.position() > kept; }, 10000));
+    p.stop();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    PrivateServer server;
+    g_server = &server;
+    TestSoundServerFaults t;
+    const int rc = QTest::qExec(&t, argc, argv);
+    DeviceAudioOutput::stopAll();
+    return rc;
+}
+
+#include "tst_soundserverfaults.moc"
