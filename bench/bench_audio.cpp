@@ -18,20 +18,31 @@
 //     reported.
 //
 // "bench_audio busy" measures instead the sound on a busy machine: one
-// segment played 30 times in a row on each lesson engine (--plays N), under
-// three loads in turn: none (left out with --no-quiet); a clean clone of the
-// project building on every core beside (--no-build); this build's test
-// suite run over and over by ctest on every core, on the same sound server,
-// the sounds it plays moved to a sink of their own (--no-tests). Meanwhile the window thread is held up for 150 ms at
-// random moments (left out with --no-hold). Per load: the longest hole
-// inside a play and the number of holes over 10 ms, how soon after play()
-// the first sound came, how long the plays are heard, and the sound past the
-// segment's end. --holes also says where in its play each hole over 10 ms was.
+// segment played 40 times in a row on each lesson engine (--plays N), so
+// that each load hears at least 3 minutes of sound, under these loads in
+// turn: none (left out with --no-quiet); a clean clone of the project
+// building on every core beside (--no-build); this build's test suite run
+// over and over by ctest on every core, on the same sound server, the
+// sounds it plays moved to a sink of their own (--no-tests). Each load runs
+// twice: in a session of its own (setsid: the scheduler gives the session
+// its own share, the gentle case) and in the player's own session, as a
+// learner's desktop runs a build beside the program (--own-session or
+// --same-session for one of them). Meanwhile the window thread is held up
+// for 150 ms at random moments (left out with --no-hold), and paplay plays
+// the same tone with the same 400 ms queue over and over on a sink of its
+// own, recorded from that sink's monitor: a reference measured in the same
+// run, under the same load. Per load: the longest hole inside a play, the
+// holes over 10 ms, the plays cut short (heard more than 5 ms shorter than
+// the segment), the latest start after play(), the window thread's longest
+// wait for the sound, how long the plays are heard and the sound past the
+// segment's end; and paplay's figures beside. --holes also says where in
+// its play each hole over 10 ms was.
 // Run with a sound server: eval "$(scripts/sound-server.sh start)".
 #include "core/SettingsStore.h"
 #include "platform/Paths.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/audio/DeviceAudio.h"
 #include "playback/Playback.h"
 #include "playback/SoundFiles.h"
 
@@ -41,7 +52,6 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -160,12 +170,15 @@ struct Monitor {
         return best < 1e299 ? best : origin;
     }
 
-    bool start()
+    // The default sink's monitor, or the named sink's.
+    bool start(QString sink = QString())
     {
-        QProcess q;
-        q.start("pactl", {"get-default-sink"});
-        if (!q.waitForFinished(5000) || q.exitCode() != 0) return false;
-        const QString sink = QString::fromUtf8(q.readAllStandardOutput()).trimmed();
+        if (sink.isEmpty()) {
+            QProcess q;
+            q.start("pactl", {"get-default-sink"});
+            if (!q.waitForFinished(5000) || q.exitCode() != 0) return false;
+            sink = QString::fromUtf8(q.readAllStandardOutput()).trimmed();
+        }
         if (sink.isEmpty()) return false;
         QObject::connect(&proc, &QProcess::readyReadStandardOutput, [this] {
             const QByteArray b = proc.readAllStandardOutput();
@@ -301,7 +314,7 @@ void benchRepeats(Monitor &mon)
 
 void benchDevice()
 {
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
+    if (!DeviceAudioOutput::available()) {
         std::printf("null sink figures: skipped (no sound server; eval \"$(scripts/sound-server.sh start)\")\n");
         return;
     }
@@ -354,7 +367,7 @@ void benchDevice()
 
 void benchSeekWhilePlaying()
 {
-    if (QMediaDevices::defaultAudioOutput().isNull()) return;
+    if (!DeviceAudioOutput::available()) return;
     AudioPlayer p;
     if (!p.open(Segment)) return;
     std::vector<double> took;
@@ -419,7 +432,7 @@ playback::Playback &startEngine(SettingsStore &settings, const char *code)
 
 void benchEngines()
 {
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
+    if (!DeviceAudioOutput::available()) {
         std::printf("engines: skipped (no sound server)\n");
         return;
     }
@@ -500,9 +513,13 @@ protected:
         *why = text;
         return false;
     }
-    bool launch(const QString &program, const QStringList &args, const QString &outputFile, QString *why)
+    // In a session of its own, or in the player's (a process group of its
+    // own either way, so that all of it is ended after the run).
+    bool launch(const QString &program, const QStringList &args, const QString &outputFile, bool ownSession,
+                QString *why)
     {
-        m_proc.setChildProcessModifier([] { ::setsid(); });
+        if (ownSession) m_proc.setChildProcessModifier([] { ::setsid(); });
+        else m_proc.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
         m_proc.setStandardOutputFile(outputFile.isEmpty() ? QProcess::nullDevice() : outputFile);
         m_proc.start(program, args);
@@ -516,7 +533,7 @@ protected:
 // A clean clone of the project built on every core.
 class BesideBuild : public BesideLoad {
 public:
-    bool start(QString *why)
+    bool start(bool ownSession, QString *why)
     {
         if (!m_dir.isValid()) return fail(why, "no temporary folder");
         const QString src = m_dir.filePath("src"), build = m_dir.filePath("build");
@@ -524,7 +541,8 @@ public:
             return fail(why, "git clone failed");
         if (!run("cmake", {"-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo"}))
             return fail(why, "cmake configure failed");
-        return launch("cmake", {"--build", build, "-j", QString::number(QThread::idealThreadCount())}, QString(), why);
+        return launch("cmake", {"--build", build, "-j", QString::number(QThread::idealThreadCount())}, QString(),
+                      ownSession, why);
     }
     QString report() const
     {
@@ -596,6 +614,9 @@ private:
         if (eol || !info) return;
         const char *pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
         if (pid && QByteArray(pid).toLongLong() == QCoreApplication::applicationPid()) return;
+        // The reference player's stream stays on its own sink.
+        const char *binary = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
+        if (binary && QByteArray(binary) == "paplay") return;
         pa_operation_unref(pa_context_move_sink_input_by_name(c, info->index, Sink, nullptr, nullptr));
         ++static_cast<ForeignStreamMover *>(self)->m_moved;
     }
@@ -615,7 +636,7 @@ class BesideTests : public BesideLoad {
 public:
     static constexpr const char *Excluded = "tst_audiodevice$";
 
-    bool start(QString *why)
+    bool start(bool ownSession, QString *why)
     {
         if (!m_dir.isValid()) return fail(why, "no temporary folder");
         m_build = QCoreApplication::applicationDirPath();
@@ -634,7 +655,7 @@ public:
                        "ctest --test-dir \"$0\" -R make-demo >/dev/null;"
                        " while :; do ctest --test-dir \"$0\" -j \"$1\" -E \"$2\" -FS demo; done",
                        m_build, QString::number(QThread::idealThreadCount()), Excluded},
-                      m_log, why);
+                      m_log, ownSession, why);
     }
     QString report() const
     {
@@ -783,7 +804,8 @@ double loadAverage()
 
 // The figures of one engine or of a whole load.
 struct BusyFigures {
-    int plays = 0, missing = 0, holes = 0;
+    static constexpr double SegmentMs = 1500, CutShortMs = 5;
+    int plays = 0, missing = 0, holes = 0, cutShort = 0;
     double worstHole = 0, firstSum = 0, firstMax = 0, early = 0, late = 0, reportedLate = 0;
     double minLen = 1e9, maxLen = 0, lastLen = -1;
 
@@ -795,6 +817,7 @@ struct BusyFigures {
             return;
         }
         holes += h.holes;
+        if (h.length < SegmentMs - CutShortMs) ++cutShort;
         worstHole = std::max(worstHole, h.hole);
         firstSum += h.first;
         firstMax = std::max(firstMax, h.first);
@@ -810,6 +833,7 @@ struct BusyFigures {
         plays += o.plays;
         missing += o.missing;
         holes += o.holes;
+        cutShort += o.cutShort;
         worstHole = std::max(worstHole, o.worstHole);
         firstSum += o.firstSum;
         firstMax = std::max(firstMax, o.firstMax);
@@ -823,12 +847,13 @@ struct BusyFigures {
     double firstMean() const { return plays > missing ? firstSum / (plays - missing) : 0; }
     void print(const QString &what) const
     {
-        std::printf("%s: longest hole %.1f ms, %d holes over 10 ms in %d plays (goal: none); first sound after"
-                    " play() mean %.1f ms, max %.1f ms (goal <= 5 ms); past the segment end at most %.1f ms"
-                    " (goal <= 15 ms), before it at most %.1f ms; the 1500 ms segment heard %.1f .. %.1f ms, the last"
-                    " play %.1f ms; end reported at most %.1f ms after its last sample; %d plays without sound\n",
-                    qPrintable(what), worstHole, holes, plays, firstMean(), firstMax, late, early, minLen, maxLen,
-                    lastLen, reportedLate, missing);
+        std::printf("%s: longest hole %.1f ms, %d holes over 10 ms in %d plays, %d plays cut short (heard over 5 ms"
+                    " shorter than the segment); first sound after play() mean %.1f ms, latest %.1f ms; past the"
+                    " segment end at most %.1f ms (goal <= 15 ms), before it at most %.1f ms; the 1500 ms segment"
+                    " heard %.1f .. %.1f ms, the last play %.1f ms; end reported at most %.1f ms after its last"
+                    " sample; %d plays without sound\n",
+                    qPrintable(what), worstHole, holes, plays, cutShort, firstMean(), firstMax, late, early, minLen,
+                    maxLen, lastLen, reportedLate, missing);
     }
 };
 
@@ -873,49 +898,137 @@ BusyFigures playOnEngine(Monitor &mon, const char *code, int plays, bool hold, i
     return f;
 }
 
+// The reference: paplay plays the loud tone of the segment (1.5 s, with
+// 50 ms of silence on either side) over and over, with the same 400 ms
+// queue as the program's stream, on a null sink of its own whose monitor
+// is recorded, for as long as the program's plays run beside it. paplay is
+// started here, in the player's session, as the loads beside are.
+class ReferencePlayer {
+public:
+    static constexpr const char *Sink = "reference";
+
+    ~ReferencePlayer()
+    {
+        stop();
+        if (!m_module.isEmpty()) run("pactl", {"unload-module", m_module});
+    }
+    bool start(QString *why)
+    {
+        if (QStandardPaths::findExecutable("paplay").isEmpty()) return fail(why, "paplay missing (pulseaudio-utils)");
+        m_wav = m_dir.filePath("segment.wav");
+        if (!run("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", m_wav, "synth", "0.05", "sine", "440", "vol", "0",
+                         ":", "synth", "1.5", "sine", "440", "vol", "0.8", ":", "synth", "0.05", "sine", "440", "vol",
+                         "0"}))
+            return fail(why, "could not make the tone");
+        QProcess load;
+        load.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Sink)});
+        if (!load.waitForFinished(10000) || load.exitCode() != 0) return fail(why, "pactl load-module fails");
+        m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+        if (!m_monitor.start(Sink)) return fail(why, "parec on the reference sink's monitor unavailable");
+        QObject::connect(&m_proc, &QProcess::finished, [this] { next(); });
+        m_running = true;
+        next();
+        return true;
+    }
+    void stop()
+    {
+        if (!m_running) return;
+        m_running = false;
+        // The play under way ends by itself; its end closes the list.
+        if (m_proc.state() == QProcess::NotRunning || !m_proc.waitForFinished(5000)) m_starts.push_back(nowMs());
+        spin([] { return false; }, 300);
+        m_monitor.stop();
+    }
+    BusyFigures figures()
+    {
+        BusyFigures f;
+        if (m_starts.size() < 2) return f;
+        const std::vector<qint64> cuts = playCuts(m_monitor, m_starts);
+        for (size_t i = 0; i + 1 < m_starts.size(); ++i) f.add(analysePlay(m_monitor, cuts[i], cuts[i + 1], m_starts[i], 0));
+        return f;
+    }
+
+private:
+    static bool fail(QString *why, const QString &text)
+    {
+        *why = text;
+        return false;
+    }
+    void next()
+    {
+        m_starts.push_back(nowMs());
+        if (!m_running) return;
+        m_proc.start("paplay", {QStringLiteral("--device=%1").arg(Sink), "--latency-msec=400", m_wav});
+    }
+
+    QTemporaryDir m_dir;
+    QString m_wav, m_module;
+    Monitor m_monitor;
+    QProcess m_proc;
+    bool m_running = false;
+    std::vector<double> m_starts;
+};
+
 enum class Load { None, Build, Tests };
 
 struct BusyOptions {
-    bool quiet = true, build = true, tests = true, hold = true;
-    int plays = 30;
+    bool quiet = true, build = true, tests = true, hold = true, ownSession = true, sameSession = true;
+    int plays = 40;
 };
 
-// One load: every engine plays the segment `plays` times while it runs.
-BusyFigures runUnder(Monitor &mon, Load load, const BusyOptions &o, bool *ok)
+struct LoadFigures {
+    QString name;
+    BusyFigures program, reference;
+    double windowWait = 0;
+};
+
+// One load: every engine plays the segment `plays` times while it runs,
+// and paplay beside them.
+LoadFigures runUnder(Monitor &mon, Load load, bool ownSession, const BusyOptions &o, bool *ok)
 {
-    const QString name = load == Load::None    ? QStringLiteral("quiet")
-                         : load == Load::Build ? QStringLiteral("build beside")
-                                               : QStringLiteral("tests beside");
+    LoadFigures r;
+    r.name = load == Load::None    ? QStringLiteral("quiet")
+             : load == Load::Build ? QStringLiteral("build beside")
+                                   : QStringLiteral("tests beside");
+    if (load != Load::None) r.name += ownSession ? QStringLiteral(", own session") : QStringLiteral(", player's session");
     BesideBuild build;
     BesideTests tests;
     QString why;
-    if ((load == Load::Build && !build.start(&why)) || (load == Load::Tests && !tests.start(&why))) {
-        std::printf("%s: could not start (%s)\n", qPrintable(name), qPrintable(why));
+    if ((load == Load::Build && !build.start(ownSession, &why)) || (load == Load::Tests && !tests.start(ownSession, &why))) {
+        std::printf("%s: could not start (%s)\n", qPrintable(r.name), qPrintable(why));
         *ok = false;
-        return {};
+        return r;
     }
     // Let the load spread over every core first.
     if (load != Load::None) spin([] { return false; }, 8000);
-    std::printf("%s: load average %.1f at the start%s\n", qPrintable(name), loadAverage(),
+    std::printf("%s: load average %.1f at the start%s\n", qPrintable(r.name), loadAverage(),
                 o.hold ? "; the window thread held up 150 ms at random moments" : "");
-    BusyFigures all;
+    ReferencePlayer reference;
+    const bool referenced = reference.start(&why);
+    if (!referenced) std::printf("  (no reference: %s)\n", qPrintable(why));
+    DeviceAudioOutput::resetWindowWaits();
     int holds = 0;
     for (const auto &e : engines) {
         const BusyFigures f = playOnEngine(mon, e.code, o.plays, o.hold, &holds);
         f.print(QStringLiteral("  engine %1").arg(QString::fromUtf8(e.name)));
-        all.add(f);
+        r.program.add(f);
     }
-    std::printf("  load average %.1f at the end; window thread held %d times", loadAverage(), holds);
+    r.windowWait = DeviceAudioOutput::longestWindowWaitMs();
+    reference.stop();
+    if (referenced) r.reference = reference.figures();
+    std::printf("  load average %.1f at the end; window thread held %d times; its longest wait for the sound"
+                " %.2f ms", loadAverage(), holds, r.windowWait);
     if (load == Load::Build) std::printf("; %s", qPrintable(build.report()));
     if (load == Load::Tests) std::printf("; %s", qPrintable(tests.report()));
     std::printf("\n");
-    all.print(name);
-    return all;
+    r.program.print(r.name);
+    if (referenced) r.reference.print(QStringLiteral("  paplay beside"));
+    return r;
 }
 
 int benchBusy(const BusyOptions &o)
 {
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
+    if (!DeviceAudioOutput::available()) {
         std::printf("busy: skipped (no sound server; eval \"$(scripts/sound-server.sh start)\")\n");
         return 1;
     }
@@ -934,23 +1047,32 @@ int benchBusy(const BusyOptions &o)
         std::printf("busy: skipped (parec on the sink's monitor unavailable)\n");
         return 1;
     }
-    std::printf("one segment 2.000-3.500 s (1500 ms) played %d times in a row per engine, on a quiet machine, beside"
-                " a build on every core, beside the test suite run over and over on every core\n", o.plays);
+    std::printf("one segment 2.000-3.500 s (1500 ms) played %d times in a row per engine (%.0f s of sound per"
+                " load); paplay plays the same tone beside on a sink of its own\n",
+                o.plays, 3 * o.plays * 1.5);
     bool ok = true;
-    std::vector<std::pair<const char *, BusyFigures>> rows;
-    if (o.quiet) rows.emplace_back("quiet", runUnder(mon, Load::None, o, &ok));
-    if (o.build) rows.emplace_back("build beside", runUnder(mon, Load::Build, o, &ok));
-    if (o.tests) rows.emplace_back("tests beside", runUnder(mon, Load::Tests, o, &ok));
+    std::vector<LoadFigures> rows;
+    if (o.quiet) rows.push_back(runUnder(mon, Load::None, false, o, &ok));
+    for (Load load : {Load::Build, Load::Tests}) {
+        if ((load == Load::Build && !o.build) || (load == Load::Tests && !o.tests)) continue;
+        if (o.ownSession) rows.push_back(runUnder(mon, load, true, o, &ok));
+        if (o.sameSession) rows.push_back(runUnder(mon, load, false, o, &ok));
+    }
     mon.stop();
     platform::SetProgramFolderForTests(QString());
-    std::printf("\n%-14s %13s %14s %6s %12s %10s %16s\n", "load", "longest hole", "holes >10 ms", "plays",
-                "first max", "past end", "heard");
+    std::printf("\n%-31s %21s %15s %10s %13s %12s %8s %15s\n", "load", "longest hole (paplay)", "holes >10 ms",
+                "cut short", "latest start", "window wait", "past end", "heard");
     int result = ok ? 0 : 1;
-    for (const auto &[name, f] : rows) {
-        std::printf("%-14s %10.1f ms %14d %6d %9.1f ms %7.1f ms %7.1f..%.1f ms\n", name, f.worstHole, f.holes,
-                    f.plays, f.firstMax, f.late, f.minLen, f.maxLen);
-        if (f.missing || f.holes > 0 || f.late > 15) result = 2;
+    for (const LoadFigures &r : rows) {
+        const BusyFigures &f = r.program, &ref = r.reference;
+        std::printf("%-31s %7.1f ms (%7.1f ms) %6d (%6d) %4d (%3d) %10.1f ms %9.2f ms %5.1f ms %6.1f..%.1f ms\n",
+                    qPrintable(r.name), f.worstHole, ref.worstHole, f.holes, ref.holes, f.cutShort, ref.cutShort,
+                    f.firstMax, r.windowWait, f.late, f.minLen, f.maxLen);
+        // The goal: no more holes than paplay beside, no play cut short, no
+        // window-thread wait for the sound over 10 ms.
+        if (f.missing || f.holes > ref.holes || f.cutShort > 0 || r.windowWait > 10 || f.late > 15) result = 2;
     }
+    std::printf("(in brackets: paplay beside, in the same run; its start includes starting the process)\n");
     return result;
 }
 
@@ -969,6 +1091,8 @@ int main(int argc, char **argv)
         o.build = !args.contains("--no-build");
         o.tests = !args.contains("--no-tests");
         o.hold = !args.contains("--no-hold");
+        o.ownSession = !args.contains("--same-session");
+        o.sameSession = !args.contains("--own-session");
         if (const qsizetype at = args.indexOf("--plays"); at >= 0 && at + 1 < args.size())
             o.plays = std::max(1, args.at(at + 1).toInt());
         return benchBusy(o);
