@@ -92,6 +92,7 @@ void Exercise::build(const QString &record, const ExerciseRules &rules, const QS
 
     m_tokens.clear();
     m_wordCount = 0;
+    int at = 1; // where the token starts in the English (1-based)
     for (const QString &t : lessons::WordTokens(m_english)) {
         ExerciseToken tok;
         tok.caption = t;
@@ -100,14 +101,12 @@ void Exercise::build(const QString &record, const ExerciseRules &rules, const QS
             ++m_wordCount;
             tok.blank = !rules.newWordsOnly;
         }
-        if (t.startsWith(lessons::NewWordMark)) {
-            tok.caption.remove(lessons::NewWordMark);
-            // The mark follows a word, so the token before it is one.
-            if (!m_tokens.isEmpty()) {
-                m_tokens.last().blank = true;
-                m_tokens.last().newWord = true;
-            }
+        if (t.startsWith(lessons::NewWordMark)) tok.caption.remove(lessons::NewWordMark);
+        if (lessons::IsNewWordMarkAt(m_english, at)) {
+            m_tokens.last().blank = true;
+            m_tokens.last().newWord = true;
         }
+        at += int(t.size());
         m_tokens.append(tok);
     }
     mergePhrases(phraseList);

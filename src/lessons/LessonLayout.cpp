@@ -791,11 +791,11 @@ QString LaidOutText(const LessonLayout &layout)
             const QString &token = tokens.at(j);
             pos += token.size();
             if (!IsWordToken(token)) continue;
+            // The word's marks in the text: all the "☆" that open the next
+            // token when the first of them marks it.
             qsizetype marks = 0;
-            if (j + 1 < tokens.size()) {
-                const QString &after = tokens.at(j + 1);
-                while (marks < after.size() && after.at(marks) == NewWordMark) ++marks;
-            }
+            if (IsNewWordMarkAt(src, int(pos) + 1))
+                while (pos + marks < src.size() && src.at(pos + marks) == NewWordMark) ++marks;
             const bool marked = T[k + 1 + j].newWord;
             if (marked && marks == 0) {
                 copyTo(pos);

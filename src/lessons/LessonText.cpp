@@ -1,6 +1,7 @@
 #include "lessons/LessonText.h"
 #include "platform/LabelArray.h"
 #include "platform/VbText.h"
+#include <algorithm>
 #include <cmath>
 
 namespace lessons {
@@ -178,6 +179,29 @@ QStringList WordTokens(const QString &english)
         i = j;
     }
     return tokens;
+}
+
+bool IsNewWordMarkAt(const QString &text, int pos)
+{
+    return pos >= 2 && pos <= text.size() && text.at(pos - 1) == NewWordMark && IsAsciiLetter(text.at(pos - 2));
+}
+
+int NextNewWordMark(const QString &text, int pos)
+{
+    for (qsizetype i = text.indexOf(NewWordMark, std::max(pos, 0)); i >= 0; i = text.indexOf(NewWordMark, i + 1))
+        if (IsNewWordMarkAt(text, int(i) + 1)) return int(i) + 1;
+    return 0;
+}
+
+int PrevNewWordMark(const QString &text, int pos)
+{
+    if (pos <= 1) return 0;
+    // 0-based index of the character before `pos`, kept within the text.
+    const qsizetype from = std::min<qsizetype>(pos - 2, text.size() - 1);
+    for (qsizetype i = from < 0 ? -1 : text.lastIndexOf(NewWordMark, from); i >= 0;
+         i = i > 0 ? text.lastIndexOf(NewWordMark, i - 1) : -1)
+        if (IsNewWordMarkAt(text, int(i) + 1)) return int(i) + 1;
+    return 0;
 }
 
 QString EnglishFromLabels(const LabelArray &labels, int first, int last)

@@ -123,8 +123,22 @@ inline bool IsWordToken(const QString &token)
     return !token.isEmpty() && IsAsciiLetter(token.back());
 }
 
+// ---- new words -----------------------------------------------------------
+// What a new word is, for every window and launcher: a run of ASCII letters
+// with "☆" right after it. Marks that follow it further ("☆☆", as a
+// hand-edited or older lesson may hold) add nothing, and a "☆" after anything
+// else (a blank, punctuation, a digit, a Chinese character, a record's "*")
+// marks no word, so that no window shows or counts a word that is not there.
+
+// Whether the character at 1-based `pos` of `text` is a "☆" that marks the
+// word before it. Every test of the rule comes here.
+bool IsNewWordMarkAt(const QString &text, int pos);
+// 1-based position of the first new word's mark after `pos` (0 when none),
+// and of the last one before `pos`.
+int NextNewWordMark(const QString &text, int pos);
+int PrevNewWordMark(const QString &text, int pos);
 // True when the lesson text holds any new word.
-inline bool HasNewWords(const QString &lessonText) { return lessonText.contains(NewWordMark); }
+inline bool HasNewWords(const QString &lessonText) { return NextNewWordMark(lessonText, 0) > 0; }
 
 // The English sentence rebuilt from word labels first..last: their captions
 // in order, each word label whose new-word flag is set followed by "☆".

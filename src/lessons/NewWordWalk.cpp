@@ -7,41 +7,12 @@ namespace lessons {
 
 namespace {
 
-// A new word is a run of ASCII letters with "☆" right after it; marks that
-// follow it further ("☆☆", as a hand-edited or older lesson may hold) add
-// nothing, and a mark after no letter marks no word. The walk stands on the
-// first mark after each new word. (1-based position.)
-bool wordMarkAt(const QString &text, int pos)
-{
-    return pos >= 2 && pos <= text.size() && text.at(pos - 1) == NewWordMark && IsAsciiLetter(text.at(pos - 2));
-}
-
-// 1-based position of the first word's mark after `pos`, 0 when none.
-int markAfter(const QString &text, int pos)
-{
-    if (pos < 0) pos = 0;
-    for (int i = int(text.indexOf(NewWordMark, pos)); i >= 0; i = int(text.indexOf(NewWordMark, i + 1)))
-        if (wordMarkAt(text, i + 1)) return i + 1;
-    return 0;
-}
-
-// 1-based position of the last word's mark before `pos`, 0 when none.
-int markBefore(const QString &text, int pos)
-{
-    if (pos <= 1) return 0;
-    const int from = std::min(pos - 2, int(text.size()) - 1);
-    for (int i = from < 0 ? -1 : int(text.lastIndexOf(NewWordMark, from)); i >= 0;
-         i = i > 0 ? int(text.lastIndexOf(NewWordMark, i - 1)) : -1)
-        if (wordMarkAt(text, i + 1)) return i + 1;
-    return 0;
-}
-
 // Word marks from the text's start up to position `pos` (1-based), all of
 // them for -1.
 int marksUpTo(const QString &text, int pos)
 {
     int n = 0;
-    for (int p = markAfter(text, 0); p > 0 && (pos < 0 || p <= pos); p = markAfter(text, p)) ++n;
+    for (int p = NextNewWordMark(text, 0); p > 0 && (pos < 0 || p <= pos); p = NextNewWordMark(text, p)) ++n;
     return n;
 }
 
@@ -75,12 +46,12 @@ int NewWordWalk::number() const
 
 int NewWordWalk::nextPosition() const
 {
-    return m_pos > 0 ? markAfter(text(), m_pos) : 0;
+    return m_pos > 0 ? NextNewWordMark(text(), m_pos) : 0;
 }
 
 bool NewWordWalk::hasPrevious() const
 {
-    return markBefore(text(), m_pos) > 0;
+    return PrevNewWordMark(text(), m_pos) > 0;
 }
 
 bool NewWordWalk::resume(const QString &stored)
@@ -94,7 +65,7 @@ bool NewWordWalk::standOn(int n)
     if (n < 1) return false;
     int p = 0;
     for (int k = 0; k < n; ++k) {
-        p = markAfter(text(), p);
+        p = NextNewWordMark(text(), p);
         if (p == 0) return false;
     }
     m_pos = p;
@@ -103,19 +74,19 @@ bool NewWordWalk::standOn(int n)
 
 NewWordWalk::Step NewWordWalk::next()
 {
-    const int p = markAfter(text(), m_pos);
+    const int p = NextNewWordMark(text(), m_pos);
     if (p > 0) {
         m_pos = p;
         return Step::Moved;
     }
-    if (wordMarkAt(text(), m_pos)) return Step::PastLast;
+    if (IsNewWordMarkAt(text(), m_pos)) return Step::PastLast;
     m_pos = 0;
     return Step::Empty;
 }
 
 bool NewWordWalk::previous()
 {
-    const int p = markBefore(text(), m_pos);
+    const int p = PrevNewWordMark(text(), m_pos);
     if (p == 0) return false;
     m_pos = p;
     return true;
@@ -123,7 +94,7 @@ bool NewWordWalk::previous()
 
 bool NewWordWalk::first()
 {
-    m_pos = markAfter(text(), 0);
+    m_pos = NextNewWordMark(text(), 0);
     return m_pos > 0;
 }
 

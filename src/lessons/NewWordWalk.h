@@ -1,10 +1,9 @@
 #pragma once
 #include <QString>
 
-// The walk over a lesson's new words, in text order: a new word is a run of
-// ASCII letters with "☆" right after it, and it is one new word however many
-// marks follow it ("☆☆"); a mark after no letter marks no word. The walk
-// stands on a word's first mark: its 1-based position in the text and its
+// The walk over a lesson's new words, in text order, by the one rule of what
+// a new word is (lessons::IsNewWordMarkAt: "☆" right after a letter). The
+// walk stands on a word's first mark: its 1-based position in the text and its
 // number among the new words, the next and previous one, the word before it
 // and the sentence record that holds it. The new-word window steps through a
 // lesson with one. It reads the text it is given, and counts again at every

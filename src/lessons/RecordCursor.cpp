@@ -90,7 +90,7 @@ void RecordCursor::onStarAt(int p)
 
 bool RecordCursor::nextStarred()
 {
-    const int p = vb::InStr(m_end + 1, text(), QString(NewWordMark));
+    const int p = NextNewWordMark(text(), m_end);
     if (p == 0) return false;
     onStarAt(p);
     return true;
@@ -98,8 +98,7 @@ bool RecordCursor::nextStarred()
 
 bool RecordCursor::previousStarred()
 {
-    if (m_start <= 1) return false;
-    const int p = vb::InStrRev(text(), QString(NewWordMark), m_start - 1);
+    const int p = PrevNewWordMark(text(), m_start);
     if (p == 0) return false;
     onStarAt(p);
     return true;
@@ -107,7 +106,7 @@ bool RecordCursor::previousStarred()
 
 bool RecordCursor::firstStarred()
 {
-    const int p = vb::InStr(2, text(), QString(NewWordMark));
+    const int p = NextNewWordMark(text(), 0);
     if (p == 0) return false;
     onStarAt(p);
     return true;
@@ -115,7 +114,7 @@ bool RecordCursor::firstStarred()
 
 bool RecordCursor::starredBefore() const
 {
-    return m_start > 1 && vb::InStrRev(text(), QString(NewWordMark), m_start - 1) > 0;
+    return PrevNewWordMark(text(), m_start) > 0;
 }
 
 void RecordCursor::replace(QString &text, const QString &record)

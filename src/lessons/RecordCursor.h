@@ -43,12 +43,13 @@ public:
     // The first sentence.
     void first();
 
-    // The same over the sentences holding a "☆" only. False when there is no
-    // such sentence after (before) the current one; the cursor stays.
+    // The same over the sentences holding a new word only ("☆" right after
+    // a word: lessons::IsNewWordMarkAt). False when there is no such sentence
+    // after (before) the current one; the cursor stays.
     bool nextStarred();
     bool previousStarred();
     bool firstStarred();
-    // Whether a sentence holding "☆" lies before the current one.
+    // Whether a sentence holding a new word lies before the current one.
     bool starredBefore() const;
 
     // Puts `record` in place of the current record and keeps the cursor on
@@ -60,7 +61,7 @@ public:
 
 private:
     const QString &text() const;
-    // The sentence holding the "☆" at position p (1-based).
+    // The sentence holding the new word's mark at position p (1-based).
     void onStarAt(int p);
     // The number of "*" from the text's start up to position p.
     int numberAt(int p) const;

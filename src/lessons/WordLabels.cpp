@@ -17,15 +17,15 @@ QVector<LabelToken> LabelTokens(const QString &english, bool keepOpeningMark)
     QVector<LabelToken> out;
     const QStringList tokens = WordTokens(english);
     out.reserve(tokens.size());
+    int at = 1; // where the token starts in the English (1-based)
     for (const QString &t : tokens) {
         LabelToken lt;
         lt.caption = t;
         lt.word = IsWordToken(t);
         lt.bar = t.contains(BarMark);
-        if (t.startsWith(NewWordMark) && !(keepOpeningMark && out.isEmpty())) {
-            lt.caption.remove(NewWordMark);
-            lt.marksPrevious = true;
-        }
+        if (t.startsWith(NewWordMark) && !(keepOpeningMark && out.isEmpty())) lt.caption.remove(NewWordMark);
+        lt.marksPrevious = IsNewWordMarkAt(english, at);
+        at += int(t.size());
         out.append(lt);
     }
     return out;
@@ -80,8 +80,8 @@ int FlowWordLabels(LabelArray &labels, int first, const QString &english, const 
                 it.left = (flow.barFromFirst ? labels[first].left : it.left) - flow.barWidth;
             }
         }
-        if (token.marksPrevious && k > first) {
-            if (IsWordToken(prev.caption)) prev.newWord = true;
+        if (token.marksPrevious) {
+            prev.newWord = true;
             if (marked) marked(prev);
         }
         it.visible = true;

@@ -25,7 +25,7 @@ bool IsWordLabel(const LabelItem &item);
 struct LabelToken {
     QString caption;          // the token, without its "☆" when it opened with one
     bool word = false;        // a run of letters: it wraps, it can be looked up
-    bool marksPrevious = false; // it opened with "☆": the label before it is a new word
+    bool marksPrevious = false; // it opens with a new word's mark: the label before it is a new word
     bool bar = false;         // it holds "|": it takes no room on its line
 };
 // The tokens of `english` (lessons::WordTokens), with the marks read. A "☆"
@@ -71,13 +71,13 @@ double LabelWidth(const QString &caption, const WordFlow &flow, const platform::
 
 // Loads labels first.. with the tokens of `english`, the first one placed
 // right after labels[first - 1] (on its line), sized by `measure`, wrapped
-// by `flow`; a "☆" token flags the word label before it as new (newWord).
-// The labels are visible; their colours and pointer are the template's, a
-// word's pointer is WordPointer. `marked` sees the label before each "☆"
-// token (word or not), for the window to colour it; `placed` sees each
-// label once it has its place, before the next token is laid out. Returns
-// the index of the last label loaded (first - 1 when the sentence has no
-// token).
+// by `flow`; a token opening with a new word's mark (IsNewWordMarkAt)
+// flags the word label before it as new (newWord). The labels are visible;
+// their colours and pointer are the template's, a word's pointer is
+// WordPointer. `marked` sees each label so flagged, for the window to
+// colour it; `placed` sees each label once it has its place, before the
+// next token is laid out. Returns the index of the last label loaded
+// (first - 1 when the sentence has no token).
 int FlowWordLabels(LabelArray &labels, int first, const QString &english, const WordFlow &flow,
                    const platform::TextMeasure &measure,
                    const std::function<void(LabelItem &previous)> &marked = {},

@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/ImageButton.h"
 #include "platform/TextCodec.h"
+#include "windows/exercise/ExerciseLaunchers.h"
 #include "windows/exercise/DictationWindow.h"
 #include "windows/exercise/FillInWindow.h"
 #include "windows/fulltext/FullTextWindow.h"
@@ -36,7 +37,7 @@ struct WindowMode {
     QList<Key> keys;
     std::function<QWidget *()> window;
     std::function<void()> close;
-    bool showsNewWords = false; // opens only on a lesson with a word marked new
+    QString refusal; // what its launcher says to a lesson without a new word ("" : it opens on any)
 };
 
 template <class W> QWidget *Loaded() { return Forms::find<W>(); }
@@ -49,18 +50,20 @@ QList<WindowMode> WindowModes()
                   newWords = QStringLiteral("生词浏览");
     const QString mode = QStringLiteral("听写模式"), onlyNew = QStringLiteral("只听写关键词"),
                   play = QStringLiteral("播放模式"), delayed = QStringLiteral("词义缓出");
+    const QString noFillIn = exercise::NoNewWordsMessage,
+                  noNewWords = QStringLiteral("本课暂无生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加");
     auto miniExit = [] { Forms::find<MiniBar>()->exitItem->trigger(); };
     QList<WindowMode> modes = {
         {QStringLiteral("sentence, browse"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("True")}}, Loaded<SentenceWindow>, CloseButton<SentenceWindow>},
         {QStringLiteral("sentence, recall"), &MainWindow::sentenceButton, {{sentence, QStringLiteral("英文"), QStringLiteral("False")}}, Loaded<SentenceWindow>, CloseButton<SentenceWindow>},
         {QStringLiteral("mini bar"), &MainWindow::miniBarButton, {}, Loaded<MiniBar>, miniExit},
-        {QStringLiteral("fill-in, practice"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("0")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
-        {QStringLiteral("fill-in, practice, new words only"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("1")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
-        {QStringLiteral("fill-in, test"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("2")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>},
+        {QStringLiteral("fill-in, practice"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("0")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>, noFillIn},
+        {QStringLiteral("fill-in, practice, new words only"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("1")}, {fillIn, onlyNew, QStringLiteral("1")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>, noFillIn},
+        {QStringLiteral("fill-in, test"), &MainWindow::fillInButton, {{fillIn, mode, QStringLiteral("2")}}, Loaded<FillInWindow>, CloseButton<FillInWindow>, noFillIn},
         {QStringLiteral("dictation"), &MainWindow::dictationButton, {}, Loaded<DictationWindow>, CloseButton<DictationWindow>},
-        {QStringLiteral("new words, automatic"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>, true},
-        {QStringLiteral("new words, automatic, delayed meaning"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>, true},
-        {QStringLiteral("new words, manual"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>, true},
+        {QStringLiteral("new words, automatic"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>, noNewWords},
+        {QStringLiteral("new words, automatic, delayed meaning"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("1")}, {newWords, delayed, QStringLiteral("1")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>, noNewWords},
+        {QStringLiteral("new words, manual"), &MainWindow::newWordsButton, {{newWords, play, QStringLiteral("0")}}, Loaded<NewWordWindow>, CloseButton<NewWordWindow>, noNewWords},
     };
     const QString fullText = QStringLiteral("全文模式"), translation = QStringLiteral("英汉互译");
     for (int m = 1; m <= 4; ++m)
@@ -141,11 +144,10 @@ void TstUntouchedLesson::openAndCloseChangesNothing()
     QCOMPARE(main->lessonText, lesson.text);
 
     QTest::mouseClick(main->*mode.launcher, Qt::LeftButton);
-    if (mode.showsNewWords && !lesson.newWord) {
+    if (!mode.refusal.isEmpty() && !lesson.newWord) {
         // Nothing to show: the launcher says so and opens no window.
         QVERIFY(!mode.window());
-        QCOMPARE(DialogScript::messages(),
-                 QStringList{QStringLiteral("本课暂无生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加")});
+        QCOMPARE(DialogScript::messages(), QStringList{mode.refusal});
         DialogScript::clear();
     } else {
         QWidget *w = mode.window();

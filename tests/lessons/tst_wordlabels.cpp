@@ -41,7 +41,8 @@ void TestWordLabels::tokens_data()
     QTest::newRow("star after a word") << "a book☆." << QStringList{"a", " ", "book", "."} << "w-wm";
     QTest::newRow("star after a comma stays") << "word, ☆" << QStringList{"word", ", ☆"} << "w-";
     QTest::newRow("bar between words") << "Hi | there" << QStringList{"Hi", " | ", "there"} << "wbw";
-    QTest::newRow("star opening the sentence") << "☆Hi" << QStringList{"", "Hi"} << "mw";
+    // It follows no word: it is dropped from what shows and marks nothing.
+    QTest::newRow("star opening the sentence") << "☆Hi" << QStringList{"", "Hi"} << "-w";
 }
 
 void TestWordLabels::tokens()

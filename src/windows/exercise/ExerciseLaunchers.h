@@ -4,7 +4,7 @@
 namespace exercise {
 
 // The fill-in window needs new words: what the launcher and the next lesson
-// say to a lesson without "☆".
+// say to a lesson without one (lessons::HasNewWords).
 inline const QString NoNewWordsMessage =
     QStringLiteral("本课暂无用于做填空的生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加。");
 

@@ -129,7 +129,7 @@ public:
 protected:
     // ---- What each window does its own way
     virtual lessons::ExerciseRules exerciseRules() const = 0;
-    // The walk visits only the sentences holding "☆".
+    // The walk visits only the sentences holding a new word.
     virtual bool starredWalk() const { return false; }
     // After the last sentence with "自动跳转下一课" ticked: the next lesson.
     virtual void nextLessonAtEnd() = 0;

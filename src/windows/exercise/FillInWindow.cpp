@@ -126,8 +126,6 @@ void FillInWindow::formLoad()
     titleLabel->setText(f6.lessonTitleLabel ? f6.lessonTitleLabel->text() : QString());
     titleLabel->adjustSize();
 
-    // The Chinese line: "1" shows it, "0" its mask; any other text keeps
-    // the design (shown).
     PracticeWindow::formLoad();
     chineseShownBox->setChecked(chineseShown == 1);
     (newWordsOnly == 1 ? newWordsOnlyButton : wholeSentenceButton)->setChecked(true);

@@ -12,8 +12,8 @@ namespace playback { class Mmedia; }
 // hints that cost points. In practice mode chosen hints show by themselves
 // for every new word; in test mode every word is blank and a finished
 // sentence is scored, though the window keeps the score to itself. It opens
-// only on a lesson holding new words ("☆") and writes its settings back
-// into the section [听写练习] when it closes.
+// only on a lesson holding new words ("☆" after a word) and writes its
+// settings back into the section [听写练习] when it closes.
 class FillInWindow : public exercise::ExerciseWindow {
     Q_OBJECT
 public:

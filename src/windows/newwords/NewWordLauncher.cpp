@@ -1,6 +1,6 @@
 #include "windows/newwords/NewWordLauncher.h"
 #include "app/MainWindow.h"
-#include "lessons/NewWordWalk.h"
+#include "lessons/LessonText.h"
 #include "platform/Dialogs.h"
 #include "playback/Playback.h"
 #include "windows/newwords/NewWordWindow.h"
@@ -14,8 +14,7 @@ namespace {
 bool refusedWithoutNewWords()
 {
     playback::Playback::instance().soundOwner = playback::NewWordOwner;
-    const QString &lesson = Forms::get<MainWindow>()->lessonText;
-    if (lessons::NewWordWalk(&lesson).count() > 0) return false;
+    if (lessons::HasNewWords(Forms::get<MainWindow>()->lessonText)) return false;
     platform::MsgBox(QStringLiteral("本课暂无生词，请在“课文初记”或“全文浏览”界面按Ctrl+鼠标点击添加"));
     return true;
 }

@@ -669,11 +669,21 @@ void NewWordWindow::readWord()
 
 void NewWordWindow::playSentence()
 {
-    // A play started by hand replaces a replay still waiting in the pause;
-    // its own end wakes the repeat timer again.
+    // Pressed in the sentence's pause, the play takes the pause's place in
+    // the reading cycle.
+    startSentence(SentenceRepeat->repeatPending());
+}
+
+void NewWordWindow::startSentence(bool inCycle)
+{
+    // A play replaces a replay still waiting in the pause; its own end wakes
+    // the repeat timer again.
     SentenceRepeat->cancelPendingRepeat();
-    // Without the lesson's recording a play would never come to its end.
+    // Without the lesson's recording a play would never come to its end, so
+    // nothing would wake the pause: in the cycle it starts at once, as after
+    // the sentence's last play.
     if (sentenceCanSound()) playback::Playback::instance().PlaySegment();
+    else if (inCycle) SentenceRepeat->startPause();
     focusSpelling();
 }
 
@@ -696,10 +706,7 @@ void NewWordWindow::wordPauseElapsed()
         readWord();
     } else if (SentenceRepeat->count() != 0) {
         revealMeaning();
-        playSentence();
-        // A lesson whose recording is missing: the sentence cannot sound,
-        // and the cycle goes on with its pause as after its last play.
-        if (!sentenceCanSound()) SentenceRepeat->startPause();
+        startSentence(true);
     } else if (automaticMode()) {
         nextWord();
     }

@@ -147,6 +147,9 @@ private:
     void showCounter(int label);
     // The lesson's recording is open: a play of the sentence sounds and ends.
     bool sentenceCanSound() const;
+    // The sentence played, in the reading cycle (its turn, or a press in its
+    // pause) or outside it.
+    void startSentence(bool inCycle);
 
     bool m_automatic = false;  // words play one after another by themselves
     QString m_resumeAt;        // the stored new word to start at

@@ -67,6 +67,8 @@ private slots:
     void automaticReadingWithoutANextLesson();
     void automaticReadingThroughALessonWithoutRecording_data();
     void automaticReadingThroughALessonWithoutRecording();
+    void sentencePressedInItsPauseWithoutRecording_data();
+    void sentencePressedInItsPauseWithoutRecording();
     void repeatedMarksCountOnce_data();
     void repeatedMarksCountOnce();
     void countersAndSettingsWrittenBack();
@@ -473,6 +475,65 @@ void TestNewWordWindow::automaticReadingThroughALessonWithoutRecording()
     QVERIFY(g);
     QCOMPARE(g->headwordLabel->text(), QString("new"));
     QCOMPARE(DialogScript::messages(), told);
+}
+
+void TestNewWordWindow::sentencePressedInItsPauseWithoutRecording_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("button");
+    const QList<std::pair<const char *, const char *>> engines{
+        {"1", "media player"}, {"2", "second engine"}, {"3", "multimedia control"}};
+    for (const auto &[engine, name] : engines) {
+        QTest::addRow("%s, F12", name) << QString::fromLatin1(engine) << false;
+        QTest::addRow("%s, 读句子", name) << QString::fromLatin1(engine) << true;
+    }
+}
+
+// Automatic reading in a lesson whose recording is missing: the sentence
+// cannot sound, so its pause runs at once. F12 or "读句子" pressed in that
+// pause starts the pause again, as a play of the sentence would have, and
+// the walk moves on from there by itself; the window never stands still
+// with all its timers off.
+void TestNewWordWindow::sentencePressedInItsPauseWithoutRecording()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, button);
+    Folder folder;
+    folder.setKey("发音方式", "播放器", engine);
+    if (engine == "2") folder.dir.writeText936(playback::Playback::SecondEngineComponent(), "[engine]\r\n");
+    folder.setNewWordKey("单词朗读次数", "1");
+    folder.setNewWordKey("句子朗读次数", "1");
+    folder.setNewWordKey("句子间隔时间", "2");
+    for (const char *recording : {"\\sound\\1\\1.mp3", "\\sound\\第1册\\I-01.mp3"})
+        QVERIFY(QFile::remove(folder.dir.file(QString::fromUtf8(recording))));
+    NewWordWindow *f = OpenNewWords();
+    QVERIFY(f);
+    QCOMPARE(playback::Playback::instance().engine(), playback::Engine(engine.toInt()));
+    QVERIFY(!playback::Playback::instance().lessonSoundReady());
+    const auto counting = [f] {
+        QStringList names;
+        for (const VbTimer *t : f->findChildren<VbTimer *>())
+            if (t->isCounting()) names << t->objectName();
+        return names;
+    };
+    QCOMPARE(f->headwordLabel->text(), QString("new"));
+    QVERIFY(f->focusDelayTimer->tick()); // the spelling box has its focus
+    // The word read once; the sentence's turn runs its pause at once.
+    QVERIFY(f->wordReadingTimer->tick());
+    QVERIFY(f->wordPauseTimer->tick());
+    QCOMPARE(counting(), QStringList{f->sentencePauseTimer->objectName()});
+
+    if (button) QTest::mouseClick(f->playSentenceButton, Qt::LeftButton);
+    else Key(f, Qt::Key_F12);
+    testsupport::Advance(folder.clock, 3000);
+    QCOMPARE(f->headwordLabel->text(), QString("new"));
+    QCOMPARE(counting(), QStringList{f->sentencePauseTimer->objectName()});
+    QCOMPARE(f->sentencePauseTimer->interval(), 2010);
+    // The pause over, the walk goes on to the next word and reads it.
+    QVERIFY(f->sentencePauseTimer->tick());
+    QCOMPARE(f->headwordLabel->text(), QString("desk"));
+    QVERIFY(f->wordReadingTimer->isCounting());
+    QVERIFY(!f->sentencePauseTimer->enabled());
 }
 
 void TestNewWordWindow::repeatedMarksCountOnce_data()
