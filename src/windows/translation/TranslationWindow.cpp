@@ -538,12 +538,23 @@ void TranslationWindow::showNoteBox()
     const LabelItem &tail = lessonLayout.words[k];
     spellingBox->setPlainText(lessons::FieldsAt(lessonLayout, k).noteShown());
     // Just below the sentence as it stands in the viewport, or above it
-    // where the box would pass the window's bottom.
+    // where the box would pass the window's bottom. A sentence scrolled out
+    // of sight leaves the box at the edge of the text it went past.
     const double y = ToTwips(viewport->y()) + viewport->panelTop() + tail.top;
+    const double textTop = ToTwips(viewport->y()), textBottom = textTop + ToTwips(viewport->height());
     double top = y + tail.height;
     const double boxHeight = ToTwips(spellingPanel->height());
     if (top + boxHeight > ToTwips(height())) top = y - boxHeight - scaled(271);
-    spellingPanel->move(Twips(scaled(2580)), Twips(top));
+    if (y + tail.height <= textTop) top = textTop;
+    else if (y >= textBottom) top = textBottom - boxHeight;
+    // From 2580 twips in, the box would run past the scroll bar and the
+    // frame's right edge (the normal frame's 660 pixels from 172 of 780, the
+    // maximised frame's box nearly as wide as the text), its close button
+    // out of sight: it moves left as far as it must, keeping its size, which
+    // in either frame is narrower than the text.
+    const int textRight = viewport->x() + viewport->scrollTrack->x();
+    const int left = std::min(Twips(scaled(2580)), textRight - spellingPanel->width());
+    spellingPanel->move(std::max(viewport->x(), left), Twips(top));
     setSpellingBoxShown(true);
     // What the learner types next goes into the box.
     spellingBox->setFocus();

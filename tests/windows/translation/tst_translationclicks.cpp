@@ -3,6 +3,8 @@
 #include "lessons/LayoutTables.h"
 #include "lookup/WordPopup.h"
 #include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Screen.h"
 #include "platform/Units.h"
 #include "playback/Playback.h"
 #include "ui/MenuHost.h"
@@ -33,6 +35,46 @@ QString LongLesson(int sentences = 30)
     return text + u'*';
 }
 
+// LongLesson with its fifth sentence running over three lines or more.
+QString LessonWithALongSentence()
+{
+    return LongLesson().replace(
+        "Sentence number 5 is here.",
+        "Early on a cold morning the whole family walked slowly down the long road to the busy market in the middle "
+        "of the old town, where everyone bought bread, milk, apples and warm winter clothes before the rain came.");
+}
+
+// The word label of sentence `s` (0-based) at the "left", in the "middle"
+// or at the "right" of the sentence's first line, or the first on a "later
+// line"; 0 when there is none.
+int WordOfSentence(TranslationWindow *f, int s, const QString &where)
+{
+    const lessons::LessonLayout &l = f->lessonLayout;
+    QList<int> first, later;
+    for (int i = s == 0 ? 1 : Tails(f)[s - 1] + 1; i < Tails(f)[s]; ++i) {
+        if (l.kind(LayoutArray::Words, i) != lessons::ItemKind::Word) continue;
+        (first.isEmpty() || l.words[i].top == l.words[first[0]].top ? first : later) << i;
+    }
+    if (first.isEmpty()) return 0;
+    if (where == "left") return first.first();
+    if (where == "right") return first.last();
+    if (where == "later line") return later.value(0);
+    const auto off = [&](int i) { return qAbs(l.words[i].left + l.words[i].width / 2 - l.panelWidth / 2); };
+    return *std::min_element(first.begin(), first.end(), [&](int a, int b) { return off(a) < off(b); });
+}
+
+// The play button of sentence `s` (0-based).
+int PlayButtonOf(TranslationWindow *f, int s)
+{
+    return s == 0 ? 1 : Tails(f)[s - 1] + 1;
+}
+
+// A widget's rectangle in the window's coordinates.
+QRect InWindow(TranslationWindow *f, QWidget *w)
+{
+    return QRect(w->mapTo(f, QPoint(0, 0)), w->size());
+}
+
 } // namespace
 
 // What the learner's clicks do in the translation window: the reveal of a
@@ -46,6 +88,11 @@ private slots:
     {
         DialogScript::enable();
         DialogScript::clear();
+    }
+    void cleanup()
+    {
+        platform::SetWorkAreaForTests(std::nullopt);
+        platform::SetScreenDpiForTests(0);
     }
 
     void coverAndWordClicksReveal_data();
@@ -62,6 +109,8 @@ private slots:
     void firstSentencePlaysInEveryList_data();
     void firstSentencePlaysInEveryList();
     void noteBoxPlace();
+    void spellingBoxAtASentenceStaysInTheFrame_data();
+    void spellingBoxAtASentenceStaysInTheFrame();
     void spellingBoxFromTheMenu();
     void scrolling();
     void scrollKeysAfterAnyClick_data();
@@ -411,7 +460,9 @@ void TestTranslationClicks::noteBoxPlace()
     const LabelItem &t = f->lessonLayout.words[tail];
     const double y = ToTwips(f->viewport->y()) + f->viewport->panelTop() + t.top;
     QVERIFY(qAbs(ToTwips(f->spellingPanel->y()) - (y + t.height)) <= 15);
-    QVERIFY(qAbs(ToTwips(f->spellingPanel->x()) - 2580) <= 15);
+    // Across, it stands 2580 twips in, or as much further left as it must
+    // to end at the scroll bar.
+    QCOMPARE(f->spellingPanel->x() + f->spellingPanel->width(), f->viewport->x() + f->viewport->scrollTrack->x());
 
     // Where it would pass the window's bottom: above the sentence.
     f->resize(f->width(), ToTwips(0) + platform::Twips(y + t.height) + f->spellingPanel->height() / 2);
@@ -423,6 +474,112 @@ void TestTranslationClicks::noteBoxPlace()
     f->spellingBox->setPlainText("something else");
     f->exitToMainWindow();
     QCOMPARE(Forms::find<MainWindow>()->lessonText, kLessonOne);
+}
+
+void TestTranslationClicks::spellingBoxAtASentenceStaysInTheFrame_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<QString>("word");   // where the double-clicked word of the long sentence stands
+    QTest::addColumn<QString>("played"); // the sentence whose 朗读 was clicked
+    QTest::newRow("a word at the left") << false << "left" << "the long one";
+    QTest::newRow("a word in the middle") << false << "middle" << "the long one";
+    QTest::newRow("a word at the right") << false << "right" << "the long one";
+    QTest::newRow("a word on a later line") << false << "later line" << "the long one";
+    QTest::newRow("the lowest sentence on view") << false << "right" << "the lowest on view";
+    QTest::newRow("the sentence scrolled out of sight above") << false << "later line" << "out of sight above";
+    QTest::newRow("the sentence scrolled out of sight below") << false << "left" << "out of sight below";
+    QTest::newRow("maximised, a word at the right") << true << "right" << "the long one";
+    QTest::newRow("maximised, the lowest sentence on view") << true << "later line" << "the lowest on view";
+}
+
+void TestTranslationClicks::spellingBoxAtASentenceStaysInTheFrame()
+{
+    // The learner's way to the box: 互译 from the main window, 点出中文, a
+    // sentence's 朗读, a double click on a word. The box, its text field and
+    // its close button lie inside the frame and left of the scroll bar,
+    // whichever the word and the sentence; the box keeps its size.
+    QFETCH(bool, maximised);
+    QFETCH(QString, word);
+    QFETCH(QString, played);
+    platform::SetScreenDpiForTests(96);
+    const QSize screen = platform::ScreenSize();
+    platform::SetWorkAreaForTests(QRect(0, 0, screen.width(), screen.height() - 40));
+    Folder folder(4);
+    folder.setFullTextKey("窗口最大化", maximised ? "True" : "False");
+    folder.setBookLesson(1, LessonWithALongSentence());
+    MainWindow *main = testsupport::StartDefaultUser();
+    QVERIFY(main);
+    QTest::mouseClick(main->translationButton, Qt::LeftButton);
+    TranslationWindow *f = Current();
+    QVERIFY(f);
+    QTest::mouseClick(f->modeTabs[2], Qt::LeftButton);
+    f = Current();
+    QVERIFY(f);
+    QCOMPARE(TranslationWindow::DisplayMode, 3);
+    QCOMPARE(f->geometry(), maximised ? QRect(QPoint(0, 0), screen - QSize(0, 40)) : main->geometry());
+    QVERIFY(f->viewport->thumbShown());
+    const QSize size = f->spellingPanel->size();
+
+    // The sentence played: the long one; the lowest whose line is on view;
+    // the first, then the text six steps down, the sentence far above the
+    // window's top; or the lowest on view six steps down, then the text
+    // back at its start, the sentence far below the window's bottom.
+    const int longOne = 4;
+    ui::TextViewport *v = f->viewport;
+    const auto scroll = [f](Qt::Key key) {
+        for (int i = 0; i < 6; ++i) testsupport::Key(f, key);
+    };
+    if (played == "out of sight below") scroll(Qt::Key_Down);
+    int sentence = played == "out of sight above" ? 0 : longOne;
+    if (played == "the lowest on view" || played == "out of sight below") {
+        for (int s = 0; s < Tails(f).size(); ++s) {
+            const LabelItem &t = f->lessonLayout.words[Tails(f)[s]];
+            if (v->panelTop() + t.top + t.height <= ToTwips(v->height())) sentence = s;
+        }
+        QVERIFY(sentence > longOne);
+    }
+    Click(f, LayoutArray::PlayButtons, PlayButtonOf(f, sentence));
+    QCOMPARE(f->currentSentenceTail, Tails(f)[sentence]);
+    if (played == "out of sight above") scroll(Qt::Key_Down);
+    if (played == "out of sight below") scroll(Qt::Key_Up);
+    const LabelItem &tail = f->lessonLayout.words[Tails(f)[sentence]];
+    const QRect tailLine(f->textPanel->mapTo(f, QPoint(0, platform::Twips(tail.top))),
+                         QSize(1, platform::Twips(tail.height)));
+    const QRect text = InWindow(f, v);
+    QCOMPARE(tailLine.bottom() < text.top(), played == "out of sight above");
+    QCOMPARE(tailLine.top() > text.bottom(), played == "out of sight below");
+
+    const int k = WordOfSentence(f, longOne, word);
+    QVERIFY(k > 0);
+    QVERIFY(text.contains(f->textPanel->mapTo(f, Centre(f->lessonLayout.words[k]))));
+    DoubleClick(f, LayoutArray::Words, k);
+    QVERIFY(f->spellingPanel->isVisible());
+
+    const QRect frame = f->rect();
+    const int barLeft = InWindow(f, v->scrollTrack).left();
+    const QRect box = InWindow(f, f->spellingPanel);
+    const QRect field = InWindow(f, f->spellingBox);
+    const QRect close = InWindow(f, f->spellingCloseButton);
+    QCOMPARE(box.size(), size);
+    QVERIFY2(frame.contains(box) && box.right() < barLeft,
+             qPrintable(QString("box %1,%2 %3x%4, bar at %5")
+                            .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(barLeft)));
+    QVERIFY(box.x() <= platform::Twips(2580));
+    QVERIFY(box.contains(field) && field.right() < barLeft);
+    QVERIFY(box.contains(close) && close.right() < barLeft);
+    // Below the sentence or above it, never over it; a sentence out of
+    // sight leaves it at the edge of the text the sentence went past.
+    if (played == "out of sight above") QCOMPARE(box.top(), text.top());
+    else if (played == "out of sight below") QCOMPARE(box.bottom(), text.bottom());
+    else QVERIFY(box.top() >= tailLine.bottom() || box.bottom() < tailLine.top());
+
+    // What the learner types goes into the field; the ✕, the control under
+    // the pointer at its place, closes the box.
+    testsupport::Type(f, "spell");
+    QVERIFY(f->spellingBox->toPlainText().endsWith("spell"));
+    QCOMPARE(f->childAt(close.center()), static_cast<QWidget *>(f->spellingCloseButton));
+    QTest::mouseClick(f->childAt(close.center()), Qt::LeftButton);
+    QVERIFY(!f->spellingPanel->isVisible());
 }
 
 void TestTranslationClicks::spellingBoxFromTheMenu()

@@ -249,9 +249,10 @@ void TestTranslationWindow::maximisedFrameAbove40PixelTaskbar()
     // Its text field 1200 twips high and 60 narrower than the box.
     QVERIFY(near(ToTwips(f->spellingBox->height()), 1200));
     QVERIFY(near(ToTwips(f->spellingBox->width()), ToTwips(f->spellingPanel->width()) - 60));
-    // Opened, the box stands 2520 above the bottom, 1260 high, and its text
-    // field at its top, where the steps put them: nothing above the field
-    // pushes the box up over the text. Its close button is in it.
+    // Opened, the box's top stands 2520 twips above the window's bottom,
+    // the box 1260 high, and its text field 15 twips inside the box's top
+    // and left edges: no caption band above the field pushes the box up
+    // over the text. Its close button is in it.
     menus->translationSpellingBoxItem->trigger();
     QVERIFY(f->spellingPanel->isVisible());
     QVERIFY(near(ToTwips(f->spellingPanel->y()), height - 2520));
