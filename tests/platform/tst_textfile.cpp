@@ -77,6 +77,8 @@ private slots:
     void codePage936Decoding();
     void escapedBytesReadLikePlainBytes();
     void missingOrUnreadable();
+    void filesThatStateNoSize_data();
+    void filesThatStateNoSize();
 
     void badInput_data();
     void badInput();
@@ -396,6 +398,44 @@ void TestTextFile::missingOrUnreadable()
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QCOMPARE(LoadTextFile(pipe), QString());
     QCOMPARE(LoadTextFile(u("/dev/zero")), QString());
+}
+
+void TestTextFile::filesThatStateNoSize_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("endless");
+    QTest::newRow("never ends: /proc/self/pagemap") << "/proc/self/pagemap" << true;
+    QTest::newRow("ends: /proc/self/status") << "/proc/self/status" << false;
+}
+
+void TestTextFile::filesThatStateNoSize()
+{
+    // A file of /proc states the size 0 whatever it holds. In a lesson's or
+    // a picture's place, it is read for what it holds, to the reader's limit
+    // and one byte more: one that never ends is refused, as a file too large.
+    QFETCH(QString, target);
+    QFETCH(bool, endless);
+    if (!QFile(target).open(QIODevice::ReadOnly))
+        QSKIP("this system does not let the file be read");
+    QTemporaryDir dir;
+    const QString link = dir.filePath("1.knt");
+    QVERIFY(QFile::link(target, link));
+    const qint64 limit = 1 << 20;
+    QByteArray bytes("old");
+    QCOMPARE(ReadWholeFile(link, &bytes, limit), !endless);
+    QCOMPARE(bytes.startsWith("Name:"), !endless);
+    qint64 handed = 0;
+    QCOMPARE(ReadFileInPieces(link, [&](QByteArrayView piece) { handed += piece.size(); return true; }, limit),
+             !endless);
+    // An endless file is read to the limit, and the byte after it refuses it.
+    if (endless) QCOMPARE(handed, limit);
+    else QVERIFY(handed > 0);
+
+    // The lesson reader, at its own limit (256 MB): a lesson that is there
+    // and can't be read.
+    QString text = u("old");
+    QCOMPARE(TryLoadTextFileOrUtf8(link, &text), !endless);
+    QCOMPARE(text.startsWith(u("Name:")), !endless);
 }
 
 void TestTextFile::badInput_data()
