@@ -288,8 +288,12 @@ bool MainWindow::OpenLesson(int lesson, const QString &title)
 void MainWindow::loadLesson(const QString &path)
 {
     // Lessons written with today's editors are UTF-8; the course's own are
-    // code page 936 or RTF.
-    lessonText = platform::LoadTextFileOrUtf8(path);
+    // code page 936 or RTF. One that is there but can't be read (a pipe, a
+    // file that never ends) leaves an empty text, which is never saved.
+    if (!platform::TryLoadTextFileOrUtf8(path, &lessonText))
+        platform::MsgBox(QStringLiteral("无法读取本课的课文文件：\n%1\n\n这一课现在不能学习，文件保持原样。")
+                             .arg(QDir::toNativeSeparators(path)),
+                         platform::vbOKOnly, QStringLiteral("句读"));
     m_lessonAsStored = lessonText;
 }
 

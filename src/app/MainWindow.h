@@ -136,8 +136,9 @@ private:
     // Unloads every window loaded after this one, before anything is saved.
     void closeWindowsAbove();
     void onQuitRequest();
-    // Reads a lesson file into lessonText (UTF-8 when it is valid UTF-8, else as
-    // LoadTextFile reads it) and notes it as the stored text.
+    // Reads a lesson file into lessonText (as LoadTextFileOrUtf8 reads it)
+    // and notes it as the stored text; tells the learner of one that is
+    // there and can't be read.
     void loadLesson(const QString &path);
 
     QString m_iniPath;

@@ -264,14 +264,35 @@ constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 constexpr char Utf16LEBom[] = "\xFF\xFE";
 constexpr char Utf16BEBom[] = "\xFE\xFF";
 
+// Characters that Chinese text in UTF-8 is made of: CJK punctuation, kana
+// and ideographs (U+3000..U+9FFF), compatibility ideographs (U+F900..U+FAFF)
+// and full-width forms (U+FF00..U+FFEF).
+bool isCjk(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Damaged UTF-8 is read as UTF-8 while each invalid sequence stands among at
+// least this many CJK characters.
+constexpr int CjkPerInvalidSequence = 16;
+// Valid UTF-8 is read as code page 936 when its two-byte letters are at
+// least this many times its other characters beyond ASCII.
+constexpr int LettersPerOtherCharacter = 4;
+
 } // namespace
+
+void Utf8Check::invalidSequence()
+{
+    if (++m_invalid > MaxInvalidSequences)
+        m_failed = true;
+}
 
 void Utf8Check::add(QByteArrayView bytes)
 {
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
     while (p < end && !m_failed) {
-        if (m_needed == 0) {
+        if (m_needed == 0 && !m_lead936) {
             // Runs of ASCII, eight bytes at a time.
             while (end - p >= 8) {
                 quint64 eight;
@@ -282,42 +303,92 @@ void Utf8Check::add(QByteArrayView bytes)
             }
             if (p == end)
                 break;
-            const uchar b = *p++;
-            if (b < 0x80)
-                continue;
-            m_allAscii = false;
-            // The well-formed sequences of the Unicode standard (table 3-7).
-            m_low = 0x80;
-            m_high = 0xBF;
-            if (b >= 0xC2 && b <= 0xDF) {
-                m_needed = 1;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                m_needed = 2;
-                if (b == 0xE0)
-                    m_low = 0xA0;
-                else if (b == 0xED)
-                    m_high = 0x9F;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                m_needed = 3;
-                if (b == 0xF0)
-                    m_low = 0x90;
-                else if (b == 0xF4)
-                    m_high = 0x8F;
-            } else {
-                m_failed = true;
-            }
-            continue;
         }
         const uchar b = *p++;
-        if (b < m_low || b > m_high) {
-            m_failed = true;
-            break;
+
+        // Read as code page 936: a lead byte, then its trail byte.
+        if (m_lead936) {
+            m_lead936 = false;
+            if (b < FirstTrail || b == 0x7F || b == 0xFF)
+                ++m_stray936;
+        } else if (b >= 0x80) {
+            if (isLead(b))
+                m_lead936 = true;
+            else
+                ++m_stray936;
         }
+
+        // Read as UTF-8.
+        if (m_needed > 0) {
+            if (b >= m_low && b <= m_high) {
+                m_code = (m_code << 6) | (b & 0x3F);
+                m_low = 0x80;
+                m_high = 0xBF;
+                if (--m_needed == 0) {
+                    if (m_length == 2)
+                        ++m_letters;
+                    else if (m_length == 3 && isCjk(m_code))
+                        ++m_cjk;
+                    else
+                        ++m_other;
+                }
+                continue;
+            }
+            // The character is cut short; this byte starts afresh, as Qt's
+            // decoder reads it.
+            m_needed = 0;
+            invalidSequence();
+            if (m_failed)
+                break;
+        }
+        if (b < 0x80)
+            continue;
+        m_allAscii = false;
+        // The well-formed sequences of the Unicode standard (table 3-7).
         m_low = 0x80;
         m_high = 0xBF;
-        --m_needed;
+        if (b >= 0xC2 && b <= 0xDF) {
+            m_needed = 1;
+            m_code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            m_needed = 2;
+            m_code = b & 0x0F;
+            if (b == 0xE0)
+                m_low = 0xA0;
+            else if (b == 0xED)
+                m_high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            m_needed = 3;
+            m_code = b & 0x07;
+            if (b == 0xF0)
+                m_low = 0x90;
+            else if (b == 0xF4)
+                m_high = 0x8F;
+        } else {
+            invalidSequence();
+        }
+        m_length = m_needed + 1;
     }
 }
+
+namespace {
+
+// Whether the bytes are read as UTF-8 rather than code page 936 (see
+// DetectTextEncoding); they are not all ASCII.
+bool readAsUtf8(const Utf8Check &all, bool utf8Mark)
+{
+    if (all.failed())
+        return false;
+    const qint64 invalid = all.invalidSequences();
+    const qint64 others = all.cjk() + all.otherCharacters();
+    if (invalid == 0)
+        return utf8Mark || !all.whole936() || all.letters() == 0
+            || all.letters() < LettersPerOtherCharacter * others;
+    return invalid <= Utf8Check::MaxInvalidSequences && all.cjk() >= CjkPerInvalidSequence * invalid
+        && all.cjk() > all.letters() + all.otherCharacters();
+}
+
+} // namespace
 
 TextEncoding DetectTextEncoding(QByteArrayView start, const Utf8Check &all)
 {
@@ -325,9 +396,10 @@ TextEncoding DetectTextEncoding(QByteArrayView start, const Utf8Check &all)
         return TextEncoding::Utf16LE;
     if (start.startsWith(Utf16BEBom))
         return TextEncoding::Utf16BE;
-    if (!all.valid() || all.allAscii())
+    const bool mark = start.startsWith(Utf8Bom);
+    if (all.allAscii() || !readAsUtf8(all, mark))
         return TextEncoding::Cp936;
-    return start.startsWith(Utf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+    return mark ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
 }
 
 TextEncoding DetectTextEncoding(QByteArrayView bytes)

@@ -72,35 +72,79 @@ enum class TextEncoding {
     Utf16BE,
 };
 
-// Tells, from a text's bytes handed over in pieces, whether they are valid
-// UTF-8 (as Qt's decoder takes it: no overlong forms, no surrogates, nothing
-// beyond U+10FFFF, no sequence cut off at the end) and whether any byte is
-// not ASCII. Costs no memory, however long the text.
+// Gathers, from a text's bytes handed over in pieces, what the choice of its
+// form weighs: its bytes read as UTF-8 (as Qt's decoder takes it: no
+// overlong forms, no surrogates, nothing beyond U+10FFFF, no sequence cut
+// off at the end), counted by the kind of character they give, and whether
+// its bytes are whole characters of code page 936. Costs no memory, however
+// long the text, and gives the same counts whatever the pieces.
 class Utf8Check {
 public:
+    // The most invalid sequences a UTF-8 text with a few damaged places may
+    // hold. Past it the text is not read as UTF-8, whatever follows, and the
+    // check looks at no more bytes (code page 936 text gets there within a
+    // few dozen characters).
+    static constexpr int MaxInvalidSequences = 16;
+
     void add(QByteArrayView bytes);
-    // Some byte seen so far can't be UTF-8: no later byte changes that.
+    // The bytes seen so far can't be read as UTF-8: no later byte changes that.
     bool failed() const { return m_failed; }
     // All bytes seen form valid UTF-8, so far as they are the whole text.
-    bool valid() const { return !m_failed && m_needed == 0; }
+    bool valid() const { return m_invalid == 0 && m_needed == 0; }
     bool allAscii() const { return m_allAscii; }
 
+    // Of the bytes read as UTF-8, so far as they are the whole text:
+    // characters of three bytes that Chinese text is made of (CJK
+    // ideographs, their punctuation and full-width forms) ...
+    qint64 cjk() const { return m_cjk; }
+    // ... characters of two bytes (Latin-1 letters, Greek, Cyrillic, IPA) ...
+    qint64 letters() const { return m_letters; }
+    // ... any other character of three or four bytes ...
+    qint64 otherCharacters() const { return m_other; }
+    // ... and sequences that are no character (one cut off at the end too).
+    qint64 invalidSequences() const { return m_invalid + (m_needed > 0 ? 1 : 0); }
+    // Every byte beyond ASCII is one of a double-byte character of code page
+    // 936 (a lead byte 81-FE and a trail byte 40-7E or 80-FE).
+    bool whole936() const { return m_stray936 == 0 && !m_lead936; }
+
 private:
+    void invalidSequence();
+
     int m_needed = 0;   // continuation bytes still to come
+    int m_length = 0;   // bytes of the character being read
+    char32_t m_code = 0;
     uchar m_low = 0x80; // range of the next continuation byte
     uchar m_high = 0xBF;
     bool m_failed = false;
     bool m_allAscii = true;
+    bool m_lead936 = false; // the last byte was a lead byte of code page 936
+    qint64 m_cjk = 0;
+    qint64 m_letters = 0;
+    qint64 m_other = 0;
+    qint64 m_invalid = 0;   // not counting one cut off at the end
+    qint64 m_stray936 = 0;
 };
 
-// The form of a plain text file's bytes: UTF-16 when they start with its
-// byte-order mark; UTF-8 when they are valid UTF-8 and not all ASCII (code
-// page 936 text almost never is, and ASCII reads the same either way); code
-// page 936 otherwise.
+// The form of a plain text file's bytes. UTF-16 when they start with its
+// byte-order mark. Otherwise UTF-8 or code page 936, as the two readings
+// weigh (a text all ASCII reads the same either way: code page 936):
+// - Bytes that are valid UTF-8 are UTF-8, unless that reading is nearly all
+//   two-byte letters (at least four times as many as its other characters
+//   beyond ASCII) while the bytes are whole characters of code page 936:
+//   Chinese in UTF-8 is three-byte characters, whereas code page 936 text
+//   that happens to be valid UTF-8 reads as two-byte letters ("一些" as
+//   "һЩ"), and every two-byte letter of UTF-8 reads as a Chinese character
+//   in code page 936. A byte-order mark of UTF-8 always means UTF-8.
+// - Bytes that are UTF-8 but for a few damaged places are UTF-8, each
+//   damaged place read as U+FFFD: at most MaxInvalidSequences invalid
+//   sequences, at least 16 CJK characters for each, and more CJK characters
+//   than all others beyond ASCII. Code page 936 text read as UTF-8 gives an
+//   invalid sequence for most of its characters and next to no CJK.
+// - Anything else is code page 936.
 TextEncoding DetectTextEncoding(QByteArrayView bytes);
 // The same for a file read in pieces: its first bytes (three, or all when it
-// is shorter) and the check of its bytes (all of them, or up to one that
-// fails it).
+// is shorter) and the check of its bytes (all of them, or up to the point
+// where it failed).
 TextEncoding DetectTextEncoding(QByteArrayView start, const Utf8Check &all);
 
 // The text of bytes in that form, without the byte-order mark. Bytes that are
@@ -109,7 +153,8 @@ QString DecodeText(QByteArrayView bytes, TextEncoding encoding);
 
 // Text in that form, with the byte-order mark that belongs to it, so that
 // DetectTextEncoding tells the same form again (but for UTF-8 text that is
-// all ASCII, which reads as code page 936: the same text).
+// all ASCII, which reads as code page 936: the same text, or that is nearly
+// all two-byte letters, which may read as code page 936).
 QByteArray EncodeText(const QString &text, TextEncoding encoding);
 
 // Number of bytes a string takes in code page 936.

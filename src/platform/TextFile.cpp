@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -965,7 +966,8 @@ QByteArray PlainTextToRtf(const QString &text)
 
 namespace {
 
-// Opens `file` for reading when it is a regular file of at most `maxBytes`.
+// Opens `file` for reading when it is a regular file that states at most
+// `maxBytes`.
 bool openRegularFile(QFile &file, qint64 maxBytes, QIODevice::OpenMode mode = QIODevice::ReadOnly)
 {
     // Opening a pipe waits for a writer, and a device may never end.
@@ -974,51 +976,95 @@ bool openRegularFile(QFile &file, qint64 maxBytes, QIODevice::OpenMode mode = QI
     return file.open(mode) && !file.isSequential() && file.size() <= maxBytes;
 }
 
+// Reads the file at `path` to its end. The size a file states is no limit
+// (a file of /proc states 0 and may never end), so at most `maxBytes` and
+// the one byte more that tells a longer file are read. `room(file, want)`
+// gives where the next at most `want` bytes go and how many fit; `took(n)`
+// is told how many came and returns false to stop. False when the file is
+// refused, is longer or can't be read.
+template <typename Room, typename Took>
+bool readUpTo(const QString &path, qint64 maxBytes, QIODevice::OpenMode mode, Room room, Took took)
+{
+    QFile file(path);
+    if (!openRegularFile(file, maxBytes, mode))
+        return false;
+    maxBytes = qMin(maxBytes, std::numeric_limits<qint64>::max() - 1);
+    qint64 total = 0;
+    for (;;) {
+        const auto [at, fits] = room(file, maxBytes + 1 - total);
+        const qint64 n = file.read(at, fits);
+        if (n == 0)
+            return true;
+        if (n < 0)
+            return false;
+        total += n;
+        if (total > maxBytes)
+            return false;
+        if (!took(n))
+            return true;
+    }
+}
+
 } // namespace
 
 bool ReadFileInPieces(const QString &path, const std::function<bool(QByteArrayView)> &take, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!openRegularFile(file, maxBytes, QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
     // One buffer for the whole file: a large file costs no more memory.
     QByteArray piece(64 * 1024, Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        const qint64 n = file.read(piece.data(), piece.size());
-        if (n == 0)
-            return true;
-        total += n;
-        if (n < 0 || total > maxBytes)
-            return false;
-        if (!take(QByteArrayView(piece.constData(), n)))
-            return true;
-    }
+    return readUpTo(
+        path, maxBytes, QIODevice::ReadOnly | QIODevice::Unbuffered,
+        [&](const QFile &, qint64 want) { return std::pair(piece.data(), qMin<qint64>(piece.size(), want)); },
+        [&](qint64 n) { return take(QByteArrayView(piece.constData(), n)); });
 }
 
 bool ReadWholeFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
 {
     bytes->clear();
-    QFile file(path);
-    if (!openRegularFile(file, maxBytes))
+    QByteArray all;
+    qsizetype used = 0;
+    const bool read = readUpTo(
+        path, maxBytes, QIODevice::ReadOnly | QIODevice::Unbuffered,
+        [&](const QFile &file, qint64 want) {
+            if (used == all.size()) {
+                // Room for the size the file states and one byte more, so
+                // that a file that keeps its word is read in one go; more
+                // as more comes. (A file of /proc may refuse reads of odd
+                // sizes: one that states nothing is read in large pieces.)
+                const qint64 stated = file.size();
+                const qint64 grown = used == 0 && stated > 0 ? stated + 1 : qMax<qint64>(2 * qint64(used), 64 * 1024);
+                all.resize(qsizetype(qMin(grown, maxBytes + 1)));
+            }
+            return std::pair(all.data() + used, qMin<qint64>(all.size() - used, want));
+        },
+        [&](qint64 n) {
+            used += n;
+            return true;
+        });
+    if (!read)
         return false;
-    QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    all.truncate(used);
     *bytes = std::move(all);
     return true;
 }
 
 namespace {
 
-QString loadText(const QString &path, bool otherEncodings)
+// The text of the file at `path`, in code page 936 and RTF or, with
+// `otherEncodings`, in any form DecodeTextFile reads. False, with the text
+// empty, when the file is there and can't be read; a missing one is "".
+bool loadText(const QString &path, bool otherEncodings, QString *text)
 {
+    text->clear();
     QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes, MaxTextFileBytes))
-        return QString();
+    if (!ReadWholeFile(path, &bytes, MaxTextFileBytes)) {
+        const QFileInfo info(path);
+        return !info.exists() && !info.isSymLink();
+    }
     if (otherEncodings)
-        return DecodeTextFile(bytes);
-    return isRtf(bytes) ? RtfToPlainText(bytes) : Decode936(bytes);
+        *text = DecodeTextFile(bytes);
+    else
+        *text = isRtf(bytes) ? RtfToPlainText(bytes) : Decode936(bytes);
+    return true;
 }
 
 } // namespace
@@ -1032,24 +1078,26 @@ QString DecodeTextFile(const QByteArray &bytes)
 
 QString LoadTextFile(const QString &path)
 {
-    return loadText(path, false);
+    QString text;
+    loadText(path, false, &text);
+    return text;
 }
 
 QString LoadTextFileOrUtf8(const QString &path)
 {
-    return loadText(path, true);
+    QString text;
+    loadText(path, true, &text);
+    return text;
 }
 
 bool TryLoadTextFile(const QString &path, QString *text)
 {
-    text->clear();
-    QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes, MaxTextFileBytes)) {
-        const QFileInfo info(path);
-        return !info.exists() && !info.isSymLink();
-    }
-    *text = isRtf(bytes) ? RtfToPlainText(bytes) : Decode936(bytes);
-    return true;
+    return loadText(path, false, text);
+}
+
+bool TryLoadTextFileOrUtf8(const QString &path, QString *text)
+{
+    return loadText(path, true, text);
 }
 
 namespace {

@@ -16,8 +16,8 @@ QString LoadTextFile(const QString &path);
 
 // LoadTextFile for files that may also be written with today's editors:
 // plain text in the form DetectTextEncoding finds (UTF-16 after its
-// byte-order mark, valid UTF-8, else code page 936), without the mark; RTF as
-// LoadTextFile reads it.
+// byte-order mark, UTF-8 as the two readings weigh, else code page 936),
+// without the mark; RTF as LoadTextFile reads it.
 QString LoadTextFileOrUtf8(const QString &path);
 
 // The text LoadTextFileOrUtf8 reads from a file that holds `bytes`.
@@ -28,6 +28,8 @@ QString DecodeTextFile(const QByteArray &bytes);
 // missing one: false for it, with `text` empty. A missing file gives "" and
 // true. For files whose loss a later save would make final.
 bool TryLoadTextFile(const QString &path, QString *text);
+// The same for LoadTextFileOrUtf8.
+bool TryLoadTextFileOrUtf8(const QString &path, QString *text);
 
 // Plain text of an RTF document held in memory. \'hh bytes are read in the
 // code page of the current font or of \ansicpg (936 when none is named),
@@ -47,7 +49,9 @@ bool SaveTextFile(const QString &path, const QString &text);
 // The whole content of a regular file of at most `maxBytes` bytes. False,
 // with nothing read, when the path is missing, is no regular file (a folder,
 // a device or a pipe, which could block or never end), is larger, or can't be
-// read.
+// read. The size a file states is not trusted: no more than `maxBytes` and
+// one byte are read, so a file that never ends (/proc/self/pagemap states 0)
+// is refused as larger.
 bool ReadWholeFile(const QString &path, QByteArray *bytes,
                    qint64 maxBytes = qint64(256) * 1024 * 1024);
 

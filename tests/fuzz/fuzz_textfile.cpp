@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString rtfText = platform::RtfToPlainText(input);
 
-    // The UTF-8 check agrees with the codec, whole or in pieces.
+    // The UTF-8 check agrees with the codec, whole or in pieces, and the
+    // pieces choose the form the whole bytes do.
     platform::Utf8Check whole, pieces;
     whole.add(input);
     const qsizetype cut = input.isEmpty() ? 0 : qsizetype(uchar(input.back())) % input.size();
@@ -68,17 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(whole.valid() == !utf8.hasError() && pieces.valid() == whole.valid()
                    && pieces.allAscii() == whole.allAscii(),
                QString::fromLatin1(input.toHex()));
+    const platform::TextEncoding form = platform::DetectTextEncoding(input);
+    FUZZ_CHECK(platform::DetectTextEncoding(QByteArrayView(input).first(qMin<qsizetype>(3, input.size())), pieces) == form,
+               QString::fromLatin1(input.toHex()));
 
     // A file in a form of Unicode is read in it, and that text written in
     // the same form is read back the same: a file that was valid UTF-8 is
-    // those very bytes again.
-    const platform::TextEncoding form = platform::DetectTextEncoding(input);
+    // those very bytes again (damaged places of UTF-8 are U+FFFD now).
     const QString unicode = platform::DecodeText(input, form);
     if (form != platform::TextEncoding::Cp936) {
         const QByteArray again = platform::EncodeText(unicode, form);
         FUZZ_CHECK(platform::DetectTextEncoding(again) == form, unicode);
         FUZZ_CHECK(platform::DecodeText(again, form) == unicode, unicode);
-        if (form == platform::TextEncoding::Utf8 || form == platform::TextEncoding::Utf8WithBom)
+        if ((form == platform::TextEncoding::Utf8 || form == platform::TextEncoding::Utf8WithBom) && whole.valid())
             FUZZ_CHECK(again == input, unicode);
     } else {
         FUZZ_CHECK(unicode == plain, unicode);

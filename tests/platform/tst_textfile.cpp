@@ -74,9 +74,13 @@ private slots:
     void plainCodePage936File();
     void formsOfPlainText_data();
     void formsOfPlainText();
+    void choiceOfForm_data();
+    void choiceOfForm();
     void codePage936Decoding();
     void escapedBytesReadLikePlainBytes();
     void missingOrUnreadable();
+    void filesThatStateNoSize_data();
+    void filesThatStateNoSize();
 
     void badInput_data();
     void badInput();
@@ -294,9 +298,10 @@ void TestTextFile::formsOfPlainText_data()
     QTest::newRow("utf-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + tips.toUtf8() << tips;
     QTest::newRow("rtf") << PlainTextToRtf(tips) << tips;
     QTest::newRow("ascii") << QByteArray("$a$b$") << u("$a$b$");
-    // One invalid sequence makes the whole file code page 936.
+    // A character cut off at the end is a damaged place of a UTF-8 text:
+    // each of its bytes reads as U+FFFD.
     const QByteArray cut = (tips + u("。")).toUtf8().chopped(1);
-    QTest::newRow("utf-8 cut inside a character") << cut << Decode936(cut);
+    QTest::newRow("utf-8 cut inside a character") << cut << tips + u("\uFFFD\uFFFD");
     QTest::newRow("empty") << QByteArray() << QString();
 
     // What a Windows editor saves as "Unicode": UTF-16 after its byte-order mark.
@@ -332,6 +337,105 @@ void TestTextFile::formsOfPlainText()
     QVERIFY(SaveTextFile(path, text));
     QVERIFY(readFileBytes(path).startsWith("{\\rtf"));
     QCOMPARE(LoadTextFileOrUtf8(path), text);
+}
+
+void TestTextFile::choiceOfForm_data()
+{
+    // The bytes of a plain text file, whether they are valid UTF-8, the form
+    // they are read in, and the text read.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("validUtf8");
+    QTest::addColumn<TextEncoding>("form");
+    QTest::addColumn<QString>("text");
+    const QString hills = u("*Some hills.#一些/小山#000# #0.5#2.1#0.4#2.0*");
+    const QChar bad = QChar::ReplacementCharacter;
+
+    // Chinese of code page 936 whose bytes happen to be valid UTF-8: read
+    // as UTF-8 it is "һЩ/Сɽ", two-byte letters and no Chinese.
+    QTest::newRow("code page 936, valid UTF-8") << Encode936(hills) << true << TextEncoding::Cp936 << hills;
+    const QString thanks = u("*Thank you.#谢谢#000# #0.5#2.1#0.4#2.0*");
+    QTest::newRow("code page 936, one word, valid UTF-8") << Encode936(thanks) << true << TextEncoding::Cp936 << thanks;
+    QTest::newRow("UTF-8 whose Chinese is two words") << hills.toUtf8() << true << TextEncoding::Utf8 << hills;
+    const QString cafe = u("*A café, please.#请来一杯咖啡。#000# 注：café 咖啡馆#0.5#2.1#0.4#2.0*");
+    QTest::newRow("UTF-8, an accented word beside the Chinese") << cafe.toUtf8() << true << TextEncoding::Utf8 << cafe;
+    // Two-byte letters and nothing else: as the two readings go, Chinese.
+    QTest::newRow("UTF-8, letters and no Chinese") << u("café").toUtf8() << true << TextEncoding::Cp936
+                                                   << Decode936(u("café").toUtf8());
+    QTest::newRow("UTF-8 with its byte-order mark, letters and no Chinese")
+        << QByteArray("\xEF\xBB\xBF") + u("café").toUtf8() << true << TextEncoding::Utf8WithBom << u("café");
+    // Letters four times the other characters, and whole characters of code
+    // page 936 (the last byte of 中 and "A" make one): code page 936.
+    const QByteArray fourToOne = u("ЖЖЖЖ中A").toUtf8();
+    QTest::newRow("four letters to one CJK") << fourToOne << true << TextEncoding::Cp936 << Decode936(fourToOne);
+    QTest::newRow("three letters to one CJK") << u("ЖЖЖ中A").toUtf8() << true << TextEncoding::Utf8 << u("ЖЖЖ中A");
+    QTest::newRow("four letters to one CJK, a byte of no 936 character") << u("ЖЖЖЖ中").toUtf8() << true
+                                                                         << TextEncoding::Utf8 << u("ЖЖЖЖ中");
+
+    // UTF-8 with a few damaged places: each reads as U+FFFD.
+    const QString sixteen = u("我们今天学习第一课的句子和生词。"); // 16 CJK characters
+    QTest::newRow("16 CJK, one invalid byte") << (sixteen.toUtf8() + "\xFF") << false << TextEncoding::Utf8
+                                              << sixteen + bad;
+    QTest::newRow("15 CJK, one invalid byte") << (sixteen.toUtf8().chopped(3) + "\xFF") << false
+                                              << TextEncoding::Cp936 << Decode936(sixteen.toUtf8().chopped(3) + "\xFF");
+    QTest::newRow("16 CJK, one character cut off at the end") << (sixteen + u("。")).toUtf8().chopped(1) << false
+                                                              << TextEncoding::Utf8 << sixteen + bad + bad;
+    // The valid characters must be mostly Chinese.
+    const QString letters = u("ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ");
+    QTest::newRow("16 CJK, 16 letters, one invalid byte") << (sixteen + letters).toUtf8() + "\xFF" << false
+                                                          << TextEncoding::Cp936
+                                                          << Decode936((sixteen + letters).toUtf8() + "\xFF");
+    QTest::newRow("17 CJK, 16 letters, one invalid byte") << (sixteen + u("。") + letters).toUtf8() + "\xFF" << false
+                                                          << TextEncoding::Utf8 << sixteen + u("。") + letters + bad;
+    // At most 16 damaged places, however long the text.
+    QByteArray damaged;
+    QString damagedText;
+    for (int k = 0; k < 16; ++k) {
+        damaged += sixteen.toUtf8() + "\xFF";
+        damagedText += sixteen + bad;
+    }
+    QTest::newRow("16 invalid bytes among 256 CJK") << damaged << false << TextEncoding::Utf8 << damagedText;
+    damaged += sixteen.toUtf8() + "\xFF";
+    QTest::newRow("17 invalid bytes among 272 CJK") << damaged << false << TextEncoding::Cp936 << Decode936(damaged);
+    // A long lesson with one bad byte 200 KB in.
+    QString lesson;
+    for (int k = 1; k <= 4000; ++k)
+        lesson += u("*Sentence %1.#这是第%1句。#000# 注释#1.0#2.0#1.1#2.1*").arg(k);
+    const QByteArray head = lesson.toUtf8();
+    QVERIFY(head.size() > 200 * 1024);
+    QTest::newRow("UTF-8, one invalid byte 200 KB in") << head + "\xC0" + head << false << TextEncoding::Utf8
+                                                       << lesson + bad + lesson;
+    // Code page 936 Chinese reads as UTF-8 with a damaged place at nearly
+    // every character.
+    const QString tips = u("$句子模式一次学习一句。$按F12键再听一遍。$");
+    QTest::newRow("code page 936") << Encode936(tips) << false << TextEncoding::Cp936 << tips;
+}
+
+void TestTextFile::choiceOfForm()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, validUtf8);
+    QFETCH(TextEncoding, form);
+    QFETCH(QString, text);
+    Utf8Check whole;
+    whole.add(bytes);
+    QCOMPARE(whole.valid(), validUtf8);
+    QCOMPARE(DetectTextEncoding(bytes), form);
+    QCOMPARE(DecodeTextFile(bytes), text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("1.knt");
+    QVERIFY(writeFileBytes(path, bytes));
+    QCOMPARE(LoadTextFileOrUtf8(path), text);
+
+    // Read in pieces (a piece may end inside a character), the bytes get
+    // the same answer.
+    const qsizetype step = bytes.size() < 200 ? 1 : 4099;
+    for (qsizetype cut = 0; cut <= bytes.size(); cut += step) {
+        Utf8Check pieces;
+        pieces.add(QByteArrayView(bytes).first(cut));
+        for (qsizetype at = cut; at < bytes.size(); at += 65536)
+            pieces.add(QByteArrayView(bytes).sliced(at, qMin<qsizetype>(65536, bytes.size() - at)));
+        QCOMPARE(DetectTextEncoding(QByteArrayView(bytes).first(qMin<qsizetype>(3, bytes.size())), pieces), form);
+    }
 }
 
 void TestTextFile::codePage936Decoding()
@@ -396,6 +500,44 @@ void TestTextFile::missingOrUnreadable()
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QCOMPARE(LoadTextFile(pipe), QString());
     QCOMPARE(LoadTextFile(u("/dev/zero")), QString());
+}
+
+void TestTextFile::filesThatStateNoSize_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("endless");
+    QTest::newRow("never ends: /proc/self/pagemap") << "/proc/self/pagemap" << true;
+    QTest::newRow("ends: /proc/self/status") << "/proc/self/status" << false;
+}
+
+void TestTextFile::filesThatStateNoSize()
+{
+    // A file of /proc states the size 0 whatever it holds. In a lesson's or
+    // a picture's place, it is read for what it holds, to the reader's limit
+    // and one byte more: one that never ends is refused, as a file too large.
+    QFETCH(QString, target);
+    QFETCH(bool, endless);
+    if (!QFile(target).open(QIODevice::ReadOnly))
+        QSKIP("this system does not let the file be read");
+    QTemporaryDir dir;
+    const QString link = dir.filePath("1.knt");
+    QVERIFY(QFile::link(target, link));
+    const qint64 limit = 1 << 20;
+    QByteArray bytes("old");
+    QCOMPARE(ReadWholeFile(link, &bytes, limit), !endless);
+    QCOMPARE(bytes.startsWith("Name:"), !endless);
+    qint64 handed = 0;
+    QCOMPARE(ReadFileInPieces(link, [&](QByteArrayView piece) { handed += piece.size(); return true; }, limit),
+             !endless);
+    // An endless file is read to the limit, and the byte after it refuses it.
+    if (endless) QCOMPARE(handed, limit);
+    else QVERIFY(handed > 0);
+
+    // The lesson reader, at its own limit (256 MB): a lesson that is there
+    // and can't be read.
+    QString text = u("old");
+    QCOMPARE(TryLoadTextFileOrUtf8(link, &text), !endless);
+    QCOMPARE(text.startsWith(u("Name:")), !endless);
 }
 
 void TestTextFile::badInput_data()

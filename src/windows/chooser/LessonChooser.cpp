@@ -7,7 +7,6 @@
 #include "ui/Pictures.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
-#include "platform/Paths.h"
 #include "platform/Screen.h"
 #include "platform/TextFile.h"
 #include "platform/VbText.h"
@@ -192,8 +191,8 @@ void LessonChooser::formLoad()
 
 void LessonChooser::markCourse(int current)
 {
-    const QPixmap book(platform::AppPath(QStringLiteral("\\Bitmap\\book.jpg")));
-    const QPixmap currentBook(platform::AppPath(QStringLiteral("\\Bitmap\\curbook.jpg")));
+    const QPixmap book = ui::LoadPicture(QStringLiteral("\\Bitmap\\book.jpg"));
+    const QPixmap currentBook = ui::LoadPicture(QStringLiteral("\\Bitmap\\curbook.jpg"));
     for (int i = 0; i < kCourseCount; ++i) coursePictures[i]->setPixmap(book);
     if (current >= 0 && current < kCourseCount) coursePictures[current]->setPixmap(currentBook);
     for (int i = 0; i < kCourseCount; ++i) {

@@ -44,6 +44,8 @@ private slots:
     void exitRecordsReview();
     void reviewRecordFailureIsReported_data();
     void reviewRecordFailureIsReported();
+    void coursePictureOfAPipeIsRefused_data();
+    void coursePictureOfAPipeIsRefused();
 };
 
 static QStringList Titles(LessonChooser *f)
@@ -450,6 +452,40 @@ void TstChooser::reviewRecordFailureIsReported()
     } else {
         QCOMPARE(platform::LoadTextFile(review), QString("^"));
     }
+}
+
+void TstChooser::coursePictureOfAPipeIsRefused_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("book.jpg") << "book.jpg";
+    QTest::newRow("curbook.jpg") << "curbook.jpg";
+}
+
+void TstChooser::coursePictureOfAPipeIsRefused()
+{
+    // A course picture that is a pipe is refused as every other picture is:
+    // "选课" opens the chooser, nothing waits on the pipe, the other picture
+    // still shows, and the chooser closes as usual.
+    QFETCH(QString, picture);
+    Folder folder;
+    testsupport::WatchedPipe pipe(folder.dir.file("\\Bitmap\\" + picture));
+    QVERIFY(pipe.made());
+    MainWindow *main = StartMain();
+    QVERIFY(main);
+    Click(main->chooseLessonButton);
+    LessonChooser *f = Forms::find<LessonChooser>();
+    QVERIFY(f);
+    QVERIFY2(!pipe.opened(), "the course picture's pipe was opened: the program would wait on it for good");
+    QVERIFY(pipe.standing());
+    QVERIFY(f->isVisible());
+    const int shown = picture == "book.jpg" ? 0 : 1; // the current course (book 1), or another
+    const QColor colour = f->coursePictures[shown]->pixmap().toImage().pixelColor(24, 24);
+    if (shown == 0) QVERIFY(colour.red() > 150 && colour.green() < 100);
+    else QVERIFY(colour.green() > 200);
+    Click(f->titleButtons[0]);
+    QVERIFY(!Forms::isLoaded<LessonChooser>());
+    QVERIFY(main->isVisible());
+    QVERIFY(DialogScript::messages().isEmpty());
 }
 
 QTEST_MAIN(TstChooser)

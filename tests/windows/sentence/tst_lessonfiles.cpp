@@ -1,0 +1,170 @@
+// Lesson files as a learner may have them: saved by an editor in a form of
+// Unicode, code page 936 whose bytes look like UTF-8, UTF-8 with a damaged
+// byte, or a file that never ends in a lesson's place. Each is read as the
+// text it holds, a word marked new in the sentence window is saved with
+// that text whole, and a lesson left without a change is never written.
+#include "SentenceFolder.h"
+#include "app/MainWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/ImageButton.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include "support/WindowDriving.h"
+#include "windows/sentence/SentenceWindow.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStringEncoder>
+#include <QtTest>
+
+using namespace sentencetest;
+using platform::DialogScript;
+
+namespace {
+
+int wordIndex(SentenceWindow *f, const QString &caption)
+{
+    for (int i = 1; i <= f->wordLabels.ubound(); ++i)
+        if (f->wordLabels[i].caption == caption) return i;
+    return -1;
+}
+
+QString record(const QString &english, const QString &chinese, const QString &note = QStringLiteral(" "))
+{
+    return english + QLatin1Char('#') + chinese + QStringLiteral("#000#") + note + QStringLiteral("#0.5#2.1#0.4#2.2*");
+}
+
+} // namespace
+
+class TstLessonFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void readMarkedAndSaved_data();
+    void readMarkedAndSaved();
+    void endlessLessonIsRefused();
+};
+
+void TstLessonFiles::readMarkedAndSaved_data()
+{
+    // The lesson's bytes, its text as read, the Chinese of its first
+    // sentence, and the word the learner marks there.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("mark");
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString text, chinese, word;
+    };
+    QList<Case> cases;
+    // Code page 936 whose bytes are valid UTF-8 too ("һЩ/Сɽ" read so).
+    const QString hills = QStringLiteral("*") + record(QStringLiteral("Some hills."), QStringLiteral("一些/小山"));
+    cases.append({"code page 936, a short lesson whose Chinese is two words, valid UTF-8", platform::Encode936(hills),
+                  hills, QStringLiteral("一些/小山"), QStringLiteral("hills")});
+    cases.append({"UTF-8, a short lesson whose Chinese is two words", hills.toUtf8(), hills,
+                  QStringLiteral("一些/小山"), QStringLiteral("hills")});
+    // A long UTF-8 lesson with one byte of no character 200 KB in: read as
+    // UTF-8, the byte as U+FFFD.
+    QByteArray damaged("*");
+    QString damagedText = QStringLiteral("*");
+    bool damageDone = false;
+    for (int k = 1; k <= 4000; ++k) {
+        const QString english = QStringLiteral("Sentence %1.").arg(k), chinese = QStringLiteral("这是第%1句。").arg(k);
+        if (damaged.size() > 200 * 1024 && !damageDone) {
+            damageDone = true;
+            damaged += record(english, chinese, QStringLiteral("注")).toUtf8().replace("注", "注\xC0");
+            damagedText += record(english, chinese, QStringLiteral("注") + QChar(QChar::ReplacementCharacter));
+        } else {
+            damaged += record(english, chinese).toUtf8();
+            damagedText += record(english, chinese);
+        }
+    }
+    cases.append({"UTF-8, one invalid byte 200 KB in", damaged, damagedText, QStringLiteral("这是第1句。"),
+                  QStringLiteral("Sentence")});
+    // What editors save (as in the shutdown tests): UTF-8, and UTF-16 after
+    // its byte-order mark.
+    const QString lesson = QStringLiteral("*") + record(QStringLiteral("Excuse me!"), QStringLiteral("对不起！"))
+                         + record(QStringLiteral("Is this your handbag?"), QStringLiteral("这是您的手提包吗？"));
+    cases.append({"UTF-8", lesson.toUtf8(), lesson, QStringLiteral("对不起！"), QStringLiteral("Excuse")});
+    cases.append({"UTF-16 with its byte-order mark",
+                  QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(lesson), lesson,
+                  QStringLiteral("对不起！"), QStringLiteral("Excuse")});
+    const QString cafe = QStringLiteral("*") + record(QStringLiteral("A café, please."), QStringLiteral("请来一杯咖啡。"));
+    cases.append({"UTF-8, an accented word beside the Chinese", cafe.toUtf8(), cafe, QStringLiteral("请来一杯咖啡。"),
+                  QStringLiteral("please")});
+
+    for (const Case &c : cases) {
+        QTest::addRow("%s; left unchanged", c.name) << c.bytes << c.text << c.chinese << c.word << false;
+        QTest::addRow("%s; a word marked", c.name) << c.bytes << c.text << c.chinese << c.word << true;
+    }
+}
+
+void TstLessonFiles::readMarkedAndSaved()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, chinese);
+    QFETCH(QString, word);
+    QFETCH(bool, mark);
+    Folder folder;
+    folder.setKey(QStringLiteral("课文浏览"), QStringLiteral("句子"), QStringLiteral("1"));
+    const QString lesson = testsupport::DefaultUserLesson(1);
+    QVERIFY(folder.dir.writeBytes(lesson, bytes));
+    MainWindow *main = StartMain();
+    QVERIFY(main);
+    QCOMPARE(main->lessonText, text);
+
+    QTest::mouseClick(main->sentenceButton, Qt::LeftButton);
+    SentenceWindow *f = Forms::find<SentenceWindow>();
+    QVERIFY(f);
+    testsupport::Activate(f);
+    QCOMPARE(f->chineseLabel->text(), chinese);
+    const int at = wordIndex(f, word);
+    QVERIFY(at > 0);
+    if (mark) ClickWordLabel(f, at, Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(f->titleButtons[0], Qt::LeftButton);
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
+    QCOMPARE(folder.ended, 1);
+
+    if (!mark) {
+        QVERIFY(folder.dir.readBytes(lesson) == bytes);
+    } else {
+        // The text as read, with the mark: saved in the program's own form.
+        QString marked = text;
+        const qsizetype first = marked.indexOf(word);
+        marked.insert(first + word.size(), QChar(0x2606));
+        QVERIFY(folder.dir.readBytes(lesson).startsWith("{\\rtf"));
+        QVERIFY(platform::LoadTextFile(folder.dir.file(lesson)) == marked);
+    }
+    QVERIFY(DialogScript::messages().isEmpty());
+}
+
+void TstLessonFiles::endlessLessonIsRefused()
+{
+    // A lesson linked to a file that states no size and never ends: the
+    // program starts on an empty lesson, the learner is told which file
+    // can't be read, and it is left as it is.
+    const QString endless = QStringLiteral("/proc/self/pagemap");
+    if (!QFile(endless).open(QIODevice::ReadOnly)) QSKIP("this system does not let the file be read");
+    Folder folder;
+    const QString lesson = folder.dir.file(testsupport::DefaultUserLesson(1));
+    QVERIFY(QFile::remove(lesson));
+    QVERIFY(QFile::link(endless, lesson));
+    MainWindow *main = StartMain();
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QVERIFY(main->lessonText.isEmpty());
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY(DialogScript::last().text.contains(QStringLiteral("1.knt")));
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
+    QCOMPARE(folder.ended, 1);
+    QCOMPARE(QFileInfo(lesson).symLinkTarget(), endless);
+    QCOMPARE(DialogScript::messages().size(), 1);
+}
+
+QTEST_MAIN(TstLessonFiles)
+#include "tst_lessonfiles.moc"
