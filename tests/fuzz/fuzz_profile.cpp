@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    // Keys read in one pass read what each reads alone.
+    // Keys read in one pass read what the plain reading of the whole file
+    // gives each.
     QList<platform::ProfileKey> asked = namesIn(file);
     for (const Key &k : keys)
         asked.append({k.section, k.key});
