@@ -13,7 +13,9 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
+#include <optional>
 #include <sys/stat.h>
 
 using appfolder::Options;
@@ -487,6 +489,9 @@ void TstSignIn::newUserWhoseFolderCannotBeFilled()
         QVERIFY(folder.writeText936(QStringLiteral("\\book\\4\\%1.knt").arg(n),
                                     appfolder::LessonText(4, n) + QString(4000, QLatin1Char(' '))));
     const QString home = folder.path() + QStringLiteral("/user/王芳");
+    const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    // However the test ends, its folder can be removed.
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(home, writable); });
     if (cause == QLatin1String("file")) {
         QVERIFY(writeFileBytes(home, "not a folder"));
     } else if (cause == QLatin1String("link")) {
@@ -502,10 +507,13 @@ void TstSignIn::newUserWhoseFolderCannotBeFilled()
     SignInWindow *f = Forms::get<SignInWindow>();
     {
         testsupport::PermissionsHeld held;
-        testsupport::FullDisk full(cause == QLatin1String("full") ? 2048 : RLIM_INFINITY);
         if (cause == QLatin1String("read-only") && !held.ok() && ::geteuid() == 0)
             QSKIP("root here cannot be held to a folder's permissions");
-        QVERIFY(full.ok());
+        std::optional<testsupport::FullDisk> full;
+        if (cause == QLatin1String("full")) {
+            full.emplace(2048);
+            QVERIFY(full->ok());
+        }
         signIn(QStringLiteral("王芳"), QString());
     }
     QVERIFY(!f->signedIn());
@@ -521,7 +529,7 @@ void TstSignIn::newUserWhoseFolderCannotBeFilled()
 
     // The learner clears the way and presses "登录" again.
     if (cause == QLatin1String("file") || cause == QLatin1String("link")) QVERIFY(QFile::remove(home));
-    if (cause == QLatin1String("read-only")) QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (cause == QLatin1String("read-only")) QVERIFY(QFile::setPermissions(home, writable));
     QTest::mouseClick(f->signInButton, Qt::LeftButton);
     QVERIFY(f->signedIn());
     QCOMPARE(DialogScript::messages().size(), 1);
