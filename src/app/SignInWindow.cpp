@@ -258,9 +258,16 @@ void SignInWindow::SignIn()
         }
         // The folder is filled before the name is listed: a run ended in
         // between leaves at most an unlisted folder, never a listed user
-        // without its lessons.
+        // without its lessons. A folder that could not be filled (its name
+        // taken by a file, read-only, the disk full) lists nobody; the next
+        // "登录" fills what is still missing.
         users::RemoveSaveLeftovers(name);
-        users::CreateUserFolder(name);
+        const users::FolderFill fill = users::CreateUserFolder(name);
+        if (!fill.whole()) {
+            platform::MsgBox(users::FillProblem(name, fill), platform::vbOKOnly | platform::vbExclamation,
+                             QStringLiteral("提示"));
+            return;
+        }
         userTable = users::AppendUser(table, name, password);
         const QString infoPath = platform::AppPath(users::UserInfoFile());
         QDir().mkpath(QFileInfo(infoPath).absolutePath());

@@ -4,6 +4,7 @@
 #include "platform/VbText.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace users {
 
@@ -101,42 +102,128 @@ QList<int> TemplateLessons(int book)
 
 namespace {
 
-int fillFolder(const QString &folder)
-{
-    QDir().mkpath(folder);
-    auto copyInto = [&](const QString &source, const QString &relative) {
-        // Found without regard to case, as every later reader finds it.
-        const QString target = platform::ResolvePath(folder, relative);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        // A copy never replaces what is there: the learner's own work.
-        return platform::CopyToNewFile(platform::AppPath(source), target);
-    };
-    int copied = 0;
-    for (int book = 1; book <= 4; ++book) {
-        const QString b = QString::number(book);
-        QDir().mkpath(platform::ResolvePath(folder, QStringLiteral("book\\") + b));
-        for (int n : TemplateLessons(book)) {
-            const QString file = QString::number(n) + QStringLiteral(".knt");
-            if (copyInto(QStringLiteral("\\book\\") + b + QLatin1Char('\\') + file,
-                         QStringLiteral("book\\") + b + QLatin1Char('\\') + file))
-                ++copied;
+// A folder's entries, listed once when first asked for, found by name as
+// every reader of the user's files finds them (see platform::ResolvePath):
+// the exact name, else the first in name order that differs from it only in
+// letter case.
+class Listing {
+public:
+    explicit Listing(const QString &folder) : m_folder(folder) {}
+
+    // The entry of that name; one that does not exist when there is none.
+    QFileInfo find(const QString &name) const
+    {
+        list();
+        const auto exact = m_exact.constFind(name);
+        if (exact != m_exact.constEnd()) return *exact;
+        return m_folded.value(name.toCaseFolded());
+    }
+    // Whether anything stands under that name.
+    bool holds(const QString &name) const
+    {
+        list();
+        return m_folded.contains(name.toCaseFolded());
+    }
+    // The path of that entry, or of a new one of the name as written.
+    QString path(const QString &name) const
+    {
+        const QFileInfo entry = find(name);
+        return m_folder + QLatin1Char('/') + (entry.fileName().isEmpty() ? name : entry.fileName());
+    }
+
+private:
+    void list() const
+    {
+        if (m_listed) return;
+        m_listed = true;
+        const QFileInfoList entries = QDir(m_folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            m_exact.insert(entry.fileName(), entry);
+            if (!m_folded.contains(entry.fileName().toCaseFolded()))
+                m_folded.insert(entry.fileName().toCaseFolded(), entry);
         }
     }
-    for (const QString &file : {QStringLiteral("set.ini"), QStringLiteral("review.sim")})
-        if (copyInto(QLatin1Char('\\') + file, file)) ++copied;
-    return copied;
+
+    QString m_folder;
+    mutable bool m_listed = false;
+    mutable QHash<QString, QFileInfo> m_exact;
+    mutable QHash<QString, QFileInfo> m_folded;
+};
+
+// Copies into the user's folder `target` each file of `names` that the
+// program's folder `source` holds and `target` lacks. Whatever stands under
+// such a name in `target` counts as there: a copy never replaces it.
+void copyMissing(const Listing &source, const Listing &target, const QStringList &names, FolderFill *fill)
+{
+    for (const QString &name : names) {
+        const QFileInfo from = source.find(name);
+        if (!from.isFile() || target.holds(name)) continue;
+        if (!platform::CopyToNewFile(from.filePath(), target.path(name))) ++fill->lacking;
+    }
+}
+
+bool g_completion = true; // see SetFolderCompletionForBenchmarks
+
+FolderFill fillFolder(const QString &folder)
+{
+    FolderFill fill;
+    fill.folder = folder;
+    QDir().mkpath(folder);
+    const Listing program(platform::ProgramFolder());
+    const Listing user(folder);
+    copyMissing(program, user, {QStringLiteral("set.ini"), QStringLiteral("review.sim")}, &fill);
+    // Folders found without regard to case, as every later reader finds them.
+    const Listing programBooks(program.path(QStringLiteral("book")));
+    const QString books = user.path(QStringLiteral("book"));
+    QDir().mkpath(books);
+    const Listing userBooks(books);
+    for (int book = 1; book <= 4; ++book) {
+        const QString number = QString::number(book);
+        QStringList lessons;
+        for (int n : TemplateLessons(book)) lessons << QString::number(n) + QStringLiteral(".knt");
+        const QString target = userBooks.path(number);
+        QDir().mkpath(target);
+        copyMissing(Listing(programBooks.path(number)), Listing(target), lessons, &fill);
+    }
+    return fill;
 }
 
 } // namespace
 
-int CreateUserFolder(const QString &name)
+FolderFill CreateUserFolder(const QString &name)
 {
     return fillFolder(platform::AppPath(QStringLiteral("\\user")) + QLatin1Char('/') + name);
 }
 
-int CompleteUserFolder(const QString &name)
+FolderFill CompleteUserFolder(const QString &name)
 {
-    return fillFolder(platform::AppPath(UserFolder(name)));
+    const QString folder = platform::AppPath(UserFolder(name));
+    if (!g_completion) return {folder, 0};
+    return fillFolder(folder);
+}
+
+void SetFolderCompletionForBenchmarks(bool on)
+{
+    g_completion = on;
+}
+
+QString FillProblem(const QString &name, const FolderFill &fill)
+{
+    if (fill.whole()) return QString();
+    const QFileInfo folder(fill.folder);
+    // The owner's bit as well: root may write where the folder says no.
+    const bool readOnly = !folder.isWritable() || !folder.permission(QFile::WriteOwner);
+    QString why;
+    if (!folder.isDir())
+        why = QStringLiteral("这个位置已经有一个同名的文件（或一个失效的链接），不能在这里建立文件夹。");
+    else if (readOnly)
+        why = QStringLiteral("这个文件夹是只读的，课文和设置文件不能复制进去。");
+    else
+        why = QStringLiteral("有 %1 个课文和设置文件没能复制进去，可能是磁盘已满。").arg(fill.lacking);
+    return QStringLiteral("无法建立用户“%1”的文件夹：\n%2\n\n%3\n\n用户“%1”没有建立。"
+                          "解决这个问题后再按“登录”即可。")
+        .arg(name, QDir::toNativeSeparators(fill.folder), why);
 }
 
 void RemoveSaveLeftovers(const QString &name)

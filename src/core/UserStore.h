@@ -47,19 +47,34 @@ QString PasswordProblem(const QString &password);
 // Lesson numbers of the templates copied from "\book\<book>\" for books 1-4.
 QList<int> TemplateLessons(int book);
 
-// Both copy into a user's folder every template that is not there yet (the
-// lessons of books 1 to 4, "\set.ini" and "\review.sim") and return how
-// many they copied. A file that is already there is never replaced, and a
-// missing template is passed over.
+// What filling a user's folder came to.
+struct FolderFill {
+    QString folder;  // real path of the user's folder
+    int lacking = 0; // templates the program folder has that the user's folder still lacks
+    bool whole() const { return lacking == 0; }
+};
+
+// Both copy into a user's folder every template that the program folder
+// has and the user's folder lacks (the lessons of books 1 to 4, "\set.ini"
+// and "\review.sim"), each folder listed once and names matched without
+// regard to case. A file that is already there is never replaced.
 //
 // A new user, before the name is written to the table: the folder of
 // exactly that name, made when missing (another user's folder may differ
 // only in letter case).
-int CreateUserFolder(const QString &name);
+FolderFill CreateUserFolder(const QString &name);
 // A listed user, at every sign-in, so that a folder left short by a run
 // that ended midway is completed: the folder every reader of the user's
 // files finds (letter case aside), made when there is none.
-int CompleteUserFolder(const QString &name);
+FolderFill CompleteUserFolder(const QString &name);
+// Benchmark hook: while off, CompleteUserFolder leaves the folder as it is,
+// so that the sign-in is timed without that step beside the sign-in with it.
+void SetFolderCompletionForBenchmarks(bool on);
+
+// Why the folder of the new user `name` could not be filled (the folder
+// named, and what stands in the way), for the learner; empty when it is
+// whole.
+QString FillProblem(const QString &name, const FolderFill &fill);
 
 // Removes what saves interrupted in earlier runs left beside the files the
 // program saves: in the program folder (the dictionary), "\user\" (the user

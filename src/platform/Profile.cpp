@@ -4,8 +4,10 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -29,9 +31,9 @@ QByteArrayView trimmed(QByteArrayView bytes)
     return bytes.sliced(from, to - from);
 }
 
-// The file's bytes as the lines below read them, in code page 936. A file
-// that an editor saved in a form of Unicode is read through that form and
-// written back in it, so that its names match and it keeps its form.
+// The file's bytes as the writers below edit its lines, in code page 936. A
+// file that an editor saved in a form of Unicode is read through that form
+// and written back in it, so that its names match and it keeps its form.
 struct ProfileBytes {
     QByteArray bytes;
     TextEncoding form = TextEncoding::Cp936;
@@ -54,21 +56,25 @@ QByteArray inForm(const QByteArray &bytes, TextEncoding form)
 }
 
 // How the bytes of the lines stand: code page 936 as the file holds them,
-// code page 936 made from a file of Unicode text, or the file's own UTF-8.
+// or UTF-8 (a file saved in UTF-8, or one of UTF-16 made UTF-8 to be read).
 // Lines read the same in each: the bytes that shape a line ("[", "]", "=",
 // ";", blanks, line ends) are ASCII; no other character of UTF-8 holds such
 // a byte, and of code page 936 only as the second byte of a double-byte
 // character, "[" or "]" (see sectionName).
-enum class LineBytes { Stored936, Converted936, Utf8 };
+enum class LineBytes { Stored936, Utf8 };
 
-LineBytes lineBytesOf(TextEncoding form)
+// A decoder for the UTF-8 bytes of a line, or of a part of one: a U+FEFF
+// there is text (the file's own mark is dropped before), as the whole file
+// decoded would have it.
+QStringDecoder utf8Decoder()
 {
-    return form == TextEncoding::Cp936 ? LineBytes::Stored936 : LineBytes::Converted936;
+    return QStringDecoder(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
 }
 
 QString decodeName(QByteArrayView bytes, LineBytes kind)
 {
-    return kind == LineBytes::Utf8 ? QString::fromUtf8(bytes) : Decode936(bytes);
+    return kind == LineBytes::Utf8 ? utf8Decoder().decode(bytes) : Decode936(bytes);
 }
 
 // A line's bytes without the blanks around them; "[" first makes it a
@@ -111,7 +117,7 @@ QString valueText(QByteArrayView stored, LineBytes kind)
     }
     // Cut as the same value in code page 936 is.
     if (kind == LineBytes::Utf8)
-        value = Encode936(QString::fromUtf8(value));
+        value = Encode936(utf8Decoder().decode(value));
     value.truncate(PrefixAtCharBoundary936(value, MaxValueBytes));
     // Exact, so that a value that is no valid text is written back as the
     // same bytes rather than as replacement characters of four bytes each.
@@ -229,31 +235,16 @@ qsizetype findKey(const QList<Line> &lines, qsizetype header, const QString &key
 
 } // namespace
 
-QString GetProfileString(const QString &section, const QString &key, const QString &file)
-{
-    QByteArray stored;
-    if (!ReadWholeFile(file, &stored))
-        return QString();
-    const ProfileBytes text = inCodePage(std::move(stored));
-    const QList<Line> lines = parse(text.bytes);
-    const qsizetype header = findSection(lines, section);
-    if (header < 0)
-        return QString();
-    const qsizetype at = findKey(lines, header, key, nullptr);
-    if (at < 0)
-        return QString();
-    return valueText(lines[at].value, lineBytesOf(text.form));
-}
-
 namespace {
 
-// Finds the values of keys in lines handed over one by one, as
-// GetProfileString would find each: only the first section of a name
-// counts, and in it the first key of a name. Lines of other sections are
-// only looked at for a header.
+// Finds the values of keys in lines handed over one by one, as reading
+// each key alone would find it: only the first section of a name counts,
+// and in it the first key of a name. Lines of other sections are only
+// looked at for a header.
 class KeyFinder {
 public:
-    KeyFinder(const QList<ProfileKey> &keys, LineBytes kind) : m_values(keys.size()), m_kind(kind)
+    KeyFinder(const QList<ProfileKey> &keys, LineBytes kind)
+        : m_values(keys.size()), m_kind(kind), m_utf8(utf8Decoder())
     {
         for (qsizetype i = 0; i < keys.size(); ++i)
             m_sections[foldedName(keys[i].section.trimmed())].keys[foldedName(keys[i].key.trimmed())].append(i);
@@ -276,12 +267,12 @@ public:
         QByteArrayView name, value;
         if (!m_current || m_current->keys.empty() || !keyParts(t, &name, &value))
             return;
-        if (m_kind == LineBytes::Utf8) {
-            foldName(QString::fromUtf8(name), &m_folded);
-        } else {
-            m_decoded.resize(name.size());
-            foldName(QStringView(m_decoded.data(), AppendDecoded936(m_decoded.data(), name)), &m_folded);
-        }
+        // The name is decoded into a buffer that is kept, so that the keys
+        // of no use a large file holds cost no allocation each.
+        m_decoded.resize(name.size() + 1);
+        QChar *const end = m_kind == LineBytes::Utf8 ? m_utf8.appendToBuffer(m_decoded.data(), name)
+                                                     : AppendDecoded936(m_decoded.data(), name);
+        foldName(QStringView(m_decoded.data(), end), &m_folded);
         const auto it = m_current->keys.find(m_folded);
         if (it == m_current->keys.end())
             return;
@@ -304,86 +295,58 @@ private:
 
     QStringList m_values;
     LineBytes m_kind;
+    QStringDecoder m_utf8;
     std::unordered_map<std::u32string, Wanted> m_sections;
     Wanted *m_current = nullptr;
     std::u32string m_folded;               // kept, so that no line allocates
     QVarLengthArray<QChar, 256> m_decoded;
 };
 
-} // namespace
+// Cuts bytes handed over in pieces into lines (without their line ends, LF
+// or CR LF), a line that runs over pieces joined.
+template <typename Visit>
+class LineCutter {
+public:
+    explicit LineCutter(Visit visit) : m_visit(std::move(visit)) {}
 
-QStringList GetProfileStrings(const QList<ProfileKey> &keys, const QString &file)
-{
-    if (keys.isEmpty())
-        return {};
-    // The file is read once, a piece at a time: its lines go to a finder
-    // for code page 936 and, while the bytes still make valid UTF-8, to one
-    // for UTF-8 as well; what the whole file turns out to be picks the one.
-    // Lines of UTF-16 aren't lines of bytes: such a file is gathered whole.
-    KeyFinder in936(keys, LineBytes::Stored936);
-    KeyFinder inUtf8(keys, LineBytes::Utf8);
-    QByteArray start;   // the first bytes, for a byte-order mark
-    QByteArray begun;   // a line that began in an earlier piece
-    QByteArray utf16;   // the whole file, when it is UTF-16
-    bool firstLine = true;
-    Utf8Check utf8;
-    auto lineEnded = [&](QByteArrayView raw) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        in936.line(raw);
-        if (!utf8.failed()) {
-            if (firstLine && raw.startsWith("\xEF\xBB\xBF"))
-                raw = raw.sliced(3);
-            inUtf8.line(raw);
-        }
-        firstLine = false;
-    };
-    const bool read = ReadFileInPieces(file, [&](QByteArrayView piece) {
-        if (start.size() < 3)
-            start += piece.first(qMin(piece.size(), 3 - start.size()));
-        if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")) {
-            utf16 += piece;
-            return true;
-        }
-        utf8.add(piece);
+    void add(QByteArrayView piece)
+    {
         qsizetype from = 0;
         for (qsizetype end; (end = piece.indexOf('\n', from)) >= 0; from = end + 1) {
-            if (begun.isEmpty()) {
-                lineEnded(piece.sliced(from, end - from));
+            if (m_begun.isEmpty()) {
+                ended(piece.sliced(from, end - from));
             } else {
-                begun += piece.sliced(from, end - from);
-                lineEnded(begun);
-                begun.clear();
+                m_begun += piece.sliced(from, end - from);
+                ended(m_begun);
+                m_begun.clear();
             }
         }
-        begun += piece.sliced(from);
-        return true;
-    });
-    if (!begun.isEmpty())
-        lineEnded(begun);
-    // A file that could not be read to its end is as if missing.
-    if (!read)
-        return QStringList(keys.size());
-
-    switch (DetectTextEncoding(start, utf8)) {
-    case TextEncoding::Cp936:
-        return in936.values();
-    case TextEncoding::Utf8:
-    case TextEncoding::Utf8WithBom:
-        return inUtf8.values();
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        break;
+        m_begun += piece.sliced(from);
     }
-    KeyFinder converted(keys, LineBytes::Converted936);
-    forEachLine(inCodePage(std::move(utf16)).bytes, [&](QByteArrayView raw) { converted.line(raw); });
-    return converted.values();
-}
 
-namespace {
+    // The text ends: its last line, when it has no line end.
+    void finish()
+    {
+        if (!m_begun.isEmpty())
+            ended(m_begun);
+        m_begun.clear();
+    }
 
-// Text that a file of Unicode text can hold: a lone surrogate, such as a
-// byte of no text kept from a code page 936 file, becomes U+FFFD.
+private:
+    void ended(QByteArrayView raw)
+    {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        m_visit(raw);
+    }
+
+    Visit m_visit;
+    QByteArray m_begun; // a line that began in an earlier piece
+};
+
+// Text that a file of Unicode text can hold: a lone surrogate (a byte of no
+// text kept from a code page 936 file, half a pair in a broken UTF-16 file)
+// becomes U+FFFD.
 QString unicodeText(QString text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -394,6 +357,135 @@ QString unicodeText(QString text)
     }
     return text;
 }
+
+// The bytes of a UTF-16 file, from its byte-order mark on, handed over in
+// pieces and passed on as UTF-8 a piece at a time, so that a large file
+// never stands in memory whole. The text is the one DecodeText gives for the
+// whole file: a U+FEFF after the mark is text, and a byte left over at the
+// end is a broken character.
+class Utf16Pieces {
+public:
+    explicit Utf16Pieces(TextEncoding form)
+        : m_decoder(form == TextEncoding::Utf16BE ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+                    QStringDecoder::Flag::ConvertInitialBom)
+    {
+    }
+
+    template <typename Take>
+    void add(QByteArrayView bytes, Take take)
+    {
+        if (m_mark > 0) {
+            const qsizetype dropped = qMin(m_mark, bytes.size());
+            bytes = bytes.sliced(dropped);
+            m_mark -= dropped;
+        }
+        m_oddBytes ^= bytes.size() & 1;
+        QString text = m_held + QString(m_decoder(bytes));
+        m_held.clear();
+        // A pair may be cut between two pieces.
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            m_held = text.back();
+            text.chop(1);
+        }
+        pass(std::move(text), take);
+    }
+
+    template <typename Take>
+    void finish(Take take)
+    {
+        QString text = m_held;
+        if (m_oddBytes)
+            text += QChar::ReplacementCharacter;
+        pass(std::move(text), take);
+    }
+
+private:
+    template <typename Take>
+    static void pass(QString text, Take take)
+    {
+        if (!text.isEmpty())
+            take(unicodeText(std::move(text)).toUtf8());
+    }
+
+    QStringDecoder m_decoder;
+    qsizetype m_mark = 2;
+    bool m_oddBytes = false;
+    QString m_held;
+};
+
+} // namespace
+
+QStringList GetProfileStrings(const QList<ProfileKey> &keys, const QString &file)
+{
+    if (keys.isEmpty())
+        return {};
+    // The file is read once, a piece at a time, and its lines go to a finder
+    // that reads them as code page 936 and to one that reads them as UTF-8:
+    // what the whole file turns out to be picks the one. A file of UTF-16
+    // (its first two bytes tell) is made UTF-8 on the way, for the second.
+    KeyFinder in936(keys, LineBytes::Stored936);
+    KeyFinder inUtf8(keys, LineBytes::Utf8);
+    QByteArray start;     // the first bytes, for a byte-order mark
+    QByteArray undecided; // the bytes read before the first two tell the form
+    std::optional<Utf16Pieces> utf16;
+    bool formKnown = false;
+    bool firstLine = true;
+    Utf8Check utf8;
+    LineCutter lines([&](QByteArrayView raw) {
+        if (utf16) {
+            inUtf8.line(raw);
+            return;
+        }
+        in936.line(raw);
+        if (firstLine && raw.startsWith("\xEF\xBB\xBF"))
+            raw = raw.sliced(3);
+        inUtf8.line(raw);
+        firstLine = false;
+    });
+    auto take = [&](QByteArrayView bytes) {
+        if (utf16) {
+            utf16->add(bytes, [&](const QByteArray &text) { lines.add(text); });
+        } else {
+            utf8.add(bytes);
+            lines.add(bytes);
+        }
+    };
+    const bool read = ReadFileInPieces(file, [&](QByteArrayView piece) {
+        if (start.size() < 3)
+            start += piece.first(qMin(piece.size(), 3 - start.size()));
+        if (formKnown) {
+            take(piece);
+            return true;
+        }
+        undecided += piece;
+        if (undecided.size() >= 2) {
+            if (undecided.startsWith("\xFF\xFE"))
+                utf16.emplace(TextEncoding::Utf16LE);
+            else if (undecided.startsWith("\xFE\xFF"))
+                utf16.emplace(TextEncoding::Utf16BE);
+            formKnown = true;
+            take(undecided);
+        }
+        return true;
+    });
+    if (!formKnown)
+        take(undecided);
+    if (utf16)
+        utf16->finish([&](const QByteArray &text) { lines.add(text); });
+    lines.finish();
+    // A file that could not be read to its end is as if missing.
+    if (!read)
+        return QStringList(keys.size());
+
+    return DetectTextEncoding(start, utf8) == TextEncoding::Cp936 ? in936.values() : inUtf8.values();
+}
+
+QString GetProfileString(const QString &section, const QString &key, const QString &file)
+{
+    return GetProfileStrings({{section, key}}, file).constFirst();
+}
+
+namespace {
 
 // One key written into the lines, as WriteProfileString describes; what it
 // adds is parsed as it will be read back, so that a later key finds it.

@@ -17,18 +17,18 @@ namespace platform {
 // read as that text, with the same rules; its values are cut where their
 // code page 936 form reaches 254 bytes, as the same file in code page 936
 // would be, and the writers below keep the file in its form (a byte of no
-// text that a value kept from a code page 936 file goes in as U+FFFD).
-QString GetProfileString(const QString &section, const QString &key, const QString &file);
-
+// text that a value kept from a code page 936 file goes in as U+FFFD, as
+// does half a surrogate pair read from a broken UTF-16 file).
 struct ProfileKey {
     QString section;
     QString key;
 };
 
-// The values of many keys, each as GetProfileString reads it, in the order
-// asked, from one pass over the file: a large file costs one reading, not
-// one per key.
+// The values of many keys, in the order asked, from one pass over the file:
+// a large file costs one reading, not one per key.
 QStringList GetProfileStrings(const QList<ProfileKey> &keys, const QString &file);
+// One key, read the same way.
+QString GetProfileString(const QString &section, const QString &key, const QString &file);
 
 // Replaces one key's value and keeps every other line; creates the file, the
 // section or the key when missing (a new key goes after the section's last

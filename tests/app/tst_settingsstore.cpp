@@ -5,6 +5,8 @@
 #include "platform/ImageButton.h"
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
+#include "support/OpenWatch.h"
+#include "support/ProfileReference.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,35 +15,7 @@
 #include <QStringEncoder>
 #include <QtTest>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 namespace {
-
-// How many times the file was opened while `step` ran.
-template <typename Step> int opensDuring(const QString &path, Step step)
-{
-    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    // Closes are watched too: identical events in a row come as one.
-    if (fd < 0 || inotify_add_watch(fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE) < 0) {
-        if (fd >= 0) close(fd);
-        step();
-        return -1;
-    }
-    step();
-    int opens = 0;
-    alignas(inotify_event) char events[16384];
-    ssize_t n;
-    while ((n = read(fd, events, sizeof events)) > 0) {
-        for (char *p = events; p < events + n;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(p);
-            if (event->mask & IN_OPEN) ++opens;
-            p += sizeof(inotify_event) + event->len;
-        }
-    }
-    close(fd);
-    return opens;
-}
 
 // The template set.ini with its lesson title in Chinese, lines ending in
 // CR LF.
@@ -313,12 +287,14 @@ void TstSettingsStore::readInOnePassAsEachKeyAlone()
     folder.writeBytes(QStringLiteral("\\set.ini"), stored);
     const QString path = folder.file(QStringLiteral("\\set.ini"));
     SettingsStore store;
-    const int opens = opensDuring(path, [&] { store.readAll(path); });
-    if (opens < 0) QSKIP("no inotify here");
-    QCOMPARE(opens, 1);
+    testsupport::OpenWatch watch({path});
+    if (!watch.ok()) QSKIP("no inotify here");
+    store.readAll(path);
+    watch.collect();
+    QCOMPARE(watch.opens(path), 1);
     for (const Setting s : SettingsStore::all()) {
         const SettingKey &k = SettingsStore::key(s);
-        QCOMPARE(store.value(s), platform::GetProfileString(k.section, k.key, path));
+        QCOMPARE(store.value(s), testsupport::ReferenceProfileString(k.section, k.key, path));
     }
     QVERIFY(!store.value(Setting::CourseLesson).isEmpty());
 }

@@ -7,11 +7,15 @@
 #include "platform/ImageButton.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "support/FileFaults.h"
+#include "support/OpenWatch.h"
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
+#include <optional>
 #include <sys/stat.h>
 
 using appfolder::Options;
@@ -63,6 +67,10 @@ private slots:
     void newUserNeverReplacesOldFiles();
     void listedUserFolderIsCompleted_data();
     void listedUserFolderIsCompleted();
+    void completionListsEachFolderOnce_data();
+    void completionListsEachFolderOnce();
+    void newUserWhoseFolderCannotBeFilled_data();
+    void newUserWhoseFolderCannotBeFilled();
     void newUserOnEmptyOrDamagedTable();
     void typedNameIsTakenAsTyped_data();
     void typedNameIsTakenAsTyped();
@@ -386,6 +394,152 @@ void TstSignIn::listedUserFolderIsCompleted()
     }
     QCOMPARE(Forms::find<MainWindow>()->lessonText,
              folderName.isEmpty() ? appfolder::LessonText(2, 15) : QStringLiteral("*my notes#笔记*"));
+}
+
+void TstSignIn::completionListsEachFolderOnce_data()
+{
+    QTest::addColumn<QStringList>("lacking"); // lessons the user's folder lacks
+    QTest::newRow("folder complete") << QStringList{};
+    QTest::newRow("two lessons lacking") << QStringList{"book/1/3.knt", "book/2/4.knt"};
+    QTest::newRow("everything lacking")
+        << QStringList{"book/1/1.knt", "book/1/3.knt", "book/2/1.knt", "book/2/4.knt", "book/4/48.knt"};
+}
+
+void TstSignIn::completionListsEachFolderOnce()
+{
+    // The program folder holds a few of the lessons a course may have, as
+    // the demo does: completing the user's folder at the sign-in lists each
+    // folder once and opens only the templates the user's folder lacks,
+    // whatever lesson numbers the books may have.
+    QFETCH(QStringList, lacking);
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$Li@$");
+    appfolder::Build(folder, o);
+    const QStringList lessons = {"book/1/1.knt", "book/1/3.knt", "book/2/1.knt", "book/2/4.knt", "book/4/48.knt"};
+    const QString home = folder.path() + QStringLiteral("/user/Li");
+    for (const QString &lesson : lessons) {
+        const QString text = appfolder::LessonText(lesson.section('/', 1, 1).toInt(), 1);
+        QVERIFY(folder.writeText936(QLatin1Char('\\') + lesson, text));
+        if (!lacking.contains(lesson))
+            QVERIFY(folder.writeText936(QStringLiteral("\\user\\Li\\book\\") + lesson.mid(5), text));
+    }
+    QVERIFY(QDir().mkpath(home));
+    for (const QString &file : {QStringLiteral("set.ini"), QStringLiteral("review.sim")})
+        QVERIFY(QFile::copy(folder.file(QLatin1Char('\\') + file), home + QLatin1Char('/') + file));
+    // Li's settings name a lesson every row has.
+    appfolder::SetKey(folder, QStringLiteral("Li"), QStringLiteral("课程"), QStringLiteral("书本"), QStringLiteral("1"));
+    appfolder::SetKey(folder, QStringLiteral("Li"), QStringLiteral("课程"), QStringLiteral("课文"), QStringLiteral("1"));
+
+    QStringList program = {folder.path() + QStringLiteral("/book")};
+    QStringList user = {home, home + QStringLiteral("/book")};
+    for (int book = 1; book <= 4; ++book) {
+        if (QFileInfo::exists(folder.path() + QStringLiteral("/book/%1").arg(book)))
+            program << folder.path() + QStringLiteral("/book/%1").arg(book);
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/book/%1").arg(book)));
+        user << home + QStringLiteral("/book/%1").arg(book);
+    }
+    Session session;
+    testsupport::OpenWatch watch(program + user);
+    if (!watch.ok()) QSKIP("no inotify here");
+    signIn(QStringLiteral("Li"), QString());
+    watch.collect();
+    QVERIFY(Forms::find<SignInWindow>()->signedIn());
+
+    // (The clean-up of what interrupted saves left lists the user's
+    // folders as well.)
+    for (const QString &path : program) QVERIFY2(watch.opens(path) <= 1, qPrintable(path));
+    for (const QString &path : user) QVERIFY2(watch.opens(path) <= 2, qPrintable(path));
+    QStringList opened;
+    for (const QString &path : program) {
+        for (const QString &name : watch.filesOpened(path))
+            opened << QDir(folder.path()).relativeFilePath(path + QLatin1Char('/') + name);
+    }
+    opened.sort();
+    QCOMPARE(opened, lacking);
+    for (const QString &lesson : lessons)
+        QCOMPARE(readFileBytes(home + QStringLiteral("/book/") + lesson.mid(5)), folder.readBytes(QLatin1Char('\\') + lesson));
+    QVERIFY(DialogScript::messages().isEmpty());
+}
+
+void TstSignIn::newUserWhoseFolderCannotBeFilled_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("why"); // said in the message
+    QTest::newRow("name taken by a file") << "file" << "同名的文件";
+    QTest::newRow("name taken by a link that leads nowhere") << "link" << "失效的链接";
+    QTest::newRow("read-only folder left over") << "read-only" << "只读";
+    QTest::newRow("disk full during the copies") << "full" << "磁盘已满";
+}
+
+void TstSignIn::newUserWhoseFolderCannotBeFilled()
+{
+    // A new user is listed only with every template the program folder
+    // has: otherwise the learner is told why, naming the folder, and nothing
+    // is listed. Once the cause is gone, "登录" again makes the user.
+    QFETCH(QString, cause);
+    QFETCH(QString, why);
+    TempProgramFolder folder;
+    Options o;
+    o.table = QStringLiteral("$默认用户@$");
+    o.templates = true;
+    appfolder::Build(folder, o);
+    // The lessons of book 4 come last, and are larger than the room left.
+    for (int n : users::TemplateLessons(4))
+        QVERIFY(folder.writeText936(QStringLiteral("\\book\\4\\%1.knt").arg(n),
+                                    appfolder::LessonText(4, n) + QString(4000, QLatin1Char(' '))));
+    const QString home = folder.path() + QStringLiteral("/user/王芳");
+    const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    // However the test ends, its folder can be removed.
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(home, writable); });
+    if (cause == QLatin1String("file")) {
+        QVERIFY(writeFileBytes(home, "not a folder"));
+    } else if (cause == QLatin1String("link")) {
+        QVERIFY(QFile::link(folder.path() + QStringLiteral("/gone"), home));
+    } else if (cause == QLatin1String("read-only")) {
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(writeFileBytes(home + QStringLiteral("/set.ini"), folder.readBytes(QStringLiteral("\\set.ini"))));
+        QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QByteArray table = folder.readBytes(QStringLiteral("\\user\\UserInfo.sim"));
+    const QByteArray index = folder.readBytes(QStringLiteral("\\user\\UserIndex.sim"));
+    Session session;
+    SignInWindow *f = Forms::get<SignInWindow>();
+    {
+        testsupport::PermissionsHeld held;
+        if (cause == QLatin1String("read-only") && !held.ok() && ::geteuid() == 0)
+            QSKIP("root here cannot be held to a folder's permissions");
+        std::optional<testsupport::FullDisk> full;
+        if (cause == QLatin1String("full")) {
+            full.emplace(2048);
+            QVERIFY(full->ok());
+        }
+        signIn(QStringLiteral("王芳"), QString());
+    }
+    QVERIFY(!f->signedIn());
+    QVERIFY(!Forms::isLoaded<MainWindow>());
+    QCOMPARE(DialogScript::messages().size(), 1);
+    const QString message = DialogScript::messages().first();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(home)), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("王芳")), qPrintable(message));
+    QVERIFY2(message.contains(why), qPrintable(message));
+    QCOMPARE(DialogScript::last().title, QStringLiteral("提示"));
+    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\UserInfo.sim")), table);
+    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\UserIndex.sim")), index);
+
+    // The learner clears the way and presses "登录" again.
+    if (cause == QLatin1String("file") || cause == QLatin1String("link")) QVERIFY(QFile::remove(home));
+    if (cause == QLatin1String("read-only")) QVERIFY(QFile::setPermissions(home, writable));
+    QTest::mouseClick(f->signInButton, Qt::LeftButton);
+    QVERIFY(f->signedIn());
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QCOMPARE(text(folder, QStringLiteral("\\user\\UserInfo.sim")), QStringLiteral("$默认用户@$王芳@$"));
+    QCOMPARE(countFiles(home + QStringLiteral("/book"), QStringLiteral("*.knt")), 276);
+    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\王芳\\book\\4\\48.knt")),
+             folder.readBytes(QStringLiteral("\\book\\4\\48.knt")));
+    QVERIFY(QFileInfo(home + QStringLiteral("/review.sim")).isFile());
+    QCOMPARE(folder.readBytes(QStringLiteral("\\user\\王芳\\set.ini")), folder.readBytes(QStringLiteral("\\set.ini")));
+    QVERIFY(Forms::find<MainWindow>()->isVisible());
 }
 
 void TstSignIn::newUserOnEmptyOrDamagedTable()

@@ -1,6 +1,7 @@
 // Profile strings: reading keys from any file, and writing keys into it.
 // Input: "section\1key\1value" lines (up to three), \0, then the file.
 #include "Fuzz.h"
+#include "../support/ProfileReference.h"
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
@@ -125,14 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    // Keys read in one pass read what each reads alone.
+    // Keys read in one pass read what the plain reading of the whole file
+    // gives each.
     QList<platform::ProfileKey> asked = namesIn(file);
     for (const Key &k : keys)
         asked.append({k.section, k.key});
     const QStringList values = platform::GetProfileStrings(asked, one);
     FUZZ_CHECK(values.size() == asked.size(), one);
     for (qsizetype i = 0; i < asked.size(); ++i) {
-        const QString alone = platform::GetProfileString(asked[i].section, asked[i].key, one);
+        const QString alone = testsupport::ReferenceProfileString(asked[i].section, asked[i].key, one);
         FUZZ_CHECK(values[i] == alone, asked[i].section + QLatin1Char('/') + asked[i].key + QStringLiteral(": ")
                                            + values[i] + QStringLiteral("\n---\n") + alone);
     }

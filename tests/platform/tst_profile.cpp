@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "support/ProfileReference.h"
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
 
@@ -66,6 +67,7 @@ private slots:
     void bytesThatAreNoTextComeBack();
     void exactCodecKeepsEveryByte();
     void onePassReadsAsEachKeyAlone();
+    void characterCutBetweenPieces();
     void fileOfAnEditorKeepsItsForm_data();
     void fileOfAnEditorKeepsItsForm();
 };
@@ -436,11 +438,13 @@ void TestProfile::onePassReadsAsEachKeyAlone()
 {
     // Files made at random of what the rules turn on (names in other letter
     // case, with blanks, twice over; quotes, comments, lines that are no
-    // keys, keys before any section, bytes that are no text): every key read
-    // among others in one pass reads what it reads alone.
+    // keys, keys before any section, bytes that are no text, a U+FEFF that
+    // is text), in every form the program reads: every key read among
+    // others in one pass reads what the plain reading of the whole file
+    // gives it.
     const QStringList names = {u("课程"), u("课文"), u("书本"), u("Sound"), u("SOUND"), u("sound"), u("ａｂ"),
                                u("ＡＢ"), u("Σσ"), u("σς"), u("𐐀"), u("𐐨"), u("ß"), u("ss"), u("k"), u("K"),
-                               u(" k "), u(""), u("İ"), u("i")};
+                               u(" k "), u(""), u("İ"), u("i"), u("\uFEFFk")};
     QRandomGenerator rng(936);
     auto pick = [&](const QStringList &from) { return from.at(int(rng.bounded(qsizetype(from.size())))); };
     QTemporaryDir dir;
@@ -462,7 +466,8 @@ void TestProfile::onePassReadsAsEachKeyAlone()
                 break;
             default:
                 line = Encode936(pick({u(""), u(" ")}) + pick(names) + pick({u(""), u("\t")}) + u("=")
-                                 + pick({u("1"), u(" 新宋体 "), u("\"a b\""), u("'x"), u(""), QString(300, QChar(0x5B57))}));
+                                 + pick({u("1"), u(" 新宋体 "), u("\"a b\""), u("'x"), u(""), QString(300, QChar(0x5B57)),
+                                         u("\uFEFF值")}));
                 if (rng.bounded(8) == 0) line += char(0x80 + rng.bounded(0x7F));
             }
             file += line + pick({u("\r\n"), u("\r\n"), u("\n"), u("\r\r\n")}).toLatin1();
@@ -471,17 +476,26 @@ void TestProfile::onePassReadsAsEachKeyAlone()
         const int asked = 1 + int(rng.bounded(12));
         for (int k = 0; k < asked; ++k)
             keys.append({pick(names), pick(names)});
-        // The file as it is, and saved by an editor as UTF-8 and as UTF-16.
+        // The file as it is, and saved by an editor as UTF-8 and as UTF-16;
+        // and the UTF-16 file broken: an "x" become half a surrogate pair.
         QList<QByteArray> forms = {file};
         const QString text = Decode936(file);
-        if (!text.contains(QChar::ReplacementCharacter))
-            forms << text.toUtf8() << QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text);
+        if (!text.contains(QChar::ReplacementCharacter)) {
+            QByteArray broken = QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text);
+            forms << text.toUtf8() << "\xEF\xBB\xBF" + text.toUtf8() << broken
+                  << QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(text);
+            for (qsizetype i = 2; i + 1 < broken.size(); i += 2) {
+                if (broken[i] == 'x' && broken[i + 1] == 0)
+                    broken[i + 1] = char(0xD8);
+            }
+            forms << broken;
+        }
         for (const QByteArray &bytes : std::as_const(forms)) {
             QVERIFY(writeFileBytes(path, bytes));
             const QStringList values = GetProfileStrings(keys, path);
             QCOMPARE(values.size(), keys.size());
             for (int k = 0; k < asked; ++k) {
-                if (values[k] != GetProfileString(keys[k].section, keys[k].key, path))
+                if (values[k] != testsupport::ReferenceProfileString(keys[k].section, keys[k].key, path))
                     QFAIL(qPrintable(u("[%1] %2 in:\n").arg(keys[k].section, keys[k].key) + text));
             }
         }
@@ -489,6 +503,40 @@ void TestProfile::onePassReadsAsEachKeyAlone()
     // A missing file, and no keys asked.
     QCOMPARE(GetProfileStrings({{u("课程"), u("书本")}}, dir.filePath("none.ini")), QStringList{QString()});
     QCOMPARE(GetProfileStrings({}, path), QStringList());
+}
+
+void TestProfile::characterCutBetweenPieces()
+{
+    // A large file is read a piece at a time: a character of two UTF-16
+    // units, or of four UTF-8 bytes, cut where one piece of the file ends
+    // reads as it does whole, and so does a byte left over at the end.
+    // The name of a key is moved across the first 128 KB unit by unit.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    const QString pair = u("𐐀");
+    const QList<ProfileKey> keys = {{u("s"), pair + pair}, {u("s"), u("after")}, {u("s"), u("f")}};
+    for (int shift = 0; shift < 8; ++shift) {
+        for (qsizetype boundary : {qsizetype(1) << 16, qsizetype(1) << 17}) {
+            const QString head = u("[s]\r\nf=");
+            // Where the name starts: at the boundary and the units before it.
+            const qsizetype filler = boundary / 2 - 1 - head.size() - 2 - shift;
+            const QString text = head + QString(filler, QLatin1Char('x')) + u("\r\n") + pair + pair + u("=") + pair
+                                 + u("\r\nafter=") + pair + u("值");
+            const QList<QByteArray> forms = {
+                QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text),
+                QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(text),
+                QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text) + "\xD8",
+                text.toUtf8(),
+            };
+            for (const QByteArray &bytes : forms) {
+                QVERIFY(writeFileBytes(path, bytes));
+                const QStringList values = GetProfileStrings(keys, path);
+                for (qsizetype k = 0; k < keys.size(); ++k)
+                    QCOMPARE(values[k], testsupport::ReferenceProfileString(keys[k].section, keys[k].key, path));
+                QCOMPARE(values[0], pair);
+            }
+        }
+    }
 }
 
 void TestProfile::fileOfAnEditorKeepsItsForm_data()
