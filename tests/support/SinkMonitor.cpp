@@ -91,4 +91,19 @@ double SinkMonitor::longestHole(qint64 from) const
     return double(worst) / Rate;
 }
 
+double SinkMonitor::silenceInside(qint64 from) const
+{
+    const qint64 first = firstLoud(from), last = lastLoud(from);
+    qint64 run = 0, total = 0;
+    for (qint64 i = first; first >= 0 && i <= last + 1; ++i) {
+        if (i <= last && std::abs(samples()[i]) < Loud) {
+            ++run;
+            continue;
+        }
+        if (run > Rate / 1000) total += run;
+        run = 0;
+    }
+    return double(total) / Rate;
+}
+
 } // namespace testsupport

@@ -34,6 +34,8 @@ public:
     // Seconds of the longest silence between the first and the last loud
     // sample recorded since `from`: a hole in the sound.
     double longestHole(qint64 from) const;
+    // Seconds of all the silences over a millisecond between them.
+    double silenceInside(qint64 from) const;
 
 private:
     const qint16 *samples() const { return reinterpret_cast<const qint16 *>(m_bytes.constData()); }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <pulse/pulseaudio.h>
+#include <semaphore>
 #include <set>
 #include <thread>
 #include <vector>
@@ -102,10 +103,11 @@ private:
 // Never destroyed, so that an output held by a static object can still
 // stop at the very end.
 //
-// Locks: the window thread takes only m_mutex, and only to hand over a
-// command or read a verdict; the feeder never holds m_mutex while it waits
-// for the loop's lock; the loop's callbacks take m_mutex (under the loop's
-// lock) only to wake the feeder.
+// The window thread hands plays over and wakes the feeder without a lock
+// (a list it pushes onto, a semaphore); it takes m_mutex only to wait for
+// a verdict while the connection is being made, when nothing plays. The
+// feeder takes m_mutex only to publish a new state of the connection, and
+// never holds it while it waits for the loop's lock.
 class SoundLink {
 public:
     static SoundLink &instance()
@@ -132,13 +134,14 @@ public:
     bool verdict(SoundProblem *problem, QString *why)
     {
         WindowWait timed;
+        if (m_state == LinkState::Ready) return true;
         std::unique_lock lock(m_mutex);
         const auto waiting = [this] { return m_state == LinkState::Connecting; };
         if (m_state == LinkState::Untried || m_state == LinkState::Down) {
             m_state = LinkState::Connecting;
             m_connectWanted = true;
             m_clientName = QCoreApplication::applicationName().toUtf8();
-            m_wake.notify_one();
+            m_wake.release();
         }
         if (waiting()) m_verdict.wait_for(lock, std::chrono::milliseconds(DeviceAudioOutput::VerdictMs),
                                           [&] { return !waiting(); });
@@ -160,9 +163,9 @@ public:
     {
         WindowWait timed;
         play->link = this;
-        std::lock_guard lock(m_mutex);
-        m_commands.push_back(play);
-        m_wake.notify_one();
+        auto *posted = new Posted{play, m_posted.load()};
+        while (!m_posted.compare_exchange_weak(posted->next, posted)) {}
+        m_wake.release();
     }
 
     // A play stopped.
@@ -172,13 +175,8 @@ public:
         poke();
     }
 
-    // From libpulse's callbacks and the feeder.
-    void poke()
-    {
-        std::lock_guard lock(m_mutex);
-        m_poked = true;
-        m_wake.notify_one();
-    }
+    // From libpulse's callbacks too.
+    void poke() { m_wake.release(); }
 
 private:
     SoundLink()
@@ -193,12 +191,8 @@ private:
 
     void close()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_quit) return;
-            m_quit = true;
-            m_wake.notify_one();
-        }
+        if (m_quit.exchange(true)) return;
+        m_wake.release();
         // A render that never returns must not keep the program from
         // ending: the feeder is waited for a while, then left.
         std::unique_lock lock(m_mutex);
@@ -236,20 +230,26 @@ private:
 
     void run()
     {
-        std::unique_lock lock(m_mutex);
         for (;;) {
-            const auto woken = [this] { return m_poked || m_quit || m_connectWanted || !m_commands.empty(); };
-            if (m_plays.empty()) m_wake.wait(lock, woken);
-            else m_wake.wait_until(lock, m_nextDue, woken);
-            std::vector<std::shared_ptr<PulsePlay>> commands = std::exchange(m_commands, {});
-            const bool connect = std::exchange(m_connectWanted, false);
-            if (!m_clientName.isEmpty()) m_name = m_clientName;
+            if (m_plays.empty()) m_wake.acquire();
+            else (void)m_wake.try_acquire_until(m_nextDue);
+            // Every wake-up since is served by this round.
+            while (m_wake.try_acquire()) {}
+            std::vector<std::shared_ptr<PulsePlay>> commands;
+            for (Posted *p = m_posted.exchange(nullptr); p;) {
+                commands.push_back(std::move(p->play));
+                delete std::exchange(p, p->next);
+            }
+            std::reverse(commands.begin(), commands.end());
+            const bool connect = m_connectWanted.exchange(false);
+            if (connect) {
+                std::lock_guard lock(m_mutex);
+                if (!m_clientName.isEmpty()) m_name = m_clientName;
+            }
             const bool quit = m_quit;
-            m_poked = false;
-            lock.unlock();
             serve(commands, connect, quit);
-            lock.lock();
             if (quit) {
+                std::lock_guard lock(m_mutex);
                 m_feederEnded = true;
                 m_ended.notify_all();
                 return;
@@ -572,15 +572,18 @@ private:
     pa_threaded_mainloop *m_loop = nullptr;
     std::thread m_feeder;
 
-    // Shared with the window thread, under m_mutex.
+    // Shared with the window thread.
+    struct Posted {
+        std::shared_ptr<PulsePlay> play;
+        Posted *next;
+    };
+    std::atomic<Posted *> m_posted{nullptr};   // newest first
+    std::counting_semaphore<> m_wake{0};       // the feeder's
+    std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_connectWanted{false};
     std::mutex m_mutex;
-    std::condition_variable m_wake;      // the feeder's
     std::condition_variable m_verdict;   // the window thread's, in verdict()
     std::condition_variable m_ended;     // the program's end, in close()
-    std::vector<std::shared_ptr<PulsePlay>> m_commands;
-    bool m_poked = false;
-    bool m_quit = false;
-    bool m_connectWanted = false;
     bool m_feederEnded = false;
     QByteArray m_clientName;    // the application's name, as the server lists the program
     std::atomic<LinkState> m_state{LinkState::Untried};

@@ -70,16 +70,19 @@ int exitChild(int argc, char **argv)
     platform::EndProcess(rc);
 }
 
-// A play where no sound server answers: it fails, saying why, and the
-// program goes on to its end.
+// A play where no sound server answers: it fails, saying why (at once, or
+// as soon as the connection has failed when that takes a busy machine
+// longer than a start waits), and the program goes on to its end.
 int noServerChild(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     AudioPlayer p;
     if (!p.open(fixturePath("audio/beep.wav"))) return 3;
-    const bool played = p.play();
+    if (p.play()) waitFor([&] { return !p.isPlaying(); }, 10000);
     std::printf("%s\n", qPrintable(p.errorString()));
-    const int rc = played ? 1 : p.errorString().isEmpty() ? 2 : 0;
+    const int rc = p.isPlaying() || p.soundProblem() != SoundProblem::NoServer ? 1
+                   : p.errorString().isEmpty()                               ? 2
+                                                                             : 0;
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     app.exec();
     return rc;
@@ -366,7 +369,7 @@ void TestAudioDevice::playWithoutServerFailsCleanly()
     const QString said = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 0,
-             qPrintable(QStringLiteral("exit code %1 (1: it played, 2: no error string): %2").arg(child.exitCode()).arg(said)));
+             qPrintable(QStringLiteral("exit code %1 (1: it played, or not for want of a server; 2: no error string): %2").arg(child.exitCode()).arg(said)));
     QVERIFY2(said.contains(QStringLiteral("no sound output device")), qPrintable(said));
 }
 

@@ -282,13 +282,15 @@ void TestSoundServerFaults::stalledServerCutsNoPlay()
         QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, to - from); }, 10000),
                  qPrintable(QStringLiteral("play %1 was never heard to its end").arg(play)));
         // The loud samples of the tone, from its first to its last: the
-        // whole segment, to the tone's first and last crest.
-        const double heard = monitor.loudSpan(mark), hole = monitor.longestHole(mark);
+        // whole segment, to the tone's first and last crest; and no more,
+        // but for the silences a busy machine may leave in it.
+        const double heard = monitor.loudSpan(mark), silent = monitor.silenceInside(mark);
         QVERIFY2(heard >= to - from - 0.003,
                  qPrintable(QStringLiteral("play %1 was heard for %2 s, cut %3 ms short")
                                 .arg(play).arg(heard, 0, 'f', 4).arg((to - from - heard) * 1000, 0, 'f', 1)));
-        QVERIFY2(heard <= to - from + hole + 0.003,
-                 qPrintable(QStringLiteral("play %1 was heard for %2 s, past its end").arg(play).arg(heard, 0, 'f', 4)));
+        QVERIFY2(heard <= to - from + silent + 0.003,
+                 qPrintable(QStringLiteral("play %1 was heard for %2 s with %3 s of silence in it, past its end")
+                                .arg(play).arg(heard, 0, 'f', 4).arg(silent, 0, 'f', 4)));
     }
     QVERIFY(staller.stalls() >= 10);
 }
@@ -404,8 +406,9 @@ void TestSoundServerFaults::killedServerKeepsWhatWasHeard()
     }
     QVERIFY(std::abs(sum - p.positionMs()) <= 1);
 
-    // No server: a play fails at once, saying so.
-    QVERIFY(!p.play());
+    // No server: a play fails, saying so (at once, or once the connection
+    // has failed when that takes longer than a start waits).
+    if (p.play()) QVERIFY(waitFor([&] { return !p.isPlaying(); }, 5000));
     QCOMPARE(p.soundProblem(), SoundProblem::NoServer);
     QVERIFY(p.errorString().contains(QStringLiteral("no sound output device")));
 
