@@ -720,35 +720,40 @@ struct PlayHeard {
     double reportedLate = 0;   // from the last loud sample to the end reported
 };
 
+// The monitor's sample heard at wall time `ms`, by the chunks that came
+// near it: the monitor's clock drifts from the wall clock by some tens of
+// milliseconds over a minute, so the mapping of the whole run would place a
+// late play's start well off its sound.
 qint64 monitorIndex(const Monitor &mon, double ms)
 {
-    return std::clamp<qint64>(qint64((ms - mon.origin) * MonitorRate / 1000.0), 0, qint64(mon.samples.size()));
+    return std::clamp<qint64>(qint64((ms - mon.originNear(ms)) * MonitorRate / 1000.0), 0, qint64(mon.samples.size()));
 }
 
 // Where each play begins on the monitor, and where the last one's sound is
 // over. The monitor's mapping to the wall clock is good to some
 // milliseconds only; a play begins where the sound comes back after the
-// silence between two plays, the one nearest to where play() was called.
+// silence between two plays: the first such place from a little before
+// play() was called (a play sounds no earlier; the one before it has fallen
+// silent by then), up to 300 ms after.
 std::vector<qint64> playCuts(const Monitor &mon, const std::vector<double> &starts)
 {
-    const qint64 reach = MonitorRate * 40 / 1000, minSilence = MonitorRate * 2 / 1000;
+    const qint64 before = MonitorRate * 40 / 1000, after = MonitorRate * 300 / 1000, minSilence = MonitorRate * 2 / 1000;
     std::vector<qint64> cuts;
     for (size_t k = 0; k + 1 < starts.size(); ++k) {
         const qint64 at = monitorIndex(mon, starts[k]);
-        qint64 best = at, run = 0;
-        bool found = false;
-        for (qint64 i = std::max<qint64>(0, at - reach); i < std::min<qint64>(qint64(mon.samples.size()), at + reach); ++i) {
+        qint64 cut = at, run = 0;
+        for (qint64 i = std::max<qint64>(0, at - before); i < std::min<qint64>(qint64(mon.samples.size()), at + after); ++i) {
             if (std::abs(int(mon.samples[size_t(i)])) < 3000) {
                 ++run;
                 continue;
             }
-            if (run >= minSilence && (!found || std::abs(i - at) < std::abs(best - at))) {
-                best = i;
-                found = true;
+            if (run >= minSilence) {
+                cut = i;
+                break;
             }
             run = 0;
         }
-        cuts.push_back(best);
+        cuts.push_back(cut);
     }
     cuts.push_back(monitorIndex(mon, starts.back() + 40));
     return cuts;
@@ -776,7 +781,7 @@ PlayHeard analysePlay(const Monitor &mon, qint64 a, qint64 b, double started, do
     h.first = mon.originNear(started) + ms(soundFirst) - started;
     h.early = ms(loudFirst - soundFirst);
     h.late = ms(soundLast - loudLast);
-    h.reportedLate = reported - (mon.origin + ms(loudLast));
+    h.reportedLate = reported - (mon.originNear(reported) + ms(loudLast));
     const qint64 over = MonitorRate / 100;   // 10 ms
     qint64 run = 0, worst = 0;
     for (qint64 i = soundFirst; i <= soundLast; ++i) {
