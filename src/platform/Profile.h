@@ -12,13 +12,13 @@ namespace platform {
 // matching quotes removed. A missing file, section or key reads "".
 // Lines starting with ";" and lines without "=" are no keys; lines before
 // the first section belong to none. LF-only line ends are read as well.
-// A file that an editor saved in a form of Unicode (see DetectTextEncoding:
-// valid UTF-8 that is not all ASCII, or UTF-16 after its byte-order mark) is
-// read as that text, with the same rules; its values are cut where their
-// code page 936 form reaches 254 bytes, as the same file in code page 936
-// would be, and the writers below keep the file in its form (a byte of no
-// text that a value kept from a code page 936 file goes in as U+FFFD, as
-// does half a surrogate pair read from a broken UTF-16 file).
+// A file that an editor saved in a form of Unicode (UTF-8 or UTF-16, as
+// DetectTextEncoding tells a plain text file's form) is read as that text,
+// with the same rules; its values are cut where their code page 936 form
+// reaches 254 bytes, as the same file in code page 936 would be, and the
+// writers below keep the file in its form (a byte of no text that a value
+// kept from a code page 936 file goes in as U+FFFD, as does half a
+// surrogate pair read from a broken UTF-16 file).
 struct ProfileKey {
     QString section;
     QString key;
