@@ -23,7 +23,7 @@
 // turn: none (left out with --no-quiet); a clean clone of the project
 // building on every core beside (--no-build); this build's test suite run
 // over and over by ctest on every core, on the same sound server, the
-// sounds it plays moved to a sink of their own (--no-tests). Each load runs
+// program's own sounds on a sink of their own (--no-tests). Each load runs
 // twice: in a session of its own (setsid: the scheduler gives the session
 // its own share, the gentle case) and in the player's own session, as a
 // learner's desktop runs a build beside the program (--own-session or
@@ -59,13 +59,11 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
-#include <pulse/pulseaudio.h>
 #include <random>
 #include <csignal>
 #include <unistd.h>
@@ -520,6 +518,10 @@ protected:
     {
         if (ownSession) m_proc.setChildProcessModifier([] { ::setsid(); });
         else m_proc.setChildProcessModifier([] { ::setpgid(0, 0); });
+        // Their sound goes to the server's default sink, not the measured one.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("PULSE_SINK");
+        m_proc.setProcessEnvironment(env);
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
         m_proc.setStandardOutputFile(outputFile.isEmpty() ? QProcess::nullDevice() : outputFile);
         m_proc.start(program, args);
@@ -551,87 +553,36 @@ public:
     }
 };
 
-// Every stream that another program starts on the sound server is moved
-// at once from the measured sink to a null sink of its own: the test
-// programs beside play their sounds on the same server, but they are not
-// heard on the measured sink's monitor.
-class ForeignStreamMover {
+// A null sink of this program's own, made its default (PULSE_SINK) before
+// its first stream: what is measured is heard there alone, whatever the
+// programs beside play on the server's default sink. (Moving their streams
+// off it once they were made let a few milliseconds of each one through.)
+class MeasuredSink {
 public:
-    static constexpr const char *Sink = "beside";
-
-    ~ForeignStreamMover()
+    static constexpr const char *Name = "measured";
+    ~MeasuredSink()
     {
-        if (m_loop) {
-            pa_threaded_mainloop_lock(m_loop);
-            if (m_context) {
-                pa_context_disconnect(m_context);
-                pa_context_unref(m_context);
-            }
-            pa_threaded_mainloop_unlock(m_loop);
-            pa_threaded_mainloop_stop(m_loop);
-            pa_threaded_mainloop_free(m_loop);
-        }
         if (!m_module.isEmpty()) run("pactl", {"unload-module", m_module});
     }
-    bool start(QString *why)
+    bool start()
     {
         QProcess load;
-        load.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Sink)});
-        if (!load.waitForFinished(10000) || load.exitCode() != 0) {
-            *why = QStringLiteral("pactl load-module module-null-sink fails");
-            return false;
-        }
+        load.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Name)});
+        if (!load.waitForFinished(10000) || load.exitCode() != 0) return false;
         m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
-        m_loop = pa_threaded_mainloop_new();
-        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "bench_audio mover");
-        pa_context_set_state_callback(m_context, [](pa_context *, void *loop) {
-            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
-        }, m_loop);
-        pa_threaded_mainloop_lock(m_loop);
-        pa_threaded_mainloop_start(m_loop);
-        pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
-        while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) && pa_context_get_state(m_context) != PA_CONTEXT_READY)
-            pa_threaded_mainloop_wait(m_loop);
-        const bool ready = pa_context_get_state(m_context) == PA_CONTEXT_READY;
-        if (ready) {
-            pa_context_set_subscribe_callback(m_context, &ForeignStreamMover::onEvent, this);
-            pa_operation_unref(pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
-        }
-        pa_threaded_mainloop_unlock(m_loop);
-        if (!ready) *why = QStringLiteral("no connection to the sound server");
-        return ready;
+        qputenv("PULSE_SINK", Name);
+        return true;
     }
-    int moved() const { return m_moved; }
 
 private:
-    static void onEvent(pa_context *c, pa_subscription_event_type_t type, uint32_t index, void *self)
-    {
-        if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW) return;
-        pa_operation_unref(pa_context_get_sink_input_info(c, index, &ForeignStreamMover::onInfo, self));
-    }
-    static void onInfo(pa_context *c, const pa_sink_input_info *info, int eol, void *self)
-    {
-        if (eol || !info) return;
-        const char *pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
-        if (pid && QByteArray(pid).toLongLong() == QCoreApplication::applicationPid()) return;
-        // The reference player's stream stays on its own sink.
-        const char *binary = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
-        if (binary && QByteArray(binary) == "paplay") return;
-        pa_operation_unref(pa_context_move_sink_input_by_name(c, info->index, Sink, nullptr, nullptr));
-        ++static_cast<ForeignStreamMover *>(self)->m_moved;
-    }
-
     QString m_module;
-    pa_threaded_mainloop *m_loop = nullptr;
-    pa_context *m_context = nullptr;
-    std::atomic<int> m_moved{0};
 };
 
 // The whole test suite of this build run over and over, on every core and
 // on the same sound server: many short programs starting and ending beside
-// the plays, a good many of them playing sound (moved to a sink of their
-// own). Left out is only the sound device test, which runs alone and would
-// stop the others while it runs.
+// the plays, a good many of them playing sound (on the server's default
+// sink, not the measured one). Left out is only the sound device test,
+// which runs alone and would stop the others while it runs.
 class BesideTests : public BesideLoad {
 public:
     static constexpr const char *Excluded = "tst_audiodevice$";
@@ -647,7 +598,6 @@ public:
         const QRegularExpression total(QStringLiteral("Total Tests: (\\d+)"));
         m_selected = total.match(QString::fromUtf8(list.readAllStandardOutput())).captured(1).toInt();
         if (m_selected == 0) return fail(why, "ctest lists no tests");
-        if (!m_mover.start(why)) return false;
         m_log = m_dir.filePath("ctest.log");
         // The demo course is made once, before the rounds.
         return launch("bash",
@@ -669,13 +619,11 @@ public:
             }
         }
         // A test program that is not built fails at once and loads nothing.
-        return QStringLiteral("%1 test programs ended beside the plays, %2 of them passed (%3 in a round); %4 of"
-                              " their streams moved off the measured sink")
-            .arg(finished).arg(passed).arg(m_selected).arg(m_mover.moved());
+        return QStringLiteral("%1 test programs ended beside the plays, %2 of them passed (%3 in a round)")
+            .arg(finished).arg(passed).arg(m_selected);
     }
 
 private:
-    ForeignStreamMover m_mover;
     QString m_build, m_log;
     int m_selected = 0;
 };
@@ -1033,6 +981,12 @@ LoadFigures runUnder(Monitor &mon, Load load, bool ownSession, const BusyOptions
 
 int benchBusy(const BusyOptions &o)
 {
+    MeasuredSink measured;
+    if (!measured.start()) {
+        std::printf("busy: skipped (no sound server, or pactl can't load a null sink; eval"
+                    " \"$(scripts/sound-server.sh start)\")\n");
+        return 1;
+    }
     if (!DeviceAudioOutput::available()) {
         std::printf("busy: skipped (no sound server; eval \"$(scripts/sound-server.sh start)\")\n");
         return 1;
@@ -1048,7 +1002,7 @@ int benchBusy(const BusyOptions &o)
         return 1;
     }
     Monitor mon;
-    if (!mon.start()) {
+    if (!mon.start(MeasuredSink::Name)) {
         std::printf("busy: skipped (parec on the sink's monitor unavailable)\n");
         return 1;
     }

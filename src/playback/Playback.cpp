@@ -458,7 +458,7 @@ void Playback::tellSoundProblem(platform::SoundProblem problem, const QString &w
     case platform::SoundProblem::ServerGone: reason = QStringLiteral("声音服务已经断开"); break;
     default: reason = QStringLiteral("无法打开声音输出"); break;
     }
-    const QString text = QStringLiteral("无法播放声音：%1。请检查系统的声音服务是否在运行、声音输出是否可用。\n（%2）")
+    const QString text = QStringLiteral("无法播放声音：%1。请检查系统的声音服务是否在运行、声音输出是否可用。\n\n详细信息：%2")
                              .arg(reason, why);
     // After the steps that follow the end of this play, so that the walk
     // goes on while the box waits for the learner.
