@@ -34,8 +34,11 @@
 // run, under the same load. Per load: the longest hole inside a play, the
 // holes over 10 ms, the plays cut short (heard more than 5 ms shorter than
 // the segment), the latest start after play(), the window thread's longest
-// wait for the sound, how long the plays are heard and the sound past the
-// segment's end; and paplay's figures beside. --holes also says where in
+// wait for the sound, the sound server's longest answer to a connection of
+// the benchmark's own (a held-up server holds up every client's sound), how
+// long the plays are heard and the sound past the segment's end; and
+// paplay's figures beside. The program plays on a null sink of its own,
+// kept running by a stream of silence. --holes also says where in
 // its play each hole over 10 ms was.
 // Run with a sound server: eval "$(scripts/sound-server.sh start)".
 #include "core/SettingsStore.h"
@@ -68,6 +71,11 @@
 #include <csignal>
 #include <unistd.h>
 #include <vector>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <pulse/pulseaudio.h>
 
 using namespace platform;
 
@@ -562,6 +570,8 @@ public:
     static constexpr const char *Name = "measured";
     ~MeasuredSink()
     {
+        m_keepalive.kill();
+        m_keepalive.waitForFinished(5000);
         if (!m_module.isEmpty()) run("pactl", {"unload-module", m_module});
     }
     bool start()
@@ -571,11 +581,97 @@ public:
         if (!load.waitForFinished(10000) || load.exitCode() != 0) return false;
         m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
         qputenv("PULSE_SINK", Name);
-        return true;
+        // A null sink with nothing else on it suspends and resumes between
+        // plays, and the monitor then loses the last few milliseconds of a
+        // play that was played out whole; a stream of silence keeps it
+        // running, as a desktop's sink runs with other programs on it (with
+        // a short queue, so that the sink's own stays as short as a sound
+        // card's and the server's reports come as often).
+        m_keepalive.setStandardInputFile("/dev/zero");
+        m_keepalive.start("pacat", {"--playback", "--raw", QStringLiteral("--device=%1").arg(Name), "--format=s16le",
+                                    "--rate=8000", "--channels=1", "--latency-msec=5"});
+        return m_keepalive.waitForStarted(5000);
     }
 
 private:
     QString m_module;
+    QProcess m_keepalive;
+};
+
+// How long the sound server itself takes to answer, on a connection of its
+// own asked for the server's details every 20 ms: when the server is held
+// up, every client's sound is (paplay's too), whatever the client does.
+class ServerProbe {
+public:
+    ServerProbe()
+    {
+        m_loop = pa_threaded_mainloop_new();
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "judou server probe");
+        pa_context_set_state_callback(m_context, [](pa_context *, void *loop) {
+            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+        }, m_loop);
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) return;
+        pa_threaded_mainloop_start(m_loop);
+        pa_threaded_mainloop_lock(m_loop);
+        for (;;) {
+            const pa_context_state_t st = pa_context_get_state(m_context);
+            if (st == PA_CONTEXT_READY) m_ready = true;
+            if (st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st)) break;
+            pa_threaded_mainloop_wait(m_loop);
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+        if (!m_ready) return;
+        m_thread = std::thread([this] { ask(); });
+    }
+    ~ServerProbe()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        pa_threaded_mainloop_stop(m_loop);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        pa_threaded_mainloop_free(m_loop);
+    }
+    bool ready() const { return m_ready; }
+    // The longest answer since the last reset, in milliseconds.
+    double longestMs() const { return m_longest.load() / 1e6; }
+    void reset() { m_longest = 0; }
+
+private:
+    void ask()
+    {
+        while (!m_stop) {
+            QElapsedTimer t;
+            t.start();
+            pa_threaded_mainloop_lock(m_loop);
+            bool answered = false;
+            struct Wait {
+                pa_threaded_mainloop *loop;
+                bool *answered;
+            } wait{m_loop, &answered};
+            pa_operation *op = pa_context_get_server_info(m_context, [](pa_context *, const pa_server_info *, void *w) {
+                auto *wt = static_cast<Wait *>(w);
+                *wt->answered = true;
+                pa_threaded_mainloop_signal(wt->loop, 0);
+            }, &wait);
+            while (op && !answered && pa_operation_get_state(op) == PA_OPERATION_RUNNING
+                   && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+                pa_threaded_mainloop_wait(m_loop);
+            if (op) pa_operation_unref(op);
+            pa_threaded_mainloop_unlock(m_loop);
+            if (!answered) return;
+            const qint64 ns = t.nsecsElapsed();
+            for (qint64 cur = m_longest.load(); ns > cur && !m_longest.compare_exchange_weak(cur, ns);) {}
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    bool m_ready = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_longest{0};
+    std::thread m_thread;
 };
 
 // The whole test suite of this build run over and over, on every core and
@@ -933,11 +1029,12 @@ struct LoadFigures {
     QString name;
     BusyFigures program, reference;
     double windowWait = 0;
+    double serverWait = 0;
 };
 
 // One load: every engine plays the segment `plays` times while it runs,
 // and paplay beside them.
-LoadFigures runUnder(Monitor &mon, Load load, bool ownSession, const BusyOptions &o, bool *ok)
+LoadFigures runUnder(Monitor &mon, ServerProbe &probe, Load load, bool ownSession, const BusyOptions &o, bool *ok)
 {
     LoadFigures r;
     r.name = load == Load::None    ? QStringLiteral("quiet")
@@ -960,6 +1057,7 @@ LoadFigures runUnder(Monitor &mon, Load load, bool ownSession, const BusyOptions
     const bool referenced = reference.start(&why);
     if (!referenced) std::printf("  (no reference: %s)\n", qPrintable(why));
     DeviceAudioOutput::resetWindowWaits();
+    probe.reset();
     int holds = 0;
     for (const auto &e : engines) {
         const BusyFigures f = playOnEngine(mon, e.code, o.plays, o.hold, &holds);
@@ -967,10 +1065,11 @@ LoadFigures runUnder(Monitor &mon, Load load, bool ownSession, const BusyOptions
         r.program.add(f);
     }
     r.windowWait = DeviceAudioOutput::longestWindowWaitMs();
+    r.serverWait = probe.longestMs();
     reference.stop();
     if (referenced) r.reference = reference.figures();
     std::printf("  load average %.1f at the end; window thread held %d times; its longest wait for the sound"
-                " %.2f ms", loadAverage(), holds, r.windowWait);
+                " %.2f ms; the server's longest answer %.1f ms", loadAverage(), holds, r.windowWait, r.serverWait);
     if (load == Load::Build) std::printf("; %s", qPrintable(build.report()));
     if (load == Load::Tests) std::printf("; %s", qPrintable(tests.report()));
     std::printf("\n");
@@ -1009,29 +1108,32 @@ int benchBusy(const BusyOptions &o)
     std::printf("one segment 2.000-3.500 s (1500 ms) played %d times in a row per engine (%.0f s of sound per"
                 " load); paplay plays the same tone beside on a sink of its own\n",
                 o.plays, 3 * o.plays * 1.5);
+    ServerProbe probe;
+    if (!probe.ready()) std::printf("(the server's answer times are not measured: no second connection)\n");
     bool ok = true;
     std::vector<LoadFigures> rows;
-    if (o.quiet) rows.push_back(runUnder(mon, Load::None, false, o, &ok));
+    if (o.quiet) rows.push_back(runUnder(mon, probe, Load::None, false, o, &ok));
     for (Load load : {Load::Build, Load::Tests}) {
         if ((load == Load::Build && !o.build) || (load == Load::Tests && !o.tests)) continue;
-        if (o.ownSession) rows.push_back(runUnder(mon, load, true, o, &ok));
-        if (o.sameSession) rows.push_back(runUnder(mon, load, false, o, &ok));
+        if (o.ownSession) rows.push_back(runUnder(mon, probe, load, true, o, &ok));
+        if (o.sameSession) rows.push_back(runUnder(mon, probe, load, false, o, &ok));
     }
     mon.stop();
     platform::SetProgramFolderForTests(QString());
-    std::printf("\n%-31s %21s %15s %10s %13s %12s %8s %15s\n", "load", "longest hole (paplay)", "holes >10 ms",
-                "cut short", "latest start", "window wait", "past end", "heard");
+    std::printf("\n%-31s %21s %15s %10s %13s %12s %12s %8s %15s\n", "load", "longest hole (paplay)", "holes >10 ms",
+                "cut short", "latest start", "window wait", "server wait", "past end", "heard");
     int result = ok ? 0 : 1;
     for (const LoadFigures &r : rows) {
         const BusyFigures &f = r.program, &ref = r.reference;
-        std::printf("%-31s %7.1f ms (%7.1f ms) %6d (%6d) %4d (%3d) %10.1f ms %9.2f ms %5.1f ms %6.1f..%.1f ms\n",
+        std::printf("%-31s %7.1f ms (%7.1f ms) %6d (%6d) %4d (%3d) %10.1f ms %9.2f ms %9.1f ms %5.1f ms %6.1f..%.1f ms\n",
                     qPrintable(r.name), f.worstHole, ref.worstHole, f.holes, ref.holes, f.cutShort, ref.cutShort,
-                    f.firstMax, r.windowWait, f.late, f.minLen, f.maxLen);
+                    f.firstMax, r.windowWait, r.serverWait, f.late, f.minLen, f.maxLen);
         // The goal: no more holes than paplay beside, no play cut short, no
         // window-thread wait for the sound over 10 ms.
         if (f.missing || f.holes > ref.holes || f.cutShort > 0 || r.windowWait > 10 || f.late > 15) result = 2;
     }
-    std::printf("(in brackets: paplay beside, in the same run; its start includes starting the process)\n");
+    std::printf("(in brackets: paplay beside, in the same run; its start includes starting the process; server wait:"
+                " the sound server's longest answer to a second connection, which holds up every client's sound)\n");
     return result;
 }
 
