@@ -27,9 +27,11 @@ public:
     qint64 lastLoud(qint64 from) const;
     // Seconds from the first to the last loud sample recorded since `from`.
     double loudSpan(qint64 from) const;
-    // Whether the monitor has caught up with a play of `seconds` started
-    // at `from`: that much recorded since, and the loud part followed by a
-    // stretch of silence.
+    // Whether the monitor has caught up with a play started at `from`:
+    // `seconds` recorded since, and the loud part followed by a stretch of
+    // silence. Pass the time from taking `from` to the play's end by the
+    // clock, not the play's length: a recording that lags behind the sink
+    // would otherwise look caught up at a hole in the play.
     bool caughtUp(qint64 from, double seconds) const;
     // Seconds of the longest silence between the first and the last loud
     // sample recorded since `from`: a hole in the sound.

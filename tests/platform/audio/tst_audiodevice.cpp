@@ -194,14 +194,17 @@ void TestAudioDevice::repeatedPlaysSoundTheSame()
     for (int play = 1; play <= 20; ++play) {
         QVERIFY(p.seekSeconds(from));
         const qint64 mark = monitor.frames();
+        QElapsedTimer sinceMark;
+        sinceMark.start();
         QVERIFY2(p.play(), qPrintable(p.errorString()));
         // The lesson engines' end watch.
         const bool ended = waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000);
         const qint64 buffer = device->bufferFrames();
         if (play == 1) firstBuffer = buffer;
         p.pause();
+        const double playedFor = sinceMark.nsecsElapsed() / 1e9;
         QVERIFY2(ended, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
-        QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, to - from); }, 10000),
+        QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, playedFor); }, 10000),
                  qPrintable(QStringLiteral("play %1 was never heard to its end").arg(play)));
         const double heard = monitor.loudSpan(mark);
         QVERIFY2(std::abs(heard - (to - from)) <= periodSeconds,
@@ -227,6 +230,8 @@ void TestAudioDevice::heldUpGuiThreadIsNotHeard()
     p.setStopFrame(p.clip().frameAt(to));
     QVERIFY(p.seekSeconds(from));
     const qint64 mark = monitor.frames();
+    QElapsedTimer sinceMark;
+    sinceMark.start();
     QVERIFY2(p.play(), qPrintable(p.errorString()));
     // Held up in the middle of the sound, and again across its end.
     QTest::qWait(300);
@@ -236,7 +241,8 @@ void TestAudioDevice::heldUpGuiThreadIsNotHeard()
     QVERIFY(waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000));
     QCOMPARE(p.positionFrames(), p.stopFrame());
     p.pause();
-    QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, to - from); }, 10000),
+    const double playedFor = sinceMark.nsecsElapsed() / 1e9;
+    QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, playedFor); }, 10000),
              "the sound was never heard to its end");
     const double hole = monitor.longestHole(mark);
     QVERIFY2(hole < 0.01, qPrintable(QStringLiteral("a hole of %1 ms").arg(hole * 1000, 0, 'f', 1)));

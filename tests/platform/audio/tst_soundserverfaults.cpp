@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -267,6 +268,8 @@ void TestSoundServerFaults::stalledServerCutsNoPlay()
     for (int play = 1; play <= 10; ++play) {
         QVERIFY(p.seekSeconds(from));
         const qint64 mark = monitor.frames();
+        QElapsedTimer sinceMark;
+        sinceMark.start();
         QVERIFY2(p.play(), qPrintable(p.errorString()));
         bool stalled = false;
         // The lesson engines' end watch.
@@ -278,16 +281,18 @@ void TestSoundServerFaults::stalledServerCutsNoPlay()
             return p.positionFrames() >= p.stopFrame();
         }, 20000);
         p.pause();
+        const double playedFor = sinceMark.nsecsElapsed() / 1e9;
         QVERIFY2(ended, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
-        QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, to - from); }, 10000),
+        QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, playedFor); }, 10000),
                  qPrintable(QStringLiteral("play %1 was never heard to its end").arg(play)));
         // The loud samples of the tone, from its first to its last: the
         // whole segment, to the tone's first and last crest; and no more,
         // but for the silences a busy machine may leave in it.
         const double heard = monitor.loudSpan(mark), silent = monitor.silenceInside(mark);
         QVERIFY2(heard >= to - from - 0.003,
-                 qPrintable(QStringLiteral("play %1 was heard for %2 s, cut %3 ms short")
-                                .arg(play).arg(heard, 0, 'f', 4).arg((to - from - heard) * 1000, 0, 'f', 1)));
+                 qPrintable(QStringLiteral("play %1 was heard for %2 s, cut %3 ms short (longest hole %4 ms)")
+                                .arg(play).arg(heard, 0, 'f', 4).arg((to - from - heard) * 1000, 0, 'f', 1)
+                                .arg(monitor.longestHole(mark) * 1000, 0, 'f', 1)));
         QVERIFY2(heard <= to - from + silent + 0.003,
                  qPrintable(QStringLiteral("play %1 was heard for %2 s with %3 s of silence in it, past its end")
                                 .arg(play).arg(heard, 0, 'f', 4).arg(silent, 0, 'f', 4)));
