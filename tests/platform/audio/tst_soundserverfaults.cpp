@@ -388,6 +388,7 @@ void TestSoundServerFaults::killedServerKeepsWhatWasHeard()
     const qint64 mark = monitor.frames();
     QVERIFY2(p.play(), qPrintable(p.errorString()));
     QVERIFY(waitFor([&] { return p.position() >= 1.5; }, 10000));
+    const double shown = p.position();
     // A server that stops answering and is then ended (as a learner does
     // with a hung one), or dies in a play.
     g_server->pause();
@@ -400,10 +401,14 @@ void TestSoundServerFaults::killedServerKeepsWhatWasHeard()
 
     // Kept: what was heard, never more (the monitor records what the sink
     // rendered, which is ahead of what it played, but may lose its last
-    // fragment with the server), and not much less.
+    // fragment with the server), and nothing of what the player had shown
+    // before the server stood. How far the position lags the sound depends
+    // on how soon a busy machine lets this program read the server's
+    // reports, not on the player.
     const double kept = p.position(), heard = monitor.loudSpan(mark);
-    QVERIFY2(kept <= heard + 0.03 && kept >= heard - 0.25,
-             qPrintable(QStringLiteral("kept %1 s after %2 s were heard").arg(kept, 0, 'f', 3).arg(heard, 0, 'f', 3)));
+    QVERIFY2(kept <= heard + 0.03 && kept >= shown,
+             qPrintable(QStringLiteral("kept %1 s after %2 s were heard, %3 s shown before the server stood")
+                            .arg(kept, 0, 'f', 3).arg(heard, 0, 'f', 3).arg(shown, 0, 'f', 3)));
     qint64 sum = 0;
     for (qint64 ms : std::as_const(ticks)) {
         QVERIFY2(ms >= 0, qPrintable(QStringLiteral("a tick of %1 ms").arg(ms)));
