@@ -354,8 +354,13 @@ int main(int argc, char *argv[])
     fillCourse(full);
     completion("course of 276 lessons", full);
 
-    // The settings grown to 10 MB, in each form the program reads.
-    const QByteArray grown = grownSettings(settings, 10 * 1024 * 1024);
+    // The settings grown to 10 MB on disk, in each form the program reads
+    // (in UTF-16 that is half the characters of the others).
+    const qsizetype tenMB = 10 * 1024 * 1024;
+    const QByteArray grown = grownSettings(settings, tenMB), grownHalf = grownSettings(settings, tenMB / 2);
+    const auto grownIn = [&](platform::TextEncoding form) {
+        return inForm(form == platform::TextEncoding::Utf16LE ? grownHalf : grown, form);
+    };
     const struct {
         const char *name;
         platform::TextEncoding form;
@@ -367,14 +372,14 @@ int main(int argc, char *argv[])
     };
     std::printf("reading the 78 keys of set.ini as it is: %.2f ms\n", readSettings(ini));
     for (const auto &f : forms) {
-        const QByteArray bytes = inForm(grown, f.form);
+        const QByteArray bytes = grownIn(f.form);
         writeFile(ini, bytes);
         std::printf("reading the 78 keys of set.ini of %.1f MB, %s: %.1f ms\n", bytes.size() / 1048576.0, f.name,
                     readSettings(ini));
     }
     // The start with the grown file and with the file as it is, by turns.
     for (const auto &f : forms) {
-        const QByteArray bytes = inForm(grown, f.form);
+        const QByteArray bytes = grownIn(f.form);
         std::vector<double> normalTimes, largeTimes;
         for (int i = 0; i < 7; ++i) {
             writeFile(ini, settings);
