@@ -60,7 +60,7 @@ struct PulsePlay {
     // The feeder's.
     SoundLink *link = nullptr;
     AudioOutput::Render render;
-    pa_sample_spec spec{};
+    pa_sample_spec sampleFormat{};
     int frameBytes = 2;
     pa_stream *stream = nullptr;
     SteadyClock::time_point deadline;     // for the stream to become ready
@@ -73,8 +73,8 @@ struct PulsePlay {
     pa_operation *timing = nullptr;       // a timing report asked for
     SteadyClock::time_point nextTiming;
 
-    qint64 framesAhead() const { return qint64(ahead.size() - aheadAt) / spec.channels; }
-    qint64 framesOf(int ms) const { return qint64(spec.rate) * ms / 1000; }
+    qint64 framesAhead() const { return qint64(ahead.size() - aheadAt) / sampleFormat.channels; }
+    qint64 framesOf(int ms) const { return qint64(sampleFormat.rate) * ms / 1000; }
 };
 
 namespace {
@@ -414,7 +414,7 @@ private:
     void openStream(PulsePlay &play, std::vector<AudioOutput::Render> *released)
     {
         const auto refuse = [&](const QString &why) { fail(play, SoundProblem::NoOutput, why, released); };
-        play.stream = pa_stream_new(m_context, "sound", &play.spec, nullptr);
+        play.stream = pa_stream_new(m_context, "sound", &play.sampleFormat, nullptr);
         if (!play.stream) {
             refuse(QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
             return;
@@ -429,9 +429,9 @@ private:
         }, &play);
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(DeviceAudioOutput::BufferMs) * PA_USEC_PER_MSEC, &play.spec));
+        attr.tlength = uint32_t(play.framesOf(DeviceAudioOutput::BufferMs) * play.frameBytes);
         attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(pa_usec_to_bytes(pa_usec_t(DeviceAudioOutput::RequestMs) * PA_USEC_PER_MSEC, &play.spec));
+        attr.minreq = uint32_t(play.framesOf(DeviceAudioOutput::RequestMs) * play.frameBytes);
         attr.fragsize = uint32_t(-1);
         // Without PA_STREAM_ADJUST_LATENCY: the server keeps the whole
         // queue asked for filled, instead of sizing the sink's buffer from
@@ -457,7 +457,7 @@ private:
         const pa_timing_info *t = success ? pa_stream_get_timing_info(stream) : nullptr;
         if (!t || t->read_index_corrupt) return;
         const qint64 read = t->read_index / play.frameBytes;
-        const auto held = qint64((t->sink_usec * play.spec.rate + PA_USEC_PER_SEC - 1) / PA_USEC_PER_SEC);
+        const auto held = qint64((t->sink_usec * play.sampleFormat.rate + PA_USEC_PER_SEC - 1) / PA_USEC_PER_SEC);
         const qint64 heard = std::clamp<qint64>(read - held, 0, play.written);
         if (heard > play.heard) play.heard = heard;
     }
@@ -473,7 +473,7 @@ private:
                                   : qint64(play.wanted) / play.frameBytes + request;
         const qint64 have = play.framesAhead();
         if (have >= target) return false;
-        const int channels = play.spec.channels;
+        const int channels = play.sampleFormat.channels;
         play.ahead.erase(play.ahead.begin(), play.ahead.begin() + qsizetype(play.aheadAt));
         play.aheadAt = 0;
         const qint64 missing = target - have;
@@ -501,7 +501,7 @@ private:
         qint64 frames = qint64(writable) / play.frameBytes;
         if (!play.renderEnded) frames = std::min(frames, play.framesAhead());
         if (frames > 0) {
-            const int channels = play.spec.channels;
+            const int channels = play.sampleFormat.channels;
             if (play.framesAhead() < frames)
                 play.ahead.resize(play.aheadAt + size_t(frames * channels), qint16(0));
             if (pa_stream_write(play.stream, play.ahead.data() + play.aheadAt, size_t(frames * play.frameBytes),
@@ -740,15 +740,15 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
     }
     ++m_stream;
     auto play = std::make_shared<PulsePlay>();
-    play->spec.format = PA_SAMPLE_S16NE;
-    play->spec.rate = uint32_t(std::max(sampleRate, 0));
-    play->spec.channels = uint8_t(std::clamp(channels, 0, 255));
-    if (!pa_sample_spec_valid(&play->spec) || channels > 255) {
+    play->sampleFormat.format = PA_SAMPLE_S16NE;
+    play->sampleFormat.rate = uint32_t(std::max(sampleRate, 0));
+    play->sampleFormat.channels = uint8_t(std::clamp(channels, 0, 255));
+    if (!pa_sample_spec_valid(&play->sampleFormat) || channels > 255) {
         m_error = QStringLiteral("the sound output device can't play %1 Hz, %2 channels").arg(sampleRate).arg(channels);
         m_problem = SoundProblem::NoOutput;
         return false;
     }
-    play->frameBytes = int(pa_frame_size(&play->spec));
+    play->frameBytes = int(pa_frame_size(&play->sampleFormat));
     play->render = std::move(render);
     SoundLink &link = SoundLink::instance();
     QString why;
