@@ -1,5 +1,6 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DeviceAudio.h"
+#include "platform/audio/DeviceAudioInput.h"
 
 
 namespace platform {

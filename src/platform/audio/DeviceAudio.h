@@ -6,27 +6,25 @@
 
 namespace platform {
 
-struct PulsePlay;
-class SourceReader;
+class PlayStream;
 
 // The sound device's output: a PulseAudio playback stream on the default
 // sink, one stream per start. Nothing of it runs in the window thread but
 // a look at what the sound side published: start() and stop() hand the
-// stream to the program's one sound feeder thread and return at once,
-// whatever the server is doing, and a 10 ms timer reads the heard position
-// and the end (ticked, drained) without a lock. The feeder renders ahead
-// outside libpulse's loop lock and takes it only to copy what the server
-// asked for, so neither a time-stretch nor a thread waiting for a core
-// holds up the loop, and the window thread never waits for either.
+// play to the sound loop's thread (libpulse's) and return at once, whatever
+// the server is doing, and a 10 ms timer reads the heard position and the
+// end (ticked, drained) without a lock. The loop's thread sleeps until the
+// server asks for sound or a play is handed over, and renders what the
+// server asked for when it asks.
 //
 // The stream's queue in the server is ours: BufferMs, kept full, not cut
 // down as it is for a stream that lets the server adjust its latency, so
-// that the feeder or libpulse's thread waiting their turn for a core on a
-// busy machine is not heard. The heard position is the server's own word:
-// its read position less the sink's latency, from a timing report asked
-// for every 10 ms, never a clock run on between reports; it lags the sound
-// by a report's round trip and never leads it, so a play ended at its
-// stop frame has been played to its last sample.
+// that the loop's thread waiting its turn for a core on a busy machine is
+// not heard. The heard position is the server's own word: its read
+// position less the sink's latency, from a timing report asked for with
+// every write, never a clock run on between reports; it lags the sound by
+// a report's round trip and never leads it, so a play ended at its stop
+// frame has been played to its last sample.
 class DeviceAudioOutput : public AudioOutput {
     Q_OBJECT
 public:
@@ -70,6 +68,17 @@ public:
     static double longestWindowWaitMs();
     static void resetWindowWaits();
 
+    // For the busy benchmark: the longest time between two writes to the
+    // server in a running play since the last reset, in ms.
+    static double longestWriteGapMs();
+    static void resetWriteGaps();
+    // Streams of the program that may still be on the server; 0 once every
+    // stream it began has ended, whatever the server did meanwhile.
+    static int streamsLeft();
+    // The kernel's thread id of the output's sound thread (0 before the
+    // first play), for counting its wake-ups.
+    static int soundThreadId();
+
     // Stops every output and input still running. Runs when the
     // application is about to quit and when it is destroyed: Qt 6.4's
     // PulseAudio backend, which the inputs use, aborts when a stream is
@@ -80,39 +89,13 @@ private:
     void tick();
     void fail();
 
-    std::shared_ptr<PulsePlay> m_play;   // the running play, as the sound side publishes it
+    std::shared_ptr<PlayStream> m_play;   // the running play, as the sound side publishes it
     QTimer m_timer;
     bool m_active = false;
     int m_sampleRate = 0;
     qint64 m_tickedMs = 0;
     bool m_drained = false;
     int m_stream = 0;           // counts starts and stops, to notice one made by a signal's receiver
-};
-
-// The default input device, over a QAudioSource read in the sound thread;
-// what it captured is handed to the window thread in the fragments the
-// server delivered.
-class DeviceAudioInput : public AudioInput {
-    Q_OBJECT
-public:
-    explicit DeviceAudioInput(QObject *parent = nullptr);
-    ~DeviceAudioInput() override;
-
-    bool start(int sampleRate, int channels, Capture capture) override;
-    void stop() override;
-    bool isActive() const override { return m_active; }
-
-private:
-    friend class DeviceAudioOutput;  // stopAll()
-    friend class SourceReader;       // deliver(), onReaderFailed()
-    void deliver();
-    void onReaderFailed(int take);
-
-    SourceReader *m_reader = nullptr;   // lives in the sound thread
-    bool m_active = false;
-    int m_take = 0;
-    int m_channels = 1;
-    Capture m_capture;
 };
 
 // Ends the process with `code` once the application object is gone: the

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/DeviceAudio.h"
+#include "platform/audio/DeviceAudioInput.h"
 #include "playback/Mmedia.h"
 
 #include <QAudioDevice>

@@ -165,10 +165,11 @@ private:
     std::thread m_thread;
 };
 
-// Guards a call of the window thread that must not wait for the sound:
-// when it has not returned after 1.5 s, the watchdog lets go of what it
-// waits for (resumes the server, releases a render) and says so, so that a
-// fault fails the test instead of hanging it.
+// Guards calls of the window thread that must not wait for the sound, and
+// times them: the longest is what the window waited. When a call has not
+// returned after 1.5 s, the watchdog lets go of what it waits for (resumes
+// the server, releases a render), so that a fault fails the test instead
+// of hanging it.
 class Watchdog {
 public:
     explicit Watchdog(std::function<void()> release) : m_release(std::move(release)) {}
@@ -177,11 +178,14 @@ public:
     auto guard(F call)
     {
         arm();
+        QElapsedTimer timer;
+        timer.start();
         auto result = call();
+        m_longestMs = std::max(m_longestMs, timer.nsecsElapsed() / 1e6);
         disarm();
         return result;
     }
-    bool fired() const { return m_fired; }
+    double longestMs() const { return m_longestMs; }
 
 private:
     void arm()
@@ -190,10 +194,7 @@ private:
         m_armed = true;
         m_thread = std::thread([this] {
             std::unique_lock lock(m_mutex);
-            if (!m_wake.wait_for(lock, std::chrono::milliseconds(1500), [this] { return !m_armed; })) {
-                m_fired = true;
-                m_release();
-            }
+            if (!m_wake.wait_for(lock, std::chrono::milliseconds(1500), [this] { return !m_armed; })) m_release();
         });
     }
     void disarm()
@@ -210,9 +211,14 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_armed = false;
-    std::atomic<bool> m_fired{false};
     std::thread m_thread;
+    double m_longestMs = 0;
 };
+
+// What the window thread may wait for the sound in any one step: a few tens
+// of milliseconds (a start waits up to VerdictMs for a connection being
+// made), never the server's or the render's time.
+constexpr double WindowWaitLimitMs = 100;
 
 // The streams this program has on the server, by pactl.
 int ourStreamsOnServer()
@@ -222,6 +228,22 @@ int ourStreamsOnServer()
     if (!pactl.waitForFinished(5000)) return -1;
     const QString mine = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
     return int(QString::fromUtf8(pactl.readAllStandardOutput()).count(mine));
+}
+
+// Times the threads of this program other than the window thread went to
+// sleep and were woken: the sound threads', as nothing else runs.
+qint64 wakeUpsBesideTheWindow()
+{
+    qint64 sum = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (tid.toLongLong() == QCoreApplication::applicationPid()) continue;
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:")) sum += line.mid(24).trimmed().toLongLong();
+    }
+    return sum;
 }
 
 // A loud 440 Hz tone of `seconds`.
@@ -242,6 +264,7 @@ private slots:
     void initTestCase();
     void stalledServerCutsNoPlay();
     void windowNeverWaitsForTheRender();
+    void soundThreadsSleepWhilePlaying();
     void hungServerHoldsNothingUp();
     void killedServerKeepsWhatWasHeard();
 };
@@ -323,20 +346,45 @@ void TestSoundServerFaults::windowNeverWaitsForTheRender()
         return frames;
     };
     Watchdog watchdog([gate] { gate->release = true; });
+    DeviceAudioOutput::resetWindowWaits();
     QVERIFY(watchdog.guard([&] { return out.start(22050, 1, slowRender); }));
     QVERIFY(watchdog.guard([&] { return waitFor([&] { return gate->entered.load(); }, 5000); }));
+    watchdog.guard([&] { return out.heardFrames(); });
+    QTest::qWait(100);   // the output's ticks
+    watchdog.guard([&] { return out.bufferFrames(); });
     watchdog.guard([&] {
-        out.heardFrames();
-        QTest::qWait(100);   // the output's ticks
-        out.bufferFrames();
         out.stop();
-        const bool started = out.start(22050, 1, quiet);
-        out.stop();
-        return started;
+        return 0;
     });
-    const bool waited = watchdog.fired();
+    QVERIFY(watchdog.guard([&] { return out.start(22050, 1, quiet); }));
+    watchdog.guard([&] {
+        out.stop();
+        return 0;
+    });
+    const double waited = std::max(watchdog.longestMs(), DeviceAudioOutput::longestWindowWaitMs());
     gate->release = true;
-    QVERIFY2(!waited, "the window thread waited for the render");
+    QVERIFY2(waited < WindowWaitLimitMs,
+             qPrintable(QStringLiteral("the window thread waited %1 ms for the render").arg(waited, 0, 'f', 1)));
+}
+
+void TestSoundServerFaults::soundThreadsSleepWhilePlaying()
+{
+    // The sound side sleeps until the server asks for sound: a thread that
+    // polls instead is starved on a busy machine, and the sound breaks up.
+    AudioPlayer p;
+    p.setClip(tone(6.0));
+    QVERIFY2(p.play(), qPrintable(p.errorString()));
+    QVERIFY(waitFor([&] { return p.position() >= 0.5; }, 10000));
+    const qint64 before = wakeUpsBesideTheWindow();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::qWait(3000);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double perSecond = (wakeUpsBesideTheWindow() - before) / seconds;
+    QVERIFY(p.isPlaying());
+    p.stop();
+    QVERIFY2(perSecond <= 150,
+             qPrintable(QStringLiteral("the sound threads woke %1 times a second while playing").arg(perSecond, 0, 'f', 0)));
 }
 
 void TestSoundServerFaults::hungServerHoldsNothingUp()
@@ -350,10 +398,10 @@ void TestSoundServerFaults::hungServerHoldsNothingUp()
 
     g_server->pause();
     Watchdog watchdog([] { g_server->resume(); });
+    DeviceAudioOutput::resetWindowWaits();
     // A start hands the stream over and returns; nothing plays while the
     // server stands.
     QVERIFY(watchdog.guard([&] { return p.play(); }));
-    QVERIFY(!watchdog.fired());
     // The stream never becomes ready: the play fails, saying why.
     QVERIFY(waitFor([&] { return !p.isPlaying(); }, DeviceAudioOutput::OpenMs + 5000));
     QCOMPARE(p.state(), AudioPlayer::Paused);
@@ -365,16 +413,28 @@ void TestSoundServerFaults::hungServerHoldsNothingUp()
     QVERIFY(!watchdog.guard([&] { return p.play(); }));
     QCOMPARE(p.soundProblem(), SoundProblem::ServerSilent);
     QVERIFY(watchdog.guard([] { return AudioOutputAvailable(); }));
-    QVERIFY2(!watchdog.fired(), "the window thread waited for the stopped server");
+    const double waited = std::max(watchdog.longestMs(), DeviceAudioOutput::longestWindowWaitMs());
+    QVERIFY2(waited < WindowWaitLimitMs,
+             qPrintable(QStringLiteral("the window thread waited %1 ms for the stopped server").arg(waited, 0, 'f', 1)));
 
-    // The stream the server makes late is ended at once: none is left.
+    // Stopped for longer than libpulse waits for the server to make a
+    // stream (30 s): the server still makes it once it goes on, unknown to
+    // the program's side of the connection.
+    QTest::qWait(32000);
     g_server->resume();
+    // Counted once the output says it has ended every stream it began,
+    // and again once the server has had time to make a late one.
+    QVERIFY2(waitFor([] { return DeviceAudioOutput::streamsLeft() == 0; }, 15000),
+             qPrintable(QStringLiteral("the output has %1 streams left").arg(DeviceAudioOutput::streamsLeft())));
     QVERIFY2(waitFor([] { return ourStreamsOnServer() == 0; }, 5000),
              qPrintable(QStringLiteral("%1 streams left on the server").arg(ourStreamsOnServer())));
+    QTest::qWait(1000);
+    QCOMPARE(ourStreamsOnServer(), 0);
     // And sound plays again.
     QVERIFY(waitFor([&] { return p.play(); }, 5000));
     QVERIFY(waitFor([&] { return p.positionFrames() > 0; }, 10000));
     p.stop();
+    QVERIFY(waitFor([] { return DeviceAudioOutput::streamsLeft() == 0 && ourStreamsOnServer() == 0; }, 5000));
 }
 
 void TestSoundServerFaults::killedServerKeepsWhatWasHeard()

@@ -1,0 +1,184 @@
+#include "platform/audio/PlayStream.h"
+#include "platform/audio/DeviceAudio.h"
+#include "platform/audio/PulseLoop.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+std::atomic<qint64> g_longestWriteGapUs{0};
+} // namespace
+
+PlayStream::PlayStream(const pa_sample_spec &format, AudioOutput::Render render)
+    : m_format(format), m_frameBytes(int(pa_frame_size(&format))), m_render(std::move(render))
+{
+}
+
+double PlayStream::longestWriteGapMs() { return g_longestWriteGapUs / 1000.0; }
+void PlayStream::resetWriteGaps() { g_longestWriteGapUs = 0; }
+
+void PlayStream::await(PulseLoop &loop, Owner &owner)
+{
+    m_loop = &loop;
+    m_owner = &owner;
+    m_openTimer = loop.startTimer(DeviceAudioOutput::OpenMs, [this] {
+        m_loop->cancelTimer(m_openTimer);
+        if (phase == Opening) m_owner->openTimedOut(*this);
+    });
+}
+
+bool PlayStream::open(pa_context *context)
+{
+    m_stream = pa_stream_new(context, "sound", &m_format, nullptr);
+    if (!m_stream) {
+        fail(SoundProblem::NoOutput, QString::fromUtf8(pa_strerror(pa_context_errno(context))));
+        return false;
+    }
+    pa_stream_set_state_callback(m_stream, &PlayStream::onState, this);
+    pa_stream_set_write_callback(m_stream, &PlayStream::onWrite, this);
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(framesOf(DeviceAudioOutput::BufferMs) * m_frameBytes);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(framesOf(DeviceAudioOutput::RequestMs) * m_frameBytes);
+    attr.fragsize = uint32_t(-1);
+    // Without PA_STREAM_ADJUST_LATENCY: the server keeps the whole queue
+    // asked for filled, instead of sizing the sink's buffer from it and
+    // holding only what is left for the stream. Early requests size the
+    // sink's buffer by the request alone (RequestMs), so a start or a stop
+    // is heard at once even on a sink that can't rewind what it has
+    // buffered; with neither flag that buffer is most of the queue (on the
+    // test server's null sink the plays of a segment were then heard up to
+    // 25 ms shorter or longer). No interpolated timing: the position is
+    // the server's last report.
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) < 0) {
+        fail(SoundProblem::NoOutput, QString::fromUtf8(pa_strerror(pa_context_errno(context))));
+        return false;
+    }
+    return true;
+}
+
+pa_stream_state_t PlayStream::streamState() const
+{
+    return m_stream ? pa_stream_get_state(m_stream) : PA_STREAM_UNCONNECTED;
+}
+
+void PlayStream::started()
+{
+    if (phase != Opening) return;
+    if (m_loop) m_loop->cancelTimer(m_openTimer);
+    if (const pa_buffer_attr *attr = pa_stream_get_buffer_attr(m_stream))
+        queue = attr->tlength / uint32_t(m_frameBytes);
+    m_lastWrite = SteadyClock::now();
+    phase = Running;
+}
+
+pa_stream *PlayStream::fail(SoundProblem problem, const QString &why)
+{
+    if (phase != Failed) {
+        this->problem = problem;
+        this->why = why;
+        phase.store(Failed, std::memory_order_release);
+    }
+    return close();
+}
+
+pa_stream *PlayStream::close()
+{
+    if (m_loop) m_loop->cancelTimer(m_openTimer);
+    if (m_timing) {
+        pa_operation_cancel(m_timing);
+        pa_operation_unref(std::exchange(m_timing, nullptr));
+    }
+    // Let go of the clip here, in the loop's thread, now that nothing
+    // renders any more.
+    AudioOutput::Render released = std::exchange(m_render, {});
+    pa_stream *s = std::exchange(m_stream, nullptr);
+    if (!s) return nullptr;
+    pa_stream_set_write_callback(s, nullptr, nullptr);
+    pa_stream_set_state_callback(s, nullptr, nullptr);
+    const pa_stream_state_t state = pa_stream_get_state(s);
+    // One still being made can't be disconnected yet.
+    if (state == PA_STREAM_CREATING) return s;
+    // The server drops what is queued and takes the stream off the sink
+    // at once.
+    if (state == PA_STREAM_READY) pa_stream_disconnect(s);
+    pa_stream_unref(s);
+    return nullptr;
+}
+
+void PlayStream::onState(pa_stream *, void *self)
+{
+    auto &play = *static_cast<PlayStream *>(self);
+    play.m_owner->streamChanged(play);
+}
+
+void PlayStream::onWrite(pa_stream *, size_t bytes, void *self)
+{
+    static_cast<PlayStream *>(self)->feed(bytes);
+}
+
+// Hands the server what it asked for, rendered now: the render is quick
+// next to the queue the server holds, so the loop's thread needs a core
+// only about every RequestMs, and is woken by the server's request itself.
+// After the end, silence, until the last of the sound has been heard, so
+// that even a clip shorter than the server's start threshold is played.
+void PlayStream::feed(size_t)
+{
+    if (!m_stream || stopped) return;
+    if (phase == Opening && pa_stream_get_state(m_stream) == PA_STREAM_READY) started();
+    if (phase != Running) return;
+    const size_t writable = pa_stream_writable_size(m_stream);
+    if (writable == size_t(-1)) return;
+    const qint64 frames = qint64(writable) / m_frameBytes;
+    if (frames <= 0) return;
+    const int channels = m_format.channels;
+    m_buffer.resize(size_t(frames * channels));
+    qint64 got = 0;
+    if (!m_renderEnded && m_render) {
+        got = std::clamp<qint64>(m_render(m_buffer.data(), frames), 0, frames);
+        m_rendered += got;
+        if (got < frames) {
+            m_renderEnded = true;
+            end = m_rendered;
+        }
+    }
+    std::fill(m_buffer.begin() + qsizetype(got * channels), m_buffer.end(), qint16(0));
+    if (pa_stream_write(m_stream, m_buffer.data(), size_t(frames * m_frameBytes), nullptr, 0, PA_SEEK_RELATIVE) != 0)
+        return;
+    m_written += frames;
+    const auto now = SteadyClock::now();
+    const qint64 gap = std::chrono::duration_cast<std::chrono::microseconds>(now - m_lastWrite).count();
+    m_lastWrite = now;
+    for (qint64 longest = g_longestWriteGapUs; gap > longest && !g_longestWriteGapUs.compare_exchange_weak(longest, gap);) {}
+    askTiming();
+}
+
+// A timing report with every write: the position moves as often as the
+// server takes sound, and a server that stands reports nothing, so the
+// position stands too.
+void PlayStream::askTiming()
+{
+    if (m_timing) return;
+    m_timing = pa_stream_update_timing_info(m_stream, &PlayStream::onTiming, this);
+}
+
+// What the server played by its report: its read position less what the
+// sink still holds of it. Both were taken together in the server, so what
+// is heard by now is at least that.
+void PlayStream::onTiming(pa_stream *stream, int success, void *self)
+{
+    auto &play = *static_cast<PlayStream *>(self);
+    pa_operation_unref(std::exchange(play.m_timing, nullptr));
+    const pa_timing_info *t = success ? pa_stream_get_timing_info(stream) : nullptr;
+    if (!t || t->read_index_corrupt) return;
+    const qint64 read = t->read_index / play.m_frameBytes;
+    const auto held = qint64((t->sink_usec * play.m_format.rate + PA_USEC_PER_SEC - 1) / PA_USEC_PER_SEC);
+    const qint64 heard = std::clamp<qint64>(read - held, 0, play.m_written);
+    if (heard > play.heard) play.heard = heard;
+}
+
+} // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+#include "platform/audio/AudioOutput.h"
+
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <pulse/pulseaudio.h>
+#include <vector>
+
+namespace platform {
+
+class PulseLoop;
+
+// One play on the server, from the output's start() until its stream is
+// gone: a playback stream whose queue the program sets, fed from the
+// play's render whenever the server asks for sound.
+//
+// The window thread reads what is published (phase, heard, end, queue)
+// without a lock and sets `stopped`; everything else runs in the sound
+// loop's thread, in libpulse's callbacks and the loop's jobs.
+class PlayStream {
+public:
+    enum Phase { Opening, Running, Failed };
+
+    // What the play asks of its owner (the connection), in the loop's thread.
+    struct Owner {
+        virtual ~Owner() = default;
+        // The stream's state changed (ready, failed, or made after it was
+        // given up).
+        virtual void streamChanged(PlayStream &play) = 0;
+        // The server took too long to make the stream.
+        virtual void openTimedOut(PlayStream &play) = 0;
+    };
+
+    PlayStream(const pa_sample_spec &format, AudioOutput::Render render);
+    PlayStream(const PlayStream &) = delete;
+    PlayStream &operator=(const PlayStream &) = delete;
+
+    // ---- Published for the window thread ----
+    std::atomic<int> phase{Opening};
+    std::atomic<qint64> heard{0};   // frames the server has played: never ahead, never back
+    std::atomic<qint64> end{-1};    // frames of sound, once the render has ended
+    std::atomic<qint64> queue{0};   // the queue the server granted, in frames
+    SoundProblem problem = SoundProblem::None;   // written before phase turns Failed
+    QString why;
+    // Set by the window thread's stop().
+    std::atomic<bool> stopped{false};
+
+    // ---- The loop's thread ----
+    // Starts the wait for the stream (OpenMs), before there is a connection.
+    void await(PulseLoop &loop, Owner &owner);
+    // Asks the server for the stream; false (and failed) when refused at once.
+    bool open(pa_context *context);
+    // Marks the play failed (the first reason holds) and takes its stream
+    // off the server; a stream still being made is handed back to be
+    // ended once made, else nullptr.
+    pa_stream *fail(SoundProblem problem, const QString &why);
+    // Takes the stream off the server; as fail(), for a play that ended.
+    pa_stream *close();
+    bool hasStream() const { return m_stream != nullptr; }
+    pa_stream_state_t streamState() const;
+    // The stream has become ready: it runs.
+    void started();
+
+    // For the busy benchmark: the longest time between two writes of a
+    // running play since the last reset, in ms.
+    static double longestWriteGapMs();
+    static void resetWriteGaps();
+
+private:
+    static void onState(pa_stream *, void *self);
+    static void onWrite(pa_stream *, size_t bytes, void *self);
+    static void onTiming(pa_stream *, int success, void *self);
+    void feed(size_t bytes);
+    void askTiming();
+    qint64 framesOf(int ms) const { return qint64(m_format.rate) * ms / 1000; }
+
+    const pa_sample_spec m_format;
+    const int m_frameBytes;
+    AudioOutput::Render m_render;
+    PulseLoop *m_loop = nullptr;
+    Owner *m_owner = nullptr;
+    pa_stream *m_stream = nullptr;
+    pa_time_event *m_openTimer = nullptr;
+    pa_operation *m_timing = nullptr;
+    std::vector<qint16> m_buffer;
+    bool m_renderEnded = false;
+    qint64 m_rendered = 0;   // frames of sound rendered
+    qint64 m_written = 0;    // frames handed over, silence after the end included
+    std::chrono::steady_clock::time_point m_lastWrite;
+};
+
+} // namespace platform
