@@ -14,6 +14,25 @@ qint16 toSample(float v)
     const long s = std::lrint(v * 32768.0f);
     return qint16(std::clamp<long>(s, -32768, 32767));
 }
+
+// The clip frames a stream played at `rate` has gone through once the
+// listener has heard `heard` of its frames.
+qint64 clipFramesAfter(qint64 heard, double rate)
+{
+    return rate == 1.0 ? heard : qint64(double(heard) * rate);
+}
+
+// The frames a stream at `rate` gives the sound of `clipFrames`: the fewest
+// after which clipFramesAfter() reaches them, so that the position comes to
+// the end of the sound just as its last frame is heard.
+qint64 outputFramesFor(qint64 clipFrames, double rate)
+{
+    if (rate == 1.0 || clipFrames <= 0) return std::max<qint64>(clipFrames, 0);
+    auto frames = qint64(std::ceil(double(clipFrames) / rate));
+    while (frames > 0 && clipFramesAfter(frames - 1, rate) >= clipFrames) --frames;
+    while (clipFramesAfter(frames, rate) < clipFrames) ++frames;
+    return frames;
+}
 } // namespace
 
 // One start's sound: the clip from a frame on, at a rate, up to the stop
@@ -29,6 +48,10 @@ public:
         m_stretch->setSampleRate(uint(m_clip.sampleRate()));
         m_stretch->setChannels(uint(m_clip.channels()));
         m_stretch->setTempo(m_rate);
+        // Only the tempo changes, nothing is resampled: the anti-alias
+        // filter would only delay the sound, by 33 frames of silence at
+        // its start.
+        m_stretch->setSetting(SETTING_USE_AA_FILTER, 0);
     }
 
     qint64 render(qint16 *dst, qint64 frames)
@@ -47,31 +70,7 @@ public:
             std::copy_n(src + m_feedPos * channels, produced * channels, dst);
             m_feedPos += produced;
         } else {
-            soundtouch::SoundTouch &st = *m_stretch;
-            while (produced < frames) {
-                const qint64 want = std::min(frames - produced, StretchChunk);
-                m_floatOut.resize(size_t(want * channels));
-                const qint64 got = st.receiveSamples(m_floatOut.data(), uint(want));
-                if (got > 0) {
-                    for (qint64 i = 0; i < got * channels; ++i)
-                        dst[produced * channels + i] = toSample(m_floatOut[size_t(i)]);
-                    produced += got;
-                    continue;
-                }
-                if (m_feedPos < end) {
-                    const qint64 k = std::min(end - m_feedPos, StretchChunk);
-                    m_floatIn.resize(size_t(k * channels));
-                    const qint16 *from = src + m_feedPos * channels;
-                    for (qint64 i = 0; i < k * channels; ++i) m_floatIn[size_t(i)] = from[i] / 32768.0f;
-                    st.putSamples(m_floatIn.data(), uint(k));
-                    m_feedPos += k;
-                } else if (!m_flushed) {
-                    st.flush();
-                    m_flushed = true;
-                } else {
-                    break;
-                }
-            }
+            produced = renderStretched(dst, frames, end);
         }
 
         if (const double volume = m_controls->volume; volume < 1.0) {
@@ -86,13 +85,67 @@ public:
     }
 
 private:
+    // The clip from the start frame to `end`, stretched: exactly
+    // outputFramesFor() its frames, the first of them the start frame's
+    // own. The stretcher sets each piece of the input up to one of its
+    // sequences earlier than the rate would, so a segment simply flushed
+    // at its end fell silent that much early (20 ms of a second at half
+    // speed, up to 36 ms). Fed the segment's own end mirrored after it, the
+    // stretcher fills the segment's time to its last frame with the
+    // segment's last sound, and nothing of what follows it in the clip is
+    // heard.
+    qint64 renderStretched(qint16 *dst, qint64 frames, qint64 end)
+    {
+        const int channels = m_clip.channels();
+        const qint16 *src = m_clip.samples();
+        soundtouch::SoundTouch &st = *m_stretch;
+        const qint64 total = outputFramesFor(end - m_startFrame, m_rate);
+        qint64 produced = 0;
+        while (produced < frames && m_given < total) {
+            const qint64 want = std::min({frames - produced, total - m_given, StretchChunk});
+            m_floatOut.resize(size_t(want * channels));
+            const qint64 got = st.receiveSamples(m_floatOut.data(), uint(want));
+            if (got > 0) {
+                for (qint64 i = 0; i < got * channels; ++i)
+                    dst[produced * channels + i] = toSample(m_floatOut[size_t(i)]);
+                produced += got;
+                m_given += got;
+                continue;
+            }
+            qint64 k = StretchChunk;
+            if (m_feedPos < end) {
+                k = std::min(end - m_feedPos, StretchChunk);
+                m_floatIn.resize(size_t(k * channels));
+                const qint16 *from = src + m_feedPos * channels;
+                for (qint64 i = 0; i < k * channels; ++i) m_floatIn[size_t(i)] = from[i] / 32768.0f;
+                m_feedPos += k;
+                m_mirrored = 0;   // a stop frame moved on: mirror the new end
+            } else {
+                // Back from the last frame fed to the start and forth
+                // again, for as long as the stretcher asks.
+                const qint64 length = m_feedPos - m_startFrame;
+                m_floatIn.resize(size_t(k * channels));
+                for (qint64 i = 0; i < k; ++i) {
+                    const qint64 p = (m_mirrored + i) % (2 * length);
+                    const qint64 frame = p < length ? m_feedPos - 1 - p : m_startFrame + (p - length);
+                    for (int c = 0; c < channels; ++c)
+                        m_floatIn[size_t(i * channels + c)] = src[frame * channels + c] / 32768.0f;
+                }
+                m_mirrored += k;
+            }
+            st.putSamples(m_floatIn.data(), uint(k));
+        }
+        return produced;
+    }
+
     const AudioClip m_clip;
     const qint64 m_startFrame;
     qint64 m_feedPos;
     const double m_rate;
     const std::shared_ptr<Controls> m_controls;
     std::unique_ptr<soundtouch::SoundTouch> m_stretch;
-    bool m_flushed = false;
+    qint64 m_given = 0;      // stretched frames rendered
+    qint64 m_mirrored = 0;   // frames of the mirrored end fed
     std::vector<float> m_floatIn;
     std::vector<float> m_floatOut;
 };
@@ -282,7 +335,7 @@ qint64 AudioPlayer::positionFrames() const
 {
     if (m_state != Playing) return m_pos;
     const qint64 heard = m_output->heardFrames();
-    const qint64 moved = m_rate == 1.0 ? heard : qint64(double(heard) * m_rate);
+    const qint64 moved = clipFramesAfter(heard, m_rate);
     qint64 last = m_clip.frames();
     // What is heard past the stop frame is silence.
     if (const qint64 stopAt = m_stopFrame; stopAt >= 0) last = std::min(last, std::max(stopAt, m_startFrame));

@@ -11,7 +11,9 @@ namespace platform {
 // Plays one decoded clip on an AudioOutput. Positions are sample-exact: a
 // seek to 3.25 s starts the sound at frame 3.25 × sample rate, and the
 // position is the frame the listener is hearing now (the device's latency
-// accounted for), always in the clip's own time, also at another rate.
+// accounted for), always in the clip's own time, also at another rate. At
+// another rate a stretch of the clip sounds for its time over the rate, to
+// its last frame, and the position reaches its end as that frame is heard.
 // Seeks take effect at once: position() returns the new place right after
 // seek(), whether playing or not. The player is used from the GUI thread;
 // the device output renders its sound in a thread of its own, from a job

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -89,6 +90,37 @@ int noServerChild(int argc, char **argv)
     return rc;
 }
 
+// One play of a segment as the lesson engines have it: from `from` to the
+// player's stop frame, where their end watch pauses it, heard on the
+// monitor to its end. `atEnd` looks at the player when the watch sees the
+// end, before the pause. The play's sound is what the monitor recorded
+// from `mark` on; false, with the test failed, when the play never ended or
+// was never heard to its end.
+bool playSegmentOnMonitor(AudioPlayer &p, SinkMonitor &monitor, double from, int play, qint64 *mark,
+                          const std::function<void()> &atEnd = {})
+{
+    *mark = monitor.frames();
+    QElapsedTimer sinceMark;
+    sinceMark.start();
+    if (!p.seekSeconds(from) || !p.play()) {
+        QTest::qFail(qPrintable(p.errorString()), __FILE__, __LINE__);
+        return false;
+    }
+    const bool ended = waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000);
+    if (atEnd) atEnd();
+    p.pause();
+    const double playedFor = sinceMark.nsecsElapsed() / 1e9;
+    if (!ended) {
+        QTest::qFail(qPrintable(QStringLiteral("play %1 never reached its end").arg(play)), __FILE__, __LINE__);
+        return false;
+    }
+    if (!waitFor([&] { return monitor.caughtUp(*mark, playedFor); }, 10000)) {
+        QTest::qFail(qPrintable(QStringLiteral("play %1 was never heard to its end").arg(play)), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestAudioDevice : public QObject {
@@ -98,6 +130,7 @@ private slots:
     void shortClipIsHeardToItsEnd();
     void recordsFromTheDefaultInput();
     void repeatedPlaysSoundTheSame();
+    void halfSpeedPlayIsHeardWhole();
     void heldUpGuiThreadIsNotHeard();
     void serverHoldsTheWholeQueue();
     void repeatedTakesKeepTheirLength();
@@ -193,20 +226,9 @@ void TestAudioDevice::repeatedPlaysSoundTheSame()
     p.setStopFrame(p.clip().frameAt(to));
     qint64 firstBuffer = 0;
     for (int play = 1; play <= 20; ++play) {
-        QVERIFY(p.seekSeconds(from));
-        const qint64 mark = monitor.frames();
-        QElapsedTimer sinceMark;
-        sinceMark.start();
-        QVERIFY2(p.play(), qPrintable(p.errorString()));
-        // The lesson engines' end watch.
-        const bool ended = waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000);
-        const qint64 buffer = device->bufferFrames();
+        qint64 mark = 0, buffer = 0;
+        if (!playSegmentOnMonitor(p, monitor, from, play, &mark, [&] { buffer = device->bufferFrames(); })) return;
         if (play == 1) firstBuffer = buffer;
-        p.pause();
-        const double playedFor = sinceMark.nsecsElapsed() / 1e9;
-        QVERIFY2(ended, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
-        QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, playedFor); }, 10000),
-                 qPrintable(QStringLiteral("play %1 was never heard to its end").arg(play)));
         const double heard = monitor.loudSpan(mark);
         QVERIFY2(std::abs(heard - (to - from)) <= periodSeconds,
                  qPrintable(QStringLiteral("play %1 was heard for %2 s, not %3 s")
@@ -215,6 +237,37 @@ void TestAudioDevice::repeatedPlaysSoundTheSame()
                  qPrintable(QStringLiteral("play %1 ran with a buffer of %2 ms, the first with %3 ms")
                                 .arg(play).arg(buffer * 1000.0 / p.clip().sampleRate(), 0, 'f', 1)
                                 .arg(firstBuffer * 1000.0 / p.clip().sampleRate(), 0, 'f', 1)));
+    }
+}
+
+void TestAudioDevice::halfSpeedPlayIsHeardWhole()
+{
+    // The same second of tone at half speed is heard for two seconds, to
+    // its last sample: the time-stretched sound used to end 20 ms early
+    // (1,979.8 ms), the stretcher's last sequence placed before its time
+    // and silence flushed after it.
+    SKIP_WITHOUT_OUTPUT();
+    SinkMonitor monitor;
+    QVERIFY2(monitor.start(), qPrintable(monitor.why()));
+    AudioPlayer p;
+    QVERIFY(p.open(fixturePath("audio/segment.mp3")));
+    const double from = 2.5, to = 3.5, rate = 0.5;
+    const double wanted = (to - from) / rate;
+    p.setRate(rate);
+    p.setStopFrame(p.clip().frameAt(to));
+    for (int play = 1; play <= 5; ++play) {
+        qint64 mark = 0;
+        if (!playSegmentOnMonitor(p, monitor, from, play, &mark)) return;
+        // From the tone's first crest to its last; no more, but for the
+        // silences a busy machine may leave in it.
+        const double heard = monitor.loudSpan(mark), silent = monitor.silenceInside(mark);
+        QVERIFY2(heard >= wanted - 0.003,
+                 qPrintable(QStringLiteral("play %1 was heard for %2 s, cut %3 ms short (longest hole %4 ms)")
+                                .arg(play).arg(heard, 0, 'f', 4).arg((wanted - heard) * 1000, 0, 'f', 1)
+                                .arg(monitor.longestHole(mark) * 1000, 0, 'f', 1)));
+        QVERIFY2(heard <= wanted + silent + 0.003,
+                 qPrintable(QStringLiteral("play %1 was heard for %2 s with %3 s of silence in it, past its end")
+                                .arg(play).arg(heard, 0, 'f', 4).arg(silent, 0, 'f', 4)));
     }
 }
 

@@ -45,6 +45,20 @@ qint64 watchUntilBeyond(ManualAudioOutput *out, AudioPlayer &p, double endSecond
     return -1;
 }
 
+// A segment of `frames` of a loud 440 Hz tone, after `before` frames of
+// silence and before `after` frames of another sound (1 kHz), on every
+// channel.
+AudioClip segmentClip(qint64 before, qint64 frames, qint64 after, int channels)
+{
+    std::vector<qint16> samples(size_t((before + frames + after) * channels), 0);
+    for (qint64 i = before; i < before + frames + after; ++i) {
+        const double hz = i < before + frames ? 440 : 1000;
+        const auto v = qint16(std::lrint(20000 * std::sin(2 * M_PI * hz * double(i - before) / Rate)));
+        for (int c = 0; c < channels; ++c) samples[size_t(i * channels + c)] = v;
+    }
+    return AudioClip::fromSamples(std::move(samples), Rate, channels);
+}
+
 // Frequency of a stretch of mono samples from its zero crossings.
 double frequency(const qint16 *s, qint64 n, int rate)
 {
@@ -68,6 +82,8 @@ private slots:
     void pauseKeepsPlaceStopRewinds();
     void slowRateKeepsPitchAndSourceTime();
     void rateChangeWhilePlayingKeepsPosition();
+    void segmentIsHeardWholeAtEveryRate_data();
+    void segmentIsHeardWholeAtEveryRate();
     void endOfClipFinishes();
     void badOpenKeepsPreviousClip_data();
     void badOpenKeepsPreviousClip();
@@ -251,6 +267,83 @@ void TestAudioPlayer::rateChangeWhilePlayingKeepsPosition()
     r.player.setRate(1.0);
     r.out->advance(400);
     QCOMPARE(r.player.position(), 3.0);
+}
+
+void TestAudioPlayer::segmentIsHeardWholeAtEveryRate_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<bool>("toClipEnd");   // no stop frame: the clip ends the segment
+    QTest::addColumn<int>("channels");
+    QTest::newRow("normal, 1 s") << 1.0 << 1000 << false << 1;
+    QTest::newRow("half speed, 1 s") << 0.5 << 1000 << false << 1;
+    QTest::newRow("half speed, 317 ms") << 0.5 << 317 << false << 1;
+    QTest::newRow("half speed, 1 s, stereo") << 0.5 << 1000 << false << 2;
+    QTest::newRow("half speed, to the clip's end") << 0.5 << 1000 << true << 1;
+    QTest::newRow("quarter speed, 317 ms") << 0.25 << 317 << false << 1;
+    QTest::newRow("three quarters, 317 ms") << 0.75 << 317 << false << 1;
+    QTest::newRow("one and a half, 1 s") << 1.5 << 1000 << false << 1;
+    QTest::newRow("one and a half, to the clip's end") << 1.5 << 317 << true << 1;
+}
+
+void TestAudioPlayer::segmentIsHeardWholeAtEveryRate()
+{
+    // A segment that is all tone, another sound after it: at any rate its
+    // sound lasts the segment's time over the rate, from its first frame
+    // on, with nothing of what follows it; and the position comes to the
+    // segment's end (where the lesson engines end the play) only once all
+    // of it has been heard. Stretched, a segment used to sound up to one of
+    // the stretcher's sequences short (20 ms of a second at half speed) and
+    // to start 33 frames late.
+    QFETCH(double, rate);
+    QFETCH(int, ms);
+    QFETCH(bool, toClipEnd);
+    QFETCH(int, channels);
+    const qint64 from = Rate * 3 / 10, frames = qint64(ms) * Rate / 1000;
+    auto *out = new ManualAudioOutput;
+    AudioPlayer p{std::unique_ptr<AudioOutput>(out)};
+    p.setClip(segmentClip(from, frames, toClipEnd ? 0 : from, channels));
+    const qint64 end = from + frames;
+    if (!toClipEnd) p.setStopFrame(end);
+    p.setRate(rate);
+    QSignalSpy finished(&p, &AudioPlayer::finished);
+    QVERIFY(p.seek(from));
+    QVERIFY(p.play());
+    // The segment's time at this rate, in frames of the output.
+    const auto expected = qint64(std::ceil(double(frames) / rate));
+    qint64 reachedAt = -1;   // frames heard when the position reached the end
+    qint64 last = from;
+    for (qint64 t = 10; t <= qint64(ms / rate) + 500 && reachedAt < 0; t += 10) {
+        out->advance(10);
+        const qint64 now = p.positionFrames();
+        QVERIFY2(now >= last, qPrintable(QStringLiteral("the position went back from %1 to %2").arg(last).arg(now)));
+        last = now;
+        if (toClipEnd ? finished.count() > 0 : now >= end) reachedAt = t * Rate / 1000;
+    }
+    QVERIFY(reachedAt > 0);
+    QCOMPARE(p.positionFrames(), end);
+
+    std::vector<qint16> heard;   // the first channel
+    for (size_t i = 0; i < out->heard().size(); i += size_t(channels)) heard.push_back(out->heard()[i]);
+    qint64 lastLoud = -1;
+    for (qint64 i = qint64(heard.size()) - 1; i >= 0 && lastLoud < 0; --i)
+        if (std::abs(heard[size_t(i)]) >= 3000) lastLoud = i;
+    const auto msOf = [](qint64 f) { return QString::number(f * 1000.0 / Rate, 'f', 1); };
+    // To the tone's last crest: within a millisecond of the segment's time,
+    // and not past it.
+    QVERIFY2(lastLoud < expected && lastLoud >= expected - Rate / 1000,
+             qPrintable(QStringLiteral("the sound lasted %1 ms of %2 ms").arg(msOf(lastLoud + 1), msOf(expected))));
+    // Its end is the segment's tone, nothing of the sound after it.
+    const qint64 tail = Rate / 50;
+    const double hz = frequency(heard.data() + expected - tail, tail, Rate);
+    QVERIFY2(std::abs(hz - 440) < 40, qPrintable(QStringLiteral("its last 20 ms sound at %1 Hz").arg(hz)));
+    QVERIFY2(reachedAt > lastLoud && reachedAt <= expected + Rate / 100,
+             qPrintable(QStringLiteral("the position reached the end after %1 ms heard, the sound lasted %2 ms")
+                            .arg(msOf(reachedAt), msOf(lastLoud + 1))));
+    // Its first 10 ms are the segment's own first frames, from the first.
+    qint64 same = 0;
+    while (same < Rate / 100 && heard[size_t(same)] == p.clip().samples()[(from + same) * channels]) ++same;
+    QVERIFY2(same == Rate / 100, qPrintable(QStringLiteral("frame %1 of the sound is not the segment's").arg(same)));
 }
 
 void TestAudioPlayer::endOfClipFinishes()
