@@ -73,6 +73,7 @@
 #include <vector>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include <pulse/pulseaudio.h>
@@ -724,6 +725,40 @@ private:
     int m_selected = 0;
 };
 
+// Two busy loops per core, in the player's session (a process group of
+// their own, so that all of them are ended after the run): the programs a
+// learner leaves running beside a build.
+class BusyLoops : public BesideLoad {
+public:
+    bool start(QString *why)
+    {
+        const int loops = 2 * QThread::idealThreadCount();
+        return launch("bash", {"-c", "for i in $(seq \"$0\"); do (while :; do :; done) & done; wait",
+                               QString::number(loops)},
+                      QString(), false, why);
+    }
+};
+
+// Times the threads of a process went to sleep and were woken
+// (voluntary context switches), from /proc: of one thread (`tid` > 0) or
+// of all of them.
+qint64 wakeUps(qint64 pid, qint64 tid = 0)
+{
+    const auto of = [](const QString &status) -> qint64 {
+        QFile f(status);
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toLongLong();
+        return -1;
+    };
+    if (tid > 0) return of(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(tid));
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    qint64 sum = -1;
+    for (const QString &t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (const qint64 n = of(tasks.filePath(t + "/status")); n >= 0) sum = std::max<qint64>(sum, 0) + n;
+    return sum;
+}
+
 // Holds the window thread up for 150 ms at random moments, 100 to 600 ms
 // apart: a stand-in for a long layout or repaint.
 class WindowThreadHolder {
@@ -959,6 +994,11 @@ public:
     ~ReferencePlayer()
     {
         stop();
+        {
+            std::lock_guard lock(m_sampleMutex);
+            m_quitSampler = true;
+        }
+        if (m_sampler.joinable()) m_sampler.join();
         if (!m_module.isEmpty()) run("pactl", {"unload-module", m_module});
     }
     bool start(QString *why)
@@ -988,6 +1028,13 @@ public:
         spin([] { return false; }, 300);
         m_monitor.stop();
     }
+    // paplay's wake-ups a second, over every play it made (each read until
+    // shortly before its process ended).
+    double wakeUpsPerSecond() const
+    {
+        std::lock_guard lock(m_sampleMutex);
+        return m_playedMs > 0 ? double(m_wakeUps) * 1000 / m_playedMs : 0;
+    }
     BusyFigures figures()
     {
         BusyFigures f;
@@ -1005,9 +1052,41 @@ private:
     }
     void next()
     {
+        {
+            std::lock_guard lock(m_sampleMutex);
+            if (m_pid > 0) {
+                m_wakeUps += m_lastWakeUps;
+                m_playedMs += nowMs() - m_startedMs;
+            }
+            m_pid = 0;
+            m_lastWakeUps = 0;
+        }
         m_starts.push_back(nowMs());
         if (!m_running) return;
         m_proc.start("paplay", {QStringLiteral("--device=%1").arg(Sink), "--latency-msec=400", m_wav});
+        std::lock_guard lock(m_sampleMutex);
+        m_pid = m_proc.processId();
+        m_startedMs = nowMs();
+        if (!m_sampler.joinable()) m_sampler = std::thread([this] { sample(); });
+    }
+    // Reads the running paplay's wake-ups every 20 ms, in a thread of its
+    // own: its process is gone (and its figures with it) once it has ended.
+    void sample()
+    {
+        for (;;) {
+            qint64 pid;
+            {
+                std::lock_guard lock(m_sampleMutex);
+                if (m_quitSampler) return;
+                pid = m_pid;
+            }
+            if (pid > 0) {
+                const qint64 n = wakeUps(pid);
+                std::lock_guard lock(m_sampleMutex);
+                if (pid == m_pid && n > m_lastWakeUps) m_lastWakeUps = n;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
 
     QTemporaryDir m_dir;
@@ -1016,12 +1095,17 @@ private:
     QProcess m_proc;
     bool m_running = false;
     std::vector<double> m_starts;
+    mutable std::mutex m_sampleMutex;
+    qint64 m_pid = 0, m_lastWakeUps = 0, m_wakeUps = 0;
+    double m_startedMs = 0, m_playedMs = 0;
+    bool m_quitSampler = false;
+    std::thread m_sampler;
 };
 
-enum class Load { None, Build, Tests };
+enum class Load { None, Build, Tests, BuildAndLoops };
 
 struct BusyOptions {
-    bool quiet = true, build = true, tests = true, hold = true, ownSession = true, sameSession = true;
+    bool quiet = true, build = true, tests = true, loops = true, hold = true, ownSession = true, sameSession = true;
     int plays = 40;
 };
 
@@ -1030,6 +1114,8 @@ struct LoadFigures {
     BusyFigures program, reference;
     double windowWait = 0;
     double serverWait = 0;
+    double wakeUps = -1, referenceWakeUps = 0;   // a second, while playing
+    double writeGap = 0;   // the sound thread's longest time without a write
 };
 
 // One load: every engine plays the segment `plays` times while it runs,
@@ -1039,12 +1125,16 @@ LoadFigures runUnder(Monitor &mon, ServerProbe &probe, Load load, bool ownSessio
     LoadFigures r;
     r.name = load == Load::None    ? QStringLiteral("quiet")
              : load == Load::Build ? QStringLiteral("build beside")
-                                   : QStringLiteral("tests beside");
+             : load == Load::Tests ? QStringLiteral("tests beside")
+                                   : QStringLiteral("build, 2 loops a core");
     if (load != Load::None) r.name += ownSession ? QStringLiteral(", own session") : QStringLiteral(", player's session");
     BesideBuild build;
     BesideTests tests;
+    BusyLoops loops;
     QString why;
-    if ((load == Load::Build && !build.start(ownSession, &why)) || (load == Load::Tests && !tests.start(ownSession, &why))) {
+    const bool building = load == Load::Build || load == Load::BuildAndLoops;
+    if ((building && !build.start(ownSession, &why)) || (load == Load::Tests && !tests.start(ownSession, &why)) ||
+        (load == Load::BuildAndLoops && !loops.start(&why))) {
         std::printf("%s: could not start (%s)\n", qPrintable(r.name), qPrintable(why));
         *ok = false;
         return r;
@@ -1057,20 +1147,33 @@ LoadFigures runUnder(Monitor &mon, ServerProbe &probe, Load load, bool ownSessio
     const bool referenced = reference.start(&why);
     if (!referenced) std::printf("  (no reference: %s)\n", qPrintable(why));
     DeviceAudioOutput::resetWindowWaits();
+    DeviceAudioOutput::resetWriteGaps();
     probe.reset();
     int holds = 0;
+    // The sound thread's wake-ups over the plays, the pauses between them
+    // included.
+    const qint64 soundThread = DeviceAudioOutput::soundThreadId();
+    const qint64 wakeUpsBefore = wakeUps(QCoreApplication::applicationPid(), soundThread);
+    const double playsFrom = nowMs();
     for (const auto &e : engines) {
         const BusyFigures f = playOnEngine(mon, e.code, o.plays, o.hold, &holds);
         f.print(QStringLiteral("  engine %1").arg(QString::fromUtf8(e.name)));
         r.program.add(f);
     }
+    if (soundThread > 0 && wakeUpsBefore >= 0)
+        r.wakeUps = double(wakeUps(QCoreApplication::applicationPid(), soundThread) - wakeUpsBefore) * 1000 /
+                    (nowMs() - playsFrom);
+    r.writeGap = DeviceAudioOutput::longestWriteGapMs();
     r.windowWait = DeviceAudioOutput::longestWindowWaitMs();
     r.serverWait = probe.longestMs();
     reference.stop();
-    if (referenced) r.reference = reference.figures();
+    if (referenced) {
+        r.reference = reference.figures();
+        r.referenceWakeUps = reference.wakeUpsPerSecond();
+    }
     std::printf("  load average %.1f at the end; window thread held %d times; its longest wait for the sound"
                 " %.2f ms; the server's longest answer %.1f ms", loadAverage(), holds, r.windowWait, r.serverWait);
-    if (load == Load::Build) std::printf("; %s", qPrintable(build.report()));
+    if (building) std::printf("; %s", qPrintable(build.report()));
     if (load == Load::Tests) std::printf("; %s", qPrintable(tests.report()));
     std::printf("\n");
     r.program.print(r.name);
@@ -1118,22 +1221,29 @@ int benchBusy(const BusyOptions &o)
         if (o.ownSession) rows.push_back(runUnder(mon, probe, load, true, o, &ok));
         if (o.sameSession) rows.push_back(runUnder(mon, probe, load, false, o, &ok));
     }
+    // As a learner's desktop has it: the busy programs in the player's session.
+    if (o.loops) rows.push_back(runUnder(mon, probe, Load::BuildAndLoops, false, o, &ok));
     mon.stop();
     platform::SetProgramFolderForTests(QString());
-    std::printf("\n%-31s %21s %15s %10s %13s %12s %12s %8s %15s\n", "load", "longest hole (paplay)", "holes >10 ms",
-                "cut short", "latest start", "window wait", "server wait", "past end", "heard");
+    std::printf("\n%-37s %21s %15s %10s %13s %12s %12s %8s %15s %17s %10s\n", "load", "longest hole (paplay)",
+                "holes >10 ms", "cut short", "latest start", "window wait", "server wait", "past end", "heard",
+                "wake-ups/s (paplay)", "write gap");
     int result = ok ? 0 : 1;
     for (const LoadFigures &r : rows) {
         const BusyFigures &f = r.program, &ref = r.reference;
-        std::printf("%-31s %7.1f ms (%7.1f ms) %6d (%6d) %4d (%3d) %10.1f ms %9.2f ms %9.1f ms %5.1f ms %6.1f..%.1f ms\n",
+        std::printf("%-37s %7.1f ms (%7.1f ms) %6d (%6d) %4d (%3d) %10.1f ms %9.2f ms %9.1f ms %5.1f ms %6.1f..%.1f ms"
+                    " %8.0f (%6.0f) %7.1f ms\n",
                     qPrintable(r.name), f.worstHole, ref.worstHole, f.holes, ref.holes, f.cutShort, ref.cutShort,
-                    f.firstMax, r.windowWait, r.serverWait, f.late, f.minLen, f.maxLen);
+                    f.firstMax, r.windowWait, r.serverWait, f.late, f.minLen, f.maxLen, r.wakeUps,
+                    r.referenceWakeUps, r.writeGap);
         // The goal: no more holes than paplay beside, no play cut short, no
         // window-thread wait for the sound over 10 ms.
         if (f.missing || f.holes > ref.holes || f.cutShort > 0 || r.windowWait > 10 || f.late > 15) result = 2;
     }
     std::printf("(in brackets: paplay beside, in the same run; its start includes starting the process; server wait:"
-                " the sound server's longest answer to a second connection, which holds up every client's sound)\n");
+                " the sound server's longest answer to a second connection, which holds up every client's sound; wake-ups/s:"
+                " how often the program's sound thread (paplay: all its threads) was woken a second while playing;"
+                " write gap: the program's longest time between two writes to the server in a play)\n");
     return result;
 }
 
@@ -1151,6 +1261,7 @@ int main(int argc, char **argv)
         o.quiet = !args.contains("--no-quiet");
         o.build = !args.contains("--no-build");
         o.tests = !args.contains("--no-tests");
+        o.loops = !args.contains("--no-loops");
         o.hold = !args.contains("--no-hold");
         o.ownSession = !args.contains("--same-session");
         o.sameSession = !args.contains("--own-session");
