@@ -375,8 +375,8 @@ void TestTextFile::choiceOfForm_data()
                               "señor, Zürich, Ørsted#0.5#2.1#0.4#2.2*");
     QTest::newRow("UTF-8, accented letters beside two Chinese characters")
         << accents.toUtf8() << true << TextEncoding::Utf8 << accents << false;
-    const QString phonetic = u("*Ship.#船#000# [ʃɪp] ʃ ɪ ə ʊ ɔ æ ð θ ŋ ʒ ɑ ɜ ʌ ɒ#0.5#2.1#0.4#2.2*");
-    QTest::newRow("UTF-8, phonetic letters beside one Chinese character")
+    const QString phonetic = u("*Ship.#轮船#000# [ʃɪp] ʃ ɪ ə ʊ ɔ æ ð θ ŋ ʒ ɑ ɜ ʌ ɒ#0.5#2.1#0.4#2.2*");
+    QTest::newRow("UTF-8, phonetic letters beside two Chinese characters")
         << phonetic.toUtf8() << true << TextEncoding::Utf8 << phonetic << false;
     // Two-byte letters and nothing else: as the two readings go, Chinese.
     QTest::newRow("UTF-8, letters and no Chinese") << u("café").toUtf8() << true << TextEncoding::Cp936
