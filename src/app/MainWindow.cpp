@@ -290,10 +290,20 @@ void MainWindow::loadLesson(const QString &path)
     // Lessons written with today's editors are UTF-8; the course's own are
     // code page 936 or RTF. One that is there but can't be read (a pipe, a
     // file that never ends) leaves an empty text, which is never saved.
-    if (!platform::TryLoadTextFileOrUtf8(path, &lessonText))
+    bool replacedBytes = false;
+    if (!platform::TryLoadTextFileOrUtf8(path, &lessonText, &replacedBytes))
         platform::MsgBox(QStringLiteral("无法读取本课的课文文件：\n%1\n\n这一课现在不能学习，文件保持原样。")
                              .arg(QDir::toNativeSeparators(path)),
                          platform::vbOKOnly, QStringLiteral("句读"));
+    // A damaged file reads with U+FFFD where its bad bytes stand: written
+    // back, it would lose those bytes and whatever they were part of.
+    m_lessonFileKept = replacedBytes;
+    if (replacedBytes)
+        platform::MsgBox(QStringLiteral("本课的课文文件有损坏之处，无法识别的字节显示为“\uFFFD”：\n%1\n\n"
+                                        "这一课可以学习，但在修好这个文件之前，本课中做的标记、注释和成绩都不会保存，"
+                                        "文件保持原样。")
+                             .arg(QDir::toNativeSeparators(path)),
+                         platform::vbExclamation, QStringLiteral("句读"));
     m_lessonAsStored = lessonText;
 }
 
@@ -340,6 +350,9 @@ bool MainWindow::SaveLesson()
     // empty text: there is nothing to save, and it must never replace
     // anything.
     if (lessonText.isEmpty()) return true;
+    // A file whose bytes were partly replaced when it was read stays as it
+    // is (the learner was told when the lesson opened).
+    if (m_lessonFileKept) return true;
     // A text the learner did not change is not written at all: the file
     // keeps its own form (plain text, UTF-8, its line ends) byte for byte.
     if (lessonText == m_lessonAsStored) return true;

@@ -55,9 +55,10 @@ public:
     QString LessonFile(int book, int lesson) const;
     // Saves lessonText to the lesson file of CurrentBook/CurrentLesson, as held
     // and atomically. An empty lessonText (the file was missing at the start),
-    // or one that still holds the text as read or last saved, writes
-    // nothing; a file that cannot be written is named in a message and
-    // false returned.
+    // one that still holds the text as read or last saved, or one read from
+    // a file with bytes that are no character (kept as it is, the learner
+    // told when the lesson opened) writes nothing; a file that cannot be
+    // written is named in a message and false returned.
     bool SaveLesson();
     // The orderly exit: the windows above this one unloaded (a practice
     // window writes its settings and its text back), the sign-in flag, the
@@ -138,11 +139,13 @@ private:
     void onQuitRequest();
     // Reads a lesson file into lessonText (as LoadTextFileOrUtf8 reads it)
     // and notes it as the stored text; tells the learner of one that is
-    // there and can't be read.
+    // there and can't be read, and of one that is damaged (read with
+    // replaced bytes, never written back).
     void loadLesson(const QString &path);
 
     QString m_iniPath;
     QString m_lessonAsStored; // lessonText as the lesson file holds it
+    bool m_lessonFileKept = false; // the lesson file read with replaced bytes: never written
     QPixmap m_skin; // "\Bitmap\skin_main.png" when the program folder has it
     QString m_systemFolder;
     bool m_exiting = false;       // ExitMain has run its write-back

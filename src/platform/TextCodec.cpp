@@ -65,8 +65,10 @@ QChar *Decoder936::put(QChar *out, uchar b)
             *out++ = QChar(char16_t(b));
         else if (isLead(b))
             m_pending[m_count++] = b;
-        else
+        else {
             *out++ = QChar::ReplacementCharacter;
+            m_replaced = true;
+        }
         return out;
     }
     m_pending[m_count++] = b;
@@ -92,7 +94,10 @@ QChar *Decoder936::resolve(QChar *out)
     // codec takes it on its own.
     QStringDecoder decoder("GB18030");
     m_count = 0;
-    return decoder.appendToBuffer(out, QByteArrayView(m_pending, 4));
+    out = decoder.appendToBuffer(out, QByteArrayView(m_pending, 4));
+    if (decoder.hasError())
+        m_replaced = true;
+    return out;
 }
 
 // The first pending byte starts no character: it is replaced, and the bytes
@@ -100,6 +105,7 @@ QChar *Decoder936::resolve(QChar *out)
 QChar *Decoder936::giveUpFirst(QChar *out)
 {
     *out++ = QChar::ReplacementCharacter;
+    m_replaced = true;
     uchar rest[3];
     const int n = m_count - 1;
     std::memcpy(rest, m_pending + 1, size_t(n));
@@ -116,7 +122,7 @@ QChar *Decoder936::flush(QChar *out)
     return out;
 }
 
-QChar *AppendDecoded936(QChar *out, QByteArrayView bytes)
+QChar *AppendDecoded936(QChar *out, QByteArrayView bytes, bool *replaced)
 {
     Decoder936 decoder;
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
@@ -149,13 +155,16 @@ QChar *AppendDecoded936(QChar *out, QByteArrayView bytes)
         out = decoder.put(out, b);
         ++i;
     }
-    return decoder.flush(out);
+    out = decoder.flush(out);
+    if (replaced)
+        *replaced = decoder.replaced();
+    return out;
 }
 
-QString Decode936(QByteArrayView bytes)
+QString Decode936(QByteArrayView bytes, bool *replaced)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *end = AppendDecoded936(text.data(), bytes);
+    QChar *end = AppendDecoded936(text.data(), bytes, replaced);
     text.truncate(end - text.constData());
     return text;
 }
@@ -272,18 +281,15 @@ bool isCjk(char32_t c)
     return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// Damaged UTF-8 is read as UTF-8 while each invalid sequence stands among at
-// least this many CJK characters.
-constexpr int CjkPerInvalidSequence = 16;
-// Valid UTF-8 is read as code page 936 when its two-byte letters are at
-// least this many times its other characters beyond ASCII.
+// Valid UTF-8 without Chinese is read as code page 936 when its two-byte
+// letters are at least this many times its other characters beyond ASCII.
 constexpr int LettersPerOtherCharacter = 4;
 
 } // namespace
 
 void Utf8Check::invalidSequence()
 {
-    if (++m_invalid > MaxInvalidSequences)
+    if (++m_invalid > goodCharacters() + MaxInvalidSequencesAhead)
         m_failed = true;
 }
 
@@ -373,19 +379,19 @@ void Utf8Check::add(QByteArrayView bytes)
 
 namespace {
 
-// Whether the bytes are read as UTF-8 rather than code page 936 (see
-// DetectTextEncoding); they are not all ASCII.
-bool readAsUtf8(const Utf8Check &all, bool utf8Mark)
+// Whether bytes without a byte-order mark, not all ASCII, are read as UTF-8
+// rather than code page 936 (see DetectTextEncoding).
+bool readAsUtf8(const Utf8Check &all)
 {
     if (all.failed())
         return false;
     const qint64 invalid = all.invalidSequences();
-    const qint64 others = all.cjk() + all.otherCharacters();
     if (invalid == 0)
-        return utf8Mark || !all.whole936() || all.letters() == 0
-            || all.letters() < LettersPerOtherCharacter * others;
-    return invalid <= Utf8Check::MaxInvalidSequences && all.cjk() >= CjkPerInvalidSequence * invalid
-        && all.cjk() > all.letters() + all.otherCharacters();
+        return all.cjk() > 0 || !all.whole936() || all.letters() == 0
+            || all.letters() < LettersPerOtherCharacter * all.otherCharacters();
+    // Both readings replace bytes: the one with a few damaged places among
+    // Chinese is the text's own.
+    return !all.whole936() && all.cjk() > 0 && invalid <= all.goodCharacters();
 }
 
 } // namespace
@@ -396,10 +402,11 @@ TextEncoding DetectTextEncoding(QByteArrayView start, const Utf8Check &all)
         return TextEncoding::Utf16LE;
     if (start.startsWith(Utf16BEBom))
         return TextEncoding::Utf16BE;
-    const bool mark = start.startsWith(Utf8Bom);
-    if (all.allAscii() || !readAsUtf8(all, mark))
+    if (start.startsWith(Utf8Bom))
+        return TextEncoding::Utf8WithBom;
+    if (all.allAscii() || !readAsUtf8(all))
         return TextEncoding::Cp936;
-    return mark ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+    return TextEncoding::Utf8;
 }
 
 TextEncoding DetectTextEncoding(QByteArrayView bytes)
@@ -410,13 +417,13 @@ TextEncoding DetectTextEncoding(QByteArrayView bytes)
     return DetectTextEncoding(bytes, utf8);
 }
 
-QString DecodeText(QByteArrayView bytes, TextEncoding encoding)
+QString DecodeText(QByteArrayView bytes, TextEncoding encoding, bool *replaced)
 {
     QStringDecoder::Encoding unicode = QStringDecoder::Utf8;
     qsizetype bom = 0;
     switch (encoding) {
     case TextEncoding::Cp936:
-        return Decode936(bytes);
+        return Decode936(bytes, replaced);
     case TextEncoding::Utf8:
     case TextEncoding::Utf8WithBom:
         bom = bytes.startsWith(Utf8Bom) ? 3 : 0;
@@ -432,7 +439,10 @@ QString DecodeText(QByteArrayView bytes, TextEncoding encoding)
     }
     // The mark is dropped here, once: a U+FEFF after it is text.
     QStringDecoder decoder(unicode, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes.sliced(bom));
+    QString text = decoder.decode(bytes.sliced(bom));
+    if (replaced)
+        *replaced = decoder.hasError();
+    return text;
 }
 
 QByteArray EncodeText(const QString &text, TextEncoding encoding)

@@ -6,8 +6,9 @@
 namespace platform {
 
 // Code page 936 text, read and written through Qt's GB18030 codec (a superset,
-// so every stored file reads the same). Invalid bytes become U+FFFD.
-QString Decode936(QByteArrayView bytes);
+// so every stored file reads the same). Invalid bytes become U+FFFD, and
+// `replaced`, when given, tells whether any did.
+QString Decode936(QByteArrayView bytes, bool *replaced = nullptr);
 QByteArray Encode936(const QString &text);
 
 // Code page 936 text that must come back byte for byte: a byte that starts
@@ -20,7 +21,7 @@ QByteArray Encode936Exact(const QString &text);
 // Decodes `bytes` into `out`, which must have room for bytes.size()
 // characters (code page 936 never takes fewer bytes than characters), and
 // returns the end of what was written. For building long texts in place.
-QChar *AppendDecoded936(QChar *out, QByteArrayView bytes);
+QChar *AppendDecoded936(QChar *out, QByteArrayView bytes, bool *replaced = nullptr);
 
 // Decodes code page 936 text that arrives a byte at a time (RTF spells each
 // byte of a character as an escape of its own), with the results of
@@ -44,6 +45,9 @@ public:
     QChar *put(QChar *out, uchar b);
     // The text ends here: a character still incomplete is replaced.
     QChar *flush(QChar *out);
+    // Some byte so far started no character and was written as U+FFFD (a
+    // U+FFFD the bytes spell out is text, not a replacement).
+    bool replaced() const { return m_replaced; }
 
 private:
     QChar *resolve(QChar *out);
@@ -52,6 +56,7 @@ private:
     const char16_t *m_table;
     uchar m_pending[4] = {};
     int m_count = 0;
+    bool m_replaced = false;
 };
 
 // A decoder for the bytes of a Windows code page, as a document names it.
@@ -80,11 +85,14 @@ enum class TextEncoding {
 // long the text, and gives the same counts whatever the pieces.
 class Utf8Check {
 public:
-    // The most invalid sequences a UTF-8 text with a few damaged places may
-    // hold. Past it the text is not read as UTF-8, whatever follows, and the
-    // check looks at no more bytes (code page 936 text gets there within a
-    // few dozen characters).
-    static constexpr int MaxInvalidSequences = 16;
+    // How many more invalid sequences than good characters beyond ASCII a
+    // UTF-8 text with a few damaged places may hold at any point from its
+    // start. Past it the text is not read as UTF-8, whatever follows, and
+    // the check looks at no more bytes: code page 936 text read as UTF-8
+    // gives an invalid sequence for most of its characters and gets there
+    // within a few dozen, while damaged UTF-8 has good characters all
+    // around its damaged places.
+    static constexpr int MaxInvalidSequencesAhead = 16;
 
     void add(QByteArrayView bytes);
     // The bytes seen so far can't be read as UTF-8: no later byte changes that.
@@ -107,6 +115,9 @@ public:
     // 936 (a lead byte 81-FE and a trail byte 40-7E or 80-FE).
     bool whole936() const { return m_stray936 == 0 && !m_lead936; }
 
+    // Characters beyond ASCII that the bytes read as UTF-8 give.
+    qint64 goodCharacters() const { return m_cjk + m_letters + m_other; }
+
 private:
     void invalidSequence();
 
@@ -126,20 +137,23 @@ private:
 };
 
 // The form of a plain text file's bytes. UTF-16 when they start with its
-// byte-order mark. Otherwise UTF-8 or code page 936, as the two readings
-// weigh (a text all ASCII reads the same either way: code page 936):
-// - Bytes that are valid UTF-8 are UTF-8, unless that reading is nearly all
-//   two-byte letters (at least four times as many as its other characters
-//   beyond ASCII) while the bytes are whole characters of code page 936:
-//   Chinese in UTF-8 is three-byte characters, whereas code page 936 text
-//   that happens to be valid UTF-8 reads as two-byte letters ("一些" as
-//   "һЩ"), and every two-byte letter of UTF-8 reads as a Chinese character
-//   in code page 936. A byte-order mark of UTF-8 always means UTF-8.
-// - Bytes that are UTF-8 but for a few damaged places are UTF-8, each
-//   damaged place read as U+FFFD: at most MaxInvalidSequences invalid
-//   sequences, at least 16 CJK characters for each, and more CJK characters
-//   than all others beyond ASCII. Code page 936 text read as UTF-8 gives an
-//   invalid sequence for most of its characters and next to no CJK.
+// byte-order mark, UTF-8 when they start with UTF-8's (then any damaged
+// place reads as U+FFFD). Otherwise UTF-8 or code page 936, as the two
+// readings weigh (a text all ASCII reads the same either way: code page 936):
+// - Bytes that are valid UTF-8 are UTF-8, unless that reading holds no
+//   Chinese at all and is nearly all two-byte letters (at least four times
+//   as many as its other characters beyond ASCII) while the bytes are whole
+//   characters of code page 936: code page 936 text that happens to be
+//   valid UTF-8 reads as two-byte letters ("一些" as "һЩ"), whereas Chinese
+//   in UTF-8 is three-byte characters, however many accented or phonetic
+//   letters stand beside it.
+// - Bytes that are not whole characters of code page 936 (some byte pairs
+//   as no character) and are UTF-8 but for a few damaged places are UTF-8,
+//   each damaged place read as U+FFFD, however short the text: its UTF-8
+//   reading holds Chinese, its invalid sequences are no more than its good
+//   characters beyond ASCII, and never MaxInvalidSequencesAhead more at any
+//   point from the start. Code page 936 text read as UTF-8 gives an invalid
+//   sequence for most of its characters and next to no Chinese.
 // - Anything else is code page 936.
 TextEncoding DetectTextEncoding(QByteArrayView bytes);
 // The same for a file read in pieces: its first bytes (three, or all when it
@@ -148,13 +162,15 @@ TextEncoding DetectTextEncoding(QByteArrayView bytes);
 TextEncoding DetectTextEncoding(QByteArrayView start, const Utf8Check &all);
 
 // The text of bytes in that form, without the byte-order mark. Bytes that are
-// no text become U+FFFD (code page 936 as Decode936 reads it).
-QString DecodeText(QByteArrayView bytes, TextEncoding encoding);
+// no text become U+FFFD (code page 936 as Decode936 reads it), and
+// `replaced`, when given, tells whether any did.
+QString DecodeText(QByteArrayView bytes, TextEncoding encoding, bool *replaced = nullptr);
 
 // Text in that form, with the byte-order mark that belongs to it, so that
 // DetectTextEncoding tells the same form again (but for UTF-8 text that is
-// all ASCII, which reads as code page 936: the same text, or that is nearly
-// all two-byte letters, which may read as code page 936).
+// all ASCII, which reads as code page 936: the same text, or that holds no
+// Chinese and is nearly all two-byte letters, which may read as code page
+// 936).
 QByteArray EncodeText(const QString &text, TextEncoding encoding);
 
 // Number of bytes a string takes in code page 936.

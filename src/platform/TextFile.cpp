@@ -239,6 +239,8 @@ public:
         }
     }
     const Decoder936 &decoder() const { return m_decoder; }
+    // Some byte so far was no character of its code page and is U+FFFD.
+    bool replaced() const { return m_decoder.replaced() || m_otherReplaced; }
 
     // Both bytes of a double-byte character.
     void pair(char lead, char trail, int codePage)
@@ -363,6 +365,7 @@ private:
         end = decoder.appendToBuffer(end, QByteArrayView("\n", 1));
         if (end > start && end[-1] == QLatin1Char('\n'))
             --end;
+        m_otherReplaced = m_otherReplaced || decoder.hasError();
         decoder.resetState();
         m_outLen = qMax(end, start) - m_outData;
         m_run.clear();
@@ -383,6 +386,7 @@ private:
     Decoder936 m_decoder;
     QByteArray m_run;
     bool m_lastWasPar = false;
+    bool m_otherReplaced = false;
     std::unordered_map<int, QStringDecoder> m_decoders;
 };
 
@@ -466,6 +470,8 @@ public:
         }
         return m_sink.finish();
     }
+    // After run(): some byte of the text was no character and is U+FFFD.
+    bool replaced() const { return m_sink.replaced(); }
 
 private:
     // About how long the text will be: four bytes of a \'hh escape give one
@@ -873,9 +879,13 @@ void appendUnicodeEscape(QByteArray &out, char16_t unit)
 
 } // namespace
 
-QString RtfToPlainText(const QByteArray &rtf)
+QString RtfToPlainText(const QByteArray &rtf, bool *replaced)
 {
-    return RtfReader(rtf).run();
+    RtfReader reader(rtf);
+    QString text = reader.run();
+    if (replaced)
+        *replaced = reader.replaced();
+    return text;
 }
 
 QByteArray PlainTextToRtf(const QString &text)
@@ -1052,52 +1062,54 @@ namespace {
 // The text of the file at `path`, in code page 936 and RTF or, with
 // `otherEncodings`, in any form DecodeTextFile reads. False, with the text
 // empty, when the file is there and can't be read; a missing one is "".
-bool loadText(const QString &path, bool otherEncodings, QString *text)
+bool loadText(const QString &path, bool otherEncodings, QString *text, bool *replaced)
 {
     text->clear();
+    if (replaced)
+        *replaced = false;
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes, MaxTextFileBytes)) {
         const QFileInfo info(path);
         return !info.exists() && !info.isSymLink();
     }
     if (otherEncodings)
-        *text = DecodeTextFile(bytes);
+        *text = DecodeTextFile(bytes, replaced);
     else
-        *text = isRtf(bytes) ? RtfToPlainText(bytes) : Decode936(bytes);
+        *text = isRtf(bytes) ? RtfToPlainText(bytes, replaced) : Decode936(bytes, replaced);
     return true;
 }
 
 } // namespace
 
-QString DecodeTextFile(const QByteArray &bytes)
+QString DecodeTextFile(const QByteArray &bytes, bool *replaced)
 {
     if (isRtf(bytes))
-        return RtfToPlainText(bytes);
-    return DecodeText(bytes, DetectTextEncoding(bytes));
+        return RtfToPlainText(bytes, replaced);
+    return DecodeText(bytes, DetectTextEncoding(bytes), replaced);
 }
 
 QString LoadTextFile(const QString &path)
 {
     QString text;
-    loadText(path, false, &text);
+    loadText(path, false, &text, nullptr);
     return text;
 }
 
 QString LoadTextFileOrUtf8(const QString &path)
 {
     QString text;
-    loadText(path, true, &text);
+    loadText(path, true, &text, nullptr);
     return text;
 }
 
-bool TryLoadTextFile(const QString &path, QString *text)
+bool TryLoadTextFile(const QString &path, QString *text, bool *replacedBytes)
 {
-    return loadText(path, false, text);
+    return loadText(path, false, text, replacedBytes);
 }
 
-bool TryLoadTextFileOrUtf8(const QString &path, QString *text)
+bool TryLoadTextFileOrUtf8(const QString &path, QString *text, bool *replacedBytes)
 {
-    return loadText(path, true, text);
+    return loadText(path, true, text, replacedBytes);
 }
 
 namespace {

@@ -20,22 +20,29 @@ QString LoadTextFile(const QString &path);
 // without the mark; RTF as LoadTextFile reads it.
 QString LoadTextFileOrUtf8(const QString &path);
 
-// The text LoadTextFileOrUtf8 reads from a file that holds `bytes`.
-QString DecodeTextFile(const QByteArray &bytes);
+// The text LoadTextFileOrUtf8 reads from a file that holds `bytes`, and
+// whether some of them were no character and stand as U+FFFD in it.
+QString DecodeTextFile(const QByteArray &bytes, bool *replaced = nullptr);
 
 // Like LoadTextFile, but tells a file that is there and can't be read (a
 // folder, a pipe, one over 256 MB, no permission, a read error) from a
 // missing one: false for it, with `text` empty. A missing file gives "" and
 // true. For files whose loss a later save would make final.
-bool TryLoadTextFile(const QString &path, QString *text);
+// `replacedBytes`, when given, tells whether some bytes of the file were no
+// character of the form it was read in and stand as U+FFFD in `text`: the
+// text is then not all the file holds, and saving it over the file would
+// lose those bytes for good.
+bool TryLoadTextFile(const QString &path, QString *text, bool *replacedBytes = nullptr);
 // The same for LoadTextFileOrUtf8.
-bool TryLoadTextFileOrUtf8(const QString &path, QString *text);
+bool TryLoadTextFileOrUtf8(const QString &path, QString *text, bool *replacedBytes = nullptr);
 
 // Plain text of an RTF document held in memory. \'hh bytes are read in the
 // code page of the current font or of \ansicpg (936 when none is named),
 // \uN with its \ucN fallback, and tables, pictures, fields' instructions and
-// other destinations that aren't text are left out.
-QString RtfToPlainText(const QByteArray &rtf);
+// other destinations that aren't text are left out. A byte that is no
+// character of its code page is U+FFFD, and `replaced`, when given, tells
+// whether there was one.
+QString RtfToPlainText(const QByteArray &rtf, bool *replaced = nullptr);
 
 // RTF document (\ansi\ansicpg936) whose plain text is `text`: characters of
 // code page 936 as \'hh bytes, others as \uN. RtfToPlainText gives back

@@ -86,8 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         FUZZ_CHECK(unicode == plain, unicode);
     }
-    const QString fileText = platform::DecodeTextFile(input);
+    bool replaced = false;
+    const QString fileText = platform::DecodeTextFile(input, &replaced);
     FUZZ_CHECK(fileText == (isRtf(input) ? rtfText : unicode), fileText);
+
+    // A reading says when it replaced bytes: UTF-8 that was not valid, code
+    // page 936 where the codec found bytes of no character. Such a text is
+    // never written back over its file.
+    FUZZ_CHECK(!replaced || fileText.contains(QChar::ReplacementCharacter), fileText);
+    if (!isRtf(input) && (form == platform::TextEncoding::Utf8 || form == platform::TextEncoding::Utf8WithBom))
+        FUZZ_CHECK(replaced == !whole.valid(), QString::fromLatin1(input.toHex()));
+    if (!isRtf(input) && form == platform::TextEncoding::Cp936)
+        FUZZ_CHECK(replaced == codec.hasError(), QString::fromLatin1(input.toHex()));
 
     // Whatever the document holds, its text saves and reads back.
     for (const QString &text : {plain, rtfText, unicode}) {

@@ -131,6 +131,13 @@ void TestTextFile::roundTrip()
     const QString path = dir.filePath("1.knt");
     QVERIFY(SaveTextFile(path, text));
     QCOMPARE(LoadTextFile(path), text);
+    // What the program writes never reads as a damaged file, whatever the
+    // text (a U+FFFD in it is text).
+    QString back;
+    bool replaced = true;
+    QVERIFY(TryLoadTextFileOrUtf8(path, &back, &replaced));
+    QCOMPARE(back, text);
+    QVERIFY(!replaced);
     // Saving again over the file gives the same document.
     const QByteArray first = readFileBytes(path);
     QVERIFY(SaveTextFile(path, LoadTextFile(path)));
@@ -342,60 +349,95 @@ void TestTextFile::formsOfPlainText()
 void TestTextFile::choiceOfForm_data()
 {
     // The bytes of a plain text file, whether they are valid UTF-8, the form
-    // they are read in, and the text read.
+    // they are read in, the text read, and whether bytes of no character of
+    // that form had to be replaced (U+FFFD) to read it.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("validUtf8");
     QTest::addColumn<TextEncoding>("form");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("replaced");
     const QString hills = u("*Some hills.#一些/小山#000# #0.5#2.1#0.4#2.0*");
     const QChar bad = QChar::ReplacementCharacter;
 
     // Chinese of code page 936 whose bytes happen to be valid UTF-8: read
     // as UTF-8 it is "һЩ/Сɽ", two-byte letters and no Chinese.
-    QTest::newRow("code page 936, valid UTF-8") << Encode936(hills) << true << TextEncoding::Cp936 << hills;
+    QTest::newRow("code page 936, valid UTF-8") << Encode936(hills) << true << TextEncoding::Cp936 << hills << false;
     const QString thanks = u("*Thank you.#谢谢#000# #0.5#2.1#0.4#2.0*");
-    QTest::newRow("code page 936, one word, valid UTF-8") << Encode936(thanks) << true << TextEncoding::Cp936 << thanks;
-    QTest::newRow("UTF-8 whose Chinese is two words") << hills.toUtf8() << true << TextEncoding::Utf8 << hills;
+    QTest::newRow("code page 936, one word, valid UTF-8") << Encode936(thanks) << true << TextEncoding::Cp936 << thanks
+                                                          << false;
+    QTest::newRow("UTF-8 whose Chinese is two words") << hills.toUtf8() << true << TextEncoding::Utf8 << hills << false;
     const QString cafe = u("*A café, please.#请来一杯咖啡。#000# 注：café 咖啡馆#0.5#2.1#0.4#2.0*");
-    QTest::newRow("UTF-8, an accented word beside the Chinese") << cafe.toUtf8() << true << TextEncoding::Utf8 << cafe;
+    QTest::newRow("UTF-8, an accented word beside the Chinese") << cafe.toUtf8() << true << TextEncoding::Utf8 << cafe
+                                                                << false;
+    // Far more accented letters than Chinese, in bytes that pair as code
+    // page 936 ("咖啡" would read "鍜栧暋"): any Chinese makes it UTF-8.
+    const QString accents = u("*Sheep, ship; leave, live; full, fool.#咖啡#000# café, crème brûlée, naïve, déjà vu, "
+                              "señor, Zürich, Ørsted#0.5#2.1#0.4#2.2*");
+    QTest::newRow("UTF-8, accented letters beside two Chinese characters")
+        << accents.toUtf8() << true << TextEncoding::Utf8 << accents << false;
+    const QString phonetic = u("*Ship.#轮船#000# [ʃɪp] ʃ ɪ ə ʊ ɔ æ ð θ ŋ ʒ ɑ ɜ ʌ ɒ#0.5#2.1#0.4#2.2*");
+    QTest::newRow("UTF-8, phonetic letters beside two Chinese characters")
+        << phonetic.toUtf8() << true << TextEncoding::Utf8 << phonetic << false;
     // Two-byte letters and nothing else: as the two readings go, Chinese.
     QTest::newRow("UTF-8, letters and no Chinese") << u("café").toUtf8() << true << TextEncoding::Cp936
-                                                   << Decode936(u("café").toUtf8());
+                                                   << Decode936(u("café").toUtf8()) << false;
     QTest::newRow("UTF-8 with its byte-order mark, letters and no Chinese")
-        << QByteArray("\xEF\xBB\xBF") + u("café").toUtf8() << true << TextEncoding::Utf8WithBom << u("café");
-    // Letters four times the other characters, and whole characters of code
-    // page 936 (the last byte of 中 and "A" make one): code page 936.
-    const QByteArray fourToOne = u("ЖЖЖЖ中A").toUtf8();
-    QTest::newRow("four letters to one CJK") << fourToOne << true << TextEncoding::Cp936 << Decode936(fourToOne);
-    QTest::newRow("three letters to one CJK") << u("ЖЖЖ中A").toUtf8() << true << TextEncoding::Utf8 << u("ЖЖЖ中A");
-    QTest::newRow("four letters to one CJK, a byte of no 936 character") << u("ЖЖЖЖ中").toUtf8() << true
-                                                                         << TextEncoding::Utf8 << u("ЖЖЖЖ中");
+        << QByteArray("\xEF\xBB\xBF") + u("café").toUtf8() << true << TextEncoding::Utf8WithBom << u("café") << false;
+    // Without Chinese, letters four times the other characters, and whole
+    // characters of code page 936 (the last byte of ☆ and "A" make one):
+    // code page 936.
+    const QByteArray fourToOne = u("ЖЖЖЖ☆A").toUtf8();
+    QTest::newRow("four letters to one symbol") << fourToOne << true << TextEncoding::Cp936 << Decode936(fourToOne)
+                                                << false;
+    QTest::newRow("three letters to one symbol") << u("ЖЖЖ☆A").toUtf8() << true << TextEncoding::Utf8 << u("ЖЖЖ☆A")
+                                                 << false;
+    QTest::newRow("four letters to one symbol, a byte of no 936 character")
+        << u("ЖЖЖЖ☆").toUtf8() << true << TextEncoding::Utf8 << u("ЖЖЖЖ☆") << false;
+    QTest::newRow("four letters to one CJK") << u("ЖЖЖЖ中A").toUtf8() << true << TextEncoding::Utf8 << u("ЖЖЖЖ中A")
+                                             << false;
 
-    // UTF-8 with a few damaged places: each reads as U+FFFD.
+    // UTF-8 with a few damaged places, whose bytes pair as no character of
+    // code page 936: each damaged place reads as U+FFFD, however short.
     const QString sixteen = u("我们今天学习第一课的句子和生词。"); // 16 CJK characters
     QTest::newRow("16 CJK, one invalid byte") << (sixteen.toUtf8() + "\xFF") << false << TextEncoding::Utf8
-                                              << sixteen + bad;
+                                              << sixteen + bad << true;
     QTest::newRow("15 CJK, one invalid byte") << (sixteen.toUtf8().chopped(3) + "\xFF") << false
-                                              << TextEncoding::Cp936 << Decode936(sixteen.toUtf8().chopped(3) + "\xFF");
+                                              << TextEncoding::Utf8 << sixteen.chopped(1) + bad << true;
     QTest::newRow("16 CJK, one character cut off at the end") << (sixteen + u("。")).toUtf8().chopped(1) << false
-                                                              << TextEncoding::Utf8 << sixteen + bad + bad;
-    // The valid characters must be mostly Chinese.
+                                                              << TextEncoding::Utf8 << sixteen + bad + bad << true;
+    const QString english = u("*Hello!#"), fromChinese = u("你好！我是汤姆·帕克。#000# #0.5#2.1#0.4#2.2*");
+    const QString sentence = english + fromChinese;
+    QTest::newRow("one sentence, one invalid byte at its end") << sentence.toUtf8() + "\xFF" << false
+                                                               << TextEncoding::Utf8 << sentence + bad << true;
+    QTest::newRow("one sentence, one invalid byte before the Chinese")
+        << english.toUtf8() + "\x80" + fromChinese.toUtf8() << false << TextEncoding::Utf8 << english + bad + fromChinese
+        << true;
+    QTest::newRow("two words, one invalid byte") << u("谢谢").toUtf8() + "\xFF" + u("再见").toUtf8() << false
+                                                 << TextEncoding::Utf8 << u("谢谢") + bad + u("再见") << true;
+    QTest::newRow("one character, one invalid byte") << u("是").toUtf8() + "\xFF" << false << TextEncoding::Utf8
+                                                     << u("是") + bad << true;
     const QString letters = u("ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ");
     QTest::newRow("16 CJK, 16 letters, one invalid byte") << (sixteen + letters).toUtf8() + "\xFF" << false
-                                                          << TextEncoding::Cp936
-                                                          << Decode936((sixteen + letters).toUtf8() + "\xFF");
-    QTest::newRow("17 CJK, 16 letters, one invalid byte") << (sixteen + u("。") + letters).toUtf8() + "\xFF" << false
-                                                          << TextEncoding::Utf8 << sixteen + u("。") + letters + bad;
-    // At most 16 damaged places, however long the text.
+                                                          << TextEncoding::Utf8 << sixteen + letters + bad << true;
+    // Any number of damaged places among more good characters.
     QByteArray damaged;
     QString damagedText;
     for (int k = 0; k < 16; ++k) {
         damaged += sixteen.toUtf8() + "\xFF";
         damagedText += sixteen + bad;
     }
-    QTest::newRow("16 invalid bytes among 256 CJK") << damaged << false << TextEncoding::Utf8 << damagedText;
+    QTest::newRow("16 invalid bytes among 256 CJK") << damaged << false << TextEncoding::Utf8 << damagedText << true;
     damaged += sixteen.toUtf8() + "\xFF";
-    QTest::newRow("17 invalid bytes among 272 CJK") << damaged << false << TextEncoding::Cp936 << Decode936(damaged);
+    damagedText += sixteen + bad;
+    QTest::newRow("17 invalid bytes among 272 CJK") << damaged << false << TextEncoding::Utf8 << damagedText << true;
+    QByteArray everyOther;
+    QString everyOtherText;
+    for (int k = 0; k < 40; ++k) {
+        everyOther += u("好").toUtf8() + "\xFF";
+        everyOtherText += u("好") + bad;
+    }
+    QTest::newRow("40 invalid bytes, one after each CJK") << everyOther << false << TextEncoding::Utf8
+                                                          << everyOtherText << true;
     // A long lesson with one bad byte 200 KB in.
     QString lesson;
     for (int k = 1; k <= 4000; ++k)
@@ -403,11 +445,35 @@ void TestTextFile::choiceOfForm_data()
     const QByteArray head = lesson.toUtf8();
     QVERIFY(head.size() > 200 * 1024);
     QTest::newRow("UTF-8, one invalid byte 200 KB in") << head + "\xC0" + head << false << TextEncoding::Utf8
-                                                       << lesson + bad + lesson;
+                                                       << lesson + bad + lesson << true;
+    // The byte-order mark of UTF-8 means UTF-8, damaged or not.
+    QTest::newRow("UTF-8 with its byte-order mark, one invalid byte")
+        << QByteArray("\xEF\xBB\xBF") + english.toUtf8() + "\xFF" + fromChinese.toUtf8() << false
+        << TextEncoding::Utf8WithBom << english + bad + fromChinese << true;
+    QByteArray markedJunk("\xEF\xBB\xBF");
+    markedJunk += Encode936(sentence);
+    QTest::newRow("UTF-8's byte-order mark before code page 936")
+        << markedJunk << false << TextEncoding::Utf8WithBom
+        << QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)(markedJunk.sliced(3)).operator QString()
+        << true;
+
     // Code page 936 Chinese reads as UTF-8 with a damaged place at nearly
     // every character.
     const QString tips = u("$句子模式一次学习一句。$按F12键再听一遍。$");
-    QTest::newRow("code page 936") << Encode936(tips) << false << TextEncoding::Cp936 << tips;
+    QTest::newRow("code page 936") << Encode936(tips) << false << TextEncoding::Cp936 << tips << false;
+    QTest::newRow("code page 936, one invalid byte") << Encode936(tips) + "\xFF" << false << TextEncoding::Cp936
+                                                     << tips + bad << true;
+    // Its Chinese as UTF-8 letters, and no Chinese there: code page 936.
+    QTest::newRow("code page 936 that is UTF-8 letters, one invalid byte")
+        << Encode936(hills) + "\xFF" << false << TextEncoding::Cp936 << hills + bad << true;
+    // Its bytes whole characters of code page 936, though read as UTF-8 they
+    // give one CJK character ("丰") and one damaged place.
+    QTest::newRow("code page 936 that reads as UTF-8 Chinese in part") << QByteArray("\xE4\xB8\xB0\xA1") << false
+                                                                      << TextEncoding::Cp936
+                                                                      << Decode936("\xE4\xB8\xB0\xA1") << false;
+    // U+FFFD spelled out in code page 936 (GB18030) is text, no replacement.
+    QTest::newRow("code page 936 spelling out U+FFFD") << QByteArray("a\x84\x31\xA4\x37") << false
+                                                       << TextEncoding::Cp936 << u("a\uFFFD") << false;
 }
 
 void TestTextFile::choiceOfForm()
@@ -416,15 +482,23 @@ void TestTextFile::choiceOfForm()
     QFETCH(bool, validUtf8);
     QFETCH(TextEncoding, form);
     QFETCH(QString, text);
+    QFETCH(bool, replaced);
     Utf8Check whole;
     whole.add(bytes);
     QCOMPARE(whole.valid(), validUtf8);
     QCOMPARE(DetectTextEncoding(bytes), form);
-    QCOMPARE(DecodeTextFile(bytes), text);
+    bool decodeReplaced = !replaced;
+    QCOMPARE(DecodeTextFile(bytes, &decodeReplaced), text);
+    QCOMPARE(decodeReplaced, replaced);
     QTemporaryDir dir;
     const QString path = dir.filePath("1.knt");
     QVERIFY(writeFileBytes(path, bytes));
     QCOMPARE(LoadTextFileOrUtf8(path), text);
+    QString loaded;
+    bool loadReplaced = !replaced;
+    QVERIFY(TryLoadTextFileOrUtf8(path, &loaded, &loadReplaced));
+    QCOMPARE(loaded, text);
+    QCOMPARE(loadReplaced, replaced);
 
     // Read in pieces (a piece may end inside a character), the bytes get
     // the same answer.
@@ -592,8 +666,16 @@ void TestTextFile::badInput()
     const QString path = dir.filePath("bad.knt");
     QVERIFY(writeFileBytes(path, bytes));
     const QString got = LoadTextFile(path);
-    if (!text.isNull())
-        QCOMPARE(got, text);
+    if (text.isNull())
+        return;
+    QCOMPARE(got, text);
+    // None of these texts spells out U+FFFD: it holds one where a byte of
+    // no character was replaced, and the reading says so.
+    QString again;
+    bool replaced = false;
+    QVERIFY(TryLoadTextFile(path, &again, &replaced));
+    QCOMPARE(again, got);
+    QCOMPARE(replaced, got.contains(QChar::ReplacementCharacter));
 }
 
 void TestTextFile::truncatedDocumentKeepsWhatWasComplete()

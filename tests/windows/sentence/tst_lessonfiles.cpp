@@ -1,8 +1,9 @@
 // Lesson files as a learner may have them: saved by an editor in a form of
-// Unicode, code page 936 whose bytes look like UTF-8, UTF-8 with a damaged
-// byte, or a file that never ends in a lesson's place. Each is read as the
-// text it holds, a word marked new in the sentence window is saved with
-// that text whole, and a lesson left without a change is never written.
+// Unicode, code page 936 whose bytes look like UTF-8, UTF-8 with accented
+// letters beside its Chinese, a file with damaged bytes, or a file that
+// never ends in a lesson's place. Each is read as the text it holds, a word
+// marked new in the sentence window is saved with that text whole, a lesson
+// left without a change is never written, and a damaged one never at all.
 #include "SentenceFolder.h"
 #include "app/MainWindow.h"
 #include "platform/Dialogs.h"
@@ -12,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "support/WindowDriving.h"
 #include "windows/sentence/SentenceWindow.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -48,18 +50,23 @@ private slots:
 void TstLessonFiles::readMarkedAndSaved_data()
 {
     // The lesson's bytes, its text as read, the Chinese of its first
-    // sentence, and the word the learner marks there.
+    // sentence, the word the learner marks there, and whether some bytes
+    // were no character and had to be replaced (U+FFFD) to read it: such a
+    // file is kept as it is, and the learner told.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("chinese");
     QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("replaced");
     QTest::addColumn<bool>("mark");
 
     struct Case {
         const char *name;
         QByteArray bytes;
         QString text, chinese, word;
+        bool replaced = false;
     };
+    const QChar bad = QChar::ReplacementCharacter;
     QList<Case> cases;
     // Code page 936 whose bytes are valid UTF-8 too ("һЩ/Сɽ" read so).
     const QString hills = QStringLiteral("*") + record(QStringLiteral("Some hills."), QStringLiteral("一些/小山"));
@@ -67,24 +74,6 @@ void TstLessonFiles::readMarkedAndSaved_data()
                   hills, QStringLiteral("一些/小山"), QStringLiteral("hills")});
     cases.append({"UTF-8, a short lesson whose Chinese is two words", hills.toUtf8(), hills,
                   QStringLiteral("一些/小山"), QStringLiteral("hills")});
-    // A long UTF-8 lesson with one byte of no character 200 KB in: read as
-    // UTF-8, the byte as U+FFFD.
-    QByteArray damaged("*");
-    QString damagedText = QStringLiteral("*");
-    bool damageDone = false;
-    for (int k = 1; k <= 4000; ++k) {
-        const QString english = QStringLiteral("Sentence %1.").arg(k), chinese = QStringLiteral("这是第%1句。").arg(k);
-        if (damaged.size() > 200 * 1024 && !damageDone) {
-            damageDone = true;
-            damaged += record(english, chinese, QStringLiteral("注")).toUtf8().replace("注", "注\xC0");
-            damagedText += record(english, chinese, QStringLiteral("注") + QChar(QChar::ReplacementCharacter));
-        } else {
-            damaged += record(english, chinese).toUtf8();
-            damagedText += record(english, chinese);
-        }
-    }
-    cases.append({"UTF-8, one invalid byte 200 KB in", damaged, damagedText, QStringLiteral("这是第1句。"),
-                  QStringLiteral("Sentence")});
     // What editors save (as in the shutdown tests): UTF-8, and UTF-16 after
     // its byte-order mark.
     const QString lesson = QStringLiteral("*") + record(QStringLiteral("Excuse me!"), QStringLiteral("对不起！"))
@@ -96,10 +85,67 @@ void TstLessonFiles::readMarkedAndSaved_data()
     const QString cafe = QStringLiteral("*") + record(QStringLiteral("A café, please."), QStringLiteral("请来一杯咖啡。"));
     cases.append({"UTF-8, an accented word beside the Chinese", cafe.toUtf8(), cafe, QStringLiteral("请来一杯咖啡。"),
                   QStringLiteral("please")});
+    // Accented letters in the note far outnumber the Chinese.
+    const QString accents = QStringLiteral("*")
+                          + record(QStringLiteral("Sheep, ship; leave, live; full, fool."), QStringLiteral("咖啡"),
+                                   QStringLiteral(" café, crème brûlée, naïve, déjà vu, señor, Zürich, Ørsted"));
+    cases.append({"UTF-8, accented letters beside two Chinese characters", accents.toUtf8(), accents,
+                  QStringLiteral("咖啡"), QStringLiteral("Sheep")});
+
+    // Damaged files. UTF-8 with a byte of no character: the rest is read as
+    // UTF-8, however short the lesson.
+    const QString hello = QStringLiteral("*") + record(QStringLiteral("Hello!"), QStringLiteral("你好！我是汤姆·帕克。"));
+    cases.append({"UTF-8, one sentence, one invalid byte at its end", hello.toUtf8() + "\xFF", hello + bad,
+                  QStringLiteral("你好！我是汤姆·帕克。"), QStringLiteral("Hello"), true});
+    const QString helloBefore = QStringLiteral("*Hello!#"), helloFrom = hello.mid(helloBefore.size());
+    cases.append({"UTF-8, one sentence, one invalid byte before the Chinese",
+                  helloBefore.toUtf8() + "\x80" + helloFrom.toUtf8(), helloBefore + bad + helloFrom,
+                  bad + QStringLiteral("你好！我是汤姆·帕克。"), QStringLiteral("Hello"), true});
+    const QString words = QStringLiteral("*") + record(QStringLiteral("Thanks."), QStringLiteral("谢谢"))
+                        + record(QStringLiteral("Goodbye."), QStringLiteral("再见"));
+    cases.append({"UTF-8, two words, one invalid byte", words.toUtf8().replace("谢谢", "谢谢\xBF"),
+                  QString(words).replace(QStringLiteral("谢谢"), QStringLiteral("谢谢") + bad), QStringLiteral("谢谢") + bad,
+                  QStringLiteral("Thanks"), true});
+    // A whole lesson with a damaged note in each of 20 sentences.
+    QByteArray notes("*");
+    QString notesText = QStringLiteral("*");
+    for (int k = 1; k <= 24; ++k) {
+        const QString english = QStringLiteral("Sentence %1.").arg(k), chinese = QStringLiteral("这是第%1句。").arg(k);
+        const bool damage = k <= 20;
+        notes += record(english, chinese, QStringLiteral(" 注")).toUtf8().replace("注", damage ? "注\xFF" : "注");
+        notesText += record(english, chinese, damage ? QStringLiteral(" 注") + bad : QStringLiteral(" 注"));
+    }
+    cases.append({"UTF-8, 20 invalid bytes in a lesson", notes, notesText, QStringLiteral("这是第1句。"),
+                  QStringLiteral("Sentence"), true});
+    // A long UTF-8 lesson with one byte of no character 200 KB in.
+    QByteArray damaged("*");
+    QString damagedText = QStringLiteral("*");
+    bool damageDone = false;
+    for (int k = 1; k <= 4000; ++k) {
+        const QString english = QStringLiteral("Sentence %1.").arg(k), chinese = QStringLiteral("这是第%1句。").arg(k);
+        if (damaged.size() > 200 * 1024 && !damageDone) {
+            damageDone = true;
+            damaged += record(english, chinese, QStringLiteral("注")).toUtf8().replace("注", "注\xC0");
+            damagedText += record(english, chinese, QStringLiteral("注") + bad);
+        } else {
+            damaged += record(english, chinese).toUtf8();
+            damagedText += record(english, chinese);
+        }
+    }
+    cases.append({"UTF-8, one invalid byte 200 KB in", damaged, damagedText, QStringLiteral("这是第1句。"),
+                  QStringLiteral("Sentence"), true});
+    // The byte-order mark of UTF-8 means UTF-8, damaged or not.
+    cases.append({"UTF-8 with its byte-order mark, one invalid byte",
+                  "\xEF\xBB\xBF" + helloBefore.toUtf8() + "\xFF" + helloFrom.toUtf8(), helloBefore + bad + helloFrom,
+                  bad + QStringLiteral("你好！我是汤姆·帕克。"), QStringLiteral("Hello"), true});
+    // Code page 936 with a byte of no character is code page 936, and as
+    // damaged.
+    cases.append({"code page 936, one invalid byte", platform::Encode936(lesson) + "\xFF", lesson + bad,
+                  QStringLiteral("对不起！"), QStringLiteral("Excuse"), true});
 
     for (const Case &c : cases) {
-        QTest::addRow("%s; left unchanged", c.name) << c.bytes << c.text << c.chinese << c.word << false;
-        QTest::addRow("%s; a word marked", c.name) << c.bytes << c.text << c.chinese << c.word << true;
+        QTest::addRow("%s; left unchanged", c.name) << c.bytes << c.text << c.chinese << c.word << c.replaced << false;
+        QTest::addRow("%s; a word marked", c.name) << c.bytes << c.text << c.chinese << c.word << c.replaced << true;
     }
 }
 
@@ -109,6 +155,7 @@ void TstLessonFiles::readMarkedAndSaved()
     QFETCH(QString, text);
     QFETCH(QString, chinese);
     QFETCH(QString, word);
+    QFETCH(bool, replaced);
     QFETCH(bool, mark);
     Folder folder;
     folder.setKey(QStringLiteral("课文浏览"), QStringLiteral("句子"), QStringLiteral("1"));
@@ -117,6 +164,15 @@ void TstLessonFiles::readMarkedAndSaved()
     MainWindow *main = StartMain();
     QVERIFY(main);
     QCOMPARE(main->lessonText, text);
+    // A damaged lesson is named as it opens.
+    const QStringList told = DialogScript::messages();
+    if (replaced) {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QDir::toNativeSeparators(folder.dir.file(lesson))), qPrintable(told[0]));
+        QVERIFY2(told[0].contains(QStringLiteral("不会保存")), qPrintable(told[0]));
+    } else {
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+    }
 
     QTest::mouseClick(main->sentenceButton, Qt::LeftButton);
     SentenceWindow *f = Forms::find<SentenceWindow>();
@@ -127,20 +183,22 @@ void TstLessonFiles::readMarkedAndSaved()
     QVERIFY(at > 0);
     if (mark) ClickWordLabel(f, at, Qt::LeftButton, Qt::ControlModifier);
     QTest::mouseClick(f->titleButtons[0], Qt::LeftButton);
+    // The text as read, with the mark where one was made.
+    QString marked = text;
+    if (mark) marked.insert(marked.indexOf(word) + word.size(), QChar(0x2606));
+    QVERIFY(main->lessonText == marked);
     QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
     QCOMPARE(folder.ended, 1);
 
-    if (!mark) {
+    if (!mark || replaced) {
         QVERIFY(folder.dir.readBytes(lesson) == bytes);
     } else {
-        // The text as read, with the mark: saved in the program's own form.
-        QString marked = text;
-        const qsizetype first = marked.indexOf(word);
-        marked.insert(first + word.size(), QChar(0x2606));
+        // Saved in the program's own form.
         QVERIFY(folder.dir.readBytes(lesson).startsWith("{\\rtf"));
         QVERIFY(platform::LoadTextFile(folder.dir.file(lesson)) == marked);
     }
-    QVERIFY(DialogScript::messages().isEmpty());
+    // Nothing more was said on the way.
+    QCOMPARE(DialogScript::messages(), told);
 }
 
 void TstLessonFiles::endlessLessonIsRefused()
