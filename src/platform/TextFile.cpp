@@ -35,10 +35,6 @@ namespace platform {
 
 namespace {
 
-// Larger files are not text this program could have written; reading them
-// whole would only exhaust memory.
-constexpr qint64 MaxTextFileBytes = qint64(256) * 1024 * 1024;
-
 // Groups nested deeper than this share the innermost kept state, so a file of
 // nothing but "{" cannot make the reader grow without bound.
 constexpr int MaxGroupDepth = 1024;
@@ -1173,6 +1169,11 @@ bool writeBeside(const QString &target, const QByteArray &bytes, Commit commit)
 
 bool WriteFileAtomic(const QString &path, const QByteArray &bytes)
 {
+    // A file the readers would refuse would lose all it holds at the next start.
+    if (bytes.size() > MaxTextFileBytes) {
+        errno = EFBIG;
+        return false;
+    }
     return writeBeside(realTarget(path), bytes, [](const char *temporary, const char *target) {
         return ::rename(temporary, target) == 0;
     });
