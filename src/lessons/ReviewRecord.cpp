@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <cerrno>
 #include <utility>
 
 namespace lessons {
@@ -72,11 +71,14 @@ ReviewRecording RecordLessonForReview(const QString &reviewFile, const QString &
         return file.isFile() && file.size() > platform::MaxTextFileBytes ? ReviewRecording::TooLarge
                                                                          : ReviewRecording::Failed;
     }
-    if (ReviewHasLesson(text, book, title)) return ReviewRecording::Recorded;
-    if (platform::SaveTextFile(reviewFile, AddLessonToReview(std::move(text), book, title, today)))
+    const bool held = ReviewHasLesson(text, book, title);
+    bool tooLarge = false;
+    if (platform::SaveTextFile(reviewFile, AddLessonToReview(std::move(text), book, title, today), &tooLarge))
         return ReviewRecording::Recorded;
-    // The writer refuses a document that the reader would refuse in turn.
-    return errno == EFBIG ? ReviewRecording::TooLarge : ReviewRecording::Failed;
+    // The writer refuses a document that the reader would refuse in turn;
+    // the old file, kept, still holds a lesson recorded before.
+    if (tooLarge) return held ? ReviewRecording::Recorded : ReviewRecording::TooLarge;
+    return ReviewRecording::Failed;
 }
 
 } // namespace lessons

@@ -35,10 +35,9 @@ enum class ReviewRecording {
 
 // Reads the review file (plain or rich text) through the reader that
 // refuses what is no regular file, appends the lesson when it is new and
-// writes the file back as a rich-text document; a file that already holds
-// the lesson is not written. A missing file is created. Whenever the lesson
-// can't be recorded, the file is left as it was, so that its records are
-// never lost.
+// writes the file back as a rich-text document. A missing file is created.
+// Whenever the file can't be written, it is left as it was, so that its
+// records are never lost.
 ReviewRecording RecordLessonForReview(const QString &reviewFile, const QString &book, const QString &title,
                                       const QDate &today = QDate::currentDate());
 

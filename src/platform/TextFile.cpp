@@ -1167,13 +1167,14 @@ bool writeBeside(const QString &target, const QByteArray &bytes, Commit commit)
 
 } // namespace
 
-bool WriteFileAtomic(const QString &path, const QByteArray &bytes)
+bool WriteFileAtomic(const QString &path, const QByteArray &bytes, bool *tooLarge)
 {
     // A file the readers would refuse would lose all it holds at the next start.
-    if (bytes.size() > MaxTextFileBytes) {
-        errno = EFBIG;
+    const bool refused = bytes.size() > MaxTextFileBytes;
+    if (tooLarge)
+        *tooLarge = refused;
+    if (refused)
         return false;
-    }
     return writeBeside(realTarget(path), bytes, [](const char *temporary, const char *target) {
         return ::rename(temporary, target) == 0;
     });
@@ -1226,9 +1227,9 @@ int RemoveSaveLeftovers(const QString &folder)
     return removed;
 }
 
-bool SaveTextFile(const QString &path, const QString &text)
+bool SaveTextFile(const QString &path, const QString &text, bool *tooLarge)
 {
-    return WriteFileAtomic(path, PlainTextToRtf(text));
+    return WriteFileAtomic(path, PlainTextToRtf(text), tooLarge);
 }
 
 } // namespace platform

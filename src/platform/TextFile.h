@@ -48,8 +48,9 @@ QString RtfToPlainText(const QByteArray &rtf);
 QByteArray PlainTextToRtf(const QString &text);
 
 // Writes `text` as an RTF document, atomically (see WriteFileAtomic). On
-// failure the old file is untouched and false is returned.
-bool SaveTextFile(const QString &path, const QString &text);
+// failure the old file is untouched and false is returned; `tooLarge`, when
+// given, tells whether the document was refused for its size.
+bool SaveTextFile(const QString &path, const QString &text, bool *tooLarge = nullptr);
 
 // The whole content of a regular file of at most `maxBytes` bytes. False,
 // with nothing read, when the path is missing, is no regular file (a folder,
@@ -72,9 +73,9 @@ bool ReadFileInPieces(const QString &path, const std::function<bool(QByteArrayVi
 // is at every moment either the whole old or the whole new content. A
 // symbolic link is followed and the old file's permissions are kept. False
 // on failure, with the old file as it was and the temporary file removed.
-// More than MaxTextFileBytes is never written: false with errno EFBIG, and
-// nothing touched.
-bool WriteFileAtomic(const QString &path, const QByteArray &bytes);
+// More than MaxTextFileBytes is never written: false, with nothing touched
+// and `tooLarge` (when given) set.
+bool WriteFileAtomic(const QString &path, const QByteArray &bytes, bool *tooLarge = nullptr);
 
 // Copies the regular file `from` to `to` where nothing is yet, in the same
 // way; false when `to` exists (it is never replaced), `from` can't be read

@@ -101,12 +101,8 @@ void TstReview::fileIsExtendedOnceAndRewrittenAsRtf()
     QVERIFY(folder.readBytes("\\review.sim").startsWith("{\\rtf"));
     const QString once = platform::LoadTextFile(path);
     QCOMPARE(once, QStringLiteral("^") + MakeReviewRecord("1", "Tea 茶", day));
-    // A record that holds the lesson already is not written at all: a
-    // plain one stays plain.
-    QVERIFY(folder.writeText936("\\review.sim", once));
-    const QByteArray plain = folder.readBytes("\\review.sim");
     QCOMPARE(RecordLessonForReview(path, "1", "Tea 茶", day.addDays(7)), ReviewRecording::Recorded);
-    QCOMPARE(folder.readBytes("\\review.sim"), plain);
+    QCOMPARE(platform::LoadTextFile(path), once);
     QCOMPARE(RecordLessonForReview(path, "2", "Tea 茶", day), ReviewRecording::Recorded);
     QCOMPARE(platform::LoadTextFile(path), once + MakeReviewRecord("2", "Tea 茶", day));
 }
