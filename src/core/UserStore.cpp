@@ -4,7 +4,6 @@
 #include "platform/VbText.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 namespace users {
 
@@ -102,59 +101,13 @@ QList<int> TemplateLessons(int book)
 
 namespace {
 
-// A folder's entries, listed once when first asked for, found by name as
-// every reader of the user's files finds them (see platform::ResolvePath):
-// the exact name, else the first in name order that differs from it only in
-// letter case.
-class Listing {
-public:
-    explicit Listing(const QString &folder) : m_folder(folder) {}
-
-    // The entry of that name; one that does not exist when there is none.
-    QFileInfo find(const QString &name) const
-    {
-        list();
-        const auto exact = m_exact.constFind(name);
-        if (exact != m_exact.constEnd()) return *exact;
-        return m_folded.value(name.toCaseFolded());
-    }
-    // Whether anything stands under that name.
-    bool holds(const QString &name) const
-    {
-        list();
-        return m_folded.contains(name.toCaseFolded());
-    }
-    // The path of that entry, or of a new one of the name as written.
-    QString path(const QString &name) const
-    {
-        const QFileInfo entry = find(name);
-        return m_folder + QLatin1Char('/') + (entry.fileName().isEmpty() ? name : entry.fileName());
-    }
-
-private:
-    void list() const
-    {
-        if (m_listed) return;
-        m_listed = true;
-        const QFileInfoList entries = QDir(m_folder).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo &entry : entries) {
-            m_exact.insert(entry.fileName(), entry);
-            if (!m_folded.contains(entry.fileName().toCaseFolded()))
-                m_folded.insert(entry.fileName().toCaseFolded(), entry);
-        }
-    }
-
-    QString m_folder;
-    mutable bool m_listed = false;
-    mutable QHash<QString, QFileInfo> m_exact;
-    mutable QHash<QString, QFileInfo> m_folded;
-};
+using platform::FolderListing;
 
 // Copies into the user's folder `target` each file of `names` that the
 // program's folder `source` holds and `target` lacks. Whatever stands under
 // such a name in `target` counts as there: a copy never replaces it.
-void copyMissing(const Listing &source, const Listing &target, const QStringList &names, FolderFill *fill)
+void copyMissing(const FolderListing &source, const FolderListing &target, const QStringList &names,
+                 FolderFill *fill)
 {
     for (const QString &name : names) {
         const QFileInfo from = source.find(name);
@@ -170,21 +123,21 @@ FolderFill fillFolder(const QString &folder)
     FolderFill fill;
     fill.folder = folder;
     QDir().mkpath(folder);
-    const Listing program(platform::ProgramFolder());
-    const Listing user(folder);
+    // Every folder is found as every later reader finds it, letter case aside.
+    const FolderListing program(platform::ProgramFolder());
+    const FolderListing user(folder);
     copyMissing(program, user, {QStringLiteral("set.ini"), QStringLiteral("review.sim")}, &fill);
-    // Folders found without regard to case, as every later reader finds them.
-    const Listing programBooks(program.path(QStringLiteral("book")));
+    const FolderListing programBooks(program.path(QStringLiteral("book")));
     const QString books = user.path(QStringLiteral("book"));
     QDir().mkpath(books);
-    const Listing userBooks(books);
+    const FolderListing userBooks(books);
     for (int book = 1; book <= 4; ++book) {
         const QString number = QString::number(book);
         QStringList lessons;
         for (int n : TemplateLessons(book)) lessons << QString::number(n) + QStringLiteral(".knt");
         const QString target = userBooks.path(number);
         QDir().mkpath(target);
-        copyMissing(Listing(programBooks.path(number)), Listing(target), lessons, &fill);
+        copyMissing(FolderListing(programBooks.path(number)), FolderListing(target), lessons, &fill);
     }
     return fill;
 }

@@ -1,6 +1,9 @@
 #include "lessons/ReviewRecord.h"
 #include "platform/TextFile.h"
+#include <QFileInfo>
 #include <QLocale>
+
+#include <utility>
 
 namespace lessons {
 
@@ -44,27 +47,38 @@ bool ReviewHasLesson(const QString &reviewText, const QString &book, const QStri
     return false;
 }
 
-QString AddLessonToReview(const QString &reviewText, const QString &book,
-                          const QString &title, const QDate &today)
+QString AddLessonToReview(QString text, const QString &book, const QString &title, const QDate &today)
 {
-    if (ReviewHasLesson(reviewText, book, title)) return reviewText;
-    QString text = reviewText;
+    if (ReviewHasLesson(text, book, title)) return text;
     // A record only counts where one begins, so a text that doesn't end
     // where a record may begin gets the "^" that closes it first; otherwise
     // the new record could never be found and would be added every time.
     if (!(text.endsWith(QLatin1Char('^')) || text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n'))))
         text += QLatin1Char('^');
-    return text + MakeReviewRecord(book, title, today);
+    // Appended in place: a record file may be large.
+    text += MakeReviewRecord(book, title, today);
+    return text;
 }
 
-bool RecordLessonForReview(const QString &reviewFile, const QString &book,
-                           const QString &title, const QDate &today)
+ReviewRecording RecordLessonForReview(const QString &reviewFile, const QString &book,
+                                      const QString &title, const QDate &today)
 {
     // A record that is there but can't be read (a pipe, a folder, no
     // permission) is left as it is: writing over it would lose its lessons.
     QString text;
-    if (!platform::TryLoadTextFile(reviewFile, &text)) return false;
-    return platform::SaveTextFile(reviewFile, AddLessonToReview(text, book, title, today));
+    if (!platform::TryLoadTextFile(reviewFile, &text)) {
+        const QFileInfo file(reviewFile);
+        return file.isFile() && file.size() > platform::MaxTextFileBytes ? ReviewRecording::TooLarge
+                                                                         : ReviewRecording::Failed;
+    }
+    const bool held = ReviewHasLesson(text, book, title);
+    bool tooLarge = false;
+    if (platform::SaveTextFile(reviewFile, AddLessonToReview(std::move(text), book, title, today), &tooLarge))
+        return ReviewRecording::Recorded;
+    // The writer refuses a document that the reader would refuse in turn;
+    // the old file, kept, still holds a lesson recorded before.
+    if (tooLarge) return held ? ReviewRecording::Recorded : ReviewRecording::TooLarge;
+    return ReviewRecording::Failed;
 }
 
 } // namespace lessons

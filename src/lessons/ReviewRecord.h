@@ -22,16 +22,23 @@ bool ReviewHasLesson(const QString &reviewText, const QString &book, const QStri
 // The review text with the lesson's record appended when it isn't there;
 // a text that doesn't end in "^", CR or LF (an empty one included) gets a
 // "^" before it, so that the record is found again.
-QString AddLessonToReview(const QString &reviewText, const QString &book,
-                          const QString &title, const QDate &today);
+QString AddLessonToReview(QString reviewText, const QString &book, const QString &title,
+                          const QDate &today);
+
+// What recording a lesson for review came to.
+enum class ReviewRecording {
+    Recorded,  // the lesson is in the file (it was already, or now is)
+    TooLarge,  // the file is, or with the lesson would be, larger than the reader takes
+    Failed,    // the file can't be read (a pipe or a folder in its place
+               // included) or written
+};
 
 // Reads the review file (plain or rich text) through the reader that
 // refuses what is no regular file, appends the lesson when it is new and
 // writes the file back as a rich-text document. A missing file is created.
-// A file that exists but can't be read (a pipe or a folder in its place
-// included) is left alone, so that its records are never lost; false then,
-// and when the write fails.
-bool RecordLessonForReview(const QString &reviewFile, const QString &book,
-                           const QString &title, const QDate &today = QDate::currentDate());
+// Whenever the file can't be written, it is left as it was, so that its
+// records are never lost.
+ReviewRecording RecordLessonForReview(const QString &reviewFile, const QString &book, const QString &title,
+                                      const QDate &today = QDate::currentDate());
 
 } // namespace lessons

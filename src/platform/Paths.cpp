@@ -30,20 +30,6 @@ QString executableFolder()
     return exe.exists() ? QFileInfo(exe.symLinkTarget()).absolutePath() : QDir::currentPath();
 }
 
-// The entry of `folder` whose name equals `name` ignoring case, or "" when
-// there is none. Exact names are tried first by the caller; among several
-// case variants the first in name order is taken so the choice is stable.
-QString caseBlindEntry(const QString &folder, const QString &name)
-{
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    }
-    return QString();
-}
-
 } // namespace
 
 void SetProgramFolderForTests(const QString &folder)
@@ -77,7 +63,7 @@ QString ResolvePath(const QString &base, const QString &stored)
             continue;
         QString name = part;
         if (matching && !QFileInfo::exists(path + QLatin1Char('/') + part)) {
-            const QString found = part == QLatin1String("..") ? QString() : caseBlindEntry(path, part);
+            const QString found = part == QLatin1String("..") ? QString() : FolderListing(path).find(part).fileName();
             if (found.isEmpty())
                 matching = false;
             else
@@ -95,6 +81,43 @@ QString ResolvePath(const QString &base, const QString &stored)
 QString AppPath(const QString &stored)
 {
     return ResolvePath(ProgramFolder(), stored);
+}
+
+QFileInfo FolderListing::find(const QString &name) const
+{
+    list();
+    const auto exact = m_exact.constFind(name);
+    if (exact != m_exact.constEnd())
+        return *exact;
+    return m_folded.value(name.toCaseFolded());
+}
+
+bool FolderListing::holds(const QString &name) const
+{
+    list();
+    return m_folded.contains(name.toCaseFolded());
+}
+
+QString FolderListing::path(const QString &name) const
+{
+    const QFileInfo entry = find(name);
+    return m_folder + QLatin1Char('/') + (entry.fileName().isEmpty() ? name : entry.fileName());
+}
+
+void FolderListing::list() const
+{
+    if (m_listed)
+        return;
+    m_listed = true;
+    // In name order, so that among several case variants the choice is stable.
+    const QFileInfoList entries = QDir(m_folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        m_exact.insert(entry.fileName(), entry);
+        const QString folded = entry.fileName().toCaseFolded();
+        if (!m_folded.contains(folded))
+            m_folded.insert(folded, entry);
+    }
 }
 
 } // namespace platform

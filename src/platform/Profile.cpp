@@ -149,157 +149,63 @@ std::u32string foldedName(QStringView name)
     return folded;
 }
 
-bool sameName(const QString &stored, const QString &wanted)
-{
-    return stored.compare(wanted.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-// Calls `visit` with every line of `bytes`, without its line end (LF or
-// CR LF).
-template <typename Visit>
-void forEachLine(QByteArrayView bytes, Visit visit)
-{
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView raw = bytes.sliced(start, end - start);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        visit(raw);
-        start = next;
-    }
-}
-
-// One line of the file as it was read, and what it is.
-struct Line {
-    enum Kind { Other, Section, Key } kind = Other;
-    QByteArray raw;      // without its line end
-    QByteArray keyName;  // Key: its name as stored, blanks dropped
-    QByteArray value;    // Key: the text after "=", as stored
-    QString name;        // section or key name, decoded
-};
-
-// A line of code page 936 bytes.
-Line parseLine(const QByteArray &raw)
-{
-    Line line;
-    line.raw = raw;
-    const QByteArrayView t = trimmed(raw);
-    QByteArrayView name, value;
-    if (isSectionHeader(t)) {
-        line.kind = Line::Section;
-        line.name = sectionName(t, LineBytes::Stored936);
-    } else if (keyParts(t, &name, &value)) {
-        line.kind = Line::Key;
-        line.keyName = name.toByteArray();
-        line.value = value.toByteArray();
-        line.name = Decode936(name);
-    }
-    return line;
-}
-
-QList<Line> parse(const QByteArray &bytes)
-{
-    QList<Line> lines;
-    forEachLine(bytes, [&](QByteArrayView raw) { lines.append(parseLine(raw.toByteArray())); });
-    return lines;
-}
-
-// Index of the first section header named `section`, or -1.
-qsizetype findSection(const QList<Line> &lines, const QString &section)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == Line::Section && sameName(lines[i].name, section))
-            return i;
-    }
-    return -1;
-}
-
-// Index of the first key named `key` in the section whose header is at
-// `header`, or -1; `end` receives the index of the line after the section.
-qsizetype findKey(const QList<Line> &lines, qsizetype header, const QString &key, qsizetype *end)
-{
-    qsizetype i = header + 1;
-    qsizetype found = -1;
-    for (; i < lines.size() && lines[i].kind != Line::Section; ++i) {
-        if (found < 0 && lines[i].kind == Line::Key && sameName(lines[i].name, key))
-            found = i;
-    }
-    if (end)
-        *end = i;
-    return found;
-}
-
-} // namespace
-
-namespace {
-
-// Finds the values of keys in lines handed over one by one, as reading
-// each key alone would find it: only the first section of a name counts,
-// and in it the first key of a name. Lines of other sections are only
-// looked at for a header.
-class KeyFinder {
+// Which lines count for the keys asked, as the original's rules have it:
+// only the first section of a name, and in it the first key of a name; names
+// match without regard to case, the blanks around an asked name dropped.
+// Lines go in one by one, in the file's order: the readers and the writers
+// find a key alike.
+class KeyMatcher {
 public:
-    KeyFinder(const QList<ProfileKey> &keys, LineBytes kind)
-        : m_values(keys.size()), m_kind(kind), m_utf8(utf8Decoder())
+    explicit KeyMatcher(const QList<ProfileKey> &keys)
     {
         for (qsizetype i = 0; i < keys.size(); ++i)
             m_sections[foldedName(keys[i].section.trimmed())].keys[foldedName(keys[i].key.trimmed())].append(i);
     }
 
-    // A line without its line end.
-    void line(QByteArrayView raw)
+    // A section header of that name: whether it opens a section asked for.
+    bool section(QStringView name)
     {
-        const QByteArrayView t = trimmed(raw);
-        if (isSectionHeader(t)) {
-            m_current = nullptr;
-            foldName(sectionName(t, m_kind), &m_folded);
-            const auto it = m_sections.find(m_folded);
-            if (it != m_sections.end() && !it->second.seen) {
-                it->second.seen = true;
-                m_current = &it->second;
-            }
-            return;
-        }
-        QByteArrayView name, value;
-        if (!m_current || m_current->keys.empty() || !keyParts(t, &name, &value))
-            return;
-        // The name is decoded into a buffer that is kept, so that the keys
-        // of no use a large file holds cost no allocation each.
-        m_decoded.resize(name.size() + 1);
-        QChar *const end = m_kind == LineBytes::Utf8 ? m_utf8.appendToBuffer(m_decoded.data(), name)
-                                                     : AppendDecoded936(m_decoded.data(), name);
-        foldName(QStringView(m_decoded.data(), end), &m_folded);
-        const auto it = m_current->keys.find(m_folded);
-        if (it == m_current->keys.end())
-            return;
-        const QString text = valueText(value, m_kind);
-        for (const qsizetype i : std::as_const(it->second))
-            m_values[i] = text;
-        // A key found is struck off: a later one of that name doesn't count.
-        m_current->keys.erase(it);
+        m_current = nullptr;
+        foldName(name, &m_folded);
+        const auto it = m_sections.find(m_folded);
+        if (it == m_sections.end() || it->second.seen)
+            return false;
+        it->second.seen = true;
+        m_current = &it->second;
+        return true;
     }
 
-    const QStringList &values() const { return m_values; }
+    // Whether a key of the section now open may be one asked for: the
+    // others need not even have their names decoded.
+    bool wantsKeys() const { return m_current && !m_current->keys.empty(); }
+
+    // A key of that name in the section now open: the places, in the list
+    // asked, of the keys it answers (none when it answers none). A key
+    // found is struck off: a later one of that name doesn't count.
+    QList<qsizetype> key(QStringView name)
+    {
+        if (!wantsKeys())
+            return {};
+        foldName(name, &m_folded);
+        const auto it = m_current->keys.find(m_folded);
+        if (it == m_current->keys.end())
+            return {};
+        QList<qsizetype> places = std::move(it->second);
+        m_current->keys.erase(it);
+        return places;
+    }
 
 private:
     // A section asked for, with the keys asked in it (by their folded
-    // names) and the places of their values.
+    // names) and their places in the list asked.
     struct Wanted {
         std::unordered_map<std::u32string, QList<qsizetype>> keys;
         bool seen = false;
     };
 
-    QStringList m_values;
-    LineBytes m_kind;
-    QStringDecoder m_utf8;
     std::unordered_map<std::u32string, Wanted> m_sections;
     Wanted *m_current = nullptr;
-    std::u32string m_folded;               // kept, so that no line allocates
-    QVarLengthArray<QChar, 256> m_decoded;
+    std::u32string m_folded; // kept, so that no line allocates
 };
 
 // Cuts bytes handed over in pieces into lines (without their line ends, LF
@@ -342,6 +248,119 @@ private:
 
     Visit m_visit;
     QByteArray m_begun; // a line that began in an earlier piece
+};
+
+// One line of the file as it was read, and what it is.
+struct Line {
+    enum Kind { Other, Section, Key } kind = Other;
+    QByteArray raw;      // without its line end
+    QByteArray keyName;  // Key: its name as stored, blanks dropped
+    QByteArray value;    // Key: the text after "=", as stored
+    QString name;        // section or key name, decoded
+};
+
+// A line of code page 936 bytes.
+Line parseLine(const QByteArray &raw)
+{
+    Line line;
+    line.raw = raw;
+    const QByteArrayView t = trimmed(raw);
+    QByteArrayView name, value;
+    if (isSectionHeader(t)) {
+        line.kind = Line::Section;
+        line.name = sectionName(t, LineBytes::Stored936);
+    } else if (keyParts(t, &name, &value)) {
+        line.kind = Line::Key;
+        line.keyName = name.toByteArray();
+        line.value = value.toByteArray();
+        line.name = Decode936(name);
+    }
+    return line;
+}
+
+QList<Line> parse(const QByteArray &bytes)
+{
+    QList<Line> lines;
+    LineCutter cut([&](QByteArrayView raw) { lines.append(parseLine(raw.toByteArray())); });
+    cut.add(bytes);
+    cut.finish();
+    return lines;
+}
+
+// Where a key stands in the lines: the header of its section and the key's
+// own line (-1 when missing), and the line after that section.
+struct KeyPlace {
+    qsizetype header = -1;
+    qsizetype key = -1;
+    qsizetype end = -1;
+};
+
+KeyPlace findKey(const QList<Line> &lines, const QString &section, const QString &key)
+{
+    KeyMatcher matcher({{section, key}});
+    KeyPlace place;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == Line::Section) {
+            if (place.header >= 0) {
+                place.end = i;
+                return place;
+            }
+            if (matcher.section(lines[i].name))
+                place.header = i;
+        } else if (lines[i].kind == Line::Key && !matcher.key(lines[i].name).isEmpty()) {
+            place.key = i;
+        }
+    }
+    place.end = lines.size();
+    return place;
+}
+
+} // namespace
+
+namespace {
+
+// Finds the values of keys in lines handed over one by one, as reading
+// each key alone would find it (see KeyMatcher). Lines of other sections
+// are only looked at for a header.
+class KeyFinder {
+public:
+    KeyFinder(const QList<ProfileKey> &keys, LineBytes kind)
+        : m_values(keys.size()), m_matcher(keys), m_kind(kind), m_utf8(utf8Decoder())
+    {
+    }
+
+    // A line without its line end.
+    void line(QByteArrayView raw)
+    {
+        const QByteArrayView t = trimmed(raw);
+        if (isSectionHeader(t)) {
+            m_matcher.section(sectionName(t, m_kind));
+            return;
+        }
+        QByteArrayView name, value;
+        if (!m_matcher.wantsKeys() || !keyParts(t, &name, &value))
+            return;
+        // The name is decoded into a buffer that is kept, so that the keys
+        // of no use a large file holds cost no allocation each.
+        m_decoded.resize(name.size() + 1);
+        QChar *const end = m_kind == LineBytes::Utf8 ? m_utf8.appendToBuffer(m_decoded.data(), name)
+                                                     : AppendDecoded936(m_decoded.data(), name);
+        const QList<qsizetype> places = m_matcher.key(QStringView(m_decoded.data(), end));
+        if (places.isEmpty())
+            return;
+        const QString text = valueText(value, m_kind);
+        for (const qsizetype i : places)
+            m_values[i] = text;
+    }
+
+    const QStringList &values() const { return m_values; }
+
+private:
+    QStringList m_values;
+    KeyMatcher m_matcher;
+    LineBytes m_kind;
+    QStringDecoder m_utf8;
+    QVarLengthArray<QChar, 256> m_decoded;
 };
 
 // Text that a file of Unicode text can hold: a lone surrogate (a byte of no
@@ -500,22 +519,20 @@ void setKey(QList<Line> &lines, const QString &section, const QString &key, cons
     const QByteArray encodedValue =
         form == TextEncoding::Cp936 ? Encode936Exact(oneLine) : Encode936(unicodeText(oneLine));
 
-    const qsizetype header = findSection(lines, section);
-    if (header < 0) {
+    const KeyPlace place = findKey(lines, section, key);
+    if (place.header < 0) {
         lines.append(parseLine('[' + Encode936(section.trimmed()) + ']'));
         lines.append(parseLine(Encode936(key.trimmed()) + '=' + encodedValue));
         return;
     }
-    qsizetype end = 0;
-    const qsizetype at = findKey(lines, header, key, &end);
-    if (at >= 0) {
-        lines[at] = parseLine(lines[at].keyName + '=' + encodedValue);
+    if (place.key >= 0) {
+        lines[place.key] = parseLine(lines[place.key].keyName + '=' + encodedValue);
         return;
     }
     // After the section's last line that is not blank, so the blank line
     // that separates it from the next section stays there.
-    qsizetype insertAt = end;
-    while (insertAt > header + 1 && trimmed(lines[insertAt - 1].raw).isEmpty())
+    qsizetype insertAt = place.end;
+    while (insertAt > place.header + 1 && trimmed(lines[insertAt - 1].raw).isEmpty())
         --insertAt;
     lines.insert(insertAt, parseLine(Encode936(key.trimmed()) + '=' + encodedValue));
 }

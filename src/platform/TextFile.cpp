@@ -35,10 +35,6 @@ namespace platform {
 
 namespace {
 
-// Larger files are not text this program could have written; reading them
-// whole would only exhaust memory.
-constexpr qint64 MaxTextFileBytes = qint64(256) * 1024 * 1024;
-
 // Groups nested deeper than this share the innermost kept state, so a file of
 // nothing but "{" cannot make the reader grow without bound.
 constexpr int MaxGroupDepth = 1024;
@@ -1183,8 +1179,14 @@ bool writeBeside(const QString &target, const QByteArray &bytes, Commit commit)
 
 } // namespace
 
-bool WriteFileAtomic(const QString &path, const QByteArray &bytes)
+bool WriteFileAtomic(const QString &path, const QByteArray &bytes, bool *tooLarge)
 {
+    // A file the readers would refuse would lose all it holds at the next start.
+    const bool refused = bytes.size() > MaxTextFileBytes;
+    if (tooLarge)
+        *tooLarge = refused;
+    if (refused)
+        return false;
     return writeBeside(realTarget(path), bytes, [](const char *temporary, const char *target) {
         return ::rename(temporary, target) == 0;
     });
@@ -1237,9 +1239,9 @@ int RemoveSaveLeftovers(const QString &folder)
     return removed;
 }
 
-bool SaveTextFile(const QString &path, const QString &text)
+bool SaveTextFile(const QString &path, const QString &text, bool *tooLarge)
 {
-    return WriteFileAtomic(path, PlainTextToRtf(text));
+    return WriteFileAtomic(path, PlainTextToRtf(text), tooLarge);
 }
 
 } // namespace platform

@@ -6,6 +6,11 @@
 
 namespace platform {
 
+// The largest file the readers here take (a larger one is not text this
+// program could have written; reading it whole would only exhaust memory).
+// No writer here writes more, so that nothing is saved that can't be read.
+constexpr qint64 MaxTextFileBytes = qint64(256) * 1024 * 1024;
+
 // Reads a whole file as its plain text, as the rich-text control did: an RTF
 // document yields its plain text (paragraph and line breaks as CR LF; the
 // mark that ends the last paragraph is the end of the text, not a line
@@ -50,8 +55,9 @@ QString RtfToPlainText(const QByteArray &rtf, bool *replaced = nullptr);
 QByteArray PlainTextToRtf(const QString &text);
 
 // Writes `text` as an RTF document, atomically (see WriteFileAtomic). On
-// failure the old file is untouched and false is returned.
-bool SaveTextFile(const QString &path, const QString &text);
+// failure the old file is untouched and false is returned; `tooLarge`, when
+// given, tells whether the document was refused for its size.
+bool SaveTextFile(const QString &path, const QString &text, bool *tooLarge = nullptr);
 
 // The whole content of a regular file of at most `maxBytes` bytes. False,
 // with nothing read, when the path is missing, is no regular file (a folder,
@@ -60,21 +66,23 @@ bool SaveTextFile(const QString &path, const QString &text);
 // one byte are read, so a file that never ends (/proc/self/pagemap states 0)
 // is refused as larger.
 bool ReadWholeFile(const QString &path, QByteArray *bytes,
-                   qint64 maxBytes = qint64(256) * 1024 * 1024);
+                   qint64 maxBytes = MaxTextFileBytes);
 
 // The same file as ReadWholeFile takes, handed to `take` a piece at a time
 // (a large file never stands in memory whole) until `take` returns false or
 // the file ends. False when the file is refused, or can't be read to its
 // end: the pieces handed over so far are then not the whole file.
 bool ReadFileInPieces(const QString &path, const std::function<bool(QByteArrayView)> &take,
-                      qint64 maxBytes = qint64(256) * 1024 * 1024);
+                      qint64 maxBytes = MaxTextFileBytes);
 
 // Atomic write of raw bytes: one temporary file of ours beside the target
 // (see IsSaveLeftoverName), flushed to disk and renamed over it, so the file
 // is at every moment either the whole old or the whole new content. A
 // symbolic link is followed and the old file's permissions are kept. False
 // on failure, with the old file as it was and the temporary file removed.
-bool WriteFileAtomic(const QString &path, const QByteArray &bytes);
+// More than MaxTextFileBytes is never written: false, with nothing touched
+// and `tooLarge` (when given) set.
+bool WriteFileAtomic(const QString &path, const QByteArray &bytes, bool *tooLarge = nullptr);
 
 // Copies the regular file `from` to `to` where nothing is yet, in the same
 // way; false when `to` exists (it is never replaced), `from` can't be read

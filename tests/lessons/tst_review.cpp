@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 #include "lessons/ReviewRecord.h"
 #include "platform/TextFile.h"
+#include "app/MainWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "support/ProgramSession.h"
 #include "support/WatchedPipe.h"
 #include <QFile>
 #include <QtTest>
@@ -19,6 +23,8 @@ private slots:
     void missingFileIsCreated();
     void unreadableRecordIsLeftAlone_data();
     void unreadableRecordIsLeftAlone();
+    void recordPastTheReadersLimitIsKept_data();
+    void recordPastTheReadersLimitIsKept();
 };
 
 void TstReview::recordAcrossYearEnd()
@@ -91,13 +97,13 @@ void TstReview::fileIsExtendedOnceAndRewrittenAsRtf()
     QVERIFY(folder.writeText936("\\review.sim", "^"));
     const QString path = folder.file("\\review.sim");
     const QDate day(2024, 3, 1);
-    QVERIFY(RecordLessonForReview(path, "1", "Tea 茶", day));
+    QCOMPARE(RecordLessonForReview(path, "1", "Tea 茶", day), ReviewRecording::Recorded);
     QVERIFY(folder.readBytes("\\review.sim").startsWith("{\\rtf"));
     const QString once = platform::LoadTextFile(path);
     QCOMPARE(once, QStringLiteral("^") + MakeReviewRecord("1", "Tea 茶", day));
-    QVERIFY(RecordLessonForReview(path, "1", "Tea 茶", day.addDays(7)));
+    QCOMPARE(RecordLessonForReview(path, "1", "Tea 茶", day.addDays(7)), ReviewRecording::Recorded);
     QCOMPARE(platform::LoadTextFile(path), once);
-    QVERIFY(RecordLessonForReview(path, "2", "Tea 茶", day));
+    QCOMPARE(RecordLessonForReview(path, "2", "Tea 茶", day), ReviewRecording::Recorded);
     QCOMPARE(platform::LoadTextFile(path), once + MakeReviewRecord("2", "Tea 茶", day));
 }
 
@@ -106,7 +112,7 @@ void TstReview::missingFileIsCreated()
     TempProgramFolder folder;
     const QString path = folder.file("\\user\\Li\\review.sim");
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QVERIFY(RecordLessonForReview(path, "3", "Title", QDate(2024, 5, 5)));
+    QCOMPARE(RecordLessonForReview(path, "3", "Title", QDate(2024, 5, 5)), ReviewRecording::Recorded);
     QCOMPARE(platform::LoadTextFile(path), QStringLiteral("^") + MakeReviewRecord("3", "Title", QDate(2024, 5, 5)));
 }
 
@@ -129,14 +135,68 @@ void TstReview::unreadableRecordIsLeftAlone()
     if (kind == QLatin1String("pipe")) {
         testsupport::WatchedPipe pipe(path);
         QVERIFY(pipe.made());
-        QVERIFY(!RecordLessonForReview(path, "1", "Tea", QDate(2024, 5, 5)));
+        QCOMPARE(RecordLessonForReview(path, "1", "Tea", QDate(2024, 5, 5)), ReviewRecording::Failed);
         QVERIFY2(!pipe.opened(), "the pipe was opened: the program would wait on it for good");
         QVERIFY(pipe.standing());
     } else {
         QVERIFY(QDir().mkpath(path));
-        QVERIFY(!RecordLessonForReview(path, "1", "Tea", QDate(2024, 5, 5)));
+        QCOMPARE(RecordLessonForReview(path, "1", "Tea", QDate(2024, 5, 5)), ReviewRecording::Failed);
         QVERIFY(QFileInfo(path).isDir());
     }
+}
+
+void TstReview::recordPastTheReadersLimitIsKept_data()
+{
+    QTest::addColumn<qint64>("size"); // bytes of NUL the record holds
+    // Under the limit, but each NUL is written as \'00: with the lesson
+    // added the document would be larger than the next start reads.
+    QTest::newRow("grows past the limit when written") << platform::MaxTextFileBytes / 4;
+    QTest::newRow("already past the limit") << platform::MaxTextFileBytes + 1;
+}
+
+void TstReview::recordPastTheReadersLimitIsKept()
+{
+    // The sitting ends: the lesson can't enter a record of that size, so the
+    // record is kept byte for byte, the learner is told which lesson missed
+    // its review dates, and the rest of the end goes on.
+    QFETCH(qint64, size);
+    const QString user = QStringLiteral("默认用户");
+    const QString title = QStringLiteral("Tea 茶");
+    TempProgramFolder folder;
+    testsupport::ProgramSession session;
+    testsupport::WriteUserStore(folder);
+    testsupport::WriteUserLesson(folder, user, 1, 3, QStringLiteral("*Tea, please.#请喝茶。#000# #0.5#1.5#0.6#1.7*"));
+    testsupport::SetUserKey(folder, user, QStringLiteral("课程"), QStringLiteral("书本"), QStringLiteral("1"));
+    testsupport::SetUserKey(folder, user, QStringLiteral("课程"), QStringLiteral("课文"), QStringLiteral("3"));
+    testsupport::SetUserKey(folder, user, QStringLiteral("课程"), QStringLiteral("名称"), title);
+    const QString review = folder.file(testsupport::UserStored(user, QStringLiteral("review.sim")));
+    {
+        // A file of NULs with no blocks of its own: made at once, on no disk.
+        QFile file(review);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    MainWindow *main = testsupport::SignIn(user);
+    QVERIFY(main);
+    QCOMPARE(main->lessonTitleLabel->text(), title);
+    QTest::mouseClick(main->titleButtons[0], Qt::LeftButton);
+    QCOMPARE(session.ended(), 1);
+
+    const QStringList said = platform::DialogScript::messages();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains(QStringLiteral("复习记录文件太大")) && said[0].contains(QDir::toNativeSeparators(review))
+                 && said[0].contains(QStringLiteral("第1册 ") + title),
+             qPrintable(said[0]));
+    QCOMPARE(QFileInfo(review).size(), size);
+    qint64 zeros = 0;
+    QVERIFY(platform::ReadFileInPieces(review, [&](QByteArrayView piece) {
+        zeros += piece.count('\0');
+        return true;
+    }, size));
+    QCOMPARE(zeros, size);
+    // Nothing was begun beside it either.
+    QCOMPARE(QDir(QFileInfo(review).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".judou-save.")),
+             QStringList());
 }
 
 QTEST_MAIN(TstReview)
