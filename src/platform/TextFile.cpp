@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <bitset>
 #include <cerrno>
 #include <climits>
@@ -884,10 +885,14 @@ QString RtfToPlainText(const QByteArray &rtf, bool *replaced)
     return text;
 }
 
-QByteArray PlainTextToRtf(const QString &text)
+namespace {
+
+// The RTF document of `text`; past `stopPast` bytes it stops, as a document
+// that large is never written (the result then only says so by its size).
+QByteArray rtfOf(const QString &text, qint64 stopPast)
 {
     QByteArray out;
-    out.reserve(text.size() * 3 + 128);
+    out.reserve(qsizetype(std::min<qint64>(qint64(text.size()) * 3, stopPast) + 1152));
     out.append("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
                "\\uc1\\pard\\f0 ");
 
@@ -896,6 +901,8 @@ QByteArray PlainTextToRtf(const QString &text)
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
+        if (out.size() > stopPast)
+            break;
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
             switch (c) {
@@ -968,6 +975,13 @@ QByteArray PlainTextToRtf(const QString &text)
     }
     out.append("\\par\r\n}\r\n");
     return out;
+}
+
+} // namespace
+
+QByteArray PlainTextToRtf(const QString &text)
+{
+    return rtfOf(text, std::numeric_limits<qint64>::max());
 }
 
 namespace {
@@ -1241,7 +1255,7 @@ int RemoveSaveLeftovers(const QString &folder)
 
 bool SaveTextFile(const QString &path, const QString &text, bool *tooLarge)
 {
-    return WriteFileAtomic(path, PlainTextToRtf(text), tooLarge);
+    return WriteFileAtomic(path, rtfOf(text, MaxTextFileBytes), tooLarge);
 }
 
 } // namespace platform
