@@ -1,14 +1,26 @@
 // The recorder when its sound server hangs: a take started or stopped then
-// never holds the window up, and fails after, saying why. Each case runs on a sound server of this test's own, which it
+// never holds the window up, fails after, saying why, and the learner is
+// told once. Each case runs on a sound server of this test's own, which it
 // stops (SIGSTOP) and lets go on; no other test hears it.
 #include "TestSupport.h"
+#include "support/CourseFolder.h"
 #include "support/PrivateSoundServer.h"
 #include "support/SinkMonitor.h"
+#include "support/WindowDriving.h"
+#include "app/MainWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/ImageButton.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/DeviceAudio.h"
 #include "platform/audio/DeviceAudioInput.h"
 #include "platform/audio/MultimediaControl.h"
+#include "ui/MenuHost.h"
+#include "ui/Widgets.h"
+#include "windows/sentence/SentenceWindow.h"
+#include "windows/sentence/VoiceRecorder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -87,6 +99,16 @@ bool recordsAgain(AudioRecorder &rec, int ms)
     return heard && rec.error() == AudioError::None && rec.recordedMs() >= ms;
 }
 
+SentenceWindow *openSentenceWindow()
+{
+    MainWindow *main = testsupport::StartDefaultUser();
+    if (!main) return nullptr;
+    main->openSentenceWindow();
+    SentenceWindow *f = Forms::find<SentenceWindow>();
+    testsupport::Activate(f);
+    return f;
+}
+
 } // namespace
 
 class TestRecorderFaults : public QObject {
@@ -97,6 +119,7 @@ private slots:
     void hungServerHoldsNoTakeUp_data();
     void hungServerHoldsNoTakeUp();
     void lateFragmentsJoinTheTake();
+    void learnerToldOnceWhenRecordingFails();
 };
 
 void TestRecorderFaults::initTestCase()
@@ -199,6 +222,63 @@ void TestRecorderFaults::lateFragmentsJoinTheTake()
     QCOMPARE(rec.error(), AudioError::None);
     QCOMPARE(rec.device().player().lengthFrames(), rec.device().recorder()->recordedFrames());
     rec.setCommand(QStringLiteral("close"));
+}
+
+void TestRecorderFaults::learnerToldOnceWhenRecordingFails()
+{
+    // The sentence window's "录音对比" on the device's input (its sound on
+    // the manual clock): a take the server keeps from opening puts the
+    // buttons back and tells the learner why, once in the sitting.
+    testsupport::CourseFolder folder(QStringLiteral("sentence/set.ini"), QString(), {1});
+    folder.dir.copyFixture(QStringLiteral("sentence/title1.knt"), QStringLiteral("\\Title\\1.knt"));
+    folder.dir.copyFixture(QStringLiteral("sentence/lesson1.knt"), testsupport::DefaultUserLesson(1));
+    AudioDeviceMakers makers = SetAudioDeviceMakers({});
+    makers.input = nullptr;
+    SetAudioDeviceMakers(makers);
+    DialogScript::enable();
+    DialogScript::clear();
+    SentenceWindow *f = openSentenceWindow();
+    QVERIFY(f);
+    Forms::get<MenuHost>()->recordCompareItem->trigger();
+    QVERIFY(f->recorderPanel->isVisible());
+    auto states = [f] {
+        return QStringLiteral("%1%2%3").arg(f->recorderButtons[0]->isEnabled()).arg(f->recorderButtons[1]->isEnabled())
+            .arg(f->recorderButtons[2]->isEnabled());
+    };
+    const QString told = QStringLiteral("无法录音：声音服务没有响应。");
+
+    StandingServer standing(*g_server, StandMs);
+    const double recordMs = timed([&] { f->recorderButtonClicked(0); });
+    QCOMPARE(states(), QStringLiteral("010"));
+    QTest::qWait(300);
+    const double stopMs = timed([&] { f->recorderButtonClicked(1); });
+    QCOMPARE(states(), QStringLiteral("101"));
+    QVERIFY2(recordMs < WindowWaitLimitMs && stopMs < WindowWaitLimitMs,
+             qPrintable(QStringLiteral("the window waited %1 ms to record, %2 ms to stop").arg(said(recordMs), said(stopMs))));
+    QVERIFY(waitFor([] { return !DialogScript::messages().isEmpty(); }, DeviceAudioInput::OpenMs + 500));
+    QStringList messages = DialogScript::messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(told), qPrintable(messages.first()));
+    QCOMPARE(states(), QStringLiteral("100"));
+
+    // Again while the server stands: the take fails, nothing more is said.
+    f->recorderButtonClicked(0);
+    QVERIFY2(waitFor([&] { return states() == QStringLiteral("100"); }, 1000), qPrintable(states() + DialogScript::messages().join("|")));
+    QVERIFY(!f->voiceRecorder->isRecording());
+    QTest::qWait(100);
+    QCOMPARE(DialogScript::messages().size(), 1);
+
+    // The server goes on: a take is recorded and can be played back.
+    standing.goOn();
+    QTest::qWait(1000);
+    f->recorderButtonClicked(0);
+    QTest::qWait(400);
+    QVERIFY(f->voiceRecorder->isRecording());
+    f->recorderButtonClicked(1);
+    QCOMPARE(states(), QStringLiteral("101"));
+    QVERIFY(f->voiceRecorder->play());
+    QTest::qWait(100);
+    QCOMPARE(DialogScript::messages().size(), 1);
 }
 
 int main(int argc, char **argv)
