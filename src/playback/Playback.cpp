@@ -445,21 +445,30 @@ void Playback::secondEngineEndWatch()
     }
 }
 
-void Playback::tellSoundProblem(platform::SoundProblem problem, const QString &why)
+void Playback::TellRecordingProblem(platform::SoundProblem problem, const QString &why)
+{
+    tellSoundProblem(problem, why, SoundUse::Recording);
+}
+
+void Playback::tellSoundProblem(platform::SoundProblem problem, const QString &why, SoundUse use)
 {
     // Once: a walk goes on without sound, and a box at every play would
-    // stand in its way.
-    if (m_toldSoundProblem) return;
-    m_toldSoundProblem = true;
+    // stand in its way; nor does the learner need telling at every take.
+    bool &told = m_toldSoundProblem[int(use)];
+    if (told) return;
+    told = true;
+    const bool recording = use == SoundUse::Recording;
     QString reason;
     switch (problem) {
     case platform::SoundProblem::NoServer: reason = QStringLiteral("找不到声音服务"); break;
     case platform::SoundProblem::ServerSilent: reason = QStringLiteral("声音服务没有响应"); break;
     case platform::SoundProblem::ServerGone: reason = QStringLiteral("声音服务已经断开"); break;
-    default: reason = QStringLiteral("无法打开声音输出"); break;
+    default: reason = recording ? QStringLiteral("无法打开声音输入") : QStringLiteral("无法打开声音输出"); break;
     }
-    const QString text = QStringLiteral("无法播放声音：%1。请检查系统的声音服务是否在运行、声音输出是否可用。\n\n详细信息：%2")
-                             .arg(reason, why);
+    const QString text =
+        (recording ? QStringLiteral("无法录音：%1。请检查系统的声音服务是否在运行、声音输入是否可用。\n\n详细信息：%2")
+                   : QStringLiteral("无法播放声音：%1。请检查系统的声音服务是否在运行、声音输出是否可用。\n\n详细信息：%2"))
+            .arg(reason, why);
     // After the steps that follow the end of this play, so that the walk
     // goes on while the box waits for the learner.
     QMetaObject::invokeMethod(this, [text] {

@@ -135,6 +135,10 @@ public:
     // Plays a short file (a word's sound, a phonetic sample) on the second
     // player of the engine in use; the lesson player keeps its place.
     void PlaySoundFile(const QString &path);
+    // A learner's recording that could not be made (its input did not
+    // open, or went away): told as a play that can't sound is, once in a
+    // sitting.
+    void TellRecordingProblem(platform::SoundProblem problem, const QString &why);
 
     // ---- The engines ---------------------------------------------------
     // Where the lesson and the settings come from (the main window sets
@@ -235,9 +239,11 @@ private:
     void mciEndWatch();
     void secondEngineEndWatch();
     void NotifySoundOwner();
-    // The end of a play that could not sound: said once in a sitting.
-    void tellSoundProblem(platform::SoundProblem problem, const QString &why);
-    bool m_toldSoundProblem = false;
+    // The end of a play that could not sound, or a recording that could
+    // not be made: each said once in a sitting.
+    enum class SoundUse { Playing, Recording };
+    void tellSoundProblem(platform::SoundProblem problem, const QString &why, SoundUse use = SoundUse::Playing);
+    bool m_toldSoundProblem[2] = {false, false};   // by SoundUse
     void setSetting(Setting s, const QString &value);
     double code(Setting s) const;
 

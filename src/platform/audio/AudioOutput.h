@@ -12,7 +12,7 @@ enum class SoundProblem {
     NoServer,       // no sound server answers the connection
     ServerSilent,   // the server took the connection but does not answer
     ServerGone,     // the server went away while playing
-    NoOutput,       // the server refused the stream (no sink, a format it can't play)
+    NoOutput,       // the server refused the stream (no sink or source, a format it can't take)
 };
 
 // Where a player's sound goes: the sound device (DeviceAudioOutput), or in
@@ -71,20 +71,27 @@ public:
     explicit AudioInput(QObject *parent = nullptr) : QObject(parent) {}
 
     // Starts capturing mono or stereo 16-bit frames. False, with
-    // errorString(), when there is no input device or it can't be opened.
+    // errorString() and problem(), when it is known at once that nothing
+    // can be recorded; a take that can't be opened reports failed() later.
     virtual bool start(int sampleRate, int channels, Capture capture) = 0;
-    // Delivers what is still buffered, then stops capturing.
+    // Stops capturing and delivers what is still buffered. The device may
+    // hand the take's last fragments over after it has returned: they go
+    // to the same capture, until the next start.
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
 
     QString errorString() const { return m_error; }
+    SoundProblem problem() const { return m_problem; }
 
 signals:
-    // The device went away while capturing; it is stopped.
+    // The take could not be opened (also when it was stopped before its
+    // open answered), or the device went away while capturing
+    // (errorString() and problem() say why); it is stopped.
     void failed();
 
 protected:
     QString m_error;
+    SoundProblem m_problem = SoundProblem::None;
 };
 
 // The output/input for a new player or recorder: the sound device, unless

@@ -32,12 +32,14 @@ void AudioRecorder::setInput(std::unique_ptr<AudioInput> input)
     }
     m_input = std::move(input);
     connect(m_input.get(), &AudioInput::failed, this, [this] {
-        m_error = AudioError::DeviceFailed;
-        m_errorString = QStringLiteral("the sound input device went away");
+        m_problem = m_input->problem();
+        m_error = m_problem == SoundProblem::ServerGone ? AudioError::DeviceFailed : AudioError::NoDevice;
+        m_errorString = m_input->errorString();
         if (m_recording) {
             m_recording = false;
             emit recordingChanged(false);
         }
+        emit failed();
     });
 }
 
@@ -56,13 +58,17 @@ bool AudioRecorder::record()
     m_samples.clear();
     m_error = AudioError::None;
     m_errorString.clear();
+    m_problem = SoundProblem::None;
     const bool started = m_input->start(SampleRate, 1, [this](const qint16 *frames, qint64 count) {
         const qint64 room = MaxFrames - qint64(m_samples.size());
-        if (room > 0) m_samples.insert(m_samples.end(), frames, frames + std::min(count, room));
+        if (room <= 0) return;
+        m_samples.insert(m_samples.end(), frames, frames + std::min(count, room));
+        if (!m_recording) emit takeGrew();
     });
     if (!started) {
         m_error = AudioError::NoDevice;
         m_errorString = m_input->errorString();
+        m_problem = m_input->problem();
         return false;
     }
     m_recording = true;

@@ -22,10 +22,14 @@ public:
     explicit AudioRecorder(std::unique_ptr<AudioInput> input, QObject *parent = nullptr);
     ~AudioRecorder() override;
 
-    // Starts a new take; the previous one is dropped. False, with error()
-    // NoDevice and errorString(), when there is no input device.
+    // Starts a new take; the previous one is dropped. The device opens
+    // while the take runs: a take that can't be opened ends with failed().
+    // False at once, with error() NoDevice and errorString(), only when it
+    // is known at once that nothing can be recorded.
     bool record();
-    // Ends the take; nothing when not recording.
+    // Ends the take; nothing when not recording. Fragments the device
+    // hands over after it (a busy machine delivers the last ones late)
+    // still join the take, until the next record(): takeGrew() says so.
     void stop();
     bool isRecording() const { return m_recording; }
 
@@ -36,9 +40,17 @@ public:
 
     AudioError error() const { return m_error; }
     QString errorString() const { return m_errorString; }
+    // Why the last take could not be recorded; None otherwise.
+    SoundProblem soundProblem() const { return m_problem; }
 
 signals:
     void recordingChanged(bool recording);
+    // The take could not be opened (NoDevice), or the device went away in
+    // it (DeviceFailed): error(), errorString() and soundProblem() say
+    // why. A take still recording ends first (recordingChanged(false)).
+    void failed();
+    // The stopped take received fragments the device delivered late.
+    void takeGrew();
 
 private:
     void refreshInput();
@@ -51,6 +63,7 @@ private:
     std::vector<qint16> m_samples;
     AudioError m_error = AudioError::None;
     QString m_errorString;
+    SoundProblem m_problem = SoundProblem::None;
 };
 
 } // namespace platform

@@ -1,13 +1,21 @@
 #pragma once
 #include "platform/audio/AudioOutput.h"
 
+#include <QTimer>
+#include <memory>
+
 namespace platform {
 
 class SourceReader;
+struct InputLink;
 
 // The default input device, over a QAudioSource read in the input's own
 // thread; what it captured is handed to the window thread in the fragments
-// the server delivered.
+// the server delivered. Nothing of it waits for the server in the window
+// thread: start() hands the take to the input thread, which asks for the
+// device and opens it, and returns; stop() hands the close over and waits
+// StopWaitMs at the most for the take's last fragments. A take that can't
+// be opened ends with failed().
 class DeviceAudioInput : public AudioInput {
     Q_OBJECT
 public:
@@ -18,18 +26,32 @@ public:
     void stop() override;
     bool isActive() const override { return m_active; }
 
+    // How long a take may take to open before it fails ("the sound server
+    // does not answer"), as a play does.
+    static constexpr int OpenMs = 3000;
+    // How long stop() waits for the input thread to hand over the take's
+    // last fragments; later ones still join the take, until the next start.
+    static constexpr int StopWaitMs = 50;
+
     // Stops every input still capturing; once the program is ending, also
     // lets go of their sources and ends the input thread.
     static void stopAll();
     static void endAll();
 
 private:
-    friend class SourceReader;       // deliver(), onReaderFailed()
+    friend class SourceReader;   // reports on a take through the link
+    friend struct InputLink;
     void deliver();
-    void onReaderFailed(int take);
+    void onOpened(int take);
+    void onEnded(int take);
+    void onFailed(int take, SoundProblem problem, const QString &why);
 
+    std::shared_ptr<InputLink> m_link;
     SourceReader *m_reader = nullptr;   // lives in the input thread
-    bool m_active = false;
+    QTimer m_openWatch;
+    bool m_active = false;       // from start() to stop() or a failure
+    bool m_opening = false;      // the take's open has not answered yet
+    bool m_delivering = false;   // the take's fragments still go to m_capture
     int m_take = 0;
     int m_channels = 1;
     Capture m_capture;

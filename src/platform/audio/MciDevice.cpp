@@ -2,6 +2,7 @@
 #include "platform/audio/AudioRecorder.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace platform {
 
@@ -23,7 +24,16 @@ bool MciDevice::ok()
 {
     m_error = AudioError::None;
     m_errorString.clear();
+    m_problem = SoundProblem::None;
     return true;
+}
+
+void MciDevice::holdTake()
+{
+    const bool atEnd = m_player.positionFrames() >= m_player.lengthFrames();
+    const qint64 position = m_player.positionFrames();
+    m_player.setClip(m_recorder->take());
+    m_player.seek(atEnd ? m_player.lengthFrames() : std::min(position, m_player.lengthFrames()));
 }
 
 bool MciDevice::open(const QString &file, const QString &deviceType)
@@ -50,6 +60,7 @@ bool MciDevice::open(const QString &file, const QString &deviceType)
 void MciDevice::close()
 {
     if (m_recorder) m_recorder->stop();
+    m_holdsTake = false;
     m_player.close();
     m_file.clear();
     m_open = false;
@@ -62,6 +73,8 @@ bool MciDevice::play(qint64 fromMs)
 {
     if (!m_open) return fail(AudioError::NotOpen, QStringLiteral("the device is not open"));
     if (isRecording()) return fail(AudioError::BadCommand, QStringLiteral("the device is recording"));
+    // Fragments that came after the stop belong to the take played back.
+    if (m_holdsTake && m_player.lengthFrames() != m_recorder->recordedFrames()) holdTake();
     if (fromMs >= 0) {
         if (!m_player.seekMs(fromMs)) return fail(m_player.error(), m_player.errorString());
     }
@@ -118,10 +131,27 @@ bool MciDevice::record()
         return fail(AudioError::BadCommand, QStringLiteral("only the wave-audio device records"));
     m_player.stop();
     m_paused = false;
-    if (!m_recorder) m_recorder = std::make_unique<AudioRecorder>();
-    if (!m_recorder->record()) return fail(m_recorder->error(), m_recorder->errorString());
+    if (!m_recorder) {
+        m_recorder = std::make_unique<AudioRecorder>();
+        connect(m_recorder.get(), &AudioRecorder::failed, this, [this] {
+            m_error = m_recorder->error();
+            m_errorString = m_recorder->errorString();
+            m_problem = m_recorder->soundProblem();
+            if (m_holdsTake) holdTake();
+            emit recordingFailed();
+        });
+        connect(m_recorder.get(), &AudioRecorder::takeGrew, this, [this] {
+            if (m_holdsTake && !isRecording() && !m_player.isPlaying()) holdTake();
+        });
+    }
+    if (!m_recorder->record()) {
+        fail(m_recorder->error(), m_recorder->errorString());
+        m_problem = m_recorder->soundProblem();
+        return false;
+    }
     // The take replaces what the device held.
     m_player.setClip(AudioClip::fromSamples({}, AudioRecorder::SampleRate, 1, m_file));
+    m_holdsTake = true;
     return ok();
 }
 

@@ -54,6 +54,8 @@ public:
 
     AudioError error() const { return m_error; }
     QString errorString() const { return m_errorString; }
+    // Why the last recording failed (with recordingFailed()); None otherwise.
+    SoundProblem soundProblem() const { return m_problem; }
 
     AudioPlayer &player() { return m_player; }
     // The recorder, once something was recorded (else null).
@@ -62,10 +64,18 @@ public:
 signals:
     // Playing reached the end of the sound.
     void finished();
+    // A recording could not be opened, or its input went away: the device
+    // holds what was recorded, and error(), errorString() and
+    // soundProblem() say why. A recording is opened after record() has
+    // returned, so this comes later, also after a stop.
+    void recordingFailed();
 
 private:
     bool fail(AudioError e, const QString &text);
     bool ok();
+    // The device holds the take as recorded so far, the position at its
+    // end when it was there.
+    void holdTake();
 
     AudioPlayer m_player;
     std::unique_ptr<AudioRecorder> m_recorder;
@@ -73,8 +83,10 @@ private:
     bool m_open = false;
     bool m_waveAudio = false;
     bool m_paused = false;   // halted by pause (a stop or seek halts as "stopped")
+    bool m_holdsTake = false;  // the sound is the recorder's last take, since record() on this open
     AudioError m_error = AudioError::None;
     QString m_errorString;
+    SoundProblem m_problem = SoundProblem::None;
 };
 
 } // namespace platform

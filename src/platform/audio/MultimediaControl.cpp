@@ -5,6 +5,7 @@ namespace platform {
 MultimediaControl::MultimediaControl(QObject *parent) : QObject(parent)
 {
     connect(&m_device, &MciDevice::finished, this, &MultimediaControl::finished);
+    connect(&m_device, &MciDevice::recordingFailed, this, &MultimediaControl::recordingFailed);
 }
 
 MultimediaControl::~MultimediaControl() = default;

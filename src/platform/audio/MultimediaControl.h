@@ -19,7 +19,9 @@ namespace platform {
 // device is closed first), "play" (from the From position when one was set
 // since the last play, else from where it stands), "stop" (halts playing or
 // recording, the position stays), "close", and on the wave-audio device
-// "record" (a new take from the default input, replacing the old one).
+// "record" (a new take from the default input, replacing the old one; the
+// input opens after the command has returned, and one that can't reports
+// recordingFailed()).
 // A command that fails changes nothing and sets error()/errorMessage(); an
 // unknown one fails with BadCommand.
 class MultimediaControl : public QObject {
@@ -47,12 +49,18 @@ public:
     // Result of the last command: None when it worked.
     AudioError error() const { return m_device.error(); }
     QString errorMessage() const { return m_device.errorString(); }
+    // Why the last recording failed; None otherwise.
+    SoundProblem soundProblem() const { return m_device.soundProblem(); }
 
     MciDevice &device() { return m_device; }
 
 signals:
     // Playing reached the end of the sound.
     void finished();
+    // A "record" could not be opened, or its input went away; it comes
+    // after the command has returned (error(), errorMessage() and
+    // soundProblem() say why).
+    void recordingFailed();
 
 private:
     MciDevice m_device;

@@ -447,6 +447,7 @@ void SentenceWindow::buildControls()
     doubleClickTimer->onTimer = [this] { toggleAllWords(); };
 
     voiceRecorder = new sentence::VoiceRecorder(this);
+    connect(voiceRecorder, &sentence::VoiceRecorder::failed, this, &SentenceWindow::recordingFailed);
 
     // Stacking: the panels lie over everything they cover.
     wordCanvas->lower();
@@ -1199,6 +1200,14 @@ void SentenceWindow::recorderButtonClicked(int index)
     default:
         break;
     }
+}
+
+void SentenceWindow::recordingFailed(platform::SoundProblem problem, const QString &why)
+{
+    recorderButtons[0]->setEnabled(true);
+    recorderButtons[1]->setEnabled(false);
+    recorderButtons[2]->setEnabled(false);
+    playback::Playback::instance().TellRecordingProblem(problem, why);
 }
 
 void SentenceWindow::closeRecorder()

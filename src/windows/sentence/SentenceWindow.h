@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ControlArray.h"
+#include "platform/audio/AudioOutput.h"
 #include "lessons/RecordCursor.h"
 #include "platform/LabelArray.h"
 #include "windows/practicebase/PracticeWindow.h"
@@ -88,6 +89,9 @@ public:
 
     void recorderButtonClicked(int index); // recorder: 0 record, 1 stop, 2 play, 3 lesson's reading
     void closeRecorder();  // recorder panel close
+    // A take that could not be recorded: the buttons as before it, and
+    // the learner told why (once in a sitting).
+    void recordingFailed(platform::SoundProblem problem, const QString &why);
     void closeSpellingPanel();  // spelling panel close
     void saveEditedSentence();  // edit panel: save
     void cancelEdit();  // edit panel: cancel

@@ -10,7 +10,10 @@ struct VoiceRecorder::Device {
     bool recording = false;
 };
 
-VoiceRecorder::VoiceRecorder(QObject *parent) : QObject(parent), m_dev(std::make_unique<Device>()) {}
+VoiceRecorder::VoiceRecorder(QObject *parent) : QObject(parent), m_dev(std::make_unique<Device>())
+{
+    connect(&m_dev->control, &platform::MultimediaControl::recordingFailed, this, &VoiceRecorder::reportFailure);
+}
 
 VoiceRecorder::~VoiceRecorder()
 {
@@ -45,7 +48,15 @@ bool VoiceRecorder::record()
     open(m_file);
     m_dev->control.setCommand(QStringLiteral("record"));
     m_dev->recording = true;
-    return m_dev->control.error() == platform::AudioError::None;
+    if (m_dev->control.error() == platform::AudioError::None) return true;
+    reportFailure();
+    return false;
+}
+
+void VoiceRecorder::reportFailure()
+{
+    m_dev->recording = false;
+    emit failed(m_dev->control.soundProblem(), m_dev->control.errorMessage());
 }
 
 void VoiceRecorder::stop()

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/audio/AudioOutput.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -19,7 +21,9 @@ public:
     void open(const QString &path);
     void close();
     // Closes and reopens the device on its file, then "record" from the
-    // default input. False when no input can be opened.
+    // default input. The input opens after it has returned: false only when
+    // it is known at once that nothing can be recorded. Either way a take
+    // that can't be recorded reports failed().
     bool record();
     // "stop": ends a recording or a playback.
     void stop();
@@ -31,7 +35,14 @@ public:
     bool isRecording() const;
     QString fileName() const { return m_file; }
 
+signals:
+    // A take could not be recorded, or its input went away in it: it has
+    // ended with what it holds. `why` is the device's own word.
+    void failed(platform::SoundProblem problem, const QString &why);
+
 private:
+    void reportFailure();
+
     struct Device;
     std::unique_ptr<Device> m_dev;
     QString m_file;

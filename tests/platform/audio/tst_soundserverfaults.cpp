@@ -3,6 +3,7 @@
 // play. Each case runs on a sound server of this test's own, which it stops,
 // kills and starts again; no other test hears it.
 #include "TestSupport.h"
+#include "support/PrivateSoundServer.h"
 #include "support/SinkMonitor.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/DeviceAudio.h"
@@ -29,84 +30,7 @@ using testsupport::waitFor;
 
 namespace {
 
-// A PulseAudio server of this test's own, made by scripts/sound-server.sh
-// in a runtime folder of its own; this program and the programs it starts
-// (parec, pactl) talk only to it.
-class PrivateServer {
-public:
-    ~PrivateServer() { stop(); }
-
-    bool start()
-    {
-        stop();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        QProcess script;
-        script.setProcessEnvironment(env);
-        script.start(QStringLiteral("bash"), {scriptPath(), QStringLiteral("start")});
-        script.waitForFinished(30000);
-        const QString out = QString::fromLocal8Bit(script.readAllStandardOutput()).trimmed();
-        const QString prefix = QStringLiteral("export XDG_RUNTIME_DIR='");
-        if (!out.startsWith(prefix)) {
-            m_why = out.isEmpty() ? QStringLiteral("scripts/sound-server.sh gave no answer") : out;
-            return false;
-        }
-        m_dir = out.mid(prefix.size(), out.size() - prefix.size() - 1);
-        QFile pidFile(m_dir + QStringLiteral("/pulse/pid"));
-        m_pid = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLongLong()) : 0;
-        if (m_pid <= 0) {
-            m_why = QStringLiteral("the server wrote no pid file");
-            return false;
-        }
-        qputenv("PULSE_SERVER", "unix:" + m_dir.toLocal8Bit() + "/pulse/native");
-        return true;
-    }
-
-    void stop()
-    {
-        if (m_dir.isEmpty()) return;
-        resume();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir);
-        QProcess script;
-        script.setProcessEnvironment(env);
-        script.start(QStringLiteral("bash"), {scriptPath(), QStringLiteral("stop")});
-        script.waitForFinished(30000);
-        m_dir.clear();
-        m_pid = 0;
-    }
-
-    void pause() const { ::kill(m_pid, SIGSTOP); }
-    void resume() const
-    {
-        if (m_pid > 0) ::kill(m_pid, SIGCONT);
-    }
-    // Kills the server and waits until it is gone.
-    void kill()
-    {
-        ::kill(m_pid, SIGKILL);
-        // Gone, or a zombie that nobody reaps.
-        waitFor([this] {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid));
-            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-        }, 5000);
-        m_pid = 0;
-    }
-    pid_t pid() const { return m_pid; }
-    QString why() const { return m_why; }
-
-private:
-    static QString scriptPath()
-    {
-        return QDir(fixturePath(QString())).absoluteFilePath(QStringLiteral("../../scripts/sound-server.sh"));
-    }
-
-    QString m_dir;
-    pid_t m_pid = 0;
-    QString m_why;
-};
+using PrivateServer = testsupport::PrivateSoundServer;
 
 PrivateServer *g_server = nullptr;
 

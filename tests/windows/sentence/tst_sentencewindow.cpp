@@ -112,6 +112,7 @@ private slots:
     void settingsWrittenBackAndReadAgain();
     void ctrlToggleWritesStar();
     void recorderButtons();
+    void recordingWithoutInputIsToldOnce();
     void keysAndMenus();
     void spellingBoxStateAtLoad_data();
     void spellingBoxStateAtLoad();
@@ -1070,6 +1071,37 @@ void TestSentenceWindow::recorderButtons()
     QVERIFY(SentenceWindow::readingSentence);
     f->closeRecorder();
     QVERIFY(!f->recorderPanel->isVisible());
+}
+
+void TestSentenceWindow::recordingWithoutInputIsToldOnce()
+{
+    // No input to record from: the take ends at once, the buttons are as
+    // before it, and the learner is told why once in the sitting.
+    Folder folder;
+    folder.clock.setInputAvailable(false);
+    SentenceWindow *f = OpenSentence();
+    Forms::get<MenuHost>()->recordCompareItem->trigger();
+    auto states = [f] {
+        return QString("%1%2%3").arg(f->recorderButtons[0]->isEnabled()).arg(f->recorderButtons[1]->isEnabled())
+            .arg(f->recorderButtons[2]->isEnabled());
+    };
+    for (int take = 1; take <= 2; ++take) {
+        f->recorderButtonClicked(0);
+        QCOMPARE(states(), QString("100"));
+        QVERIFY(!f->voiceRecorder->isRecording());
+        QCoreApplication::processEvents();
+        const QStringList messages = DialogScript::messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(QString("无法录音：无法打开声音输入。")), qPrintable(messages.first()));
+        QVERIFY(messages.first().contains("no sound input device"));
+    }
+    // An input again: the next take records.
+    folder.clock.setInputAvailable(true);
+    f->recorderButtonClicked(0);
+    QCOMPARE(states(), QString("010"));
+    QVERIFY(f->voiceRecorder->isRecording());
+    f->recorderButtonClicked(1);
+    QCOMPARE(states(), QString("101"));
 }
 
 void TestSentenceWindow::keysAndMenus()

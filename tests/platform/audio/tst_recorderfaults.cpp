@@ -1,0 +1,295 @@
+// The recorder when its sound server hangs: a take started or stopped then
+// never holds the window up, fails after, saying why, and the learner is
+// told once. Each case runs on a sound server of this test's own, which it
+// stops (SIGSTOP) and lets go on; no other test hears it.
+#include "TestSupport.h"
+#include "support/CourseFolder.h"
+#include "support/PrivateSoundServer.h"
+#include "support/SinkMonitor.h"
+#include "support/WindowDriving.h"
+#include "app/MainWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/ImageButton.h"
+#include "platform/audio/AudioRecorder.h"
+#include "platform/audio/DeviceAudio.h"
+#include "platform/audio/DeviceAudioInput.h"
+#include "platform/audio/MultimediaControl.h"
+#include "ui/MenuHost.h"
+#include "ui/Widgets.h"
+#include "windows/sentence/SentenceWindow.h"
+#include "windows/sentence/VoiceRecorder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace platform;
+using testsupport::PrivateSoundServer;
+using testsupport::waitFor;
+
+namespace {
+
+PrivateSoundServer *g_server = nullptr;
+
+// How long the server stands: past the time a take may take to open, so
+// that the take fails while it stands.
+constexpr int StandMs = DeviceAudioInput::OpenMs + 1000;
+// What the window thread may wait for the recorder in any one step.
+constexpr double WindowWaitLimitMs = 100;
+
+// Stops the server now and lets it go on after `ms`, or sooner when asked
+// (at the latest when destroyed): a call that waits for the server then
+// returns late instead of hanging the test.
+class StandingServer {
+public:
+    StandingServer(const PrivateSoundServer &server, int ms) : m_server(server)
+    {
+        m_server.pause();
+        m_thread = std::thread([this, ms] {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_goOn; });
+            m_server.resume();
+        });
+    }
+    ~StandingServer() { goOn(); }
+    void goOn()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_goOn = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    const PrivateSoundServer &m_server;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_goOn = false;
+    std::thread m_thread;
+};
+
+// The time `call` took, in ms.
+template <class F>
+double timed(F call)
+{
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QString said(double ms) { return QString::number(ms, 'f', 1); }
+
+// A take of at least `ms` that the server delivered.
+bool recordsAgain(AudioRecorder &rec, int ms)
+{
+    if (!rec.record()) return false;
+    const bool heard = waitFor([&] { return rec.recordedMs() >= ms || !rec.isRecording(); }, 10000);
+    rec.stop();
+    return heard && rec.error() == AudioError::None && rec.recordedMs() >= ms;
+}
+
+SentenceWindow *openSentenceWindow()
+{
+    MainWindow *main = testsupport::StartDefaultUser();
+    if (!main) return nullptr;
+    main->openSentenceWindow();
+    SentenceWindow *f = Forms::find<SentenceWindow>();
+    testsupport::Activate(f);
+    return f;
+}
+
+} // namespace
+
+class TestRecorderFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void hungServerHoldsNoTakeUp_data();
+    void hungServerHoldsNoTakeUp();
+    void lateFragmentsJoinTheTake();
+    void learnerToldOnceWhenRecordingFails();
+};
+
+void TestRecorderFaults::initTestCase()
+{
+    if (!g_server->start()) QSKIP(qPrintable(QStringLiteral("no sound server of its own: ") + g_server->why()));
+}
+
+void TestRecorderFaults::init()
+{
+    // The server answers, and a take is recorded whole, before each case.
+    AudioRecorder rec;
+    QVERIFY2(recordsAgain(rec, 200), qPrintable(rec.errorString()));
+}
+
+void TestRecorderFaults::hungServerHoldsNoTakeUp_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("stopped while opening") << true;
+    QTest::newRow("left recording") << false;
+}
+
+void TestRecorderFaults::hungServerHoldsNoTakeUp()
+{
+    // A take started while the server stands: the window thread neither
+    // asks the server for the device nor waits for the source to open.
+    QFETCH(bool, stopped);
+    AudioRecorder rec;
+    QSignalSpy changed(&rec, &AudioRecorder::recordingChanged);
+    QSignalSpy failed(&rec, &AudioRecorder::failed);
+    StandingServer standing(*g_server, StandMs);
+    bool started = false;
+    const double startMs = timed([&] { started = rec.record(); });
+    QVERIFY2(startMs < WindowWaitLimitMs, qPrintable(QStringLiteral("record() took %1 ms").arg(said(startMs))));
+    QVERIFY(started);
+    QVERIFY(rec.isRecording());
+    if (stopped) {
+        QTest::qWait(300);
+        const double stopMs = timed([&] { rec.stop(); });
+        QVERIFY2(stopMs < WindowWaitLimitMs, qPrintable(QStringLiteral("stop() took %1 ms").arg(said(stopMs))));
+        QVERIFY(!rec.isRecording());
+    }
+
+    // The take fails once its open has waited too long, saying why; one
+    // still recording ends.
+    QVERIFY(waitFor([&] { return failed.count() > 0; }, DeviceAudioInput::OpenMs + 500));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!rec.isRecording());
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(1).at(0).toBool(), false);
+    QCOMPARE(rec.error(), AudioError::NoDevice);
+    QCOMPARE(rec.soundProblem(), SoundProblem::ServerSilent);
+    QVERIFY2(rec.errorString().contains(QStringLiteral("does not answer")), qPrintable(rec.errorString()));
+    QCOMPARE(rec.recordedFrames(), qint64(0));
+
+    // While the server still stands a new take fails too, without waiting
+    // for the open again.
+    const double againMs = timed([&] { started = rec.record(); });
+    QVERIFY2(againMs < WindowWaitLimitMs, qPrintable(QStringLiteral("record() took %1 ms").arg(said(againMs))));
+    QVERIFY(waitFor([&] { return failed.count() == 2; }, 1000));
+    QCOMPARE(rec.soundProblem(), SoundProblem::ServerSilent);
+    const double stopMs = timed([&] { rec.stop(); });
+    QVERIFY2(stopMs < WindowWaitLimitMs, qPrintable(QStringLiteral("stop() took %1 ms").arg(said(stopMs))));
+
+    // Once the server goes on (and has answered the open it kept
+    // waiting), takes are recorded again.
+    standing.goOn();
+    QVERIFY2(waitFor([&] { return recordsAgain(rec, 300); }, 5000), qPrintable(rec.errorString()));
+}
+
+void TestRecorderFaults::lateFragmentsJoinTheTake()
+{
+    // The sentence window's recorder device stopped while the server
+    // holds the take's last fragments: the stop does not wait for them,
+    // and they join the take when they come, so that the take played back
+    // is whole.
+    QTemporaryDir dir;
+    MultimediaControl rec;
+    rec.setDeviceType(QStringLiteral("WaveAudio"));
+    rec.setFileName(dir.filePath(QStringLiteral("Recorder.wav")));
+    rec.setCommand(QStringLiteral("open"));
+    QElapsedTimer running;
+    running.start();
+    rec.setCommand(QStringLiteral("record"));
+    QCOMPARE(rec.error(), AudioError::None);
+    QVERIFY(waitFor([&] { return rec.position() >= 500; }, 10000));
+    // The server stands from 300 ms before the stop to 200 ms after it.
+    StandingServer standing(*g_server, 500);
+    QTest::qWait(300);
+    const qint64 ranMs = running.elapsed();
+    const double stopMs = timed([&] { rec.setCommand(QStringLiteral("stop")); });
+    QVERIFY2(stopMs < WindowWaitLimitMs, qPrintable(QStringLiteral("stop took %1 ms").arg(said(stopMs))));
+    QCOMPARE(rec.mode(), QStringLiteral("stopped"));
+    standing.goOn();
+    // Whole, but for a fragment of the server's at either end.
+    QVERIFY2(waitFor([&] { return rec.length() >= ranMs - 100; }, 2000),
+             qPrintable(QStringLiteral("the take holds %1 ms of the %2 ms it ran").arg(rec.length()).arg(ranMs)));
+    QCOMPARE(rec.device().player().lengthFrames(), rec.device().recorder()->recordedFrames());
+    rec.setFrom(0);
+    rec.setCommand(QStringLiteral("play"));
+    QCOMPARE(rec.error(), AudioError::None);
+    QCOMPARE(rec.device().player().lengthFrames(), rec.device().recorder()->recordedFrames());
+    rec.setCommand(QStringLiteral("close"));
+}
+
+void TestRecorderFaults::learnerToldOnceWhenRecordingFails()
+{
+    // The sentence window's "录音对比" on the device's input (its sound on
+    // the manual clock): a take the server keeps from opening puts the
+    // buttons back and tells the learner why, once in the sitting.
+    testsupport::CourseFolder folder(QStringLiteral("sentence/set.ini"), QString(), {1});
+    folder.dir.copyFixture(QStringLiteral("sentence/title1.knt"), QStringLiteral("\\Title\\1.knt"));
+    folder.dir.copyFixture(QStringLiteral("sentence/lesson1.knt"), testsupport::DefaultUserLesson(1));
+    AudioDeviceMakers makers = SetAudioDeviceMakers({});
+    makers.input = nullptr;
+    SetAudioDeviceMakers(makers);
+    DialogScript::enable();
+    DialogScript::clear();
+    SentenceWindow *f = openSentenceWindow();
+    QVERIFY(f);
+    Forms::get<MenuHost>()->recordCompareItem->trigger();
+    QVERIFY(f->recorderPanel->isVisible());
+    auto states = [f] {
+        return QStringLiteral("%1%2%3").arg(f->recorderButtons[0]->isEnabled()).arg(f->recorderButtons[1]->isEnabled())
+            .arg(f->recorderButtons[2]->isEnabled());
+    };
+    const QString told = QStringLiteral("无法录音：声音服务没有响应。");
+
+    StandingServer standing(*g_server, StandMs);
+    const double recordMs = timed([&] { f->recorderButtonClicked(0); });
+    QCOMPARE(states(), QStringLiteral("010"));
+    QTest::qWait(300);
+    const double stopMs = timed([&] { f->recorderButtonClicked(1); });
+    QCOMPARE(states(), QStringLiteral("101"));
+    QVERIFY2(recordMs < WindowWaitLimitMs && stopMs < WindowWaitLimitMs,
+             qPrintable(QStringLiteral("the window waited %1 ms to record, %2 ms to stop").arg(said(recordMs), said(stopMs))));
+    QVERIFY(waitFor([] { return !DialogScript::messages().isEmpty(); }, DeviceAudioInput::OpenMs + 500));
+    QStringList messages = DialogScript::messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(told), qPrintable(messages.first()));
+    QCOMPARE(states(), QStringLiteral("100"));
+
+    // Again while the server stands: the take fails, nothing more is said.
+    f->recorderButtonClicked(0);
+    QVERIFY2(waitFor([&] { return states() == QStringLiteral("100"); }, 1000), qPrintable(states() + DialogScript::messages().join("|")));
+    QVERIFY(!f->voiceRecorder->isRecording());
+    QTest::qWait(100);
+    QCOMPARE(DialogScript::messages().size(), 1);
+
+    // The server goes on: a take is recorded and can be played back.
+    standing.goOn();
+    QTest::qWait(1000);
+    f->recorderButtonClicked(0);
+    QTest::qWait(400);
+    QVERIFY(f->voiceRecorder->isRecording());
+    f->recorderButtonClicked(1);
+    QCOMPARE(states(), QStringLiteral("101"));
+    QVERIFY(f->voiceRecorder->play());
+    QTest::qWait(100);
+    QCOMPARE(DialogScript::messages().size(), 1);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    PrivateSoundServer server;
+    g_server = &server;
+    TestRecorderFaults t;
+    const int rc = QTest::qExec(&t, argc, argv);
+    DeviceAudioOutput::stopAll();
+    return rc;
+}
+
+#include "tst_recorderfaults.moc"

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <sys/types.h>
+
+namespace testsupport {
+
+// A PulseAudio server of a test's own, made by scripts/sound-server.sh in
+// a runtime folder of its own; the test program and the programs it starts
+// (parec, pactl) talk only to it. The test stops it (SIGSTOP), lets it go
+// on, kills it and starts it again.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer() = default;
+    ~PrivateSoundServer() { stop(); }
+    PrivateSoundServer(const PrivateSoundServer &) = delete;
+    PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
+
+    // Starts a new server (ending one this object started before) and
+    // points this program at it. False, with why(), when none starts.
+    bool start();
+    // Ends the server.
+    void stop();
+
+    void pause() const;
+    void resume() const;
+    // Kills the server and waits until it is gone.
+    void kill();
+    pid_t pid() const { return m_pid; }
+    QString why() const { return m_why; }
+
+private:
+    QString m_dir;
+    pid_t m_pid = 0;
+    QString m_why;
+};
+
+} // namespace testsupport
