@@ -22,9 +22,10 @@ class PlayStream;
 // that the loop's thread waiting its turn for a core on a busy machine is
 // not heard. The heard position is the server's own word: its read
 // position less the sink's latency, from a timing report asked for with
-// every write, never a clock run on between reports; it lags the sound by
-// a report's round trip and never leads it, so a play ended at its stop
-// frame has been played to its last sample.
+// the writes (30 ms apart at the least), never a clock run on between
+// reports; it lags the sound by up to a report's interval and round trip
+// and never leads it, so a play ended at its stop frame has been played to
+// its last sample.
 class DeviceAudioOutput : public AudioOutput {
     Q_OBJECT
 public:

@@ -157,12 +157,15 @@ void PlayStream::feed(size_t)
     askTiming();
 }
 
-// A timing report with every write: the position moves as often as the
-// server takes sound, and a server that stands reports nothing, so the
-// position stands too.
+// A timing report with a write, TimingMs apart at the least: the position
+// moves as the server takes sound, and a server that stands reports
+// nothing, so the position stands too. Each report wakes the sound thread
+// once more; one with every write would nearly double its wake-ups.
 void PlayStream::askTiming()
 {
-    if (m_timing) return;
+    const auto now = SteadyClock::now();
+    if (m_timing || now < m_nextTiming) return;
+    m_nextTiming = now + std::chrono::milliseconds(TimingMs);
     m_timing = pa_stream_update_timing_info(m_stream, &PlayStream::onTiming, this);
 }
 

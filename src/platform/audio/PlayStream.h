@@ -88,6 +88,8 @@ private:
     qint64 m_rendered = 0;   // frames of sound rendered
     qint64 m_written = 0;    // frames handed over, silence after the end included
     std::chrono::steady_clock::time_point m_lastWrite;
+    std::chrono::steady_clock::time_point m_nextTiming;
+    static constexpr int TimingMs = 30;
 };
 
 } // namespace platform

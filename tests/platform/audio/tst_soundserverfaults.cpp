@@ -307,6 +307,7 @@ void TestSoundServerFaults::soundThreadsSleepWhilePlaying()
     const double perSecond = (wakeUpsBesideTheWindow() - before) / seconds;
     QVERIFY(p.isPlaying());
     p.stop();
+    qInfo("the sound threads woke %.0f times a second while playing", perSecond);
     QVERIFY2(perSecond <= 150,
              qPrintable(QStringLiteral("the sound threads woke %1 times a second while playing").arg(perSecond, 0, 'f', 0)));
 }
