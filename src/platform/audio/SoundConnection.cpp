@@ -186,8 +186,7 @@ void SoundConnection::contextChanged()
         if (m_state != State::Ready) setState(State::Ready);
         for (const auto &play : std::vector(m_plays))
             if (!play->hasStream() && play->phase == PlayStream::Opening) play->open(m_context);
-        std::erase_if(m_plays, [](const auto &play) { return play->phase == PlayStream::Failed; });
-        publishStreams();
+        forgetFailedPlays();
         return;
     }
     if (PA_CONTEXT_IS_GOOD(state)) return;
@@ -295,6 +294,14 @@ void SoundConnection::tidy()
     connect(QByteArray());
 }
 
+// Failed plays have let go of their streams; the window thread still
+// holds them for what they published.
+void SoundConnection::forgetFailedPlays()
+{
+    std::erase_if(m_plays, [](const auto &play) { return play->phase == PlayStream::Failed; });
+    publishStreams();
+}
+
 void SoundConnection::publishStreams()
 {
     int left = int(m_abandoned.size()) + (m_unaskedStream ? 1 : 0);
@@ -312,9 +319,8 @@ void SoundConnection::streamChanged(PlayStream &play)
     case PA_STREAM_TERMINATED:
         // A connection that went away fails its plays itself.
         if (!m_context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) return;
-        if (pa_stream *s = play.fail(SoundProblem::NoOutput, contextError(m_context))) pa_stream_unref(s);
-        std::erase_if(m_plays, [](const auto &p) { return p->phase == PlayStream::Failed; });
-        publishStreams();
+        play.fail(SoundProblem::NoOutput, contextError(m_context));
+        forgetFailedPlays();
         return;
     default:
         return;
@@ -326,8 +332,7 @@ void SoundConnection::streamChanged(PlayStream &play)
 void SoundConnection::openTimedOut(PlayStream &play)
 {
     if (pa_stream *s = play.fail(SoundProblem::ServerSilent, QStringLiteral("the sound server does not answer"))) abandon(s);
-    std::erase_if(m_plays, [](const auto &p) { return p->phase == PlayStream::Failed; });
-    publishStreams();
+    forgetFailedPlays();
     if (m_state != State::Silent) setState(State::Silent);
     probe();
 }

@@ -61,6 +61,7 @@ private:
     void abandon(pa_stream *stream);
     static void onAbandonedState(pa_stream *, void *self);
     void tidy();
+    void forgetFailedPlays();
     void publishStreams();
     void streamChanged(PlayStream &play) override;
     void openTimedOut(PlayStream &play) override;
