@@ -65,6 +65,8 @@ QChar *Decoder936::put(QChar *out, uchar b)
             *out++ = QChar(char16_t(b));
         else if (isLead(b))
             m_pending[m_count++] = b;
+        else if (b == EuroByte936) // GB18030, and so the table, lacks it
+            *out++ = QChar(EuroSign);
         else {
             *out++ = QChar::ReplacementCharacter;
             m_replaced = true;
@@ -285,6 +287,22 @@ bool isCjk(char32_t c)
 // letters are at least this many times its other characters beyond ASCII.
 constexpr int LettersPerOtherCharacter = 4;
 
+// How unlikely a double-byte character of code page 936 is in Chinese text:
+// nearly all of it is the first level of GB2312's hanzi, its punctuation and
+// its full-width forms; less often its second level and other rows of
+// symbols; seldom a character only GBK has. UTF-8 read as code page 936
+// gives mostly the latter two.
+int rarityOf936(uchar lead, uchar trail)
+{
+    if (trail < 0xA1 || lead < 0xA1 || (lead >= 0xAA && lead <= 0xAF) || lead >= 0xF8)
+        return 4;
+    if ((lead >= 0xB0 && lead <= 0xD7) || lead == 0xA1 || lead == 0xA3)
+        return 0;
+    return 2;
+}
+// The euro sign weighs as much as a character of the second level.
+constexpr int EuroRarity = 2;
+
 } // namespace
 
 void Utf8Check::invalidSequence()
@@ -298,7 +316,7 @@ void Utf8Check::add(QByteArrayView bytes)
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
     while (p < end && !m_failed) {
-        if (m_needed == 0 && !m_lead936) {
+        if (m_needed == 0 && m_lead936 == 0) {
             // Runs of ASCII, eight bytes at a time.
             while (end - p >= 8) {
                 quint64 eight;
@@ -314,12 +332,16 @@ void Utf8Check::add(QByteArrayView bytes)
 
         // Read as code page 936: a lead byte, then its trail byte.
         if (m_lead936) {
-            m_lead936 = false;
             if (b < FirstTrail || b == 0x7F || b == 0xFF)
                 ++m_stray936;
+            else
+                m_rarity936 += rarityOf936(m_lead936, b);
+            m_lead936 = 0;
         } else if (b >= 0x80) {
             if (isLead(b))
-                m_lead936 = true;
+                m_lead936 = b;
+            else if (b == EuroByte936)
+                m_rarity936 += EuroRarity;
             else
                 ++m_stray936;
         }
@@ -389,9 +411,20 @@ bool readAsUtf8(const Utf8Check &all)
     if (invalid == 0)
         return all.cjk() > 0 || !all.whole936() || all.letters() == 0
             || all.letters() < LettersPerOtherCharacter * all.otherCharacters();
-    // Both readings replace bytes: the one with a few damaged places among
-    // Chinese is the text's own.
-    return !all.whole936() && all.cjk() > 0 && invalid <= all.goodCharacters();
+    // Both readings are weighed by what is unlikely in Chinese text. Against
+    // UTF-8: each damaged place, twice, and each character beyond ASCII that
+    // is no Chinese. Against code page 936: each byte of no character, twice,
+    // its characters by their rarity936(), and each Chinese character the
+    // UTF-8 reading holds, twice. The lighter reading is the text's own, code
+    // page 936 when they weigh the same: Chinese in UTF-8 with a damaged
+    // place or two reads as code page 936 characters that are nearly all
+    // rare, and code page 936 text read as UTF-8 has a damaged place at most
+    // of its characters and a chance Chinese character or two.
+    if (all.cjk() == 0)
+        return false;
+    const qint64 asUtf8 = 2 * invalid + all.letters() + all.otherCharacters();
+    const qint64 as936 = 2 * (all.strays936() + all.cjk()) + all.rarity936();
+    return asUtf8 < as936;
 }
 
 } // namespace
@@ -439,9 +472,14 @@ QString DecodeText(QByteArrayView bytes, TextEncoding encoding, bool *replaced)
     }
     // The mark is dropped here, once: a U+FEFF after it is text.
     QStringDecoder decoder(unicode, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes.sliced(bom));
+    // A byte left over after the last pair of UTF-16 is no character: the
+    // codec would drop it or not, and call it no error either way.
+    const bool oddByte = unicode != QStringDecoder::Utf8 && (bytes.size() - bom) % 2 != 0;
+    QString text = decoder.decode(bytes.sliced(bom, bytes.size() - bom - (oddByte ? 1 : 0)));
+    if (oddByte)
+        text += QChar::ReplacementCharacter;
     if (replaced)
-        *replaced = decoder.hasError();
+        *replaced = decoder.hasError() || oddByte;
     return text;
 }
 

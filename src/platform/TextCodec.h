@@ -6,10 +6,15 @@
 namespace platform {
 
 // Code page 936 text, read and written through Qt's GB18030 codec (a superset,
-// so every stored file reads the same). Invalid bytes become U+FFFD, and
-// `replaced`, when given, tells whether any did.
+// so every stored file reads the same), but that the byte 80, which GB18030
+// lacks, reads as code page 936's euro sign. Invalid bytes become U+FFFD,
+// and `replaced`, when given, tells whether any did.
 QString Decode936(QByteArrayView bytes, bool *replaced = nullptr);
 QByteArray Encode936(const QString &text);
+
+// Code page 936's euro sign, a byte of its own.
+constexpr uchar EuroByte936 = 0x80;
+constexpr char16_t EuroSign = 0x20AC;
 
 // Code page 936 text that must come back byte for byte: a byte that starts
 // no character of the code page becomes a lone surrogate U+DC80..U+DCFF of
@@ -113,7 +118,15 @@ public:
     qint64 invalidSequences() const { return m_invalid + (m_needed > 0 ? 1 : 0); }
     // Every byte beyond ASCII is one of a double-byte character of code page
     // 936 (a lead byte 81-FE and a trail byte 40-7E or 80-FE).
-    bool whole936() const { return m_stray936 == 0 && !m_lead936; }
+    bool whole936() const { return strays936() == 0; }
+    // Bytes that start no character of code page 936 (a lead byte cut off
+    // at the end too) ...
+    qint64 strays936() const { return m_stray936 + (m_lead936 ? 1 : 0); }
+    // ... and how unlikely its characters are in Chinese text: 0 for each
+    // of the first level of GB2312's hanzi, its punctuation and full-width
+    // forms, 2 for its other characters and the euro sign (80), 4 for one
+    // that only GBK has.
+    qint64 rarity936() const { return m_rarity936; }
 
     // Characters beyond ASCII that the bytes read as UTF-8 give.
     qint64 goodCharacters() const { return m_cjk + m_letters + m_other; }
@@ -128,12 +141,13 @@ private:
     uchar m_high = 0xBF;
     bool m_failed = false;
     bool m_allAscii = true;
-    bool m_lead936 = false; // the last byte was a lead byte of code page 936
+    uchar m_lead936 = 0;    // the last byte, when a lead byte of code page 936
     qint64 m_cjk = 0;
     qint64 m_letters = 0;
     qint64 m_other = 0;
     qint64 m_invalid = 0;   // not counting one cut off at the end
     qint64 m_stray936 = 0;
+    qint64 m_rarity936 = 0;
 };
 
 // The form of a plain text file's bytes. UTF-16 when they start with its
@@ -147,14 +161,18 @@ private:
 //   valid UTF-8 reads as two-byte letters ("一些" as "һЩ"), whereas Chinese
 //   in UTF-8 is three-byte characters, however many accented or phonetic
 //   letters stand beside it.
-// - Bytes that are not whole characters of code page 936 (some byte pairs
-//   as no character) and are UTF-8 but for a few damaged places are UTF-8,
-//   each damaged place read as U+FFFD, however short the text: its UTF-8
-//   reading holds Chinese, its invalid sequences are no more than its good
-//   characters beyond ASCII, and never MaxInvalidSequencesAhead more at any
-//   point from the start. Code page 936 text read as UTF-8 gives an invalid
-//   sequence for most of its characters and next to no Chinese.
+// - Bytes that are UTF-8 but for some damaged places, and whose UTF-8
+//   reading holds Chinese, are weighed in both readings by what Chinese text
+//   seldom holds (see readAsUtf8 in the source): a few damaged places among
+//   Chinese characters in UTF-8 against code page 936 characters that are
+//   nearly all rare or bytes of no character, and the other way round: code
+//   page 936 text read as UTF-8 gives a damaged place at most characters and
+//   a chance Chinese character or two. UTF-8 reads each damaged place as
+//   U+FFFD; never more than MaxInvalidSequencesAhead more of them than good
+//   characters at any point from the start.
 // - Anything else is code page 936.
+// A text whole in neither form has bytes replaced either way, and says so
+// (DecodeText's `replaced`).
 TextEncoding DetectTextEncoding(QByteArrayView bytes);
 // The same for a file read in pieces: its first bytes (three, or all when it
 // is shorter) and the check of its bytes (all of them, or up to the point

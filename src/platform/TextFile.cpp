@@ -42,6 +42,14 @@ constexpr int MaxGroupDepth = 1024;
 
 constexpr int DefaultCodePage = 936;
 
+// The bytes of a font with the symbol character set (\fcharset2) are no
+// text of any code page but glyphs of that font, one byte each. Those beyond
+// ASCII read as U+F080..U+F0FF, where Windows puts a symbol font's
+// characters (its code page 42), so that they are written back as the same
+// bytes in a symbol font; ASCII stays ASCII, as a lesson's separators must.
+constexpr int SymbolCodePage = 42;
+constexpr char16_t FirstSymbol = 0xF080, LastSymbol = 0xF0FF;
+
 bool isRtf(const QByteArray &bytes)
 {
     qsizetype i = 0;
@@ -55,6 +63,7 @@ int codePageOfCharset(int charset)
 {
     switch (charset) {
     case 0: return 1252;    // ANSI: Western, whatever the document's code page
+    case 2: return SymbolCodePage;
     case 128: return 932;   // Shift-JIS
     case 129: return 949;   // Hangul
     case 134: return 936;   // GB2312
@@ -68,7 +77,7 @@ int codePageOfCharset(int charset)
     case 204: return 1251;
     case 222: return 874;
     case 238: return 1250;
-    default: return 0;      // default, symbol, OEM...: the document's code page
+    default: return 0;      // default, OEM...: the document's code page
     }
 }
 
@@ -351,6 +360,13 @@ private:
         }
         if (m_run.isEmpty())
             return;
+        if (m_codePage == SymbolCodePage) {
+            reserveChars(m_run.size());
+            for (const char c : std::as_const(m_run))
+                m_outData[m_outLen++] = QChar(uchar(c) < 0x80 ? char16_t(uchar(c)) : char16_t(0xF000 + uchar(c)));
+            m_run.clear();
+            return;
+        }
         QStringDecoder &decoder = decoderFor(m_codePage);
         // The line feed pushes out a lead byte left at the end of the run as
         // U+FFFD instead of letting it spoil what follows. It is taken off
@@ -859,6 +875,8 @@ const std::bitset<0x10000> &doubleByteIn936()
     return bits;
 }
 
+bool isSymbolChar(QChar c) { return c.unicode() >= FirstSymbol && c.unicode() <= LastSymbol; }
+
 void appendHexByte(QByteArray &out, uchar b)
 {
     static const char digits[] = "0123456789abcdef";
@@ -893,8 +911,13 @@ QByteArray rtfOf(const QString &text, qint64 stopPast)
 {
     QByteArray out;
     out.reserve(qsizetype(std::min<qint64>(qint64(text.size()) * 3, stopPast) + 1152));
-    out.append("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
-               "\\uc1\\pard\\f0 ");
+    // A symbol font only when the text holds its characters: other
+    // documents stay as they have always been written.
+    const bool symbols = std::any_of(text.cbegin(), text.cend(), isSymbolChar);
+    out.append("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}");
+    if (symbols)
+        out.append("{\\f1\\fnil\\fcharset2 Symbol;}");
+    out.append("}\r\n\\uc1\\pard\\f0 ");
 
     QStringEncoder encoder("GB18030");
     const std::bitset<0x10000> &sameInBothCodecs = doubleByteIn936();
@@ -931,11 +954,26 @@ QByteArray rtfOf(const QString &text, qint64 stopPast)
             ++i;
             continue;
         }
+        if (c == EuroSign) {
+            // Code page 936's own byte for it (GB18030's A2E3 is a
+            // private character there), as it was read.
+            appendHexByte(out, EuroByte936);
+            ++i;
+            continue;
+        }
+        if (isSymbolChar(text[i])) {
+            out.append("{\\f1 ");
+            for (; i < n && isSymbolChar(text[i]); ++i)
+                appendHexByte(out, uchar(text[i].unicode() - 0xF000));
+            out.append('}');
+            continue;
+        }
         // A run of other characters, encoded in one call. Those code page 936
         // lacks come out of GB18030 as four-byte sequences, a few more as
         // pairs that code page 936 reads otherwise; they are written as \uN.
         qsizetype j = i;
-        while (j < n && text[j].unicode() >= 0x80 && !text[j].isSurrogate())
+        while (j < n && text[j].unicode() >= 0x80 && !text[j].isSurrogate() && text[j].unicode() != EuroSign
+               && !isSymbolChar(text[j]))
             ++j;
         const QByteArray bytes = encoder(QStringView(text).mid(i, j - i));
         qsizetype b = 0;

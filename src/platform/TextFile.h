@@ -43,14 +43,16 @@ bool TryLoadTextFileOrUtf8(const QString &path, QString *text, bool *replacedByt
 
 // Plain text of an RTF document held in memory. \'hh bytes are read in the
 // code page of the current font or of \ansicpg (936 when none is named),
-// \uN with its \ucN fallback, and tables, pictures, fields' instructions and
-// other destinations that aren't text are left out. A byte that is no
+// those of a symbol font (\fcharset2) one byte a character (beyond ASCII as
+// U+F080..U+F0FF), \uN with its \ucN fallback, and tables, pictures,
+// fields' instructions and other destinations that aren't text are left out. A byte that is no
 // character of its code page is U+FFFD, and `replaced`, when given, tells
 // whether there was one.
 QString RtfToPlainText(const QByteArray &rtf, bool *replaced = nullptr);
 
 // RTF document (\ansi\ansicpg936) whose plain text is `text`: characters of
-// code page 936 as \'hh bytes, others as \uN. RtfToPlainText gives back
+// code page 936 as \'hh bytes (the euro sign as its byte 80), U+F080..U+F0FF
+// as the bytes of a symbol font, others as \uN. RtfToPlainText gives back
 // `text` exactly, except that a lone CR or LF comes back as CR LF.
 QByteArray PlainTextToRtf(const QString &text);
 

@@ -33,6 +33,13 @@ QString oneReplacementPerRun(QString text)
     return text.replace(runs, QStringLiteral("\uFFFD"));
 }
 
+// Code page 936 reads a byte 80 as the euro sign, where the GB18030 codec
+// finds no character: the two agree once either stands for the other.
+QString euroAsReplacement(QString text)
+{
+    return text.replace(QChar(0x20AC), QChar::ReplacementCharacter);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -40,16 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = fuzz::bytes(data, size);
 
     // Our decoder reads every byte sequence as the codec does, but for the
-    // number of U+FFFD that stand for a run of invalid bytes. (The codec
-    // holds back a character cut off at the end, which ours replaces: the
-    // line feed makes the codec give it up too.)
+    // number of U+FFFD that stand for a run of invalid bytes and the euro
+    // sign. (The codec holds back a character cut off at the end, which ours
+    // replaces: the line feed makes the codec give it up too.)
     const QString plain = platform::Decode936(input);
     const QByteArray ended = input + '\n';
     const QString decoded = platform::Decode936(ended);
     QStringDecoder codec("GB18030");
     const QString reference = codec(ended);
     if (codec.hasError())
-        FUZZ_CHECK(oneReplacementPerRun(decoded) == oneReplacementPerRun(reference),
+        FUZZ_CHECK(oneReplacementPerRun(euroAsReplacement(decoded)) == oneReplacementPerRun(euroAsReplacement(reference)),
                    decoded + QStringLiteral("\n---\n") + reference);
     else
         FUZZ_CHECK(decoded == reference, decoded + QStringLiteral("\n---\n") + reference);
@@ -96,8 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(!replaced || fileText.contains(QChar::ReplacementCharacter), fileText);
     if (!isRtf(input) && (form == platform::TextEncoding::Utf8 || form == platform::TextEncoding::Utf8WithBom))
         FUZZ_CHECK(replaced == !whole.valid(), QString::fromLatin1(input.toHex()));
-    if (!isRtf(input) && form == platform::TextEncoding::Cp936)
-        FUZZ_CHECK(replaced == codec.hasError(), QString::fromLatin1(input.toHex()));
+    // A byte left over after the pairs of UTF-16 is lost in any reading.
+    if (!isRtf(input) && (form == platform::TextEncoding::Utf16LE || form == platform::TextEncoding::Utf16BE)
+        && input.size() % 2 != 0)
+        FUZZ_CHECK(replaced, QString::fromLatin1(input.toHex()));
+    if (!isRtf(input) && form == platform::TextEncoding::Cp936) {
+        // (A byte 80 the codec calls an error may be the euro sign.)
+        if (input.contains('\x80'))
+            FUZZ_CHECK(!replaced || codec.hasError(), QString::fromLatin1(input.toHex()));
+        else
+            FUZZ_CHECK(replaced == codec.hasError(), QString::fromLatin1(input.toHex()));
+    }
 
     // Whatever the document holds, its text saves and reads back.
     for (const QString &text : {plain, rtfText, unicode}) {

@@ -117,6 +117,7 @@ void TestTextFile::roundTrip_data()
     // Double-byte characters whose second byte is "@", "\", "{" or "}".
     QTest::newRow("ascii trail bytes") << u("丂乗亄亇癨皗皚");
     QTest::newRow("outside code page 936") << u("€ café 😀 𠀀 \u0080 ♫");
+    QTest::newRow("symbol font characters") << u("\uF0B7一\uF080\uF0FF \uF07F\uF100");
     QTest::newRow("control characters") << u("a\x01" "b\x7f" "c\x0b");
     QTest::newRow("lone surrogate") << (u("x") + QChar(0xD800) + u("y"));
     QTest::newRow("replacement character") << u("bad \uFFFD byte");
@@ -176,9 +177,14 @@ void TestTextFile::writtenFileIsRtfInCodePage936()
     QVERIFY(bytes.contains("\\'c4\\'e3\\'ba\\'c3"));   // 你好 in code page 936
     QVERIFY(bytes.contains("\\{x\\}\\par"));
     QVERIFY(bytes.contains("\\u-10179?\\u-8704?"));   // 😀 lies outside it
-    // GB18030 has the euro sign at A2E3, code page 936 at 80: other programs
-    // would misread either escape, so it goes out as a Unicode character.
-    QVERIFY(bytes.contains("\\u8364?"));
+    // The euro sign as code page 936 has it, the byte it is read from.
+    QVERIFY(bytes.contains("\\'80"));
+    // A symbol font only for the characters of one.
+    QVERIFY(!bytes.contains("fcharset2"));
+    QVERIFY(SaveTextFile(path, u("\uF0B7一 a\uF0A8\uF0E0#")));
+    const QByteArray symbols = readFileBytes(path);
+    QVERIFY(symbols.contains("{\\f1\\fnil\\fcharset2 Symbol;}"));
+    QVERIFY2(symbols.contains("{\\f1 \\'b7}\\'d2\\'bb a{\\f1 \\'a8\\'e0}#"), symbols.constData());
     for (char c : bytes)
         QVERIFY2(uchar(c) < 0x80, "RTF is plain 7-bit text");
 }
@@ -265,6 +271,14 @@ void TestTextFile::rtfReading_data()
         << QByteArray("{\\rtf1\\ansi \\'c4\\'e3}") << u("你");
     QTest::newRow("text after the document ignored")
         << QByteArray("{\\rtf1 a}b{c}") << u("a");
+    // A symbol font's bytes are glyphs of it, one byte each, never paired
+    // with the bytes after them; ASCII stays ASCII.
+    QTest::newRow("symbol font before chinese")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+                      "{\\f2\\fnil\\fcharset2 Symbol;}}\\f0 {\\f2 \\'b7}\\'d2\\'bb {\\f2 a\\'a8\\'e0#}}")
+        << u("\uF0B7一 a\uF0A8\uF0E0#");
+    QTest::newRow("euro sign of code page 936")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'80\\'d2\\'bb\\'80}") << u("€一€");
 }
 
 void TestTextFile::rtfReading()
@@ -466,14 +480,57 @@ void TestTextFile::choiceOfForm_data()
     // Its Chinese as UTF-8 letters, and no Chinese there: code page 936.
     QTest::newRow("code page 936 that is UTF-8 letters, one invalid byte")
         << Encode936(hills) + "\xFF" << false << TextEncoding::Cp936 << hills + bad << true;
-    // Its bytes whole characters of code page 936, though read as UTF-8 they
-    // give one CJK character ("丰") and one damaged place.
-    QTest::newRow("code page 936 that reads as UTF-8 Chinese in part") << QByteArray("\xE4\xB8\xB0\xA1") << false
-                                                                      << TextEncoding::Cp936
-                                                                      << Decode936("\xE4\xB8\xB0\xA1") << false;
+    // Whole characters of code page 936 that read as UTF-8 give one CJK
+    // character and one damaged place: common characters ("设定") are code
+    // page 936, a rare one beside a common one ("涓啊") weighs more than a
+    // damaged place after "丰".
+    QTest::newRow("code page 936 that reads as UTF-8 Chinese in part") << Encode936(u("设定")) << false
+                                                                      << TextEncoding::Cp936 << u("设定") << false;
+    QTest::newRow("UTF-8 Chinese and a damaged place, whole rare characters of code page 936")
+        << QByteArray("\xE4\xB8\xB0\xA1") << false << TextEncoding::Utf8 << u("丰") + bad << true;
     // U+FFFD spelled out in code page 936 (GB18030) is text, no replacement.
     QTest::newRow("code page 936 spelling out U+FFFD") << QByteArray("a\x84\x31\xA4\x37") << false
                                                        << TextEncoding::Cp936 << u("a\uFFFD") << false;
+
+    // A damaged place in UTF-8 whose bytes all pair as code page 936 (they
+    // read "缁欐偍銆傝繕胯鍒殑鍚楋紵", characters Chinese text seldom holds).
+    const QString anything = u("*Here you are. Anything else?#给您。还要别的吗？#000# #0.5#2.1#0.4#2.2*");
+    QByteArray anythingBytes = anything.toUtf8();
+    anythingBytes.insert(anythingBytes.indexOf(u("还").toUtf8()) + 3, '\xBF');
+    QTest::newRow("UTF-8, one invalid byte, whole characters of code page 936")
+        << anythingBytes << false << TextEncoding::Utf8 << QString(anything).replace(u("还"), u("还") + bad) << true;
+    QTest::newRow("UTF-8, one invalid byte, whole characters of code page 936, bare")
+        << u("给您。还").toUtf8() + "\xBF" + u("要别的吗？").toUtf8() << false << TextEncoding::Utf8
+        << u("给您。还") + bad + u("要别的吗？") << true;
+    // A byte changed in the English pairs with the next letter as code page
+    // 936 ("So\xDFme" reads "So"+"逵"+"e"): UTF-8 with Chinese all around.
+    const QString won = u("*Some words.#都赢#000# #0.5#2.1#0.4#2.2*");
+    QTest::newRow("UTF-8, one byte changed before an ASCII letter")
+        << won.toUtf8().replace("Some", "So\xDF" "e") << false << TextEncoding::Utf8
+        << QString(won).replace(u("Some"), u("So") + bad + u("e")) << true;
+    // Code page 936 after a stray byte, its bytes holding two UTF-8
+    // sequences by chance ("HOME δ�趨"): the bytes are all code page 936
+    // characters but for the stray one.
+    const QString home = u("HOME 未设定");
+    QTest::newRow("code page 936 after a stray byte, two chance UTF-8 sequences")
+        << "\xFF" + Encode936(home) << false << TextEncoding::Cp936 << bad + home << true;
+    QTest::newRow("code page 936 lesson after a stray byte, two chance UTF-8 sequences")
+        << "\xFF" + Encode936(u("*Not set.#") + home + u("#000# #0.5#2.1#0.4#2.2*")) << false << TextEncoding::Cp936
+        << bad + u("*Not set.#") + home + u("#000# #0.5#2.1#0.4#2.2*") << true;
+
+    // Code page 936's byte 80 is the euro sign, no damaged place.
+    const QString euros = u("*Five euros.#五欧元（€5）#000# #0.5#2.1#0.4#2.2*");
+    QTest::newRow("code page 936 with the euro sign") << Encode936(euros).replace("\xA2\xE3", "\x80") << false
+                                                      << TextEncoding::Cp936 << euros << false;
+    // UTF-16 with a byte left over after its last pair.
+    QByteArray odd = EncodeText(thanks, TextEncoding::Utf16LE);
+    odd += '\x0A';
+    QTest::newRow("UTF-16, an odd last byte") << odd << false << TextEncoding::Utf16LE << thanks + bad << true;
+    QByteArray oddBig = EncodeText(thanks, TextEncoding::Utf16BE);
+    oddBig.remove(10, 1);
+    QTest::newRow("UTF-16BE, a byte lost") << oddBig << false << TextEncoding::Utf16BE
+                                           << QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless)(oddBig.sliced(2)).operator QString()
+                                           << true;
 }
 
 void TestTextFile::choiceOfForm()
@@ -619,10 +676,11 @@ void TestTextFile::badInput_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");   // null: any text will do
 
+    // (80 is code page 936's euro sign.)
     QTest::newRow("invalid code page bytes")
-        << QByteArray("a\x80" "b\xff" "c\x81") << u("a\uFFFDb\uFFFDc\uFFFD");
+        << QByteArray("a\x80" "b\xff" "c\x81") << u("a€b\uFFFDc\uFFFD");
     QTest::newRow("invalid escaped bytes")
-        << QByteArray("{\\rtf1 a\\'80b\\'ff\\'81}") << u("a\uFFFDb\uFFFD\uFFFD");
+        << QByteArray("{\\rtf1 a\\'80b\\'ff\\'81}") << u("a€b\uFFFD\uFFFD");
     QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 a{b{c") << u("abc");
     QTest::newRow("extra closing braces") << QByteArray("{\\rtf1 a}}}}b") << u("a");
     QTest::newRow("cut inside an escape") << QByteArray("{\\rtf1 a\\'c") << u("a");

@@ -59,12 +59,16 @@ void TstLessonFiles::readMarkedAndSaved_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<bool>("mark");
+    // What the saved document holds where the file had bytes that are no
+    // double-byte character of code page 936 (empty: nothing to check).
+    QTest::addColumn<QByteArray>("kept");
 
     struct Case {
         const char *name;
         QByteArray bytes;
         QString text, chinese, word;
         bool replaced = false;
+        QByteArray kept = {};
     };
     const QChar bad = QChar::ReplacementCharacter;
     QList<Case> cases;
@@ -143,9 +147,38 @@ void TstLessonFiles::readMarkedAndSaved_data()
     cases.append({"code page 936, one invalid byte", platform::Encode936(lesson) + "\xFF", lesson + bad,
                   QStringLiteral("对不起！"), QStringLiteral("Excuse"), true});
 
+    // Damaged UTF-8 whose bytes all pair as code page 936 ("还" and a bad
+    // byte read "繕胯"), and the other way round, code page 936 after a stray
+    // byte whose bytes hold two UTF-8 sequences by chance ("HOME δ�趨").
+    const QString anything = QStringLiteral("*")
+                           + record(QStringLiteral("Here you are. Anything else?"), QStringLiteral("给您。还要别的吗？"));
+    cases.append({"UTF-8, one invalid byte, whole characters of code page 936",
+                  anything.toUtf8().replace("还", "还\xBF"), QString(anything).replace(QStringLiteral("还"), QStringLiteral("还") + bad),
+                  QStringLiteral("给您。还") + bad + QStringLiteral("要别的吗？"), QStringLiteral("Anything"), true});
+    const QString home = QStringLiteral("*") + record(QStringLiteral("Not set."), QStringLiteral("HOME 未设定"));
+    cases.append({"code page 936 after a stray byte, two chance UTF-8 sequences", "\xFF" + platform::Encode936(home),
+                  bad + home, QStringLiteral("HOME 未设定"), QStringLiteral("Not"), true});
+    // Whole files: code page 936's euro sign (80), a symbol font's byte in
+    // RTF. Both come back as the bytes they were.
+    const QString euros = QStringLiteral("*") + record(QStringLiteral("Five euros."), QStringLiteral("五欧元（€5）"));
+    cases.append({"code page 936 with the euro sign", platform::Encode936(euros).replace("\xA2\xE3", "\x80"), euros,
+                  QStringLiteral("五欧元（€5）"), QStringLiteral("Five"), false, "\\'80"});
+    const QByteArray symbolRtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}"
+                                 "{\\f2\\fnil\\fcharset2 Symbol;}}\r\n\\pard\\f0 *One, two.#{\\f2 \\'b7}\\'d2\\'bb"
+                                 "{\\f2 \\'b7}\\'b6\\'fe#000# #0.5#2.1#0.4#2.2*\\par\r\n}";
+    const QString dots = QStringLiteral("*") + record(QStringLiteral("One, two."), QStringLiteral("\uF0B7一\uF0B7二"));
+    cases.append({"RTF, a symbol font's byte before each Chinese character", symbolRtf, dots,
+                  QStringLiteral("\uF0B7一\uF0B7二"), QStringLiteral("One"), false, "{\\f1 \\'b7}\\'d2\\'bb{\\f1 \\'b7}\\'b6\\'fe"});
+    // UTF-16 with a byte left over after its last pair.
+    cases.append({"UTF-16 with its byte-order mark, an odd last byte",
+                  QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(lesson) + "\n", lesson + bad,
+                  QStringLiteral("对不起！"), QStringLiteral("Excuse"), true});
+
     for (const Case &c : cases) {
-        QTest::addRow("%s; left unchanged", c.name) << c.bytes << c.text << c.chinese << c.word << c.replaced << false;
-        QTest::addRow("%s; a word marked", c.name) << c.bytes << c.text << c.chinese << c.word << c.replaced << true;
+        QTest::addRow("%s; left unchanged", c.name) << c.bytes << c.text << c.chinese << c.word << c.replaced << false
+                                                   << c.kept;
+        QTest::addRow("%s; a word marked", c.name) << c.bytes << c.text << c.chinese << c.word << c.replaced << true
+                                                  << c.kept;
     }
 }
 
@@ -157,6 +190,7 @@ void TstLessonFiles::readMarkedAndSaved()
     QFETCH(QString, word);
     QFETCH(bool, replaced);
     QFETCH(bool, mark);
+    QFETCH(QByteArray, kept);
     Folder folder;
     folder.setKey(QStringLiteral("课文浏览"), QStringLiteral("句子"), QStringLiteral("1"));
     const QString lesson = testsupport::DefaultUserLesson(1);
@@ -194,8 +228,10 @@ void TstLessonFiles::readMarkedAndSaved()
         QVERIFY(folder.dir.readBytes(lesson) == bytes);
     } else {
         // Saved in the program's own form.
-        QVERIFY(folder.dir.readBytes(lesson).startsWith("{\\rtf"));
+        const QByteArray saved = folder.dir.readBytes(lesson);
+        QVERIFY(saved.startsWith("{\\rtf"));
         QVERIFY(platform::LoadTextFile(folder.dir.file(lesson)) == marked);
+        QVERIFY2(saved.contains(kept), saved.constData());
     }
     // Nothing more was said on the way.
     QCOMPARE(DialogScript::messages(), told);
