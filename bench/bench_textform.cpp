@@ -1,0 +1,446 @@
+// How well the form of a plain text file is told from its bytes: code page
+// 936 or UTF-8, and whether a damaged file is reported (so never written
+// back). The texts are cut from real Chinese on this machine: the demo
+// course and dictionary under data/, the program's own messages in src/,
+// and message catalogues (Qt's Chinese .qm translations, zh_CN .mo files)
+// where they are installed. Each text is taken as one word, two words, one
+// sentence (each in a lesson record and bare) and a run of lines, and
+// damaged with 1 and 2 bytes at its start, middle and end (a byte added,
+// changed or lost).
+// Goals: >= 99 % of damaged UTF-8 read as UTF-8, >= 99.9 % of code page 936
+// with stray bytes read as code page 936, every damaged file reported, no
+// clean text misread or reported in any form. Also the time the choice
+// takes on 4 MB of text.
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using platform::TextEncoding;
+
+namespace {
+
+bool isCjk(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool hasCjk(const QString &s)
+{
+    for (QChar c : s)
+        if (isCjk(c.unicode()))
+            return true;
+    return false;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Lines holding Chinese, from a UTF-8 text file.
+void addUtf8Lines(QStringList &out, const QString &path)
+{
+    const QString text = QString::fromUtf8(readAll(path));
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (hasCjk(t))
+            out.append(t);
+    }
+}
+
+// The program's own messages: string literals in src/ that hold Chinese.
+void addSourceMessages(QStringList &out, const QString &folder)
+{
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    QDirIterator it(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    QSet<QString> seen;
+    while (it.hasNext()) {
+        const QString text = QString::fromUtf8(readAll(it.next()));
+        for (auto m = literal.globalMatch(text); m.hasNext();) {
+            QString s = m.next().captured(1);
+            s.replace(QLatin1String("\\n"), QLatin1String("\r\n")).replace(QLatin1String("\\\""), QLatin1String("\""));
+            s.remove(QRegularExpression(QStringLiteral("\\\\u[0-9A-Fa-f]{4}")));
+            s.remove(QLatin1Char('\\'));
+            if (hasCjk(s) && !seen.contains(s)) {
+                seen.insert(s);
+                out.append(s);
+            }
+        }
+    }
+}
+
+// Translations of a Qt .qm catalogue: tag 3, a 32-bit length and UTF-16BE.
+void addQmTranslations(QStringList &out, const QString &path)
+{
+    const QByteArray qm = readAll(path);
+    const uchar *p = reinterpret_cast<const uchar *>(qm.constData());
+    for (qsizetype i = 0; i + 5 < qm.size(); ++i) {
+        if (p[i] != 3)
+            continue;
+        const quint32 len = qFromBigEndian<quint32>(p + i + 1);
+        if (len == 0 || len % 2 || len > 4000 || i + 5 + qsizetype(len) > qm.size())
+            continue;
+        QString s(qsizetype(len / 2), Qt::Uninitialized);
+        bool plain = true;
+        for (quint32 k = 0; k < len / 2; ++k) {
+            const char16_t c = qFromBigEndian<quint16>(p + i + 5 + 2 * k);
+            plain = plain && (c >= 0x20 || c == '\n') && !QChar::isSurrogate(c);
+            s[k] = QChar(c);
+        }
+        if (plain && hasCjk(s)) {
+            out.append(s);
+            i += 4 + qsizetype(len);
+        }
+    }
+}
+
+// Translations of a GNU .mo catalogue written in UTF-8.
+void addMoTranslations(QStringList &out, const QString &path)
+{
+    const QByteArray mo = readAll(path);
+    if (mo.size() < 28 || qFromLittleEndian<quint32>(mo.constData()) != 0x950412de)
+        return;
+    const quint32 n = qFromLittleEndian<quint32>(mo.constData() + 8);
+    const quint32 table = qFromLittleEndian<quint32>(mo.constData() + 16);
+    bool utf8 = false;
+    for (quint32 k = 0; k < n; ++k) {
+        if (table + 8 * k + 8 > quint32(mo.size()))
+            return;
+        const quint32 len = qFromLittleEndian<quint32>(mo.constData() + table + 8 * k);
+        const quint32 at = qFromLittleEndian<quint32>(mo.constData() + table + 8 * k + 4);
+        if (qint64(at) + len > mo.size())
+            return;
+        const QByteArray s = mo.mid(at, len);
+        if (k == 0) {
+            utf8 = s.toLower().contains("charset=utf-8");
+            if (!utf8)
+                return;
+            continue;
+        }
+        for (const QByteArray &one : s.split('\0')) {
+            const QString t = QString::fromUtf8(one).trimmed();
+            if (hasCjk(t))
+                out.append(t);
+        }
+    }
+}
+
+// Whole in code page 936 proper: every character two bytes at most.
+bool in936(const QString &s)
+{
+    const QByteArray b = platform::Encode936(s);
+    qsizetype chars = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        chars += s[i].unicode() < 0x80 ? 1 : 2;
+    return b.size() == chars && platform::Decode936(b) == s;
+}
+
+QString record(const QString &chinese)
+{
+    return QStringLiteral("*Some words.#") + chinese + QStringLiteral("#000# #0.5#2.1#0.4#2.2*");
+}
+
+// Runs of Chinese characters in a line.
+QStringList cjkRuns(const QString &line)
+{
+    QStringList runs;
+    QString run;
+    for (QChar c : line) {
+        if (isCjk(c.unicode()) && c.unicode() >= 0x4E00) {
+            run += c;
+        } else if (!run.isEmpty()) {
+            runs.append(run);
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        runs.append(run);
+    return runs;
+}
+
+struct Sample {
+    QString text;
+    QString shape;
+};
+
+// The texts of one source, each shape cut from its lines.
+std::vector<Sample> shapes(const QStringList &lines, QRandomGenerator &rng, int perShape)
+{
+    std::vector<Sample> out;
+    QStringList runs;
+    for (const QString &l : lines)
+        runs += cjkRuns(l);
+    if (runs.isEmpty())
+        return out;
+    auto word = [&] {
+        const QString &r = runs[rng.bounded(int(runs.size()))];
+        const int len = qMin(int(r.size()), 1 + int(rng.bounded(4)));
+        return r.mid(rng.bounded(int(r.size()) - len + 1), len);
+    };
+    for (int k = 0; k < perShape; ++k) {
+        const QString one = word();
+        out.push_back({record(one), QStringLiteral("one word")});
+        out.push_back({one, QStringLiteral("one word, bare")});
+        const QString two = word() + QLatin1Char('/') + word();
+        out.push_back({record(two), QStringLiteral("two words")});
+        out.push_back({two, QStringLiteral("two words, bare")});
+        QString sentence = lines[rng.bounded(int(lines.size()))];
+        if (sentence.size() > 120)
+            sentence = sentence.left(120);
+        out.push_back({record(sentence), QStringLiteral("sentence")});
+        out.push_back({sentence, QStringLiteral("sentence, bare")});
+        // A run of lines, as a lesson or a list holds them.
+        const int from = int(rng.bounded(int(lines.size())));
+        QString many;
+        for (int i = from; i < lines.size() && many.size() < 600; ++i)
+            many += lines[i] + QStringLiteral("\r\n");
+        out.push_back({many, QStringLiteral("lines")});
+    }
+    return out;
+}
+
+enum class Where { Start, Middle, End };
+
+// `count` damaged bytes near `where`: each a byte beyond ASCII added, a byte
+// changed into one, or a byte lost.
+QByteArray damage(QByteArray b, int count, Where where, QRandomGenerator &rng)
+{
+    for (int k = 0; k < count; ++k) {
+        const qsizetype n = b.size();
+        qsizetype at = 0;
+        switch (where) {
+        case Where::Start: at = rng.bounded(int(qMin<qsizetype>(n, 4)) + 1); break;
+        case Where::Middle: at = qBound<qsizetype>(0, n / 2 - 2 + rng.bounded(5), n); break;
+        case Where::End: at = qMax<qsizetype>(0, n - rng.bounded(4)); break;
+        }
+        const char byte = char(0x80 + rng.bounded(0x80));
+        switch (rng.bounded(3)) {
+        case 0: b.insert(at, byte); break;
+        case 1:
+            if (at < n) b[at] = byte;
+            else b.append(byte);
+            break;
+        default:
+            if (at < n) b.remove(at, 1);
+            else b.chop(1);
+        }
+    }
+    return b;
+}
+
+bool validUtf8(const QByteArray &b)
+{
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = d(b);
+    return !d.hasError();
+}
+
+bool whole936(const QByteArray &b)
+{
+    bool replaced = false;
+    platform::Decode936(b, &replaced);
+    return !replaced;
+}
+
+struct Tally {
+    qint64 total = 0, wanted = 0, reported = 0, damaged = 0;
+    QStringList examples;
+};
+
+QString hex(const QByteArray &b) { return QString::fromLatin1(b.left(48).toHex(' ')); }
+
+QString oneLine(QString s) { return s.replace(QLatin1String("\r\n"), QLatin1String(" / ")); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool verbose = argc > 1 && QByteArray(argv[1]) == "-v";
+    const QString source = QStringLiteral(JUDOU_SOURCE_DIR);
+    std::map<QString, QStringList> sources;
+    for (const QString &f : QDir(source + QStringLiteral("/data/lessons")).entryList({QStringLiteral("*.txt")}))
+        addUtf8Lines(sources[QStringLiteral("demo course")], source + QStringLiteral("/data/lessons/") + f);
+    addUtf8Lines(sources[QStringLiteral("dictionary")], source + QStringLiteral("/data/dictionary.txt"));
+    addUtf8Lines(sources[QStringLiteral("dictionary")], source + QStringLiteral("/data/tips.txt"));
+    addSourceMessages(sources[QStringLiteral("program messages")], source + QStringLiteral("/src"));
+    for (const QString &qm : QDir(QStringLiteral("/usr/share/qt6/translations")).entryList({QStringLiteral("*_zh_CN.qm")}))
+        addQmTranslations(sources[QStringLiteral("message catalogue")], QStringLiteral("/usr/share/qt6/translations/") + qm);
+    for (const QString &mo : QDir(QStringLiteral("/usr/share/locale/zh_CN/LC_MESSAGES")).entryList({QStringLiteral("*.mo")}))
+        addMoTranslations(sources[QStringLiteral("message catalogue")], QStringLiteral("/usr/share/locale/zh_CN/LC_MESSAGES/") + mo);
+
+    QRandomGenerator rng(936);
+    std::vector<Sample> samples;
+    for (auto &[name, lines] : sources) {
+        std::printf("source %-18s %6lld lines with Chinese\n", qPrintable(name), (long long)lines.size());
+        if (lines.isEmpty())
+            continue;
+        // The same number of texts from each source, however large.
+        for (Sample &s : shapes(lines, rng, 300))
+            samples.push_back(std::move(s));
+    }
+
+    // Clean texts in every form: read as written, nothing reported.
+    std::map<QString, Tally> clean;
+    auto checkClean = [&](const QString &form, const QByteArray &bytes, const QString &text) {
+        Tally &t = clean[form];
+        ++t.total;
+        bool replaced = true;
+        const QString got = platform::DecodeTextFile(bytes, &replaced);
+        if (got == text && !replaced)
+            ++t.wanted;
+        else if (t.examples.size() < 5)
+            t.examples.append(oneLine(text.left(40)) + QStringLiteral("  →  ") + oneLine(got.left(40)));
+        t.reported += replaced;
+    };
+    for (const Sample &s : samples) {
+        checkClean(QStringLiteral("UTF-8"), s.text.toUtf8(), s.text);
+        checkClean(QStringLiteral("UTF-8 with its mark"), platform::EncodeText(s.text, TextEncoding::Utf8WithBom), s.text);
+        checkClean(QStringLiteral("UTF-16LE"), platform::EncodeText(s.text, TextEncoding::Utf16LE), s.text);
+        checkClean(QStringLiteral("UTF-16BE"), platform::EncodeText(s.text, TextEncoding::Utf16BE), s.text);
+        if (in936(s.text))
+            checkClean(QStringLiteral("code page 936"), platform::Encode936(s.text), s.text);
+        QString crlf = s.text;
+        crlf.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        if (crlf.endsWith(QLatin1String("\r\n")))
+            crlf.chop(2); // the mark that ends the last paragraph
+        checkClean(QStringLiteral("RTF"), platform::PlainTextToRtf(s.text), s.text.endsWith(QLatin1String("\r\n")) ? crlf + QStringLiteral("\r\n") : crlf);
+    }
+
+    // Damaged texts. Only those the damage left no whole text of their own
+    // form count: the others are some other clean text.
+    std::map<QString, Tally> hurt, hurtBare, hurtByShape;
+    Tally neither;
+    const Where places[] = {Where::Start, Where::Middle, Where::End};
+    for (const Sample &s : samples) {
+        const QByteArray utf8 = s.text.toUtf8();
+        const bool cp936 = in936(s.text);
+        const QByteArray gb = cp936 ? platform::Encode936(s.text) : QByteArray();
+        for (int count = 1; count <= 2; ++count) {
+            for (Where where : places) {
+                for (int form = 0; form < 4; ++form) {
+                    QString name;
+                    QByteArray bytes;
+                    TextEncoding want = TextEncoding::Utf8;
+                    bool broken = false;
+                    if (form == 0) {
+                        bytes = damage(utf8, count, where, rng);
+                        broken = !validUtf8(bytes);
+                        name = QStringLiteral("UTF-8");
+                    } else if (form == 1) {
+                        if (!cp936)
+                            continue;
+                        bytes = damage(gb, count, where, rng);
+                        broken = !whole936(bytes);
+                        want = TextEncoding::Cp936;
+                        name = QStringLiteral("code page 936");
+                    } else if (form == 2) {
+                        const QByteArray marked = platform::EncodeText(s.text, TextEncoding::Utf8WithBom);
+                        bytes = marked.left(3) + damage(marked.mid(3), count, where, rng);
+                        broken = !validUtf8(bytes);
+                        want = TextEncoding::Utf8WithBom;
+                        name = QStringLiteral("UTF-8 with its mark");
+                    } else {
+                        // UTF-16 with a byte lost or added: an odd length.
+                        QByteArray u16 = platform::EncodeText(s.text, TextEncoding::Utf16LE);
+                        const qsizetype at = where == Where::Start ? 2 : where == Where::Middle ? u16.size() / 2 : u16.size() - 1;
+                        if (count == 1)
+                            u16.insert(at, char(0x80 + rng.bounded(0x80)));
+                        else
+                            u16.remove(at, 1);
+                        bytes = u16;
+                        broken = true;
+                        want = TextEncoding::Utf16LE;
+                        name = QStringLiteral("UTF-16 of odd length");
+                    }
+                    if (!broken || bytes.isEmpty())
+                        continue;
+                    const TextEncoding got = platform::DetectTextEncoding(bytes);
+                    bool replaced = false;
+                    platform::DecodeTextFile(bytes, &replaced);
+                    // A file whole in neither form is always reported.
+                    if (form < 2 && !validUtf8(bytes) && !whole936(bytes)) {
+                        ++neither.total;
+                        neither.reported += replaced;
+                    }
+                    const bool bare = s.shape.endsWith(QLatin1String("bare"));
+                    Tally &all = bare ? hurtBare[name] : hurt[name];
+                    for (Tally *t : {&all, &hurtByShape[name + QStringLiteral(", ") + s.shape]}) {
+                        ++t->total;
+                        t->wanted += got == want;
+                        t->reported += replaced;
+                        if ((got != want || !replaced) && t->examples.size() < 6)
+                            t->examples.append(QStringLiteral("%1 %2 [%3]")
+                                                   .arg(got == want ? QStringLiteral("unreported") : QStringLiteral("misread"),
+                                                        oneLine(s.text.left(30)), hex(bytes)));
+                    }
+                }
+            }
+        }
+    }
+
+    std::printf("\nclean texts (goal: none misread or reported)\n");
+    for (auto &[form, t] : clean) {
+        std::printf("  %-22s %7lld texts  misread %lld  reported %lld\n", qPrintable(form), (long long)t.total,
+                    (long long)(t.total - t.wanted), (long long)t.reported);
+        if (verbose)
+            for (const QString &e : t.examples)
+                std::printf("      %s\n", qPrintable(e));
+    }
+    std::printf("\ndamaged texts (goals: UTF-8 read as UTF-8 >= 99 %%, code page 936 as 936 >= 99.9 %%, all reported)\n");
+    auto row = [&](const QString &name, const Tally &t) {
+        std::printf("  %-44s %7lld  in its form %6.2f %%  reported %6.2f %%\n", qPrintable(name), (long long)t.total,
+                    t.total ? 100.0 * double(t.wanted) / double(t.total) : 0.0,
+                    t.total ? 100.0 * double(t.reported) / double(t.total) : 0.0);
+        if (verbose)
+            for (const QString &e : t.examples)
+                std::printf("      %s\n", qPrintable(e));
+    };
+    std::printf("  lessons (one word, two words, a sentence in a record; lines):\n");
+    for (auto &[name, t] : hurt)
+        row(name, t);
+    std::printf("  cut bare, without a record around them (a single character, once damaged, may be whole in\n"
+                "  the other form and can't be told from it):\n");
+    for (auto &[name, t] : hurtBare)
+        row(name, t);
+    std::printf("  %-44s %7lld  reported %6.2f %%\n", "plain, whole in neither form, all shapes", (long long)neither.total,
+                neither.total ? 100.0 * double(neither.reported) / double(neither.total) : 0.0);
+    std::printf("  by shape:\n");
+    for (auto &[name, t] : hurtByShape)
+        row(name, t);
+
+    // The time of the choice on 4 MB of Chinese, in each form.
+    QString big;
+    for (qsizetype i = 0; big.size() < 2 * 1024 * 1024; ++i)
+        big += samples[size_t(i) % samples.size()].text + QStringLiteral("\r\n");
+    std::printf("\ntime of DetectTextEncoding on 4 MB\n");
+    for (const auto &[name, bytes] : {std::pair{"UTF-8", big.toUtf8().left(4 << 20)},
+                                      std::pair{"code page 936", platform::Encode936(big).left(4 << 20)}}) {
+        std::vector<double> ms;
+        int sink = 0;
+        for (int run = 0; run < 9; ++run) {
+            QElapsedTimer t;
+            t.start();
+            sink += int(platform::DetectTextEncoding(bytes));
+            ms.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("  %-14s %.2f ms (median of 9)%s\n", name, ms[4], sink < 0 ? "!" : "");
+    }
+    return 0;
+}
