@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QToolTip>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace sentencetest;
@@ -1093,7 +1094,10 @@ void TestSentenceWindow::recordingWithoutInputIsToldOnce()
         const QStringList messages = DialogScript::messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(QString("无法录音：无法打开声音输入。")), qPrintable(messages.first()));
-        QVERIFY(messages.first().contains("no sound input device"));
+        // In the learner's language to its last line; the device's own
+        // English words went to standard error.
+        QVERIFY2(messages.first().contains(QString("\n\n详细信息：无法打开声音输入设备。")), qPrintable(messages.first()));
+        QVERIFY2(!messages.first().contains(QRegularExpression("[A-Za-z]")), qPrintable(messages.first()));
     }
     // An input again: the next take records.
     folder.clock.setInputAvailable(true);
