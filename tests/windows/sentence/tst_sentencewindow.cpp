@@ -95,6 +95,7 @@ private slots:
     void nextLessonAtTheEnd();
     void nextLessonThatCannotOpen_data();
     void nextLessonThatCannotOpen();
+    void counterStaysInTheLessonUnderTheSoundMessage();
     void autoPlayStepWaitsForTheColourDialog();
     void tipsChoiceKeptWhenTheWindowGoes_data();
     void tipsChoiceKeptWhenTheWindowGoes();
@@ -600,6 +601,42 @@ void TestSentenceWindow::nextLessonThatCannotOpen()
     QCOMPARE(g->sentenceNumberLabel->text(), QString("1"));
     QCOMPARE(g->sentenceCountLabel->text(), QString("5"));
     QCOMPARE(playback::Playback::instance().soundOwner, 1);
+}
+
+void TestSentenceWindow::counterStaysInTheLessonUnderTheSoundMessage()
+{
+    // The sound server goes: the next play can't sound and the learner is
+    // told so in a box. Walking on under it past the last sentence, the
+    // counter stays within the lesson; the next lesson opens once the box is
+    // closed.
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setKey("课文浏览", "句子", "1");
+    SentenceWindow *f = OpenSentence();
+    QVERIFY(f);
+    MainWindow *main = Forms::find<MainWindow>();
+    QStringList counters;
+    auto counter = [&] { counters << f->sentenceNumberLabel->text() + "/" + f->sentenceCountLabel->text(); };
+    DialogScript::whileNextDialogOpen([&] {
+        for (int press = 0; press < 7; ++press) {
+            Key(f, Qt::Key_PageDown);
+            counter();
+        }
+        Key(f, Qt::Key_PageUp);
+        counter();
+        QCOMPARE(main->CurrentLesson, 1);
+    });
+    folder.clock.setOutputAvailable(false);
+    folder.clock.failPlaying(platform::SoundProblem::ServerGone);
+    Advance(10);
+    QCoreApplication::processEvents();
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY2(DialogScript::messages().first().startsWith("无法播放声音："), qPrintable(DialogScript::messages().first()));
+    QCOMPARE(counters, QStringList({"2/5", "3/5", "4/5", "5/5", "5/5", "5/5", "5/5", "4/5"}));
+    QTRY_COMPARE(main->CurrentLesson, 3);
+    SentenceWindow *g = Forms::find<SentenceWindow>();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->sentenceNumberLabel->text() + "/" + g->sentenceCountLabel->text(), QString("1/2"));
 }
 
 void TestSentenceWindow::promptsCoverNoControl_data()
