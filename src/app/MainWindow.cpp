@@ -56,10 +56,8 @@ MainWindow::MainWindow(QWidget *parent) : VbForm(parent)
     // learner is back at this window with everything saved.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
         if (m_exiting || m_quitSaved || m_unloading) return;
-        closeWindowsAbove();
+        saveSitting();
         show();
-        writeBack();
-        SaveLesson();
     });
 }
 
@@ -384,6 +382,16 @@ void MainWindow::writeBack()
         QDir().mkpath(QFileInfo(m_iniPath).absolutePath());
         if (!settings.writeAll(m_iniPath)) core::ReportUnwritable(m_iniPath);
     }
+}
+
+void MainWindow::saveSitting()
+{
+    closeWindowsAbove();
+    writeBack();
+    SaveLesson();
+    // Last: a large review record takes long to rewrite, and an end cut
+    // short meanwhile (a kill soon after the termination signal) must find
+    // the lesson, the notes and the settings written already.
     emit app::Hub::instance().reviewDue();
 }
 
@@ -399,9 +407,9 @@ void MainWindow::exitProgram()
 {
     if (m_exiting || m_unloading || m_quitSaved) return;
     m_exiting = true;
-    closeWindowsAbove();
-    writeBack();
-    // The unload saves the lesson and ends the program; it deletes this.
+    saveSitting();
+    m_quitSaved = true;
+    // The unload ends the program; it deletes this.
     Forms::Unload(this);
 }
 
@@ -410,15 +418,9 @@ void MainWindow::formUnload(bool &cancel)
     (void)cancel;
     if (m_unloading) return;
     m_unloading = true;
-    if (!m_quitSaved) {
-        // A close that did not come through the close button still writes
-        // back everything the close button would.
-        if (!m_exiting) {
-            closeWindowsAbove();
-            writeBack();
-        }
-        SaveLesson();
-    }
+    // A close that did not come through the close button still writes back
+    // everything the close button would.
+    if (!m_quitSaved) saveSitting();
     core::EndProgram();
 }
 
@@ -427,9 +429,7 @@ void MainWindow::onQuitRequest()
     // The program is ending by another way (a signal, the session): keep
     // everything as the close button would.
     if (m_exiting || m_unloading || m_quitSaved) return;
-    closeWindowsAbove();
-    writeBack();
-    SaveLesson();
+    saveSitting();
     m_quitSaved = true; // written; nothing more to save on the way out
 }
 

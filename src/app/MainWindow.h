@@ -134,6 +134,10 @@ private:
     // The saving part of ExitMain; every step runs even when an earlier one
     // failed, so one unwritable file does not cost the others.
     void writeBack();
+    // Everything a sitting leaves: the windows above hand back what they
+    // hold, the settings and the lesson are written, the review record
+    // after them.
+    void saveSitting();
     // Unloads every window loaded after this one, before anything is saved.
     void closeWindowsAbove();
     void onQuitRequest();
@@ -148,7 +152,7 @@ private:
     bool m_lessonFileKept = false; // the lesson file read with replaced bytes: never written
     QPixmap m_skin; // "\Bitmap\skin_main.png" when the program folder has it
     QString m_systemFolder;
-    bool m_exiting = false;       // ExitMain has run its write-back
-    bool m_quitSaved = false;     // written on the way out of the event loop
+    bool m_exiting = false;       // ExitMain is running
+    bool m_quitSaved = false;     // the sitting is saved: nothing more to write on the way out
     bool m_unloading = false;
 };

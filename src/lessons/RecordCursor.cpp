@@ -46,6 +46,7 @@ void RecordCursor::before(int n)
 
 RecordCursor::Step RecordCursor::next()
 {
+    const RecordCursor last = *this;
     m_start = m_end;
     m_end = NextRecordMark(text(), m_start);
     ++m_number;
@@ -57,6 +58,9 @@ RecordCursor::Step RecordCursor::next()
         m_number = 0;
         return Step::Empty;
     }
+    // No sentence past the last one to stand on: a window whose lesson
+    // change waits (under a message box) still counts its last sentence.
+    *this = last;
     return Step::PastLast;
 }
 

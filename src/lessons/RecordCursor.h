@@ -32,7 +32,7 @@ public:
     // What next() found.
     enum class Step {
         Moved,      // onto the next sentence
-        PastLast,   // the last sentence was current: the window wraps or changes lesson
+        PastLast,   // the last sentence was current, and stays so: the window wraps or changes lesson
         Empty,      // the lesson holds no sentence: the cursor stands on none
     };
     // The next sentence of the lesson.

@@ -68,7 +68,7 @@ ReviewRecording RecordLessonForReview(const QString &reviewFile, const QString &
     QString text;
     if (!platform::TryLoadTextFile(reviewFile, &text)) {
         const QFileInfo file(reviewFile);
-        return file.isFile() && file.size() > platform::MaxTextFileBytes ? ReviewRecording::TooLarge
+        return file.isFile() && file.size() > platform::MaxTextFileBytes ? ReviewRecording::Unread
                                                                          : ReviewRecording::Failed;
     }
     const bool held = ReviewHasLesson(text, book, title);

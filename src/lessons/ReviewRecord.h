@@ -28,7 +28,8 @@ QString AddLessonToReview(QString reviewText, const QString &book, const QString
 // What recording a lesson for review came to.
 enum class ReviewRecording {
     Recorded,  // the lesson is in the file (it was already, or now is)
-    TooLarge,  // the file is, or with the lesson would be, larger than the reader takes
+    TooLarge,  // the lesson is not in the file, and with it the file would be larger than the reader takes
+    Unread,    // the file is larger than the reader takes: whether it holds the lesson is not known
     Failed,    // the file can't be read (a pipe or a folder in its place
                // included) or written
 };

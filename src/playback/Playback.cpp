@@ -34,6 +34,28 @@ double codeValue(const QString &text, double firstBranch)
     return vb::IsNumeric(text) ? vb::Val(text) : firstBranch;
 }
 
+// The details line of a sound message: what went wrong, in the learner's
+// language, from the kind of problem and whether a play or a take failed.
+QString soundProblemDetails(platform::SoundProblem problem, bool recording)
+{
+    const QString what = recording ? QStringLiteral("录音") : QStringLiteral("播放");
+    const QString device = recording ? QStringLiteral("声音输入设备") : QStringLiteral("声音输出设备");
+    switch (problem) {
+    case platform::SoundProblem::NoServer:
+        return what + QStringLiteral("时连接不上声音服务，系统里可能没有运行声音服务。");
+    case platform::SoundProblem::ServerSilent:
+        return what + QStringLiteral("时声音服务接受了连接，但一直没有应答。");
+    case platform::SoundProblem::ServerGone:
+        return what + QStringLiteral("途中声音服务断开了连接。");
+    case platform::SoundProblem::NoOutput:
+        return QStringLiteral("声音服务拒绝了这次") + what + QStringLiteral("：可能没有可用的") + device
+            + QStringLiteral("，或者设备不支持这种声音格式。");
+    case platform::SoundProblem::None:
+        break;
+    }
+    return QStringLiteral("无法打开") + device + QStringLiteral("。");
+}
+
 // Slow speed is the media player's only.
 void tellNoSlowSpeed()
 {
@@ -468,7 +490,11 @@ void Playback::tellSoundProblem(platform::SoundProblem problem, const QString &w
     const QString text =
         (recording ? QStringLiteral("无法录音：%1。请检查系统的声音服务是否在运行、声音输入是否可用。\n\n详细信息：%2")
                    : QStringLiteral("无法播放声音：%1。请检查系统的声音服务是否在运行、声音输出是否可用。\n\n详细信息：%2"))
-            .arg(reason, why);
+            .arg(reason, soundProblemDetails(problem, recording));
+    // The platform's own words (the sound server's error text among them)
+    // are English: they go to standard error, for whoever looks into it.
+    qWarning("%s: %s", recording ? "recording failed" : "playing failed",
+             qUtf8Printable(why.isEmpty() ? QStringLiteral("no further details") : why));
     // After the steps that follow the end of this play, so that the walk
     // goes on while the box waits for the learner.
     QMetaObject::invokeMethod(this, [text] {

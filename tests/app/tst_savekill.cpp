@@ -1,6 +1,12 @@
 #include "AppFolder.h"
 #include "TestSupport.h"
+#include "app/Hub.h"
+#include "app/MainWindow.h"
 #include "app/SignInWindow.h"
+#include "app/TerminationSignals.h"
+#include "lessons/ReviewRecord.h"
+#include "platform/TextCodec.h"
+#include "windows/review/ReviewRecorder.h"
 #include "core/SettingsStore.h"
 #include "core/UserStore.h"
 #include "platform/Forms.h"
@@ -8,6 +14,8 @@
 #include "platform/TextFile.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -29,6 +37,8 @@
 namespace {
 
 const QString kUser = QStringLiteral("默认用户");
+// Lessons in the large review record (about 90 bytes each).
+constexpr int kReviewRecords = 200000;
 
 struct Paths {
     QString ini, lesson, dictionary;
@@ -101,6 +111,26 @@ int signInNewUser()
     return 0;
 }
 
+const QString kUnmarked = QStringLiteral("Good morning☆, Tom.");
+const QString kMarked = QStringLiteral("Good morning☆, Tom☆.");
+
+// The child: the program on $JUDOU_HOME as it starts, signed in by itself,
+// with a new word marked in the open lesson; tells the parent it is ready
+// and ends as the program does on a termination signal.
+int sittingEndedBySignal()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    app::ExitOnTerminationSignals();
+    QObject::connect(&app::Hub::instance(), &app::Hub::reviewDue, [] { ReviewRecorder::RecordCurrentLesson(); });
+    Forms::get<SignInWindow>();
+    MainWindow *main = Forms::find<MainWindow>();
+    if (!main || !main->lessonText.contains(kUnmarked)) return 2;
+    main->lessonText.replace(kUnmarked, kMarked);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    return qApp->exec();
+}
+
 // Every file below `folder`, as paths relative to it.
 QStringList filesBelow(const QString &folder)
 {
@@ -118,6 +148,7 @@ class TstSaveKill : public QObject {
 private slots:
     void killedSavesLeaveWholeFiles();
     void killedFirstSignInLeavesNoUserWithoutLessons();
+    void killSoonAfterTerminationKeepsTheLesson();
 };
 
 void TstSaveKill::killedSavesLeaveWholeFiles()
@@ -278,6 +309,66 @@ void TstSaveKill::killedFirstSignInLeavesNoUserWithoutLessons()
           signInUs / 1000, listed);
 }
 
+void TstSaveKill::killSoonAfterTerminationKeepsTheLesson()
+{
+    // The sitting ends on a termination signal with a large review record
+    // to rewrite, and the system kills the program soon after (a logout
+    // that does not wait). The lesson, with the word marked in the sitting,
+    // is written before the review record is begun: the kill can't cost it.
+    TempProgramFolder folder;
+    appfolder::Options o;
+    o.flag = QStringLiteral("1"); // signs in by itself
+    appfolder::Build(folder, o);
+    const QString lessonFile = folder.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\book\\2\\15.knt"));
+    const QString review = folder.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\review.sim"));
+    // The records of many lessons: reading and rewriting them takes the
+    // program a while, far longer than writing the lesson.
+    QByteArray record;
+    for (int n = 0; n < kReviewRecords; ++n)
+        record += platform::Encode936(lessons::MakeReviewRecord(QStringLiteral("3"), QStringLiteral("Lesson %1 第%1课").arg(n),
+                                                                QDate(2024, 5, 5)));
+    QVERIFY(writeFileBytes(review, record));
+    const QDateTime recordWritten = QFileInfo(review).lastModified();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JUDOU_HOME"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--sitting-ended-by-signal")});
+    child.start();
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains('\n') && child.waitForReadyRead(60000)) said += child.readAll();
+    QVERIFY2(said.startsWith("ready"), said.constData());
+
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(child.processId()), SIGTERM);
+    // Watched until the lesson holds the mark; the kill follows at once.
+    bool marked = false, ended = false;
+    const QDeadlineTimer limit(120000);
+    while (!marked && !ended && !limit.hasExpired()) {
+        marked = platform::LoadTextFile(lessonFile).contains(kMarked);
+        if (!marked) ended = child.waitForFinished(5);
+    }
+    const QFileInfo recordAtTheMark(review);
+    const bool recordUntouched = recordAtTheMark.size() == record.size() && recordAtTheMark.lastModified() == recordWritten;
+    const qint64 markedMs = clock.elapsed();
+    const bool runningAtTheKill = child.state() != QProcess::NotRunning;
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(10000) || child.state() == QProcess::NotRunning);
+    QVERIFY2(marked, qPrintable(QStringLiteral("the lesson was not written in %1 ms").arg(clock.elapsed())));
+    QVERIFY2(recordUntouched, "the review record was rewritten before the lesson");
+    // The record is whole: the old one, or the new one with the lesson.
+    const QByteArray left = readFileBytes(review);
+    QVERIFY(left == record
+            || (left.startsWith("{\\rtf") && platform::LoadTextFile(review).startsWith(platform::Decode936(record))));
+    qInfo("the lesson written %lld ms after the signal; %s", markedMs,
+          runningAtTheKill ? "the kill came while the review record was handled" : "the program had ended");
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0)
@@ -285,6 +376,10 @@ int main(int argc, char **argv)
     if (argc == 2 && qstrcmp(argv[1], "--sign-in-new-user") == 0) {
         QApplication app(argc, argv);
         return signInNewUser();
+    }
+    if (argc == 2 && qstrcmp(argv[1], "--sitting-ended-by-signal") == 0) {
+        QApplication app(argc, argv);
+        return sittingEndedBySignal();
     }
     QCoreApplication app(argc, argv);
     TstSaveKill test;

@@ -208,10 +208,11 @@ void TstShutdown::closePaths()
     const QString kOpen = QStringLiteral("\\user\\默认用户\\book\\3\\7.knt");
     Session session;
     int reviews = 0;
-    QString lessonAtReview;
+    QString lessonAtReview, lessonNumberAtReview;
     QObject::connect(&app::Hub::instance(), &app::Hub::reviewDue, [&] {
         ++reviews;
         lessonAtReview = appfolder::Text(folder.file(kOpen));
+        lessonNumberAtReview = ini(folder, QStringLiteral("课程"), QStringLiteral("课文"));
     });
     MainWindow *main = runWithChanges(folder);
     // The learner went on to book 3, lesson 7, as a lesson change leaves it.
@@ -240,8 +241,10 @@ void TstShutdown::closePaths()
     QCOMPARE(session.ended(), 1);
     QVERIFY(!Forms::isLoaded<MainWindow>());
     QCOMPARE(reviews, 1);
-    // The review record comes before the lesson save, as at the close button.
-    QCOMPARE(lessonAtReview, appfolder::LessonText(3, 7));
+    // The review record comes after the lesson is saved: an end cut short
+    // while a large record is rewritten keeps the lesson.
+    QCOMPARE(lessonAtReview, changed);
+    QCOMPARE(lessonNumberAtReview, QStringLiteral("7"));
     // Lesson text of the open lesson, as a rich-text document; the lesson
     // left earlier is not touched.
     QCOMPARE(appfolder::Text(folder.file(kOpen)), changed);

@@ -58,6 +58,15 @@ void TestRecordCursor::walksAndWraps()
     QCOMPARE(c.next(), RecordCursor::Step::Moved);
     QCOMPARE(c.record(), QString("c#3"));
     QCOMPARE(c.next(), RecordCursor::Step::PastLast);
+    // Nothing past the last sentence: the cursor stays on it, however often
+    // it is moved on (a walk that goes on while the lesson change waits).
+    QCOMPARE(c.number(), 3);
+    QCOMPARE(c.record(), QString("c#3"));
+    QCOMPARE(c.next(), RecordCursor::Step::PastLast);
+    QCOMPARE(c.number(), 3);
+    c.previous();
+    QCOMPARE(c.record(), QString("b#2"));
+    QCOMPARE(c.number(), 2);
     c.first();
     QCOMPARE(c.record(), QString("a#1"));
     QCOMPARE(c.number(), 1);

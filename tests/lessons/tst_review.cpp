@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "lessons/ReviewRecord.h"
 #include "platform/TextFile.h"
+#include "platform/TextCodec.h"
 #include "app/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -147,19 +148,29 @@ void TstReview::unreadableRecordIsLeftAlone()
 
 void TstReview::recordPastTheReadersLimitIsKept_data()
 {
-    QTest::addColumn<qint64>("size"); // bytes of NUL the record holds
+    QTest::addColumn<qint64>("size");   // bytes of NUL the record holds
+    QTest::addColumn<bool>("held");     // the lesson recorded in an earlier sitting, before them
+    QTest::addColumn<QString>("told");  // "": nothing; "missed": the lesson missed its dates; "unread"
     // Under the limit, but each NUL is written as \'00: with the lesson
     // added the document would be larger than the next start reads.
-    QTest::newRow("grows past the limit when written") << platform::MaxTextFileBytes / 4;
-    QTest::newRow("already past the limit") << platform::MaxTextFileBytes + 1;
+    const qint64 growing = platform::MaxTextFileBytes / 4;
+    const qint64 past = platform::MaxTextFileBytes + 1;
+    QTest::newRow("grows past the limit when written") << growing << false << "missed";
+    QTest::newRow("grows past the limit, the lesson already in it") << growing << true << "";
+    // Not read at all: whether the lesson is in it is not known.
+    QTest::newRow("already past the limit") << past << false << "unread";
+    QTest::newRow("already past the limit, the lesson already in it") << past << true << "unread";
 }
 
 void TstReview::recordPastTheReadersLimitIsKept()
 {
     // The sitting ends: the lesson can't enter a record of that size, so the
-    // record is kept byte for byte, the learner is told which lesson missed
-    // its review dates, and the rest of the end goes on.
+    // record is kept byte for byte, the rest of the end goes on, and the
+    // learner is told no more than the program knows: that the lesson
+    // missed its review dates only when the record was read and lacks it.
     QFETCH(qint64, size);
+    QFETCH(bool, held);
+    QFETCH(QString, told);
     const QString user = QStringLiteral("默认用户");
     const QString title = QStringLiteral("Tea 茶");
     TempProgramFolder folder;
@@ -170,11 +181,14 @@ void TstReview::recordPastTheReadersLimitIsKept()
     testsupport::SetUserKey(folder, user, QStringLiteral("课程"), QStringLiteral("课文"), QStringLiteral("3"));
     testsupport::SetUserKey(folder, user, QStringLiteral("课程"), QStringLiteral("名称"), title);
     const QString review = folder.file(testsupport::UserStored(user, QStringLiteral("review.sim")));
+    const QByteArray head = held ? platform::Encode936(MakeReviewRecord("1", title, QDate(2024, 5, 5))) : QByteArray();
     {
-        // A file of NULs with no blocks of its own: made at once, on no disk.
+        // The record, then NULs with no blocks of their own: made at once,
+        // on no disk.
         QFile file(review);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(size));
+        QCOMPARE(file.write(head), head.size());
+        QVERIFY(file.resize(head.size() + size));
     }
     MainWindow *main = testsupport::SignIn(user);
     QVERIFY(main);
@@ -183,16 +197,24 @@ void TstReview::recordPastTheReadersLimitIsKept()
     QCOMPARE(session.ended(), 1);
 
     const QStringList said = platform::DialogScript::messages();
-    QCOMPARE(said.size(), 1);
-    QVERIFY2(said[0].contains(QStringLiteral("复习记录文件太大")) && said[0].contains(QDir::toNativeSeparators(review))
-                 && said[0].contains(QStringLiteral("第1册 ") + title),
-             qPrintable(said[0]));
-    QCOMPARE(QFileInfo(review).size(), size);
+    if (told.isEmpty()) {
+        QCOMPARE(said, QStringList());
+    } else {
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QStringLiteral("复习记录文件太大")) && said[0].contains(QDir::toNativeSeparators(review)),
+                 qPrintable(said[0]));
+        const bool missed = said[0].contains(QStringLiteral("第1册 ") + title) || said[0].contains(QStringLiteral("没有记入"));
+        QVERIFY2(missed == (told == QLatin1String("missed")), qPrintable(said[0]));
+    }
+    QCOMPARE(QFileInfo(review).size(), head.size() + size);
+    QByteArray start;
     qint64 zeros = 0;
     QVERIFY(platform::ReadFileInPieces(review, [&](QByteArrayView piece) {
+        if (start.size() < head.size()) start += piece.first(std::min<qint64>(piece.size(), head.size() - start.size()));
         zeros += piece.count('\0');
         return true;
-    }, size));
+    }, head.size() + size));
+    QCOMPARE(start, head);
     QCOMPARE(zeros, size);
     // Nothing was begun beside it either.
     QCOMPARE(QDir(QFileInfo(review).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".judou-save.")),

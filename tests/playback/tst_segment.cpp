@@ -1,8 +1,10 @@
 #include "PlaybackFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/VbTimer.h"
+#include "platform/audio/AudioOutput.h"
 #include "playback/Playback.h"
 #include "playback/SoundFiles.h"
+#include <QRegularExpression>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -10,6 +12,8 @@
 using namespace playbacktest;
 using playback::Engine;
 using playback::Playback;
+
+Q_DECLARE_METATYPE(platform::SoundProblem)
 
 // The three engines by their stored codes.
 static void engineRows()
@@ -69,6 +73,8 @@ private slots:
     void soundFileLeavesLesson();
     void walkGoesOnWithoutSound_data();
     void walkGoesOnWithoutSound();
+    void soundMessageInChinese_data();
+    void soundMessageInChinese();
     void americanNames_data();
     void americanNames();
     void americanPathSetEachTime();
@@ -454,6 +460,70 @@ void TstSegment::walkGoesOnWithoutSound()
     const QStringList messages = platform::DialogScript::messages();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(told), qPrintable(messages.first()));
+}
+
+void TstSegment::soundMessageInChinese_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<platform::SoundProblem>("problem");
+    using P = platform::SoundProblem;
+    QTest::newRow("play, no server") << false << P::NoServer;
+    QTest::newRow("play, server silent") << false << P::ServerSilent;
+    QTest::newRow("play, server gone") << false << P::ServerGone;
+    QTest::newRow("play, stream refused") << false << P::NoOutput;
+    QTest::newRow("take, no server") << true << P::NoServer;
+    QTest::newRow("take, server silent") << true << P::ServerSilent;
+    QTest::newRow("take, server gone") << true << P::ServerGone;
+    QTest::newRow("take, stream refused") << true << P::NoOutput;
+    QTest::newRow("take, no input") << true << P::None;
+}
+
+namespace {
+QStringList g_warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg) g_warnings << text;
+}
+} // namespace
+
+void TstSegment::soundMessageInChinese()
+{
+    // The learner reads the whole message in Chinese, its details too; the
+    // platform's English words (the sound server's own error text) go to
+    // standard error, once, with the message.
+    QFETCH(bool, recording);
+    QFETCH(platform::SoundProblem, problem);
+    Folder folder;
+    folder.start("1", "2");
+    Playback &pb = Playback::instance();
+    g_warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepWarning);
+    const QString why = QStringLiteral("Connection terminated");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (recording) {
+            pb.TellRecordingProblem(problem, why);
+        } else {
+            pb.PlaySegment();
+            folder.advance(300);
+            folder.clock.failPlaying(problem);
+            folder.advance(10);
+        }
+        QCoreApplication::processEvents();
+    }
+    qInstallMessageHandler(before);
+
+    const QStringList messages = platform::DialogScript::messages();
+    QCOMPARE(messages.size(), 1);
+    const QString message = messages.first();
+    QVERIFY2(message.startsWith(recording ? QStringLiteral("无法录音：") : QStringLiteral("无法播放声音：")),
+             qPrintable(message));
+    const QString details = message.section(QStringLiteral("\n\n详细信息："), 1);
+    QVERIFY2(details.contains(QRegularExpression(QStringLiteral("\\p{Han}{4}"))), qPrintable(message));
+    QVERIFY2(!message.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(message));
+    const QStringList told = g_warnings.filter(recording ? QStringLiteral("recording failed: ") : QStringLiteral("playing failed: "));
+    QCOMPARE(told.size(), 1);
+    if (recording) QVERIFY2(told.first().contains(why), qPrintable(told.first()));
+    else QVERIFY2(told.first().contains(QStringLiteral("went away")), qPrintable(told.first()));
 }
 
 void TstSegment::americanNames_data()

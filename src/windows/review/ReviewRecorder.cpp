@@ -35,6 +35,14 @@ void ReviewRecorder::formLoad()
                              .arg(QDir::toNativeSeparators(file), book, title),
                          platform::vbOKOnly | platform::vbExclamation, QStringLiteral("提示"));
         break;
+    case lessons::ReviewRecording::Unread:
+        // Unread, the record may well hold the lesson from an earlier
+        // sitting: nothing is said of it.
+        platform::MsgBox(QStringLiteral("复习记录文件太大，程序无法读取，也不能再加入新的课文：\n%1\n\n"
+                                        "文件里原有的复习记录都保持原样。")
+                             .arg(QDir::toNativeSeparators(file)),
+                         platform::vbOKOnly | platform::vbExclamation, QStringLiteral("提示"));
+        break;
     case lessons::ReviewRecording::Failed:
         core::ReportUnwritable(file);
         break;

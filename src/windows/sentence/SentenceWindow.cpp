@@ -734,6 +734,20 @@ void SentenceWindow::nextSentence()
     keepTypedNote();
     previousButton->setEnabled(true);
     const lessons::RecordCursor::Step step = sentenceCursor.next();
+    if (step == lessons::RecordCursor::Step::PastLast) {
+        lastSentenceTip->hide();
+        if (playback::Playback::instance().autoNextLesson()) {
+            // The window closes and opens again on the next lesson's first
+            // sentence; this instance is gone afterwards. Under a message
+            // box the change waits for the box, the counter still on the
+            // last sentence.
+            sentence::NextLesson();
+            return;
+        }
+        sentenceCursor.first();
+        previousButton->setEnabled(false);
+        passNumberLabel->setText(QString::number(counterValue(passNumberLabel) + 1));
+    }
     sentenceNumberLabel->setText(QString::number(sentenceCursor.number()));
     const int current = sentenceCursor.number(), count = counterValue(sentenceCountLabel);
     if (current != count) {
@@ -744,30 +758,14 @@ void SentenceWindow::nextSentence()
         lastSentenceTip->hide();
         setNextCaption(QStringLiteral("首句"));
     }
-    if (step == lessons::RecordCursor::Step::Moved) {
-        renderFromCursor();
-        return;
-    }
-    lastSentenceTip->hide();
     if (step == lessons::RecordCursor::Step::Empty) {
         // A lesson without sentences: nothing to move to.
-        sentenceNumberLabel->setText(QStringLiteral("0"));
+        lastSentenceTip->hide();
         previousButton->setEnabled(false);
         currentRecord.clear();
         renderSentence();
         return;
     }
-    if (playback::Playback::instance().autoNextLesson()) {
-        // The window closes and opens again on the next lesson's first
-        // sentence; this instance is gone afterwards.
-        sentence::NextLesson();
-        return;
-    }
-    sentenceCursor.first();
-    sentenceNumberLabel->setText(QStringLiteral("1"));
-    previousButton->setEnabled(false);
-    passNumberLabel->setText(QString::number(counterValue(passNumberLabel) + 1));
-    placeSentenceNumber();
     renderFromCursor();
 }
 

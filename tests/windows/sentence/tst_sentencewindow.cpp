@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QToolTip>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace sentencetest;
@@ -94,6 +95,7 @@ private slots:
     void nextLessonAtTheEnd();
     void nextLessonThatCannotOpen_data();
     void nextLessonThatCannotOpen();
+    void counterStaysInTheLessonUnderTheSoundMessage();
     void autoPlayStepWaitsForTheColourDialog();
     void tipsChoiceKeptWhenTheWindowGoes_data();
     void tipsChoiceKeptWhenTheWindowGoes();
@@ -601,6 +603,42 @@ void TestSentenceWindow::nextLessonThatCannotOpen()
     QCOMPARE(playback::Playback::instance().soundOwner, 1);
 }
 
+void TestSentenceWindow::counterStaysInTheLessonUnderTheSoundMessage()
+{
+    // The sound server goes: the next play can't sound and the learner is
+    // told so in a box. Walking on under it past the last sentence, the
+    // counter stays within the lesson; the next lesson opens once the box is
+    // closed.
+    Folder folder;
+    folder.setKey("发音方式", "自动跳转下一课", "1");
+    folder.setKey("课文浏览", "句子", "1");
+    SentenceWindow *f = OpenSentence();
+    QVERIFY(f);
+    MainWindow *main = Forms::find<MainWindow>();
+    QStringList counters;
+    auto counter = [&] { counters << f->sentenceNumberLabel->text() + "/" + f->sentenceCountLabel->text(); };
+    DialogScript::whileNextDialogOpen([&] {
+        for (int press = 0; press < 7; ++press) {
+            Key(f, Qt::Key_PageDown);
+            counter();
+        }
+        Key(f, Qt::Key_PageUp);
+        counter();
+        QCOMPARE(main->CurrentLesson, 1);
+    });
+    folder.clock.setOutputAvailable(false);
+    folder.clock.failPlaying(platform::SoundProblem::ServerGone);
+    Advance(10);
+    QCoreApplication::processEvents();
+    QCOMPARE(DialogScript::messages().size(), 1);
+    QVERIFY2(DialogScript::messages().first().startsWith("无法播放声音："), qPrintable(DialogScript::messages().first()));
+    QCOMPARE(counters, QStringList({"2/5", "3/5", "4/5", "5/5", "5/5", "5/5", "5/5", "4/5"}));
+    QTRY_COMPARE(main->CurrentLesson, 3);
+    SentenceWindow *g = Forms::find<SentenceWindow>();
+    QVERIFY(g && g != f);
+    QCOMPARE(g->sentenceNumberLabel->text() + "/" + g->sentenceCountLabel->text(), QString("1/2"));
+}
+
 void TestSentenceWindow::promptsCoverNoControl_data()
 {
     QTest::addColumn<int>("abClicks");   // -1: the A-B prompt is not called up
@@ -1093,7 +1131,10 @@ void TestSentenceWindow::recordingWithoutInputIsToldOnce()
         const QStringList messages = DialogScript::messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(QString("无法录音：无法打开声音输入。")), qPrintable(messages.first()));
-        QVERIFY(messages.first().contains("no sound input device"));
+        // In the learner's language to its last line; the device's own
+        // English words went to standard error.
+        QVERIFY2(messages.first().contains(QString("\n\n详细信息：无法打开声音输入设备。")), qPrintable(messages.first()));
+        QVERIFY2(!messages.first().contains(QRegularExpression("[A-Za-z]")), qPrintable(messages.first()));
     }
     // An input again: the next take records.
     folder.clock.setInputAvailable(true);
