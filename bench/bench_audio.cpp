@@ -36,7 +36,8 @@
 // the segment), the latest start after play(), the window thread's longest
 // wait for the sound, the sound server's longest answer to a connection of
 // the benchmark's own (a held-up server holds up every client's sound), how
-// long the plays are heard and the sound past the segment's end; and
+// long the plays are heard and the sound past the segment's end, the
+// position's largest step as the engine's 10 ms end watch sees it; and
 // paplay's figures beside. The program plays on a null sink of its own,
 // kept running by a stream of silence. --holes also says where in
 // its play each hole over 10 ms was.
@@ -892,6 +893,11 @@ struct BusyFigures {
     int plays = 0, missing = 0, holes = 0, cutShort = 0;
     double worstHole = 0, firstSum = 0, firstMax = 0, early = 0, late = 0, reportedLate = 0;
     double minLen = 1e9, maxLen = 0, lastLen = -1;
+    // The largest step of the position between two looks of the 10 ms
+    // watch no more than StepLookMs apart (a look held up longer says
+    // nothing of the position): how early an A-B point or an end can land.
+    double positionStep = 0;
+    static constexpr double StepLookMs = 15;
 
     void add(const PlayHeard &h)
     {
@@ -927,6 +933,7 @@ struct BusyFigures {
         minLen = std::min(minLen, o.minLen);
         maxLen = std::max(maxLen, o.maxLen);
         lastLen = o.lastLen;
+        positionStep = std::max(positionStep, o.positionStep);
     }
     double firstMean() const { return plays > missing ? firstSum / (plays - missing) : 0; }
     void print(const QString &what) const
@@ -935,9 +942,9 @@ struct BusyFigures {
                     " shorter than the segment); first sound after play() mean %.1f ms, latest %.1f ms; past the"
                     " segment end at most %.1f ms (goal <= 15 ms), before it at most %.1f ms; the 1500 ms segment"
                     " heard %.1f .. %.1f ms, the last play %.1f ms; end reported at most %.1f ms after its last"
-                    " sample; %d plays without sound\n",
+                    " sample; %d plays without sound; the position's largest step %.1f ms\n",
                     qPrintable(what), worstHole, holes, plays, cutShort, firstMean(), firstMax, late, early, minLen,
-                    maxLen, lastLen, reportedLate, missing);
+                    maxLen, lastLen, reportedLate, missing, positionStep);
     }
 };
 
@@ -959,6 +966,7 @@ BusyFigures playOnEngine(Monitor &mon, const char *code, int plays, bool hold, i
     spin([&] { return ended; }, 5000);
     spin([] { return false; }, 300);
     std::vector<double> starts, reports;
+    double step = 0;
     {
         WindowThreadHolder holder(hold);
         for (int i = 0; i < plays; ++i) {
@@ -966,7 +974,18 @@ BusyFigures playOnEngine(Monitor &mon, const char *code, int plays, bool hold, i
             pb.SetBounds(2.0, 3.5);
             starts.push_back(nowMs());
             pb.PlaySegment();
-            spin([&] { return ended; }, 8000);
+            // The position as the engine's end watch reads it, at the same
+            // pace.
+            double lookedAt = -1, looked = 0;
+            spin([&] {
+                if (ended) return true;
+                const double at = nowMs(), position = pb.LessonPosition() * 1000;
+                if (lookedAt >= 0 && at - lookedAt <= BusyFigures::StepLookMs && position > looked)
+                    step = std::max(step, position - looked);
+                lookedAt = at;
+                looked = position;
+                return false;
+            }, 8000);
             reports.push_back(ended ? endedAt : -1);
         }
         *holds += holder.holds();
@@ -979,6 +998,7 @@ BusyFigures playOnEngine(Monitor &mon, const char *code, int plays, bool hold, i
     BusyFigures f;
     for (int i = 0; i < plays; ++i)
         f.add(analysePlay(mon, cuts[size_t(i)], cuts[size_t(i) + 1], starts[size_t(i)], reports[size_t(i)]));
+    f.positionStep = step;
     return f;
 }
 
@@ -1225,17 +1245,17 @@ int benchBusy(const BusyOptions &o)
     if (o.loops) rows.push_back(runUnder(mon, probe, Load::BuildAndLoops, false, o, &ok));
     mon.stop();
     platform::SetProgramFolderForTests(QString());
-    std::printf("\n%-37s %21s %15s %10s %13s %12s %12s %8s %15s %17s %10s\n", "load", "longest hole (paplay)",
+    std::printf("\n%-37s %21s %15s %10s %13s %12s %12s %8s %15s %17s %10s %9s\n", "load", "longest hole (paplay)",
                 "holes >10 ms", "cut short", "latest start", "window wait", "server wait", "past end", "heard",
-                "wake-ups/s (paplay)", "write gap");
+                "wake-ups/s (paplay)", "write gap", "pos step");
     int result = ok ? 0 : 1;
     for (const LoadFigures &r : rows) {
         const BusyFigures &f = r.program, &ref = r.reference;
         std::printf("%-37s %7.1f ms (%7.1f ms) %6d (%6d) %4d (%3d) %10.1f ms %9.2f ms %9.1f ms %5.1f ms %6.1f..%.1f ms"
-                    " %8.0f (%6.0f) %7.1f ms\n",
+                    " %8.0f (%6.0f) %7.1f ms %6.1f ms\n",
                     qPrintable(r.name), f.worstHole, ref.worstHole, f.holes, ref.holes, f.cutShort, ref.cutShort,
                     f.firstMax, r.windowWait, r.serverWait, f.late, f.minLen, f.maxLen, r.wakeUps,
-                    r.referenceWakeUps, r.writeGap);
+                    r.referenceWakeUps, r.writeGap, f.positionStep);
         // The goal: no more holes than paplay beside, no play cut short, no
         // window-thread wait for the sound over 10 ms.
         if (f.missing || f.holes > ref.holes || f.cutShort > 0 || r.windowWait > 10 || f.late > 15) result = 2;
@@ -1243,7 +1263,8 @@ int benchBusy(const BusyOptions &o)
     std::printf("(in brackets: paplay beside, in the same run; its start includes starting the process; server wait:"
                 " the sound server's longest answer to a second connection, which holds up every client's sound; wake-ups/s:"
                 " how often the program's sound thread (paplay: all its threads) was woken a second while playing;"
-                " write gap: the program's longest time between two writes to the server in a play)\n");
+                " write gap: the program's longest time between two writes to the server in a play; pos step: the"
+                " position's largest step between two looks of the 10 ms watch)\n");
     return result;
 }
 

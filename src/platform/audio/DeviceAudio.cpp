@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <pulse/pulseaudio.h>
@@ -122,6 +123,7 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
     m_active = true;
     m_sampleRate = sampleRate;
     m_tickedMs = 0;
+    m_heard = 0;
     m_drained = false;
     m_timer.start();
     return true;
@@ -138,7 +140,9 @@ void DeviceAudioOutput::stop()
 
 qint64 DeviceAudioOutput::heardFrames() const
 {
-    return m_active ? m_play->heard.load() : 0;
+    if (!m_active) return 0;
+    m_heard = std::max(m_heard, m_play->heardAt(std::chrono::steady_clock::now()));
+    return m_heard;
 }
 
 qint64 DeviceAudioOutput::bufferFrames() const
@@ -154,7 +158,7 @@ void DeviceAudioOutput::tick()
     bool failed = false;
     {
         failed = m_play->phase.load(std::memory_order_acquire) == PlayStream::Failed;
-        heard = m_play->heard;
+        heard = heardFrames();
         end = m_play->end;
         const qint64 ms = heard * 1000 / m_sampleRate;
         delta = ms - m_tickedMs;

@@ -22,10 +22,14 @@ class PlayStream;
 // that the loop's thread waiting its turn for a core on a busy machine is
 // not heard. The heard position is the server's own word: its read
 // position less the sink's latency, from a timing report asked for with
-// the writes (30 ms apart at the least), never a clock run on between
-// reports; it lags the sound by up to a report's interval and round trip
-// and never leads it, so a play ended at its stop frame has been played to
-// its last sample.
+// the writes (30 ms apart at the least), run on by the clock from the
+// report's own time while the report says the stream plays, at every look
+// (so it moves at every 10 ms watch, with no more wake-ups of the sound
+// thread). It never runs past what the sink is known to have taken of the
+// stream (its read position at the last report, or at the server's last
+// request for sound, RequestMs apart), so a server that stands stops it
+// too, it never leads the sound, and a play ended at its stop frame has
+// been played to its last sample.
 class DeviceAudioOutput : public AudioOutput {
     Q_OBJECT
 public:
@@ -94,6 +98,7 @@ private:
     QTimer m_timer;
     bool m_active = false;
     int m_sampleRate = 0;
+    mutable qint64 m_heard = 0;   // the most heard read yet: the position never goes back
     qint64 m_tickedMs = 0;
     bool m_drained = false;
     int m_stream = 0;           // counts starts and stops, to notice one made by a signal's receiver

@@ -52,8 +52,9 @@ bool PlayStream::open(pa_context *context)
     // is heard at once even on a sink that can't rewind what it has
     // buffered; with neither flag that buffer is most of the queue (on the
     // test server's null sink the plays of a segment were then heard up to
-    // 25 ms shorter or longer). No interpolated timing: the position is
-    // the server's last report.
+    // 25 ms shorter or longer). No interpolated timing from libpulse: it
+    // would be read in the loop's thread; the window thread runs the last
+    // report on by itself (heardAt()).
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) < 0) {
         fail(SoundProblem::NoOutput, QString::fromUtf8(pa_strerror(pa_context_errno(context))));
         return false;
@@ -71,7 +72,7 @@ void PlayStream::started()
     if (phase != Opening) return;
     if (m_loop) m_loop->cancelTimer(m_openTimer);
     if (const pa_buffer_attr *attr = pa_stream_get_buffer_attr(m_stream))
-        queue = attr->tlength / uint32_t(m_frameBytes);
+        queue = m_queue = attr->tlength / uint32_t(m_frameBytes);
     m_lastWrite = SteadyClock::now();
     phase = Running;
 }
@@ -149,18 +150,24 @@ void PlayStream::feed(size_t)
     std::fill(m_buffer.begin() + qsizetype(got * channels), m_buffer.end(), qint16(0));
     if (pa_stream_write(m_stream, m_buffer.data(), size_t(frames * m_frameBytes), nullptr, 0, PA_SEEK_RELATIVE) != 0)
         return;
+    const bool first = m_written == 0;
     m_written += frames;
+    if (m_queue > 0) m_takenByRequest.store(std::max<qint64>(m_written - m_queue, 0), std::memory_order_relaxed);
     const auto now = SteadyClock::now();
     const qint64 gap = std::chrono::duration_cast<std::chrono::microseconds>(now - m_lastWrite).count();
     m_lastWrite = now;
     for (qint64 longest = g_longestWriteGapUs; gap > longest && !g_longestWriteGapUs.compare_exchange_weak(longest, gap);) {}
-    askTiming();
+    // Not with the first write, which fills the queue before the sink has
+    // taken anything: that report would say only that nothing plays yet,
+    // and the position would stand until the next. The server's next
+    // request comes once the sink plays.
+    if (!first) askTiming();
 }
 
-// A timing report with a write, TimingMs apart at the least: the position
-// moves as the server takes sound, and a server that stands reports
-// nothing, so the position stands too. Each report wakes the sound thread
-// once more; one with every write would nearly double its wake-ups.
+// A timing report with a write, TimingMs apart at the least: each report
+// wakes the sound thread once more, and one with every write would nearly
+// double its wake-ups; between reports the window thread runs the last one
+// on by the clock, up to what the sink is known to have taken.
 void PlayStream::askTiming()
 {
     const auto now = SteadyClock::now();
@@ -170,8 +177,11 @@ void PlayStream::askTiming()
 }
 
 // What the server played by its report: its read position less what the
-// sink still holds of it. Both were taken together in the server, so what
-// is heard by now is at least that.
+// sink still holds of it, both taken together in the server when the report
+// was, and the report's time on our steady clock. Between reports the window
+// thread runs this on by the clock (heardAt()), as libpulse interpolates a
+// stream's time, so the position moves on at every look while the sound
+// thread sleeps; a report is asked only with a write (askTiming()).
 void PlayStream::onTiming(pa_stream *stream, int success, void *self)
 {
     auto &play = *static_cast<PlayStream *>(self);
@@ -180,8 +190,52 @@ void PlayStream::onTiming(pa_stream *stream, int success, void *self)
     if (!t || t->read_index_corrupt) return;
     const qint64 read = t->read_index / play.m_frameBytes;
     const auto held = qint64((t->sink_usec * play.m_format.rate + PA_USEC_PER_SEC - 1) / PA_USEC_PER_SEC);
-    const qint64 heard = std::clamp<qint64>(read - held, 0, play.m_written);
-    if (heard > play.heard) play.heard = heard;
+    // The report's timestamp is on the wall clock; how old it is now places
+    // it on the steady clock, which no clock setting moves.
+    timeval wall;
+    pa_gettimeofday(&wall);
+    const pa_usec_t age = pa_timeval_cmp(&wall, &t->timestamp) > 0 ? pa_timeval_diff(&wall, &t->timestamp) : 0;
+    const auto at = SteadyClock::now() - std::chrono::microseconds(std::min<pa_usec_t>(age, PA_USEC_PER_SEC));
+    // Not clamped at 0 yet: a stream that has just begun is heard only
+    // once the sink has played what it held before it.
+    const qint64 taken = std::min(read, play.m_written);
+    play.publishReport(std::min(read - held, taken), taken, at, t->playing != 0);
+}
+
+void PlayStream::publishReport(qint64 heard, qint64 read, SteadyClock::time_point at, bool playing)
+{
+    const quint32 seq = m_reportSeq.load(std::memory_order_relaxed);
+    m_reportSeq.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    m_reportHeard.store(heard, std::memory_order_relaxed);
+    m_reportRead.store(read, std::memory_order_relaxed);
+    m_reportAtNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count(),
+                       std::memory_order_relaxed);
+    m_reportPlaying.store(playing, std::memory_order_relaxed);
+    m_reportSeq.store(seq + 2, std::memory_order_release);
+}
+
+qint64 PlayStream::heardAt(SteadyClock::time_point now) const
+{
+    qint64 heard = 0, read = 0, atNs = 0;
+    bool playing = false;
+    for (;;) {
+        const quint32 seq = m_reportSeq.load(std::memory_order_acquire);
+        heard = m_reportHeard.load(std::memory_order_relaxed);
+        read = m_reportRead.load(std::memory_order_relaxed);
+        atNs = m_reportAtNs.load(std::memory_order_relaxed);
+        playing = m_reportPlaying.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (!(seq & 1) && seq == m_reportSeq.load(std::memory_order_relaxed)) break;
+    }
+    if (playing) {
+        const qint64 sinceNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() - atNs;
+        if (sinceNs > 0) heard += qint64(double(sinceNs) * m_format.rate / 1e9);
+    }
+    // What the sink has taken is heard or about to be (the sink's own
+    // latency); past it, the clock would run ahead of a server that stands.
+    const qint64 taken = std::max(read, m_takenByRequest.load(std::memory_order_relaxed));
+    return std::clamp<qint64>(heard, 0, taken);
 }
 
 } // namespace platform

@@ -38,13 +38,22 @@ public:
 
     // ---- Published for the window thread ----
     std::atomic<int> phase{Opening};
-    std::atomic<qint64> heard{0};   // frames the server has played: never ahead, never back
     std::atomic<qint64> end{-1};    // frames of sound, once the render has ended
     std::atomic<qint64> queue{0};   // the queue the server granted, in frames
     SoundProblem problem = SoundProblem::None;   // written before phase turns Failed
     QString why;
     // Set by the window thread's stop().
     std::atomic<bool> stopped{false};
+
+    // The window thread: the frames heard by `now`, from the server's last
+    // timing report run on by the clock since the report was taken, while
+    // that report said the stream was playing. Never past what the sink
+    // is known to have taken of the stream (its read position at the
+    // report, or at its last request for sound), so a server that stands
+    // or a stream that runs dry is not run on past what was heard. It may
+    // go back a little when a report comes in behind the clock (the caller
+    // keeps the largest).
+    qint64 heardAt(std::chrono::steady_clock::time_point now) const;
 
     // ---- The loop's thread ----
     // Starts the wait for the stream (OpenMs), before there is a connection.
@@ -73,6 +82,7 @@ private:
     static void onTiming(pa_stream *, int success, void *self);
     void feed(size_t bytes);
     void askTiming();
+    void publishReport(qint64 heard, qint64 read, std::chrono::steady_clock::time_point at, bool playing);
     qint64 framesOf(int ms) const { return qint64(m_format.rate) * ms / 1000; }
 
     const pa_sample_spec m_format;
@@ -87,9 +97,23 @@ private:
     bool m_renderEnded = false;
     qint64 m_rendered = 0;   // frames of sound rendered
     qint64 m_written = 0;    // frames handed over, silence after the end included
+    qint64 m_queue = 0;      // the queue the server granted, in frames
     std::chrono::steady_clock::time_point m_lastWrite;
     std::chrono::steady_clock::time_point m_nextTiming;
     static constexpr int TimingMs = 30;
+
+    // The last timing report, for heardAt(): written in the loop's thread
+    // under a sequence count (odd while being written), read without a
+    // lock.
+    std::atomic<quint32> m_reportSeq{0};
+    std::atomic<qint64> m_reportHeard{0};   // frames heard when the report was taken; below 0 before the first is
+    std::atomic<qint64> m_reportRead{0};    // the sink's read position then
+    std::atomic<qint64> m_reportAtNs{0};    // steady clock when taken
+    std::atomic<bool> m_reportPlaying{false};
+    // The sink's read position at the server's last request, written with
+    // every write: the server asks for what the queue lacks, so once it is
+    // given, the queue is whole again.
+    std::atomic<qint64> m_takenByRequest{0};
 };
 
 } // namespace platform

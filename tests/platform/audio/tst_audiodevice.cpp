@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -90,14 +91,29 @@ int noServerChild(int argc, char **argv)
     return rc;
 }
 
+// Runs the event loop until `done` or `limitMs`, checking about every
+// millisecond.
+bool waitClosely(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents();
+        QThread::usleep(1000);
+    }
+    return true;
+}
+
 // One play of a segment as the lesson engines have it: from `from` to the
 // player's stop frame, where their end watch pauses it, heard on the
 // monitor to its end. `atEnd` looks at the player when the watch sees the
-// end, before the pause. The play's sound is what the monitor recorded
-// from `mark` on; false, with the test failed, when the play never ended or
-// was never heard to its end.
+// end, before the pause; `look`, when given, at every look of a watch that
+// looks about every millisecond instead of every 10 ms. The play's sound
+// is what the monitor recorded from `mark` on; false, with the test
+// failed, when the play never ended or was never heard to its end.
 bool playSegmentOnMonitor(AudioPlayer &p, SinkMonitor &monitor, double from, int play, qint64 *mark,
-                          const std::function<void()> &atEnd = {})
+                          const std::function<void()> &atEnd = {}, const std::function<void()> &look = {})
 {
     *mark = monitor.frames();
     QElapsedTimer sinceMark;
@@ -106,7 +122,11 @@ bool playSegmentOnMonitor(AudioPlayer &p, SinkMonitor &monitor, double from, int
         QTest::qFail(qPrintable(p.errorString()), __FILE__, __LINE__);
         return false;
     }
-    const bool ended = waitFor([&] { return p.positionFrames() >= p.stopFrame(); }, 10000);
+    const auto reached = [&] {
+        if (look) look();
+        return p.positionFrames() >= p.stopFrame();
+    };
+    const bool ended = look ? waitClosely(reached, 10000) : waitFor(reached, 10000);
     if (atEnd) atEnd();
     p.pause();
     const double playedFor = sinceMark.nsecsElapsed() / 1e9;
@@ -121,6 +141,34 @@ bool playSegmentOnMonitor(AudioPlayer &p, SinkMonitor &monitor, double from, int
     return true;
 }
 
+// How long a position stood still between two moves, by looks no more than
+// GapMs apart (a look held up longer says nothing of how long it stood):
+// the place before its first move, where the sound has not begun, and the
+// place it ends at are not counted.
+class StandWatch {
+public:
+    static constexpr qint64 GapMs = 4;
+    StandWatch() { m_clock.start(); }
+    void look(qint64 position)
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        if (m_lookedNs >= 0 && now - m_lookedNs > GapMs * 1000000) m_sinceNs = -1;
+        m_lookedNs = now;
+        if (position == m_position) return;
+        if (m_sinceNs >= 0 && m_moves > 0) m_longestNs = std::max(m_longestNs, now - m_sinceNs);
+        if (m_position >= 0) ++m_moves;
+        m_position = position;
+        m_sinceNs = now;
+    }
+    double longestMs() const { return m_longestNs / 1e6; }
+    int moves() const { return m_moves; }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_lookedNs = -1, m_sinceNs = -1, m_longestNs = 0, m_position = -1;
+    int m_moves = 0;
+};
+
 } // namespace
 
 class TestAudioDevice : public QObject {
@@ -132,6 +180,8 @@ private slots:
     void repeatedPlaysSoundTheSame();
     void halfSpeedPlayIsHeardWhole();
     void heldUpGuiThreadIsNotHeard();
+    void positionMovesOnBetweenReports_data();
+    void positionMovesOnBetweenReports();
     void serverHoldsTheWholeQueue();
     void repeatedTakesKeepTheirLength();
     void programEndsCleanlyWithSoundRunning();
@@ -303,6 +353,56 @@ void TestAudioDevice::heldUpGuiThreadIsNotHeard()
     const double heard = monitor.loudSpan(mark);
     QVERIFY2(std::abs(heard - (to - from)) <= 0.02,
              qPrintable(QStringLiteral("heard for %1 s, not %2 s").arg(heard, 0, 'f', 3).arg(to - from, 0, 'f', 3)));
+}
+
+void TestAudioDevice::positionMovesOnBetweenReports_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::newRow("normal speed") << 1.0;
+    QTest::newRow("half speed") << 0.5;
+}
+
+void TestAudioDevice::positionMovesOnBetweenReports()
+{
+    // An A-B point is the position when the key is pressed, and the end
+    // watch ends a segment once the position passes its end: a position
+    // that stood still between the server's timing reports (every 40 ms or
+    // so, and longer whenever a report came late) set points that much
+    // early and let the watch see an end late. The position moves on by
+    // the clock while the sound plays, and never ahead of the sound: it
+    // stands only where the sink has not yet been seen to take more (the
+    // server asks for sound as it takes it), and a play paused as soon as
+    // the position reaches its stop frame, looked at about every
+    // millisecond, is heard whole.
+    QFETCH(double, rate);
+    SKIP_WITHOUT_OUTPUT();
+    SinkMonitor monitor;
+    QVERIFY2(monitor.start(), qPrintable(monitor.why()));
+    AudioPlayer p;
+    QVERIFY(p.open(fixturePath("audio/segment.mp3")));
+    const double from = 2.5, to = 3.5;
+    const double wanted = (to - from) / rate;
+    p.setRate(rate);
+    p.setStopFrame(p.clip().frameAt(to));
+    for (int play = 1; play <= 3; ++play) {
+        StandWatch stands;
+        qint64 mark = 0;
+        DeviceAudioOutput::resetWriteGaps();
+        if (!playSegmentOnMonitor(p, monitor, from, play, &mark, {}, [&] { stands.look(p.positionFrames()); }))
+            return;
+        // The server asks for sound every RequestMs as the sink takes it;
+        // a sound thread that waited for a core answered later.
+        const double asked = std::max<double>(DeviceAudioOutput::RequestMs, DeviceAudioOutput::longestWriteGapMs());
+        QVERIFY2(stands.longestMs() <= asked + 8,
+                 qPrintable(QStringLiteral("play %1: the position stood still for %2 ms while the sound played"
+                                           " (%3 moves; the server's requests %4 ms apart at the most)")
+                                .arg(play).arg(stands.longestMs(), 0, 'f', 1).arg(stands.moves())
+                                .arg(asked, 0, 'f', 1)));
+        const double heard = monitor.loudSpan(mark);
+        QVERIFY2(heard >= wanted - 0.003,
+                 qPrintable(QStringLiteral("play %1 was heard for %2 s, cut %3 ms short: the position ran ahead")
+                                .arg(play).arg(heard, 0, 'f', 4).arg((wanted - heard) * 1000, 0, 'f', 1)));
+    }
 }
 
 // What the sound server holds queued of this program's playing stream, in
