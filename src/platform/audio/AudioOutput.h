@@ -73,17 +73,25 @@ public:
     // Starts capturing mono or stereo 16-bit frames. False, with
     // errorString() and problem(), when it is known at once that nothing
     // can be recorded; a take that can't be opened reports failed() later.
+    // The take runs from the input's opening (opened(), isOpen()), which
+    // may come after start() has returned.
     virtual bool start(int sampleRate, int channels, Capture capture) = 0;
     // Stops capturing and delivers what is still buffered. The device may
     // hand the take's last fragments over after it has returned: they go
     // to the same capture, until the next start.
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
+    // The take is capturing: started, and its input open. An input that
+    // opens within start() is open as soon as it is active.
+    virtual bool isOpen() const { return isActive(); }
 
     QString errorString() const { return m_error; }
     SoundProblem problem() const { return m_problem; }
 
 signals:
+    // The take's input opened after start() had returned: the take runs
+    // from here.
+    void opened();
     // The take could not be opened (also when it was stopped before its
     // open answered), or the device went away while capturing
     // (errorString() and problem() say why); it is stopped.

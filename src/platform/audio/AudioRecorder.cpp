@@ -31,6 +31,9 @@ void AudioRecorder::setInput(std::unique_ptr<AudioInput> input)
         m_input->stop();
     }
     m_input = std::move(input);
+    connect(m_input.get(), &AudioInput::opened, this, [this] {
+        if (m_recording) emit opened();
+    });
     connect(m_input.get(), &AudioInput::failed, this, [this] {
         m_problem = m_input->problem();
         m_error = m_problem == SoundProblem::ServerGone ? AudioError::DeviceFailed : AudioError::NoDevice;
@@ -73,6 +76,7 @@ bool AudioRecorder::record()
     }
     m_recording = true;
     emit recordingChanged(true);
+    if (m_input->isOpen()) emit opened();
     return true;
 }
 

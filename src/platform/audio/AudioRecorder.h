@@ -23,15 +23,18 @@ public:
     ~AudioRecorder() override;
 
     // Starts a new take; the previous one is dropped. The device opens
-    // while the take runs: a take that can't be opened ends with failed().
-    // False at once, with error() NoDevice and errorString(), only when it
-    // is known at once that nothing can be recorded.
+    // after it has returned: the take runs from then (opened()), and one
+    // that can't be opened ends with failed(). False at once, with error()
+    // NoDevice and errorString(), only when it is known at once that
+    // nothing can be recorded.
     bool record();
     // Ends the take; nothing when not recording. Fragments the device
     // hands over after it (a busy machine delivers the last ones late)
     // still join the take, until the next record(): takeGrew() says so.
     void stop();
     bool isRecording() const { return m_recording; }
+    // Recording, and the device open: what is said now is in the take.
+    bool isOpen() const { return m_recording && m_input->isOpen(); }
 
     // The last take (the one being recorded so far, while recording).
     AudioClip take() const;
@@ -45,6 +48,9 @@ public:
 
 signals:
     void recordingChanged(bool recording);
+    // The take's device is open: the take runs from here (within record()
+    // when the device opens at once).
+    void opened();
     // The take could not be opened (NoDevice), or the device went away in
     // it (DeviceFailed): error(), errorString() and soundProblem() say
     // why. A take still recording ends first (recordingChanged(false)).

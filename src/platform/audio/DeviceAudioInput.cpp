@@ -1,11 +1,8 @@
 #include "platform/audio/DeviceAudioInput.h"
+#include "platform/audio/PulseLoop.h"
 #include "platform/audio/SoundDevices.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QMediaDevices>
-#include <QThread>
+#include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -30,102 +27,59 @@ std::set<DeviceAudioInput *> &liveInputs()
     return *s;
 }
 
-// The one thread that reads every source. It ends with the application
-// object, after every stream has been stopped.
-QThread *soundThread()
+// The loop every input's connection and streams live in, apart from the
+// output's so that a take never wakes the thread that feeds a play. Made
+// by the first input, never destroyed.
+std::atomic<PulseLoop *> g_loop{nullptr};
+
+PulseLoop &inputLoop()
 {
-    static QThread *thread = [] {
-        auto *t = new QThread;
-        t->setObjectName(QStringLiteral("sound-in"));
-        t->start();
-        return t;
+    static PulseLoop *loop = [] {
+        auto *l = new PulseLoop("sound-in");
+        g_loop = l;
+        return l;
     }();
-    return thread;
+    return *loop;
 }
-
-QObject *soundContext()
-{
-    static QObject *context = [] {
-        auto *o = new QObject;
-        o->moveToThread(soundThread());
-        return o;
-    }();
-    return context;
-}
-
-// Runs `f` in the sound thread, after what was handed to it before, and
-// returns without waiting for it; once that thread has ended (the program
-// is ending, every stream stopped), here and now.
-template <class F>
-void inSoundThread(F f)
-{
-    if (QThread::currentThread() == soundThread() || !soundThread()->isRunning()) {
-        f();
-        return;
-    }
-    QMetaObject::invokeMethod(soundContext(), std::move(f), Qt::QueuedConnection);
-}
-
-// When the sound thread went into the call that may wait for the server
-// that it is in (asking for the device, opening or closing a source), in
-// steady-clock nanoseconds; 0 while it is in none.
-std::atomic<qint64> g_inServerSince{0};
-// The call (by g_inServerSince) that a take's open gave up waiting for: a
-// start sees from it that the thread is still held up by the server.
-std::atomic<qint64> g_givenUpOn{0};
 
 qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-class InServer {
-public:
-    InServer() { g_inServerSince = nowNs(); }
-    ~InServer() { g_inServerSince = 0; }
-    InServer(const InServer &) = delete;
-    InServer &operator=(const InServer &) = delete;
-};
-
-void giveUpOnTheServer()
+QString contextError(pa_context *context)
 {
-    if (const qint64 since = g_inServerSince) g_givenUpOn = since;
+    return QString::fromUtf8(pa_strerror(pa_context_errno(context)));
 }
 
-bool stillGivenUp()
+// A stream's callbacks are cleared before it is let go, so that nothing
+// of it calls back into a reader that has moved on.
+void forget(pa_stream *stream)
 {
-    const qint64 since = g_inServerSince;
-    return since != 0 && since == g_givenUpOn;
-}
-
-QAudioFormat pcmFormat(int sampleRate, int channels)
-{
-    QAudioFormat f;
-    f.setSampleRate(sampleRate);
-    f.setChannelCount(channels);
-    f.setSampleFormat(QAudioFormat::Int16);
-    return f;
-}
-
-bool deviceError(QAudio::Error e)
-{
-    return e == QAudio::OpenError || e == QAudio::IOError || e == QAudio::FatalError;
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream) == PA_STREAM_READY) pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
 }
 
 } // namespace
 
 // What an input and its reader share across the two threads: which take
 // the input wants, which the reader has ended, the fragments captured
-// until the window thread takes them, and the way back to the input while
-// it exists.
+// until the window thread takes them, whether the server keeps a request
+// unanswered, and the way back to the input while it exists.
 struct InputLink {
     std::mutex lock;
-    std::condition_variable endedChanged;
     DeviceAudioInput *owner = nullptr;   // null once the input is gone
     int wanted = 0;                      // the take the input wants running; 0: none
-    int ended = 0;                       // the last take the reader has ended
     std::vector<std::pair<int, QByteArray>> pending;
     bool deliveryPosted = false;
+    // Since when (steady-clock ns) the server leaves a request of the
+    // reader's unanswered; 0 while it leaves none.
+    std::atomic<qint64> waitingSince{0};
+    // The wait that a take's open gave up on: while the server still
+    // leaves that request unanswered, a new take would wait as long.
+    std::atomic<qint64> givenUpOn{0};
 
     // Runs `f` on the input in the window thread, later, if it is still there.
     template <class F>
@@ -175,142 +129,246 @@ struct InputLink {
 
     void markEnded(int take)
     {
-        {
-            std::lock_guard guard(lock);
-            ended = std::max(ended, take);
-        }
-        endedChanged.notify_all();
         post([take](DeviceAudioInput *in) { in->onEnded(take); });
     }
 
-    bool waitEnded(int take, int ms)
+    void waiting()
     {
-        std::unique_lock guard(lock);
-        return endedChanged.wait_for(guard, std::chrono::milliseconds(ms), [&] { return ended >= take; });
+        qint64 none = 0;
+        waitingSince.compare_exchange_strong(none, nowNs());
+    }
+    void answered() { waitingSince = 0; }
+    void giveUp()
+    {
+        if (const qint64 since = waitingSince) givenUpOn = since;
+    }
+    bool stillGivenUp() const
+    {
+        const qint64 since = waitingSince;
+        return since != 0 && since == givenUpOn;
     }
 };
 
-// ---- The source, in the sound thread --------------------------------------
+// ---- The stream, in the input's loop ----------------------------------------
 
-// Everything of one input that lives in the sound thread: the source, read
-// as soon as the server hands it sound. Every call into the server is made
-// here, where its waiting holds up no window.
-class SourceReader : public QObject {
+// Everything of one input that lives in the input's loop: its connection
+// to the server and the take's record stream, read as soon as the server
+// hands it sound. Every call here returns at once; the server's answers
+// come back through libpulse's callbacks.
+class SourceReader {
 public:
-    explicit SourceReader(std::shared_ptr<InputLink> link) : m_link(std::move(link)), m_patience(new QTimer(this))
+    SourceReader(std::shared_ptr<InputLink> link, PulseLoop &loop, QByteArray name)
+        : m_link(std::move(link)), m_loop(loop), m_name(std::move(name))
     {
-        m_patience->setSingleShot(true);
-        connect(m_patience, &QTimer::timeout, this, [this] { endTake(); });
     }
+    SourceReader(const SourceReader &) = delete;
+    SourceReader &operator=(const SourceReader &) = delete;
 
-    // Asks for the default input and opens it for `take`, unless the input
-    // has given the take up meanwhile. A take still ending is cut where it
-    // stands: a new one replaces it.
-    void begin(int take, const QAudioFormat &format)
+    // Opens a record stream of the default input for `take`, unless the
+    // input has given the take up meanwhile. A take still ending is cut
+    // where it stands: a new one replaces it.
+    void begin(int take, const pa_sample_spec &spec)
     {
         endTake();
         if (!m_link->wants(take)) {
             m_link->markEnded(take);
             return;
         }
-        QAudioDevice device;
-        bool anyDevice = true;
-        {
-            InServer waiting;
-            device = QMediaDevices::defaultAudioInput();
-            if (device.isNull()) anyDevice = !QMediaDevices::audioOutputs().isEmpty();
-        }
-        if (device.isNull()) {
-            // With no device at all, no server answers.
-            fail(take, anyDevice ? SoundProblem::NoOutput : SoundProblem::NoServer,
-                 QStringLiteral("no sound input device"));
-            return;
-        }
-        if (m_source && (format != m_format || device != m_device)) release();
-        if (!m_source) {
-            m_source = new QAudioSource(device, format);
-            m_device = device;
-            m_format = format;
-            connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State s) {
-                if (m_io && s == QAudio::StoppedState && deviceError(m_source->error())) {
-                    dropIo();
-                    fail(m_take, SoundProblem::ServerGone, QStringLiteral("the sound input device went away"));
-                }
-            });
-        }
-        QIODevice *io = nullptr;
-        {
-            InServer waiting;
-            io = m_source->start();
-            if (!io || deviceError(m_source->error())) {
-                m_source->stop();
-                io = nullptr;
-            }
-        }
-        if (!io) {
-            fail(take, SoundProblem::NoOutput, QStringLiteral("the sound input device could not be opened"));
-            return;
-        }
-        m_io = io;
         m_take = take;
-        m_readBytes = 0;
-        m_began = Clock::now();
-        connect(m_io, &QIODevice::readyRead, this, &SourceReader::readAvailable);
-        m_link->post([take](DeviceAudioInput *in) { in->onOpened(take); });
-        // Stopped, or given up, while the server kept the open waiting.
-        if (!m_link->wants(take)) endTake();
+        m_active = true;
+        m_spec = spec;
+        if (!m_context && !connect()) return;
+        if (pa_context_get_state(m_context) == PA_CONTEXT_READY) openStream();
+        // Else the stream is asked for once the connection is made.
     }
 
     // Ends `take`, stopped at `stoppedAt`: once what was read covers the
     // time it ran (on a busy machine the server hands its fragments over
-    // late), or after a patience at the most.
+    // late), or after a patience at the most. A take whose stream is not
+    // open yet ends when the server answers; until then its open may fail.
     void finish(int take, Clock::time_point stoppedAt)
     {
-        if (take != m_take || !m_io) {
+        if (take != m_take || !m_active) {
             m_link->markEnded(take);
             return;
         }
+        if (!m_open) return;
         const qint64 ranUs = std::chrono::duration_cast<std::chrono::microseconds>(stoppedAt - m_began).count();
-        m_wantedBytes = m_format.bytesForDuration(std::max<qint64>(ranUs, 0))
-                        - m_format.bytesForDuration(SourceSlackMs * 1000);
+        m_wantedBytes = qint64(pa_usec_to_bytes(pa_usec_t(std::max<qint64>(ranUs - SourceSlackMs * 1000, 0)), &m_spec));
         m_ending = true;
         readAvailable();
-        if (!m_io) return;
+        if (!m_active) return;
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stoppedAt).count();
-        m_patience->start(int(std::max<qint64>(SourcePatienceMs - waited, 0)));
+        m_patience = m_loop.startTimer(int(std::max<qint64>(SourcePatienceMs - waited, 0)), [this] { endTake(); });
     }
 
-    // Ends the running take with what was read: the source stops.
+    // Ends the take with what was read. A stream the server has not made
+    // yet is kept until it answers, so that the server keeps no stream
+    // that nobody reads, and so that its answer tells that it answers.
     void endTake()
     {
-        if (!m_io) return;
-        readOnce();
-        dropIo();
-        {
-            InServer waiting;
-            m_source->stop();
+        if (!m_active) return;
+        m_active = false;
+        m_ending = false;
+        m_loop.cancelTimer(m_patience);
+        if (m_stream) {
+            if (m_open) {
+                readOnce();
+                forget(m_stream);
+            } else {
+                abandon(m_stream);
+            }
+            m_stream = nullptr;
         }
+        m_open = false;
         m_link->markEnded(m_take);
     }
 
+    // The input is going: the take ends, and the connection with every
+    // stream on it.
     void release()
     {
         endTake();
-        if (!m_source) return;
-        m_source->disconnect(this);
-        {
-            InServer waiting;
-            m_source->stop();
-        }
-        if (!Quitting()) m_source->deleteLater();
-        m_source = nullptr;
+        dropConnection();
     }
 
 private:
+    bool connect()
+    {
+        m_context = pa_context_new(m_loop.api(), m_name.constData());
+        if (!m_context) {
+            failTake(SoundProblem::NoServer, QStringLiteral("no connection to the sound server can be made"));
+            return false;
+        }
+        pa_context_set_state_callback(m_context, &SourceReader::onContextState, this);
+        m_link->waiting();
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            const QString why = contextError(m_context);
+            m_link->answered();
+            dropConnection();
+            failTake(SoundProblem::NoServer, QStringLiteral("no sound server: ") + why);
+            return false;
+        }
+        return true;
+    }
+
+    void dropConnection()
+    {
+        for (pa_stream *s : std::exchange(m_abandoned, {})) forget(s);
+        if (!m_context) return;
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        if (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) pa_context_disconnect(m_context);
+        pa_context_unref(std::exchange(m_context, nullptr));
+    }
+
+    static void onContextState(pa_context *, void *self) { static_cast<SourceReader *>(self)->contextChanged(); }
+
+    void contextChanged()
+    {
+        switch (pa_context_get_state(m_context)) {
+        case PA_CONTEXT_READY:
+            m_link->answered();
+            m_connected = true;
+            if (!m_active || m_stream) break;
+            if (m_link->wants(m_take)) openStream();
+            else endTake();
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED: {
+            // The server went away, or never answered the connection: the
+            // take ends where it stands, and the next one connects afresh.
+            m_link->answered();
+            const QString why = contextError(m_context);
+            const bool wasConnected = std::exchange(m_connected, false);
+            if (wasConnected) failTake(SoundProblem::ServerGone, QStringLiteral("the sound server went away: ") + why);
+            else failTake(SoundProblem::NoServer, QStringLiteral("no sound server: ") + why);
+            dropConnection();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void openStream()
+    {
+        m_stream = pa_stream_new(m_context, "recording", &m_spec, nullptr);
+        if (!m_stream) {
+            failTake(SoundProblem::NoOutput,
+                     QStringLiteral("the sound input device could not be opened: ") + contextError(m_context));
+            return;
+        }
+        pa_stream_set_state_callback(m_stream, &SourceReader::onStreamState, this);
+        pa_stream_set_read_callback(m_stream, &SourceReader::onRead, this);
+        // Fragments of 50 ms: the server hands the take over as it goes.
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(pa_usec_to_bytes(FragmentMs * PA_USEC_PER_MSEC, &m_spec));
+        m_link->waiting();
+        if (pa_stream_connect_record(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
+            m_link->answered();
+            failTake(SoundProblem::NoOutput,
+                     QStringLiteral("the sound input device could not be opened: ") + contextError(m_context));
+        }
+    }
+
+    static void onStreamState(pa_stream *, void *self) { static_cast<SourceReader *>(self)->streamChanged(); }
+
+    void streamChanged()
+    {
+        switch (pa_stream_get_state(m_stream)) {
+        case PA_STREAM_READY: {
+            m_link->answered();
+            m_open = true;
+            m_began = Clock::now();
+            m_readBytes = 0;
+            if (const pa_buffer_attr *attr = pa_stream_get_buffer_attr(m_stream)) m_fragmentBytes = attr->fragsize;
+            const int take = m_take;
+            m_link->post([take](DeviceAudioInput *in) { in->onOpened(take); });
+            // Stopped, or given up, while the server made the stream.
+            if (!m_link->wants(take)) endTake();
+            break;
+        }
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED: {
+            m_link->answered();
+            const int error = pa_context_errno(m_context);
+            const QString why = QString::fromUtf8(pa_strerror(error));
+            if (m_open)
+                failTake(SoundProblem::ServerGone, QStringLiteral("the sound input device went away: ") + why);
+            else if (error == PA_ERR_NOENTITY)
+                failTake(SoundProblem::NoOutput, QStringLiteral("no sound input device"));
+            else
+                failTake(SoundProblem::NoOutput, QStringLiteral("the sound input device could not be opened: ") + why);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // The server may hand a fragment over in pieces (`length` is all it
+    // has handed over unread): it is read whole.
+    static void onRead(pa_stream *, size_t length, void *self)
+    {
+        auto *reader = static_cast<SourceReader *>(self);
+        if (reader->m_ending || length >= reader->m_fragmentBytes) reader->readAvailable();
+    }
+
+    // What the server has handed over, as one fragment; a hole it reports
+    // is silence, so that the take keeps its time.
     void readOnce()
     {
-        if (!m_io) return;
-        QByteArray bytes = m_io->readAll();
+        if (!m_open) return;
+        QByteArray bytes;
+        const void *data = nullptr;
+        size_t length = 0;
+        while (pa_stream_peek(m_stream, &data, &length) == 0 && length > 0) {
+            if (data) bytes.append(static_cast<const char *>(data), qsizetype(length));
+            else bytes.append(qsizetype(length), '\0');
+            pa_stream_drop(m_stream);
+        }
         if (bytes.isEmpty()) return;
         m_readBytes += bytes.size();
         m_link->push(m_take, std::move(bytes));
@@ -322,32 +380,55 @@ private:
         if (m_ending && m_readBytes >= m_wantedBytes) endTake();
     }
 
-    void dropIo()
+    // The take has failed: its stream, failed or not yet made, is let go
+    // unread. What was read before is the take.
+    void failTake(SoundProblem problem, const QString &why)
     {
-        if (m_io) m_io->disconnect(this);
-        m_io = nullptr;
+        if (!m_active) return;
+        const int take = m_take;
+        m_active = false;
         m_ending = false;
-        m_patience->stop();
-    }
-
-    void fail(int take, SoundProblem problem, const QString &why)
-    {
+        m_loop.cancelTimer(m_patience);
+        if (m_stream) forget(std::exchange(m_stream, nullptr));
+        m_open = false;
         m_link->post([take, problem, why](DeviceAudioInput *in) { in->onFailed(take, problem, why); });
         m_link->markEnded(take);
     }
 
+    void abandon(pa_stream *stream)
+    {
+        pa_stream_set_read_callback(stream, nullptr, nullptr);
+        pa_stream_set_state_callback(stream, &SourceReader::onAbandonedState, this);
+        m_abandoned.push_back(stream);
+    }
+
+    static void onAbandonedState(pa_stream *stream, void *self)
+    {
+        auto *reader = static_cast<SourceReader *>(self);
+        if (pa_stream_get_state(stream) == PA_STREAM_CREATING) return;
+        reader->m_link->answered();
+        std::erase(reader->m_abandoned, stream);
+        forget(stream);
+    }
+
     std::shared_ptr<InputLink> m_link;
-    QTimer *m_patience;
-    QAudioSource *m_source = nullptr;
-    QAudioDevice m_device;
-    QAudioFormat m_format;
-    QIODevice *m_io = nullptr;
+    PulseLoop &m_loop;
+    const QByteArray m_name;
+    pa_context *m_context = nullptr;
+    bool m_connected = false;          // m_context has been ready
+    pa_stream *m_stream = nullptr;     // the take's; null while it waits for the connection
+    std::vector<pa_stream *> m_abandoned;
+    pa_time_event *m_patience = nullptr;
+    pa_sample_spec m_spec{};
     int m_take = 0;
-    qint64 m_readBytes = 0;     // of this take
-    Clock::time_point m_began;  // when this take's source started
-    bool m_ending = false;      // stopped: waiting for the last fragments
+    bool m_active = false;             // m_take is being opened, recorded or ended
+    bool m_open = false;               // m_stream is made: the take runs
+    qint64 m_readBytes = 0;            // of this take
+    Clock::time_point m_began;         // when this take's stream was made
+    bool m_ending = false;             // stopped: waiting for the last fragments
     qint64 m_wantedBytes = 0;
-    static constexpr int SourceSlackMs = 10, SourcePatienceMs = 400;
+    size_t m_fragmentBytes = 0;        // what the server hands over at a time
+    static constexpr int FragmentMs = 50, SourceSlackMs = 10, SourcePatienceMs = 400;
 };
 
 void DeviceAudioInput::stopAll()
@@ -356,18 +437,18 @@ void DeviceAudioInput::stopAll()
         i->stop();
         if (Quitting()) {
             SourceReader *reader = i->m_reader;
-            inSoundThread([reader] { reader->release(); });
+            inputLoop().post([reader] { reader->release(); });
         }
     }
 }
 
 void DeviceAudioInput::endAll()
 {
+    static bool ended = false;
+    if (std::exchange(ended, true)) return;
     stopAll();
-    // After the releases handed over before; a thread still held up by the
-    // server is left behind.
-    inSoundThread([] { soundThread()->quit(); });
-    soundThread()->wait(2000);
+    // After the releases handed over before.
+    if (PulseLoop *loop = g_loop) loop->finish([] {}, std::chrono::seconds(2));
 }
 
 // ---- Input --------------------------------------------------------------
@@ -377,11 +458,10 @@ DeviceAudioInput::DeviceAudioInput(QObject *parent) : AudioInput(parent), m_link
     liveInputs().insert(this);
     sounddevices::WatchApplicationEnd();
     m_link->owner = this;
-    m_reader = new SourceReader(m_link);
-    m_reader->moveToThread(soundThread());
+    m_reader = new SourceReader(m_link, inputLoop(), (QCoreApplication::applicationName() + QStringLiteral(" recorder")).toUtf8());
     m_openWatch.setSingleShot(true);
     connect(&m_openWatch, &QTimer::timeout, this, [this] {
-        giveUpOnTheServer();
+        m_link->giveUp();
         onFailed(m_take, SoundProblem::ServerSilent, QStringLiteral("the sound server does not answer"));
     });
 }
@@ -397,9 +477,9 @@ DeviceAudioInput::~DeviceAudioInput()
         m_link->wanted = 0;
     }
     SourceReader *reader = m_reader;
-    inSoundThread([reader] {
+    inputLoop().post([reader] {
         reader->release();
-        if (!Quitting()) reader->deleteLater();
+        delete reader;
     });
     liveInputs().erase(this);
 }
@@ -410,9 +490,10 @@ bool DeviceAudioInput::start(int sampleRate, int channels, Capture capture)
     m_error.clear();
     m_problem = SoundProblem::None;
     sounddevices::WatchApplicationEnd();
-    if (Quitting()) {
-        m_error = QStringLiteral("the program is ending");
-        m_problem = SoundProblem::NoOutput;
+    if (Quitting() || !inputLoop().running()) {
+        m_error = Quitting() ? QStringLiteral("the program is ending")
+                             : QStringLiteral("no sound server: the sound input's thread does not start");
+        m_problem = Quitting() ? SoundProblem::NoOutput : SoundProblem::NoServer;
         return false;
     }
     const int take = ++m_take;
@@ -422,17 +503,20 @@ bool DeviceAudioInput::start(int sampleRate, int channels, Capture capture)
     m_delivering = true;
     m_channels = channels;
     m_capture = std::move(capture);
-    if (stillGivenUp()) {
-        // The input thread still waits for the server on an earlier take:
-        // this one could not open before the server answers.
+    if (m_link->stillGivenUp()) {
+        // The server still leaves an earlier take's request unanswered:
+        // this one could not open before it answers.
         QMetaObject::invokeMethod(this, [this, take] {
             onFailed(take, SoundProblem::ServerSilent, QStringLiteral("the sound server does not answer"));
         }, Qt::QueuedConnection);
         return true;
     }
     SourceReader *reader = m_reader;
-    const QAudioFormat format = pcmFormat(sampleRate, channels);
-    inSoundThread([reader, take, format] { reader->begin(take, format); });
+    pa_sample_spec spec;
+    spec.format = PA_SAMPLE_S16NE;
+    spec.rate = uint32_t(sampleRate);
+    spec.channels = uint8_t(channels);
+    inputLoop().post([reader, take, spec] { reader->begin(take, spec); });
     m_openWatch.start(OpenMs);
     return true;
 }
@@ -457,13 +541,9 @@ void DeviceAudioInput::stop()
     m_link->want(0);
     SourceReader *reader = m_reader;
     const Clock::time_point stoppedAt = Clock::now();
-    inSoundThread([reader, take, stoppedAt] { reader->finish(take, stoppedAt); });
-    const bool ended = m_link->waitEnded(take, StopWaitMs);
+    inputLoop().post([reader, take, stoppedAt] { reader->finish(take, stoppedAt); });
+    // What came so far joins the take now; the rest as it comes.
     deliver();
-    if (ended) {
-        m_delivering = false;
-        m_capture = {};
-    }
 }
 
 void DeviceAudioInput::onOpened(int take)
@@ -471,6 +551,7 @@ void DeviceAudioInput::onOpened(int take)
     if (take != m_take || !m_opening) return;
     m_opening = false;
     m_openWatch.stop();
+    if (m_active) emit opened();
 }
 
 void DeviceAudioInput::onEnded(int take)
@@ -479,8 +560,8 @@ void DeviceAudioInput::onEnded(int take)
     deliver();
     m_delivering = false;
     m_capture = {};
-    // Stopped before the input thread came to open it: nothing was
-    // opened, and nothing failed.
+    // Stopped before the loop came to open it: nothing was opened, and
+    // nothing failed.
     m_opening = false;
     m_openWatch.stop();
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <utility>
@@ -19,7 +20,7 @@ struct PulseLoop::Timer {
     Job fired;
 };
 
-PulseLoop::PulseLoop()
+PulseLoop::PulseLoop(const char *name)
 {
     m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_loop = pa_threaded_mainloop_new();
@@ -28,7 +29,7 @@ PulseLoop::PulseLoop()
         m_loop = nullptr;
         return;
     }
-    pa_threaded_mainloop_set_name(m_loop, "sound-out");
+    pa_threaded_mainloop_set_name(m_loop, name);
     // Before the loop runs, its api may be used without its lock.
     m_wakeEvent = api()->io_new(api(), m_wakeFd, PA_IO_EVENT_INPUT, &PulseLoop::wakeUp, this);
     if (!m_wakeEvent || pa_threaded_mainloop_start(m_loop) < 0) {
@@ -36,7 +37,7 @@ PulseLoop::PulseLoop()
         m_loop = nullptr;
         return;
     }
-    post([] { g_threadId = int(::gettid()); });
+    if (std::string_view(name) == OutputName) post([] { g_threadId = int(::gettid()); });
 }
 
 int PulseLoop::threadId() { return g_threadId; }

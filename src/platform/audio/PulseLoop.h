@@ -19,7 +19,9 @@ class PulseLoop {
 public:
     using Job = std::function<void()>;
 
-    PulseLoop();
+    // `name` names the loop's thread; threadId() tells the output's.
+    static constexpr const char *OutputName = "sound-out";
+    explicit PulseLoop(const char *name = OutputName);
     ~PulseLoop() = delete;   // lives to the program's end
     PulseLoop(const PulseLoop &) = delete;
     PulseLoop &operator=(const PulseLoop &) = delete;
@@ -43,8 +45,8 @@ public:
     pa_time_event *startTimer(int ms, Job fired);
     void cancelTimer(pa_time_event *&event);
 
-    // The kernel's id of the loop's thread (for counting its wake-ups);
-    // 0 until it has run a job.
+    // The kernel's id of the output loop's thread (for counting its
+    // wake-ups); 0 until it has run a job.
     static int threadId();
 
 private:

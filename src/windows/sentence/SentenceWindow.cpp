@@ -448,6 +448,8 @@ void SentenceWindow::buildControls()
 
     voiceRecorder = new sentence::VoiceRecorder(this);
     connect(voiceRecorder, &sentence::VoiceRecorder::failed, this, &SentenceWindow::recordingFailed);
+    // A take shows as running once its input is open: it records from then.
+    connect(voiceRecorder, &sentence::VoiceRecorder::running, this, [this] { recorderButtons[1]->setEnabled(true); });
 
     // Stacking: the panels lie over everything they cover.
     wordCanvas->lower();
@@ -657,9 +659,8 @@ void SentenceWindow::renderSentence()
     placeSentenceNumber();
 
     // Recorder buttons; a recording still running can be stopped.
-    const bool recording = voiceRecorder->isRecording();
-    recorderButtons[0]->setEnabled(!recording);
-    recorderButtons[1]->setEnabled(recording);
+    recorderButtons[0]->setEnabled(!voiceRecorder->isRecording());
+    recorderButtons[1]->setEnabled(voiceRecorder->isRunning());
     recorderButtons[2]->setEnabled(false);
     wordPopup->hide();
 
@@ -1179,8 +1180,9 @@ void SentenceWindow::recorderButtonClicked(int index)
 {
     switch (index) {
     case 0:
+        // "结束" comes with the input's opening (running()).
         recorderButtons[0]->setEnabled(false);
-        recorderButtons[1]->setEnabled(true);
+        recorderButtons[1]->setEnabled(false);
         voiceRecorder->record();
         break;
     case 1:

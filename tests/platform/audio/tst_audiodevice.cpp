@@ -238,15 +238,23 @@ void TestAudioDevice::shortClipIsHeardToItsEnd()
 void TestAudioDevice::recordsFromTheDefaultInput()
 {
     SKIP_WITHOUT(QMediaDevices::defaultAudioInput(), "input");
+    // The take runs once the input is open; after the stop its last
+    // fragments may still join it, and then it grows no more.
     AudioRecorder rec;
+    QSignalSpy opened(&rec, &AudioRecorder::opened);
     QVERIFY2(rec.record(), qPrintable(rec.errorString()));
     QVERIFY(rec.isRecording());
+    QVERIFY(waitFor([&] { return opened.count() == 1; }, DeviceAudioInput::OpenMs));
+    QVERIFY(rec.isOpen());
     QVERIFY(waitFor([&] { return rec.recordedMs() >= 200; }, 10000));
     rec.stop();
     QVERIFY(!rec.isRecording());
+    QVERIFY(!rec.isOpen());
+    QTest::qWait(600);
     const qint64 frames = rec.recordedFrames();
-    QTest::qWait(50);
+    QTest::qWait(200);
     QCOMPARE(rec.recordedFrames(), frames);
+    QCOMPARE(opened.count(), 1);
     AudioPlayer p;
     p.setClip(rec.take());
     QCOMPARE(p.lengthFrames(), frames);
@@ -455,35 +463,49 @@ void TestAudioDevice::serverHoldsTheWholeQueue()
 
 void TestAudioDevice::repeatedTakesKeepTheirLength()
 {
-    // The recorder's source is started again for every take, as the
-    // sink is for every play: each take holds the time it ran, delivered
-    // in the fragments the first take was given.
+    // The recorder's stream is made again for every take, as the sink is
+    // for every play: each take holds the time it ran, from its input's
+    // opening to its stop, delivered in the fragments the first take was
+    // given.
     SKIP_WITHOUT(QMediaDevices::defaultAudioInput(), "input");
     const int rate = AudioRecorder::SampleRate;
     DeviceAudioInput in;
+    QSignalSpy opened(&in, &AudioInput::opened);
     std::vector<qint64> chunks;
-    auto takeOf = [&](int ms, qint64 *ran) {
+    const auto recorded = [&] { return std::accumulate(chunks.begin(), chunks.end(), qint64(0)); };
+    // A take left running `ms` once open. It ran at least from when the
+    // window saw the input open, at most from the start; the stop returns
+    // at once, and the take's last fragments follow it.
+    struct Ran {
+        qint64 fromOpen = 0, fromStart = 0;
+    };
+    auto takeOf = [&](int ms, Ran *ran) {
         chunks.clear();
-        QElapsedTimer t;
-        const bool started = in.start(rate, 1, [&](const qint16 *, qint64 n) { chunks.push_back(n); });
-        t.start();
+        opened.clear();
+        QElapsedTimer sinceStart, sinceOpen;
+        sinceStart.start();
+        if (!in.start(rate, 1, [&](const qint16 *, qint64 n) { chunks.push_back(n); })) return false;
+        if (!waitFor([&] { return opened.count() > 0; }, DeviceAudioInput::OpenMs) || !in.isOpen()) return false;
+        sinceOpen.start();
         QTest::qWait(ms);
-        // The take runs until it is stopped; the stop itself may wait for
-        // the server's last fragment.
-        *ran = t.elapsed() * rate / 1000;
+        ran->fromOpen = sinceOpen.elapsed() * rate / 1000;
+        ran->fromStart = sinceStart.elapsed() * rate / 1000;
         in.stop();
-        return started;
+        return true;
     };
     // The test server's null source hands a new recording what it made
     // while nobody listened, up to two seconds of it. One take first lets
     // it catch up.
-    qint64 ran = 0;
+    Ran ran;
     QVERIFY2(takeOf(100, &ran), qPrintable(in.errorString()));
     qint64 fragment = 0;
     for (int take = 1; take <= 20; ++take) {
-        QVERIFY2(takeOf(300, &ran), qPrintable(in.errorString()));
+        QVERIFY2(takeOf(300, &ran), qPrintable(QStringLiteral("take %1 did not open: %2").arg(take).arg(in.errorString())));
+        // Its last fragments, as the server hands them over. The next take
+        // starts at once: the server hands a new stream what its source
+        // made since it last handed anything over.
+        waitFor([&] { return recorded() >= ran.fromOpen; }, 1000);
         QVERIFY2(chunks.size() >= 2, qPrintable(QStringLiteral("take %1 delivered nothing").arg(take)));
-        const qint64 recorded = std::accumulate(chunks.begin(), chunks.end(), qint64(0));
         std::vector<qint64> sorted = chunks;
         std::nth_element(sorted.begin(), sorted.begin() + qsizetype(sorted.size() / 2), sorted.end());
         const qint64 median = sorted[sorted.size() / 2];
@@ -497,9 +519,9 @@ void TestAudioDevice::repeatedTakesKeepTheirLength()
                                 .arg(take).arg(ms(median), ms(fragment))));
         // A fragment at either end may fall outside the take: the server
         // cuts the sound where its fragments end, not where the take did.
-        QVERIFY2(std::abs(recorded - ran) <= 2 * fragment,
-                 qPrintable(QStringLiteral("take %1 recorded %2 ms in %3 ms")
-                                .arg(take).arg(ms(recorded), ms(ran))));
+        QVERIFY2(recorded() >= ran.fromOpen - fragment && recorded() <= ran.fromStart + 2 * fragment,
+                 qPrintable(QStringLiteral("take %1 recorded %2 ms; it ran %3 ms once open, %4 ms from its start")
+                                .arg(take).arg(ms(recorded()), ms(ran.fromOpen), ms(ran.fromStart))));
     }
 }
 

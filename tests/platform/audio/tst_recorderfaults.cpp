@@ -1,7 +1,8 @@
-// The recorder when its sound server hangs: a take started or stopped then
-// never holds the window up, fails after, saying why, and the learner is
-// told once. Each case runs on a sound server of this test's own, which it
-// stops (SIGSTOP) and lets go on; no other test hears it.
+// The recorder when its sound server hangs or dies: a take started or
+// stopped then never holds the window up, fails after, saying why, and the
+// learner is told once; once a server answers again, takes record. Each
+// case runs on a sound server of this test's own, which it stops (SIGSTOP),
+// lets go on, kills and starts again; no other test hears it.
 #include "TestSupport.h"
 #include "support/CourseFolder.h"
 #include "support/PrivateSoundServer.h"
@@ -118,6 +119,8 @@ private slots:
     void init();
     void hungServerHoldsNoTakeUp_data();
     void hungServerHoldsNoTakeUp();
+    void serverKilledAroundTakes_data();
+    void serverKilledAroundTakes();
     void lateFragmentsJoinTheTake();
     void learnerToldOnceWhenRecordingFails();
 };
@@ -189,6 +192,56 @@ void TestRecorderFaults::hungServerHoldsNoTakeUp()
     QVERIFY2(waitFor([&] { return recordsAgain(rec, 300); }, 5000), qPrintable(rec.errorString()));
 }
 
+void TestRecorderFaults::serverKilledAroundTakes_data()
+{
+    QTest::addColumn<QString>("when");
+    // The server killed while it keeps the take's open waiting (stopped),
+    // while the take records, and just after the take was stopped, while
+    // its last fragments are awaited.
+    QTest::newRow("opening") << QStringLiteral("opening");
+    QTest::newRow("recording") << QStringLiteral("recording");
+    QTest::newRow("ending") << QStringLiteral("ending");
+}
+
+void TestRecorderFaults::serverKilledAroundTakes()
+{
+    // Round after round the server dies around a take and a new one is
+    // started: the program lives on, the take ends (failed, saying why,
+    // unless it had been stopped), and once the new server answers, the
+    // next take records sound.
+    QFETCH(QString, when);
+    AudioRecorder rec;
+    QSignalSpy failed(&rec, &AudioRecorder::failed);
+    // Each round begins with the recorder connected to the server.
+    QVERIFY2(recordsAgain(rec, 200), qPrintable(rec.errorString()));
+    for (int round = 1; round <= 6; ++round) {
+        const QString where = QStringLiteral("%1, round %2: ").arg(when).arg(round);
+        failed.clear();
+        if (when == QLatin1String("opening")) g_server->pause();
+        QVERIFY2(rec.record(), qPrintable(where + rec.errorString()));
+        if (when == QLatin1String("opening")) {
+            QTest::qWait(200 + 50 * round);
+            QVERIFY2(!rec.isOpen(), qPrintable(where + QStringLiteral("opened on a stopped server")));
+        } else {
+            QVERIFY2(waitFor([&] { return rec.recordedMs() >= 40 * round; }, 10000), qPrintable(where + rec.errorString()));
+        }
+        if (when == QLatin1String("ending")) rec.stop();
+        g_server->kill();
+        if (when == QLatin1String("ending")) {
+            QTest::qWait(200);
+            QCOMPARE(failed.count(), 0);
+        } else {
+            QVERIFY2(waitFor([&] { return failed.count() > 0; }, DeviceAudioInput::OpenMs + 500), qPrintable(where + QStringLiteral("the take never ended")));
+            QCOMPARE(failed.count(), 1);
+            QVERIFY(!rec.isRecording());
+            QVERIFY2(rec.soundProblem() == SoundProblem::ServerGone, qPrintable(where + rec.errorString()));
+            QVERIFY2(!rec.errorString().isEmpty(), qPrintable(where));
+        }
+        QVERIFY2(g_server->start(), qPrintable(g_server->why()));
+        QVERIFY2(recordsAgain(rec, 300), qPrintable(where + QStringLiteral("no take after the server came back: ") + rec.errorString()));
+    }
+}
+
 void TestRecorderFaults::lateFragmentsJoinTheTake()
 {
     // The sentence window's recorder device stopped while the server
@@ -200,10 +253,13 @@ void TestRecorderFaults::lateFragmentsJoinTheTake()
     rec.setDeviceType(QStringLiteral("WaveAudio"));
     rec.setFileName(dir.filePath(QStringLiteral("Recorder.wav")));
     rec.setCommand(QStringLiteral("open"));
-    QElapsedTimer running;
-    running.start();
     rec.setCommand(QStringLiteral("record"));
     QCOMPARE(rec.error(), AudioError::None);
+    // The take runs from its input's opening.
+    QElapsedTimer running;
+    QSignalSpy opened(rec.device().recorder(), &AudioRecorder::opened);
+    QVERIFY(waitFor([&] { return opened.count() > 0; }, DeviceAudioInput::OpenMs));
+    running.start();
     QVERIFY(waitFor([&] { return rec.position() >= 500; }, 10000));
     // The server stands from 300 ms before the stop to 200 ms after it.
     StandingServer standing(*g_server, 500);
@@ -247,34 +303,41 @@ void TestRecorderFaults::learnerToldOnceWhenRecordingFails()
     };
     const QString told = QStringLiteral("无法录音：声音服务没有响应。");
 
+    // The take shows as running only once its input is open: while the
+    // server keeps the open waiting, "结束" can't be pressed.
+    ImageButton *record = f->recorderButtons[0], *stop = f->recorderButtons[1];
     StandingServer standing(*g_server, StandMs);
-    const double recordMs = timed([&] { f->recorderButtonClicked(0); });
-    QCOMPARE(states(), QStringLiteral("010"));
+    const double recordMs = timed([&] { QTest::mouseClick(record, Qt::LeftButton); });
+    QVERIFY2(recordMs < WindowWaitLimitMs, qPrintable(QStringLiteral("the window waited %1 ms to record").arg(said(recordMs))));
+    QVERIFY(f->voiceRecorder->isRecording());
     QTest::qWait(300);
-    const double stopMs = timed([&] { f->recorderButtonClicked(1); });
-    QCOMPARE(states(), QStringLiteral("101"));
-    QVERIFY2(recordMs < WindowWaitLimitMs && stopMs < WindowWaitLimitMs,
-             qPrintable(QStringLiteral("the window waited %1 ms to record, %2 ms to stop").arg(said(recordMs), said(stopMs))));
+    QCOMPARE(states(), QStringLiteral("000"));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QVERIFY(f->voiceRecorder->isRecording());
     QVERIFY(waitFor([] { return !DialogScript::messages().isEmpty(); }, DeviceAudioInput::OpenMs + 500));
     QStringList messages = DialogScript::messages();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(told), qPrintable(messages.first()));
     QCOMPARE(states(), QStringLiteral("100"));
+    QVERIFY(!f->voiceRecorder->isRecording());
 
     // Again while the server stands: the take fails, nothing more is said.
-    f->recorderButtonClicked(0);
+    QTest::mouseClick(record, Qt::LeftButton);
     QVERIFY2(waitFor([&] { return states() == QStringLiteral("100"); }, 1000), qPrintable(states() + DialogScript::messages().join("|")));
     QVERIFY(!f->voiceRecorder->isRecording());
     QTest::qWait(100);
     QCOMPARE(DialogScript::messages().size(), 1);
 
-    // The server goes on: a take is recorded and can be played back.
+    // The server goes on: a take runs once its input is open, is recorded
+    // and can be played back.
     standing.goOn();
     QTest::qWait(1000);
-    f->recorderButtonClicked(0);
+    QTest::mouseClick(record, Qt::LeftButton);
+    QVERIFY2(waitFor([&] { return states() == QStringLiteral("010"); }, DeviceAudioInput::OpenMs), qPrintable(states()));
+    QVERIFY(f->voiceRecorder->isRunning());
     QTest::qWait(400);
-    QVERIFY(f->voiceRecorder->isRecording());
-    f->recorderButtonClicked(1);
+    const double stopMs = timed([&] { QTest::mouseClick(stop, Qt::LeftButton); });
+    QVERIFY2(stopMs < WindowWaitLimitMs, qPrintable(QStringLiteral("the window waited %1 ms to stop").arg(said(stopMs))));
     QCOMPARE(states(), QStringLiteral("101"));
     QVERIFY(f->voiceRecorder->play());
     QTest::qWait(100);

@@ -1092,22 +1092,22 @@ void TestSentenceWindow::recorderButtons()
             .arg(f->recorderButtons[2]->isEnabled()).arg(f->recorderButtons[3]->isEnabled());
     };
     QCOMPARE(states(), QString("1001"));
-    f->recorderButtonClicked(0);
+    QTest::mouseClick(f->recorderButtons[0], Qt::LeftButton);
     QCOMPARE(states(), QString("0101"));
     // The sentence changes while recording: the take can still be stopped.
     f->nextSentence();
     QCOMPARE(f->captionLabels[22]->text(), QString("Is this your handbag?"));
     QCOMPARE(states(), QString("0101"));
-    f->recorderButtonClicked(1);
+    QTest::mouseClick(f->recorderButtons[1], Qt::LeftButton);
     QCOMPARE(states(), QString("1011"));
     QVERIFY(!f->voiceRecorder->isRecording());
     f->nextSentence();
     QCOMPARE(states(), QString("1001"));
     // "原音" plays the lesson's reading; closing the panel keeps the recorder.
     SentenceWindow::readingSentence = false;
-    f->recorderButtonClicked(3);
+    QTest::mouseClick(f->recorderButtons[3], Qt::LeftButton);
     QVERIFY(SentenceWindow::readingSentence);
-    f->closeRecorder();
+    QTest::mouseClick(f->recorderCloseButton, Qt::LeftButton);
     QVERIFY(!f->recorderPanel->isVisible());
 }
 
@@ -1124,7 +1124,7 @@ void TestSentenceWindow::recordingWithoutInputIsToldOnce()
             .arg(f->recorderButtons[2]->isEnabled());
     };
     for (int take = 1; take <= 2; ++take) {
-        f->recorderButtonClicked(0);
+        QTest::mouseClick(f->recorderButtons[0], Qt::LeftButton);
         QCOMPARE(states(), QString("100"));
         QVERIFY(!f->voiceRecorder->isRecording());
         QCoreApplication::processEvents();
@@ -1138,10 +1138,10 @@ void TestSentenceWindow::recordingWithoutInputIsToldOnce()
     }
     // An input again: the next take records.
     folder.clock.setInputAvailable(true);
-    f->recorderButtonClicked(0);
+    QTest::mouseClick(f->recorderButtons[0], Qt::LeftButton);
     QCOMPARE(states(), QString("010"));
     QVERIFY(f->voiceRecorder->isRecording());
-    f->recorderButtonClicked(1);
+    QTest::mouseClick(f->recorderButtons[1], Qt::LeftButton);
     QCOMPARE(states(), QString("101"));
 }
 
