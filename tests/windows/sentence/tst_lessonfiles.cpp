@@ -1,7 +1,8 @@
 // Lesson files as a learner may have them: saved by an editor in a form of
-// Unicode, code page 936 whose bytes look like UTF-8, UTF-8 with accented
-// letters beside its Chinese, a file with damaged bytes, or a file that
-// never ends in a lesson's place. Each is read as the text it holds, a word
+// Unicode, code page 936 whose bytes look like UTF-8 or that holds its euro
+// sign, UTF-8 with accented letters beside its Chinese, RTF with a symbol
+// font, a file with damaged bytes, or a file that never ends in a lesson's
+// place. Each is read as the text it holds, a word
 // marked new in the sentence window is saved with that text whole, a lesson
 // left without a change is never written, and a damaged one never at all.
 #include "SentenceFolder.h"
