@@ -25,6 +25,9 @@
 #include <QThread>
 #include <QtTest>
 #include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 
 // A program that saves the settings, a lesson and the dictionary over and
@@ -84,14 +87,39 @@ void saveAll(const Paths &p, int version)
     platform::SaveTextFile(p.dictionary, dictionary(version));
 }
 
-// The child: tells the parent it is ready, then saves until it is killed.
-int saveLoop(const QString &folder)
+// The child that saves until it is killed, its temporary and runtime
+// folders in `scratch`: a copy of this process made by fork() alone, with no
+// program to load, so that however busy the machine is, each kill lands in
+// its saves and a round costs little more than them. Its id once it runs,
+// -1 when it could not be made.
+pid_t startSaveLoop(const Paths &p, const QByteArray &scratch)
 {
-    const Paths p(folder);
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
-    for (int i = 1;; ++i)
-        saveAll(p, i % 2);
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Never left saving behind a test that was cut short.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() == 1) ::_exit(1);
+        ::close(ready[0]);
+        ::setenv("TMPDIR", scratch.constData(), 1);
+        ::setenv("XDG_RUNTIME_DIR", scratch.constData(), 1);
+        const char c = 1;
+        [[maybe_unused]] ssize_t n = ::write(ready[1], &c, 1);
+        ::close(ready[1]);
+        for (int i = 1;; ++i)
+            saveAll(p, i % 2);
+    }
+    ::close(ready[1]);
+    char c;
+    const bool runs = pid > 0 && ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (pid > 0 && !runs) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return runs ? pid : -1;
 }
 
 const QString kNewUser = QStringLiteral("王芳");
@@ -146,13 +174,26 @@ QStringList filesBelow(const QString &folder)
 class TstSaveKill : public QObject {
     Q_OBJECT
 private slots:
+    void killedSavesLeaveWholeFiles_data();
     void killedSavesLeaveWholeFiles();
+    void killedFirstSignInLeavesNoUserWithoutLessons_data();
     void killedFirstSignInLeavesNoUserWithoutLessons();
     void killSoonAfterTerminationKeepsTheLesson();
 };
 
+// Rounds of kills, each with a seed of its own: 300 kills in all.
+void TstSaveKill::killedSavesLeaveWholeFiles_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("kills");
+    for (int row = 0; row < 6; ++row)
+        QTest::addRow("kills %d to %d", row * 50 + 1, row * 50 + 50) << quint32(20240607 + row) << 50;
+}
+
 void TstSaveKill::killedSavesLeaveWholeFiles()
 {
+    QFETCH(quint32, seed);
+    QFETCH(int, kills);
     TempProgramFolder folder;
     const Paths p(folder.path());
     QVERIFY(QDir().mkpath(QFileInfo(p.lesson).absolutePath()));
@@ -172,25 +213,16 @@ void TstSaveKill::killedSavesLeaveWholeFiles()
     // The child's temporary and runtime folders: a save must use neither.
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), scratch.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.path());
 
-    QRandomGenerator rng(20240607);
+    QRandomGenerator rng(seed);
     int debris = 0;
-    const int kills = 300;
     for (int round = 0; round < kills; ++round) {
-        QProcess child;
-        child.setProgram(QCoreApplication::applicationFilePath());
-        child.setProcessEnvironment(env);
-        child.setArguments({QStringLiteral("--save-loop"), folder.path()});
-        child.start();
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(10000));
+        const pid_t child = startSaveLoop(p, QFile::encodeName(scratch.path()));
+        QVERIFY(child > 0);
         // Anywhere in the first few saves of the three files.
         QThread::usleep(rng.bounded(quint32(3 * cycleMs * 1000)));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
+        ::kill(child, SIGKILL);
+        QCOMPARE(::waitpid(child, nullptr, 0), child);
 
         for (int f = 0; f < 3; ++f) {
             const QByteArray now = readFileBytes(p.all()[f]);
@@ -220,8 +252,19 @@ void TstSaveKill::killedSavesLeaveWholeFiles()
           kills, debris, cycleMs);
 }
 
+// Two rounds of kills, each with a seed of its own: 12 kills in all.
+void TstSaveKill::killedFirstSignInLeavesNoUserWithoutLessons_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("kills");
+    QTest::newRow("kills 1 to 6") << quint32(20240611) << 6;
+    QTest::newRow("kills 7 to 12") << quint32(20240612) << 6;
+}
+
 void TstSaveKill::killedFirstSignInLeavesNoUserWithoutLessons()
 {
+    QFETCH(quint32, seed);
+    QFETCH(int, kills);
     TempProgramFolder folder;
     appfolder::Options o;
     o.templates = true;
@@ -271,9 +314,8 @@ void TstSaveKill::killedFirstSignInLeavesNoUserWithoutLessons()
         signInUs = qMax<qint64>(us, 1000);
     }
 
-    QRandomGenerator rng(20240611);
+    QRandomGenerator rng(seed);
     int listed = 0;
-    const int kills = 12;
     for (int round = 0; round < kills; ++round) {
         reset();
         QProcess child;
@@ -323,10 +365,11 @@ void TstSaveKill::killSoonAfterTerminationKeepsTheLesson()
     const QString review = folder.file(QStringLiteral("\\user\\") + kUser + QStringLiteral("\\review.sim"));
     // The records of many lessons: reading and rewriting them takes the
     // program a while, far longer than writing the lesson.
-    QByteArray record;
+    const QString dates = lessons::MakeReviewRecord(QStringLiteral("3"), QStringLiteral("#"), QDate(2024, 5, 5)).section(QLatin1Char('#'), 2);
+    QString records;
     for (int n = 0; n < kReviewRecords; ++n)
-        record += platform::Encode936(lessons::MakeReviewRecord(QStringLiteral("3"), QStringLiteral("Lesson %1 第%1课").arg(n),
-                                                                QDate(2024, 5, 5)));
+        records += QStringLiteral("第3册 Lesson %1 第%1课#").arg(n) + dates;
+    const QByteArray record = platform::Encode936(records);
     QVERIFY(writeFileBytes(review, record));
     const QDateTime recordWritten = QFileInfo(review).lastModified();
 
@@ -371,8 +414,6 @@ void TstSaveKill::killSoonAfterTerminationKeepsTheLesson()
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0)
-        return saveLoop(QString::fromLocal8Bit(argv[2]));
     if (argc == 2 && qstrcmp(argv[1], "--sign-in-new-user") == 0) {
         QApplication app(argc, argv);
         return signInNewUser();
@@ -381,6 +422,13 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         return sittingEndedBySignal();
     }
+    // A kill is judged by what the killed process leaves in the files, which
+    // is the same whether or not it has reached the disk yet: the folders are
+    // made in memory where the system has such a place, so that a disk kept
+    // busy by other work (a kill waits for a flush under way) does not hold
+    // up hundreds of rounds.
+    if (!qEnvironmentVariableIsSet("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     QCoreApplication app(argc, argv);
     TstSaveKill test;
     QTEST_SET_MAIN_SOURCE_PATH
