@@ -174,19 +174,7 @@ QString Decode936(QByteArrayView bytes, bool *replaced)
 QByteArray Encode936(const QString &text)
 {
     QStringEncoder encoder("GB18030");
-    // The euro sign goes back to code page 936's own byte, as it was read
-    // (GB18030 has it as A2E3, which code page 936 lacks).
-    QByteArray out;
-    qsizetype from = 0;
-    for (qsizetype i = text.indexOf(QChar(EuroSign)); i >= 0; i = text.indexOf(QChar(EuroSign), from)) {
-        out += encoder(QStringView(text).mid(from, i - from));
-        out += char(EuroByte936);
-        from = i + 1;
-    }
-    if (from == 0)
-        return encoder(text);
-    out += encoder(QStringView(text).mid(from));
-    return out;
+    return encoder(text);
 }
 
 namespace {
