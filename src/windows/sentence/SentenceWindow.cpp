@@ -751,7 +751,9 @@ void SentenceWindow::nextSentence()
     }
     sentenceNumberLabel->setText(QString::number(sentenceCursor.number()));
     const int current = sentenceCursor.number(), count = counterValue(sentenceCountLabel);
-    if (current != count) {
+    // Back at the first sentence from the last, the caption says "下一句"
+    // as it always has, also on a lesson of one sentence.
+    if (current != count || step == lessons::RecordCursor::Step::PastLast) {
         setNextCaption(QStringLiteral("下一句"));
     } else if (playback::Playback::instance().autoNextLesson()) {
         setNextCaption(QStringLiteral("下一课"));
