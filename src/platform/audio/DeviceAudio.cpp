@@ -45,6 +45,16 @@ void stopEverything()
 
 bool sounddevices::Quitting() { return g_quitting; }
 
+std::optional<pa_sample_spec> sounddevices::PcmFormat(int sampleRate, int channels)
+{
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_S16NE;
+    format.rate = uint32_t(std::max(sampleRate, 0));
+    format.channels = uint8_t(std::clamp(channels, 0, 255));
+    if (!pa_sample_spec_valid(&format) || channels > 255) return std::nullopt;
+    return format;
+}
+
 void sounddevices::WatchApplicationEnd()
 {
     static bool postRoutine = false;
@@ -103,11 +113,8 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
         return false;
     }
     ++m_stream;
-    pa_sample_spec format{};
-    format.format = PA_SAMPLE_S16NE;
-    format.rate = uint32_t(std::max(sampleRate, 0));
-    format.channels = uint8_t(std::clamp(channels, 0, 255));
-    if (!pa_sample_spec_valid(&format) || channels > 255) {
+    const std::optional<pa_sample_spec> format = sounddevices::PcmFormat(sampleRate, channels);
+    if (!format) {
         m_error = QStringLiteral("the sound output device can't play %1 Hz, %2 channels").arg(sampleRate).arg(channels);
         m_problem = SoundProblem::NoOutput;
         return false;
@@ -118,7 +125,7 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
         m_error = QStringLiteral("no sound output device (%1)").arg(why);
         return false;
     }
-    m_play = std::make_shared<PlayStream>(format, std::move(render));
+    m_play = std::make_shared<PlayStream>(*format, std::move(render));
     connection.start(m_play);
     m_active = true;
     m_sampleRate = sampleRate;

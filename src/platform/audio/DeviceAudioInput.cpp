@@ -167,7 +167,7 @@ public:
     // Opens a record stream of the default input for `take`, unless the
     // input has given the take up meanwhile. A take still ending is cut
     // where it stands: a new one replaces it.
-    void begin(int take, const pa_sample_spec &spec)
+    void begin(int take, const pa_sample_spec &format)
     {
         endTake();
         if (!m_link->wants(take)) {
@@ -176,7 +176,7 @@ public:
         }
         m_take = take;
         m_active = true;
-        m_spec = spec;
+        m_format = format;
         if (!m_context && !connect()) return;
         if (pa_context_get_state(m_context) == PA_CONTEXT_READY) openStream();
         // Else the stream is asked for once the connection is made.
@@ -194,7 +194,7 @@ public:
         }
         if (!m_open) return;
         const qint64 ranUs = std::chrono::duration_cast<std::chrono::microseconds>(stoppedAt - m_began).count();
-        m_wantedBytes = qint64(pa_usec_to_bytes(pa_usec_t(std::max<qint64>(ranUs - SourceSlackMs * 1000, 0)), &m_spec));
+        m_wantedBytes = qint64(pa_usec_to_bytes(pa_usec_t(std::max<qint64>(ranUs - SourceSlackMs * 1000, 0)), &m_format));
         m_ending = true;
         readAvailable();
         if (!m_active) return;
@@ -292,7 +292,7 @@ private:
 
     void openStream()
     {
-        m_stream = pa_stream_new(m_context, "recording", &m_spec, nullptr);
+        m_stream = pa_stream_new(m_context, "recording", &m_format, nullptr);
         if (!m_stream) {
             failTake(SoundProblem::NoOutput,
                      QStringLiteral("the sound input device could not be opened: ") + contextError(m_context));
@@ -304,7 +304,7 @@ private:
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
         attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
-        attr.fragsize = uint32_t(pa_usec_to_bytes(FragmentMs * PA_USEC_PER_MSEC, &m_spec));
+        attr.fragsize = uint32_t(pa_usec_to_bytes(FragmentMs * PA_USEC_PER_MSEC, &m_format));
         m_link->waiting();
         if (pa_stream_connect_record(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
             m_link->answered();
@@ -419,7 +419,7 @@ private:
     pa_stream *m_stream = nullptr;     // the take's; null while it waits for the connection
     std::vector<pa_stream *> m_abandoned;
     pa_time_event *m_patience = nullptr;
-    pa_sample_spec m_spec{};
+    pa_sample_spec m_format{};
     int m_take = 0;
     bool m_active = false;             // m_take is being opened, recorded or ended
     bool m_open = false;               // m_stream is made: the take runs
@@ -496,6 +496,12 @@ bool DeviceAudioInput::start(int sampleRate, int channels, Capture capture)
         m_problem = Quitting() ? SoundProblem::NoOutput : SoundProblem::NoServer;
         return false;
     }
+    const std::optional<pa_sample_spec> format = sounddevices::PcmFormat(sampleRate, channels);
+    if (!format) {
+        m_error = QStringLiteral("the sound input device can't record %1 Hz, %2 channels").arg(sampleRate).arg(channels);
+        m_problem = SoundProblem::NoOutput;
+        return false;
+    }
     const int take = ++m_take;
     m_link->want(take);
     m_active = true;
@@ -512,11 +518,7 @@ bool DeviceAudioInput::start(int sampleRate, int channels, Capture capture)
         return true;
     }
     SourceReader *reader = m_reader;
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = uint32_t(sampleRate);
-    spec.channels = uint8_t(channels);
-    inputLoop().post([reader, take, spec] { reader->begin(take, spec); });
+    inputLoop().post([reader, take, format = *format] { reader->begin(take, format); });
     m_openWatch.start(OpenMs);
     return true;
 }

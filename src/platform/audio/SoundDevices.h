@@ -1,8 +1,14 @@
 #pragma once
+#include <optional>
+#include <pulse/sample.h>
 
-// What the device output and input share about the program's end. Not for
-// use outside src/platform/audio.
+// What the device output and input share: the program's end, and the form
+// of their sound. Not for use outside src/platform/audio.
 namespace platform::sounddevices {
+
+// 16-bit samples at `sampleRate` in `channels`, as the server takes them;
+// nothing when the server can't take that form.
+std::optional<pa_sample_spec> PcmFormat(int sampleRate, int channels);
 
 // The application is going away: no new stream or source is opened.
 bool Quitting();
