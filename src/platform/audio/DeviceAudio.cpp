@@ -1,7 +1,6 @@
 #include "platform/audio/DeviceAudio.h"
 #include "platform/audio/DeviceAudioInput.h"
 #include "platform/audio/PlayStream.h"
-#include "platform/audio/PulseLoop.h"
 #include "platform/audio/SoundConnection.h"
 #include "platform/audio/SoundDevices.h"
 
@@ -76,7 +75,7 @@ using sounddevices::WatchApplicationEnd;
 double DeviceAudioOutput::longestWriteGapMs() { return PlayStream::longestWriteGapMs(); }
 void DeviceAudioOutput::resetWriteGaps() { PlayStream::resetWriteGaps(); }
 int DeviceAudioOutput::streamsLeft() { return SoundConnection::streamsLeft(); }
-int DeviceAudioOutput::soundThreadId() { return PulseLoop::threadId(); }
+int DeviceAudioOutput::soundThreadId() { return SoundConnection::threadId(); }
 
 bool DeviceAudioOutput::available()
 {

@@ -4,17 +4,12 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <string_view>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace platform {
-
-namespace {
-std::atomic<int> g_threadId{0};
-} // namespace
 
 struct PulseLoop::Timer {
     Job fired;
@@ -37,10 +32,8 @@ PulseLoop::PulseLoop(const char *name)
         m_loop = nullptr;
         return;
     }
-    if (std::string_view(name) == OutputName) post([] { g_threadId = int(::gettid()); });
+    post([this] { m_threadId = int(::gettid()); });
 }
-
-int PulseLoop::threadId() { return g_threadId; }
 
 void PulseLoop::post(Job job)
 {

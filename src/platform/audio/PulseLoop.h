@@ -19,9 +19,8 @@ class PulseLoop {
 public:
     using Job = std::function<void()>;
 
-    // `name` names the loop's thread; threadId() tells the output's.
-    static constexpr const char *OutputName = "sound-out";
-    explicit PulseLoop(const char *name = OutputName);
+    // `name` names the loop's thread.
+    explicit PulseLoop(const char *name);
     ~PulseLoop() = delete;   // lives to the program's end
     PulseLoop(const PulseLoop &) = delete;
     PulseLoop &operator=(const PulseLoop &) = delete;
@@ -45,9 +44,9 @@ public:
     pa_time_event *startTimer(int ms, Job fired);
     void cancelTimer(pa_time_event *&event);
 
-    // The kernel's id of the output loop's thread (for counting its
-    // wake-ups); 0 until it has run a job.
-    static int threadId();
+    // The kernel's id of the loop's thread (for counting its wake-ups); 0
+    // until it has run a job.
+    int threadId() const { return m_threadId; }
 
 private:
     struct Posted {
@@ -62,6 +61,7 @@ private:
     int m_wakeFd = -1;
     pa_io_event *m_wakeEvent = nullptr;
     std::atomic<Posted *> m_posted{nullptr};   // newest first
+    std::atomic<int> m_threadId{0};
 };
 
 } // namespace platform

@@ -50,7 +50,13 @@ SoundConnection &SoundConnection::instance()
     return *connection;
 }
 
-SoundConnection::SoundConnection() : m_loop(*new PulseLoop) {}
+SoundConnection::SoundConnection() : m_loop(*new PulseLoop("sound-out")) {}
+
+int SoundConnection::threadId()
+{
+    const SoundConnection *c = g_made;
+    return c ? c->m_loop.threadId() : 0;
+}
 
 void SoundConnection::end()
 {

@@ -29,6 +29,9 @@ public:
     // At the program's end, every output stopped: every stream is taken
     // off the server and the connection closed.
     static void end();
+    // The kernel's id of the sound thread (for counting its wake-ups); 0
+    // before the first play has made it run.
+    static int threadId();
 
     // ---- The window thread ----
     // Whether a play can be started now: true when connected, or when the
