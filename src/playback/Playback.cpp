@@ -406,10 +406,18 @@ Segment Playback::SegmentOf(const std::array<double, 4> &times) const
 
 // ---- End watches ----------------------------------------------------------------
 
+// Each watch stops at once when no lesson sound is open (its recording
+// missing or unreadable): nothing plays and the position never moves, so it
+// would look for the end 100 times a second for as long as the window
+// stands. The sound stays silent and nothing is counted, as for a play that
+// never started.
 void Playback::mediaPlayerEndWatch()
 {
     MediaPlayerHost *wmp = loadMediaPlayerHost();
-    if (!wmp) return;
+    if (!wmp || !wmp->isOpen()) {
+        m_mediaPlayerWatch->setEnabled(false);
+        return;
+    }
     // The end may have moved while playing (A-B, back to the sentence).
     wmp->stopAfter(segmentEnd);
     const double position = wmp->currentPosition();
@@ -430,6 +438,10 @@ void Playback::mediaPlayerEndWatch()
 
 void Playback::mciEndWatch()
 {
+    if (!m_mci->host.isOpen()) {
+        m_mciWatch->setEnabled(false);
+        return;
+    }
     m_mci->host.stopAfter(segmentEnd);
     const long position = m_mci->host.positionMs();
     const bool ended = m_mci->host.finished();
@@ -449,7 +461,10 @@ void Playback::mciEndWatch()
 
 void Playback::secondEngineEndWatch()
 {
-    if (!m_secondEngineHost) return;
+    if (!m_secondEngineHost || !m_secondEngineHost->isOpen()) {
+        m_secondWatch->setEnabled(false);
+        return;
+    }
     m_secondEngineHost->stopAfter(secondEngineSegmentEnd);
     const long position = m_secondEngineHost->positionMs();
     const bool ended = m_secondEngineHost->finished();

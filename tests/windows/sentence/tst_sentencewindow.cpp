@@ -79,6 +79,8 @@ private slots:
     void launcherTipsFlag_data();
     void launcherTipsFlag();
     void emptyLessonOpensQuietly();
+    void idleWithoutRecordingDoesNotWake_data();
+    void idleWithoutRecordingDoesNotWake();
     void closedByTheWindowSystem();
     void rendersBrowseMode();
     void barAndLayoutFromTheTemplate();
@@ -199,6 +201,56 @@ void TestSentenceWindow::emptyLessonOpensQuietly()
     Type(f, "note");
     f->playButton->setFocus();
     QCOMPARE(Forms::find<MainWindow>()->lessonText, QString("*"));
+}
+
+void TestSentenceWindow::idleWithoutRecordingDoesNotWake_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("media player, recording missing") << "1" << false;
+    QTest::newRow("second engine, recording missing") << "2" << false;
+    QTest::newRow("multimedia control, recording missing") << "3" << false;
+    QTest::newRow("media player, recording unreadable") << "1" << true;
+    QTest::newRow("multimedia control, recording unreadable") << "3" << true;
+}
+
+void TestSentenceWindow::idleWithoutRecordingDoesNotWake()
+{
+    // A lesson whose recording is missing or unreadable plays nothing; the
+    // window then stands idle, and an idle window is not woken by a timer
+    // looking for the end of a play that never began.
+    QFETCH(QString, engine);
+    QFETCH(bool, damaged);
+    Folder folder;
+    folder.setKey("发音方式", "播放器", engine);
+    for (const QString &recording : {QStringLiteral("\\sound\\1\\1.mp3"), QStringLiteral("\\sound\\第1册\\I-01.mp3")}) {
+        QVERIFY(QFile::remove(folder.dir.file(recording)));
+        if (damaged) QVERIFY(folder.dir.writeText936(recording, QStringLiteral("no sound in here")));
+    }
+    SentenceWindow *f = OpenSentence();
+    QVERIFY(f);
+    QTRY_VERIFY(!f->focusTimer->isCounting());   // its one tick after the opening
+
+    struct TimerCount : QObject {
+        int fired = 0;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Timer && qobject_cast<QTimer *>(o)) ++fired;
+            return false;
+        }
+    } count;
+    qApp->installEventFilter(&count);
+    QTest::qWait(300);
+    QCOMPARE(count.fired, 0);
+    // The learner tries the play button: still nothing sounds, and the
+    // window falls idle again.
+    QTest::mouseClick(f->playButton, Qt::LeftButton);
+    QTest::qWait(100);
+    count.fired = 0;
+    QTest::qWait(300);
+    qApp->removeEventFilter(&count);
+    QCOMPARE(count.fired, 0);
+    QCOMPARE(playback::Playback::instance().playCount(), 0);
 }
 
 void TestSentenceWindow::closedByTheWindowSystem()
