@@ -140,6 +140,7 @@ bool MciDevice::record()
             if (m_holdsTake) holdTake();
             emit recordingFailed();
         });
+        connect(m_recorder.get(), &AudioRecorder::opened, this, &MciDevice::recordingOpened);
         connect(m_recorder.get(), &AudioRecorder::takeGrew, this, [this] {
             if (m_holdsTake && !isRecording() && !m_player.isPlaying()) holdTake();
         });

@@ -69,6 +69,9 @@ signals:
     // soundProblem() say why. A recording is opened after record() has
     // returned, so this comes later, also after a stop.
     void recordingFailed();
+    // A recording's input opened (within record() for an input that opens
+    // at once): it records from here.
+    void recordingOpened();
 
 private:
     bool fail(AudioError e, const QString &text);

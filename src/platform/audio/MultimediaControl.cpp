@@ -6,6 +6,7 @@ MultimediaControl::MultimediaControl(QObject *parent) : QObject(parent)
 {
     connect(&m_device, &MciDevice::finished, this, &MultimediaControl::finished);
     connect(&m_device, &MciDevice::recordingFailed, this, &MultimediaControl::recordingFailed);
+    connect(&m_device, &MciDevice::recordingOpened, this, &MultimediaControl::recordingOpened);
 }
 
 MultimediaControl::~MultimediaControl() = default;

@@ -61,6 +61,8 @@ signals:
     // after the command has returned (error(), errorMessage() and
     // soundProblem() say why).
     void recordingFailed();
+    // A "record"'s input opened: it records from here.
+    void recordingOpened();
 
 private:
     MciDevice m_device;

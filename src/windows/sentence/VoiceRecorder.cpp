@@ -9,14 +9,14 @@ struct VoiceRecorder::Device {
     // A take was started and not stopped: known from the commands given,
     // whatever the device made of them, so it can always be stopped.
     bool recording = false;
-    // The device's recorder, once it has one, is watched for its opening.
-    bool watched = false;
-    bool runningTold = false;   // running() was emitted for this take
 };
 
 VoiceRecorder::VoiceRecorder(QObject *parent) : QObject(parent), m_dev(std::make_unique<Device>())
 {
     connect(&m_dev->control, &platform::MultimediaControl::recordingFailed, this, &VoiceRecorder::reportFailure);
+    connect(&m_dev->control, &platform::MultimediaControl::recordingOpened, this, [this] {
+        if (isRunning()) emit running();
+    });
 }
 
 VoiceRecorder::~VoiceRecorder()
@@ -51,31 +51,10 @@ bool VoiceRecorder::record()
     // A freshly opened device: the previous take is dropped.
     open(m_file);
     m_dev->recording = true;
-    m_dev->runningTold = false;
     m_dev->control.setCommand(QStringLiteral("record"));
-    watchRecorder();
-    if (m_dev->control.error() == platform::AudioError::None) {
-        // An input that opens at once may have opened before it was watched.
-        tellRunning();
-        return true;
-    }
+    if (m_dev->control.error() == platform::AudioError::None) return true;
     reportFailure();
     return false;
-}
-
-void VoiceRecorder::tellRunning()
-{
-    if (m_dev->runningTold || !isRunning()) return;
-    m_dev->runningTold = true;
-    emit running();
-}
-
-void VoiceRecorder::watchRecorder()
-{
-    platform::AudioRecorder *recorder = m_dev->control.device().recorder();
-    if (m_dev->watched || !recorder) return;
-    m_dev->watched = true;
-    connect(recorder, &platform::AudioRecorder::opened, this, &VoiceRecorder::tellRunning);
 }
 
 void VoiceRecorder::reportFailure()

@@ -46,8 +46,6 @@ signals:
 
 private:
     void reportFailure();
-    void watchRecorder();
-    void tellRunning();
 
     struct Device;
     std::unique_ptr<Device> m_dev;
