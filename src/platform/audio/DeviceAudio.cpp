@@ -54,6 +54,11 @@ std::optional<pa_sample_spec> sounddevices::PcmFormat(int sampleRate, int channe
     return format;
 }
 
+QString sounddevices::ContextError(pa_context *context)
+{
+    return QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+}
+
 void sounddevices::WatchApplicationEnd()
 {
     static bool postRoutine = false;

@@ -47,11 +47,6 @@ qint64 nowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-QString contextError(pa_context *context)
-{
-    return QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-}
-
 // A stream's callbacks are cleared before it is let go, so that nothing
 // of it calls back into a reader that has moved on.
 void forget(pa_stream *stream)
@@ -243,7 +238,7 @@ private:
         pa_context_set_state_callback(m_context, &SourceReader::onContextState, this);
         m_link->waiting();
         if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            const QString why = contextError(m_context);
+            const QString why = sounddevices::ContextError(m_context);
             m_link->answered();
             dropConnection();
             failTake(SoundProblem::NoServer, QStringLiteral("no sound server: ") + why);
@@ -278,7 +273,7 @@ private:
             // The server went away, or never answered the connection: the
             // take ends where it stands, and the next one connects afresh.
             m_link->answered();
-            const QString why = contextError(m_context);
+            const QString why = sounddevices::ContextError(m_context);
             const bool wasConnected = std::exchange(m_connected, false);
             if (wasConnected) failTake(SoundProblem::ServerGone, QStringLiteral("the sound server went away: ") + why);
             else failTake(SoundProblem::NoServer, QStringLiteral("no sound server: ") + why);
@@ -295,7 +290,7 @@ private:
         m_stream = pa_stream_new(m_context, "recording", &m_format, nullptr);
         if (!m_stream) {
             failTake(SoundProblem::NoOutput,
-                     QStringLiteral("the sound input device could not be opened: ") + contextError(m_context));
+                     QStringLiteral("the sound input device could not be opened: ") + sounddevices::ContextError(m_context));
             return;
         }
         pa_stream_set_state_callback(m_stream, &SourceReader::onStreamState, this);
@@ -309,7 +304,7 @@ private:
         if (pa_stream_connect_record(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
             m_link->answered();
             failTake(SoundProblem::NoOutput,
-                     QStringLiteral("the sound input device could not be opened: ") + contextError(m_context));
+                     QStringLiteral("the sound input device could not be opened: ") + sounddevices::ContextError(m_context));
         }
     }
 

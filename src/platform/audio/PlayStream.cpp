@@ -1,6 +1,7 @@
 #include "platform/audio/PlayStream.h"
 #include "platform/audio/DeviceAudio.h"
 #include "platform/audio/PulseLoop.h"
+#include "platform/audio/SoundDevices.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,7 +35,7 @@ bool PlayStream::open(pa_context *context)
 {
     m_stream = pa_stream_new(context, "sound", &m_format, nullptr);
     if (!m_stream) {
-        fail(SoundProblem::NoOutput, QString::fromUtf8(pa_strerror(pa_context_errno(context))));
+        fail(SoundProblem::NoOutput, sounddevices::ContextError(context));
         return false;
     }
     pa_stream_set_state_callback(m_stream, &PlayStream::onState, this);
@@ -56,7 +57,7 @@ bool PlayStream::open(pa_context *context)
     // would be read in the loop's thread; the window thread runs the last
     // report on by itself (heardAt()).
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) < 0) {
-        fail(SoundProblem::NoOutput, QString::fromUtf8(pa_strerror(pa_context_errno(context))));
+        fail(SoundProblem::NoOutput, sounddevices::ContextError(context));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/audio/SoundConnection.h"
 #include "platform/audio/DeviceAudio.h"
 #include "platform/audio/PulseLoop.h"
+#include "platform/audio/SoundDevices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,11 +30,6 @@ private:
 
 std::atomic<SoundConnection *> g_made{nullptr};
 std::atomic<int> g_streamsLeft{0};
-
-QString contextError(pa_context *context)
-{
-    return QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-}
 
 } // namespace
 
@@ -144,7 +140,7 @@ void SoundConnection::connect(const QByteArray &name)
     }
     pa_context_set_state_callback(m_context, &SoundConnection::onContextState, this);
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        const QString why = contextError(m_context);
+        const QString why = sounddevices::ContextError(m_context);
         drop();
         setState(State::Down, why);
         for (const auto &play : std::exchange(m_plays, {})) play->fail(SoundProblem::NoServer, QStringLiteral("no sound server: ") + why);
@@ -196,7 +192,7 @@ void SoundConnection::contextChanged()
         return;
     }
     if (PA_CONTEXT_IS_GOOD(state)) return;
-    const QString why = contextError(m_context);
+    const QString why = sounddevices::ContextError(m_context);
     for (const auto &play : std::exchange(m_plays, {})) {
         const bool wasHeard = play->phase == PlayStream::Running;
         pa_stream *s = play->fail(wasHeard ? SoundProblem::ServerGone : SoundProblem::NoServer,
@@ -325,7 +321,7 @@ void SoundConnection::streamChanged(PlayStream &play)
     case PA_STREAM_TERMINATED:
         // A connection that went away fails its plays itself.
         if (!m_context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) return;
-        play.fail(SoundProblem::NoOutput, contextError(m_context));
+        play.fail(SoundProblem::NoOutput, sounddevices::ContextError(m_context));
         forgetFailedPlays();
         return;
     default:

@@ -1,5 +1,7 @@
 #pragma once
+#include <QString>
 #include <optional>
+#include <pulse/context.h>
 #include <pulse/sample.h>
 
 // What the device output and input share: the program's end, and the form
@@ -9,6 +11,9 @@ namespace platform::sounddevices {
 // 16-bit samples at `sampleRate` in `channels`, as the server takes them;
 // nothing when the server can't take that form.
 std::optional<pa_sample_spec> PcmFormat(int sampleRate, int channels);
+
+// The server's words for the connection's last error.
+QString ContextError(pa_context *context);
 
 // The application is going away: no new stream or source is opened.
 bool Quitting();
