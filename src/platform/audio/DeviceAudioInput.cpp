@@ -35,6 +35,7 @@ std::atomic<PulseLoop *> g_loop{nullptr};
 PulseLoop &inputLoop()
 {
     static PulseLoop *loop = [] {
+        sounddevices::KeepConnectionsOffSharedMemory();
         auto *l = new PulseLoop("sound-in");
         g_loop = l;
         return l;

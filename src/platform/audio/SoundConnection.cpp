@@ -39,6 +39,7 @@ void DeviceAudioOutput::resetWindowWaits() { g_longestWindowWaitMs = 0; }
 SoundConnection &SoundConnection::instance()
 {
     static SoundConnection *connection = [] {
+        sounddevices::KeepConnectionsOffSharedMemory();
         auto *c = new SoundConnection;
         g_made = c;
         return c;

@@ -15,6 +15,15 @@ std::optional<pa_sample_spec> PcmFormat(int sampleRate, int channels);
 // The server's words for the connection's last error.
 QString ContextError(pa_context *context);
 
+// Keeps every later connection of this program to the server off shared
+// memory, with the rest of the client configuration as it was. Call in the
+// window thread before a sound loop starts. Over shared memory the server
+// offers a ring-buffer channel as a connection starts, and libpulse 16
+// loops for ever in the connection's loop thread when the server dies
+// before the switch to it is done: the recorder or the player would be
+// dead, and a core busy, until the program ends.
+void KeepConnectionsOffSharedMemory();
+
 // The application is going away: no new stream or source is opened.
 bool Quitting();
 // Makes sure every output and input is stopped when the application is
