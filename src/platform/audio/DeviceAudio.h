@@ -85,9 +85,9 @@ public:
     static int soundThreadId();
 
     // Stops every output and input still running. Runs when the
-    // application is about to quit and when it is destroyed: Qt 6.4's
-    // PulseAudio backend, which the inputs use, aborts when a stream is
-    // still open at the end.
+    // application is about to quit, and again when it is destroyed, when
+    // the streams are also taken off the server and the sound loops ended,
+    // so that nothing of the sound side runs on into the program's end.
     static void stopAll();
 
 private:
@@ -105,10 +105,10 @@ private:
 };
 
 // Ends the process with `code` once the application object is gone: the
-// output flushed, the libraries' clean-up at exit skipped. Qt 6.4's
-// PulseAudio engine tears its server connection down at exit while its own
-// thread still runs that connection, and now and then aborts the program
-// after everything of ours has been written.
+// output flushed, the libraries' clean-up at exit skipped. A sound loop
+// stuck in a render is left running at the end (it is waited for only a
+// while), and the clean-up at exit would tear down what that thread still
+// uses.
 [[noreturn]] void EndProcess(int code);
 
 } // namespace platform

@@ -157,6 +157,7 @@ bool MciDevice::record()
 }
 
 bool MciDevice::isRecording() const { return m_recorder && m_recorder->isRecording(); }
+bool MciDevice::isRecordingOpen() const { return isRecording() && m_recorder->isOpen(); }
 
 qint64 MciDevice::positionMs() const
 {

@@ -43,6 +43,8 @@ public:
     // dropping what the device held.
     bool record();
     bool isRecording() const;
+    // Recording, and its input has opened (recordingOpened() came).
+    bool isRecordingOpen() const;
 
     // A command the device does not know: fails with BadCommand.
     bool refuse(const QString &text) { return fail(AudioError::BadCommand, text); }

@@ -45,6 +45,8 @@ public:
     qint64 length() const { return m_device.lengthMs(); }      // ms
     QString mode() const { return m_device.mode(); }
     bool isOpen() const { return m_device.isOpen(); }
+    // A "record" is running and its input has opened (recordingOpened()).
+    bool isRecordingOpen() const { return m_device.isRecordingOpen(); }
 
     // Result of the last command: None when it worked.
     AudioError error() const { return m_device.error(); }

@@ -1,5 +1,4 @@
 #include "windows/sentence/VoiceRecorder.h"
-#include "platform/audio/AudioRecorder.h"
 #include "platform/audio/MultimediaControl.h"
 
 namespace sentence {
@@ -78,10 +77,6 @@ bool VoiceRecorder::play()
 
 bool VoiceRecorder::isRecording() const { return m_dev->recording; }
 
-bool VoiceRecorder::isRunning() const
-{
-    const platform::AudioRecorder *recorder = m_dev->control.device().recorder();
-    return m_dev->recording && recorder && recorder->isOpen();
-}
+bool VoiceRecorder::isRunning() const { return m_dev->recording && m_dev->control.isRecordingOpen(); }
 
 } // namespace sentence
