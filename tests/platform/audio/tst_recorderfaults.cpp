@@ -122,6 +122,8 @@ private slots:
     void serverKilledAroundTakes_data();
     void serverKilledAroundTakes();
     void lateFragmentsJoinTheTake();
+    void takeKeptWhileServerStandsAtItsEnd_data();
+    void takeKeptWhileServerStandsAtItsEnd();
     void learnerToldOnceWhenRecordingFails();
 };
 
@@ -278,6 +280,85 @@ void TestRecorderFaults::lateFragmentsJoinTheTake()
     QCOMPARE(rec.error(), AudioError::None);
     QCOMPARE(rec.device().player().lengthFrames(), rec.device().recorder()->recordedFrames());
     rec.setCommand(QStringLiteral("close"));
+}
+
+void TestRecorderFaults::takeKeptWhileServerStandsAtItsEnd_data()
+{
+    QTest::addColumn<int>("beforeMs");   // the server stands this long before the stop
+    QTest::addColumn<int>("afterMs");    // and this long after it
+    QTest::addColumn<bool>("again");     // a new take is started while it stands
+    // The server owes the take what it held back before the stop, and
+    // hands it over well after the stop: the take waits for it.
+    QTest::newRow("stands 300 ms before to 600 ms after") << 300 << 600 << false;
+    QTest::newRow("stands 800 ms before to 900 ms after") << 800 << 900 << false;
+    // A take started meanwhile replaces the one ending at once.
+    QTest::newRow("new take while it stands") << 300 << 600 << true;
+    // A server that stands longer than a take may take to open: the take
+    // ends within that time with what was read, and nothing joins it after.
+    QTest::newRow("stands past the open's wait") << 300 << DeviceAudioInput::OpenMs + 700 << false;
+}
+
+void TestRecorderFaults::takeKeptWhileServerStandsAtItsEnd()
+{
+    // The null source hands over, once the server goes on, all the sound
+    // it owes for the time it stood, so the take can hold all its time.
+    QFETCH(int, beforeMs);
+    QFETCH(int, afterMs);
+    QFETCH(bool, again);
+    AudioRecorder rec;
+    QSignalSpy opened(&rec, &AudioRecorder::opened);
+    QSignalSpy failed(&rec, &AudioRecorder::failed);
+    QVERIFY(rec.record());
+    QVERIFY(waitFor([&] { return opened.count() > 0; }, DeviceAudioInput::OpenMs));
+    QElapsedTimer running;
+    running.start();
+    QVERIFY(waitFor([&] { return rec.recordedMs() >= 500; }, 10000));
+    StandingServer standing(*g_server, beforeMs + afterMs);
+    QTest::qWait(beforeMs);
+    const qint64 ranMs = running.elapsed();
+    const double stopMs = timed([&] { rec.stop(); });
+    QVERIFY2(stopMs < WindowWaitLimitMs, qPrintable(QStringLiteral("stop() took %1 ms").arg(said(stopMs))));
+    const qint64 heldAtStop = rec.recordedMs();
+    const auto told = [&] {
+        return QStringLiteral("the take holds %1 ms of the %2 ms it ran (%3 ms at the stop)")
+            .arg(rec.recordedMs()).arg(ranMs).arg(heldAtStop);
+    };
+
+    if (again) {
+        QTest::qWait(100);
+        const double recordMs = timed([&] { QVERIFY(rec.record()); });
+        QVERIFY2(recordMs < WindowWaitLimitMs, qPrintable(QStringLiteral("record() took %1 ms").arg(said(recordMs))));
+        QCOMPARE(rec.recordedFrames(), qint64(0));
+        standing.goOn();
+        // The new take opens once the server answers, and is recorded.
+        QVERIFY(waitFor([&] { return opened.count() == 2; }, DeviceAudioInput::OpenMs));
+        QElapsedTimer second;
+        second.start();
+        QTest::qWait(400);
+        const qint64 secondMs = second.elapsed();
+        rec.stop();
+        QVERIFY2(waitFor([&] { return rec.recordedMs() >= secondMs - 100; }, 2000),
+                 qPrintable(QStringLiteral("the new take holds %1 ms of the %2 ms it ran").arg(rec.recordedMs()).arg(secondMs)));
+        QCOMPARE(failed.count(), 0);
+        return;
+    }
+
+    if (afterMs > DeviceAudioInput::OpenMs) {
+        // Ended with what was read by then: what the server hands over on
+        // going on no longer joins it.
+        QTest::qWait(DeviceAudioInput::OpenMs + 300);
+        standing.goOn();
+        QTest::qWait(500);
+        QVERIFY2(rec.recordedMs() < ranMs - beforeMs / 2, qPrintable(told()));
+        QCOMPARE(failed.count(), 0);
+        QVERIFY2(recordsAgain(rec, 300), qPrintable(rec.errorString()));
+        return;
+    }
+
+    // Whole, but for a fragment of the server's at either end.
+    QVERIFY2(waitFor([&] { return rec.recordedMs() >= ranMs - 100; }, afterMs + 1000), qPrintable(told()));
+    QCOMPARE(failed.count(), 0);
+    QVERIFY2(recordsAgain(rec, 300), qPrintable(rec.errorString()));
 }
 
 void TestRecorderFaults::learnerToldOnceWhenRecordingFails()
