@@ -168,7 +168,7 @@ void PlayStream::feed(size_t)
 // A timing report with a write, TimingMs apart at the least: each report
 // wakes the sound thread once more, and one with every write would nearly
 // double its wake-ups; between reports the window thread runs the last one
-// on by the clock, up to what the sink is known to have taken.
+// on by the clock, up to what the sink is known to have taken and played.
 void PlayStream::askTiming()
 {
     const auto now = SteadyClock::now();
@@ -237,10 +237,12 @@ qint64 PlayStream::heardBy(const Report &report, qint64 takenByRequest, qint64 n
     // sink has played what it held before it.
     qint64 heard = report.read - report.held;
     if (report.playing && nowNs > report.atNs) heard += qint64(double(nowNs - report.atNs) * rate / 1e9);
-    // What the sink has taken is heard or about to be (the sink's own
-    // latency); past it, the clock would run ahead of a server that stands.
-    const qint64 taken = std::max(report.read, takenByRequest);
-    return std::clamp<qint64>(heard, 0, taken);
+    // What the sink takes it plays only after what it holds already: past
+    // what it has taken less that, the clock would run ahead of a server
+    // or a sink that stands, by as much as the sink holds (tens of ms on a
+    // sound card).
+    const qint64 heardOfTaken = std::max(report.read, takenByRequest) - report.held;
+    return std::max<qint64>(std::min(heard, heardOfTaken), 0);
 }
 
 } // namespace platform

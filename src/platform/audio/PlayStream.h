@@ -62,9 +62,9 @@ public:
     // What was heard at `nowNs` by `report`, run on by the clock at `rate`
     // frames a second while the report says the stream plays: never past
     // what the sink is known to have taken (the report's read position, or
-    // `takenByRequest`, the read position at its last request for sound),
-    // so a server that stands or a stream that runs dry is not run on past
-    // what was heard.
+    // `takenByRequest`, the read position at its last request for sound)
+    // less what the sink holds of it, so a server or a sink that stands
+    // stops it where the sound stands, and it never leads the sound.
     static qint64 heardBy(const Report &report, qint64 takenByRequest, qint64 nowNs, int rate);
 
     // ---- The loop's thread ----
