@@ -168,7 +168,7 @@ void PlayStream::feed(size_t)
 // A timing report with a write, TimingMs apart at the least: each report
 // wakes the sound thread once more, and one with every write would nearly
 // double its wake-ups; between reports the window thread runs the last one
-// on by the clock, up to what the sink is known to have taken.
+// on by the clock, up to what the sink is known to have taken and played.
 void PlayStream::askTiming()
 {
     const auto now = SteadyClock::now();
@@ -177,66 +177,72 @@ void PlayStream::askTiming()
     m_timing = pa_stream_update_timing_info(m_stream, &PlayStream::onTiming, this);
 }
 
-// What the server played by its report: its read position less what the
-// sink still holds of it, both taken together in the server when the report
-// was, and the report's time on our steady clock. Between reports the window
-// thread runs this on by the clock (heardAt()), as libpulse interpolates a
-// stream's time, so the position moves on at every look while the sound
-// thread sleeps; a report is asked only with a write (askTiming()).
+// The server's report: its read position and what the sink still holds of
+// it, both taken together in the server when the report was, and the
+// report's time on our steady clock. Between reports the window thread
+// runs it on by the clock (heardAt()), as libpulse interpolates a stream's
+// time, so the position moves on at every look while the sound thread
+// sleeps; a report is asked only with a write (askTiming()).
 void PlayStream::onTiming(pa_stream *stream, int success, void *self)
 {
     auto &play = *static_cast<PlayStream *>(self);
     pa_operation_unref(std::exchange(play.m_timing, nullptr));
     const pa_timing_info *t = success ? pa_stream_get_timing_info(stream) : nullptr;
     if (!t || t->read_index_corrupt) return;
-    const qint64 read = t->read_index / play.m_frameBytes;
-    const auto held = qint64((t->sink_usec * play.m_format.rate + PA_USEC_PER_SEC - 1) / PA_USEC_PER_SEC);
+    Report report;
+    report.read = std::min(qint64(t->read_index / play.m_frameBytes), play.m_written);
+    report.held = qint64((t->sink_usec * play.m_format.rate + PA_USEC_PER_SEC - 1) / PA_USEC_PER_SEC);
     // The report's timestamp is on the wall clock; how old it is now places
     // it on the steady clock, which no clock setting moves.
     timeval wall;
     pa_gettimeofday(&wall);
     const pa_usec_t age = pa_timeval_cmp(&wall, &t->timestamp) > 0 ? pa_timeval_diff(&wall, &t->timestamp) : 0;
     const auto at = SteadyClock::now() - std::chrono::microseconds(std::min<pa_usec_t>(age, PA_USEC_PER_SEC));
-    // Not clamped at 0 yet: a stream that has just begun is heard only
-    // once the sink has played what it held before it.
-    const qint64 taken = std::min(read, play.m_written);
-    play.publishReport(std::min(read - held, taken), taken, at, t->playing != 0);
+    report.atNs = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    report.playing = t->playing != 0;
+    play.publishReport(report);
 }
 
-void PlayStream::publishReport(qint64 heard, qint64 read, SteadyClock::time_point at, bool playing)
+void PlayStream::publishReport(const Report &report)
 {
     const quint32 seq = m_reportSeq.load(std::memory_order_relaxed);
     m_reportSeq.store(seq + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    m_reportHeard.store(heard, std::memory_order_relaxed);
-    m_reportRead.store(read, std::memory_order_relaxed);
-    m_reportAtNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count(),
-                       std::memory_order_relaxed);
-    m_reportPlaying.store(playing, std::memory_order_relaxed);
+    m_reportRead.store(report.read, std::memory_order_relaxed);
+    m_reportHeld.store(report.held, std::memory_order_relaxed);
+    m_reportAtNs.store(report.atNs, std::memory_order_relaxed);
+    m_reportPlaying.store(report.playing, std::memory_order_relaxed);
     m_reportSeq.store(seq + 2, std::memory_order_release);
 }
 
 qint64 PlayStream::heardAt(SteadyClock::time_point now) const
 {
-    qint64 heard = 0, read = 0, atNs = 0;
-    bool playing = false;
+    Report report;
     for (;;) {
         const quint32 seq = m_reportSeq.load(std::memory_order_acquire);
-        heard = m_reportHeard.load(std::memory_order_relaxed);
-        read = m_reportRead.load(std::memory_order_relaxed);
-        atNs = m_reportAtNs.load(std::memory_order_relaxed);
-        playing = m_reportPlaying.load(std::memory_order_relaxed);
+        report.read = m_reportRead.load(std::memory_order_relaxed);
+        report.held = m_reportHeld.load(std::memory_order_relaxed);
+        report.atNs = m_reportAtNs.load(std::memory_order_relaxed);
+        report.playing = m_reportPlaying.load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (!(seq & 1) && seq == m_reportSeq.load(std::memory_order_relaxed)) break;
     }
-    if (playing) {
-        const qint64 sinceNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() - atNs;
-        if (sinceNs > 0) heard += qint64(double(sinceNs) * m_format.rate / 1e9);
-    }
-    // What the sink has taken is heard or about to be (the sink's own
-    // latency); past it, the clock would run ahead of a server that stands.
-    const qint64 taken = std::max(read, m_takenByRequest.load(std::memory_order_relaxed));
-    return std::clamp<qint64>(heard, 0, taken);
+    const qint64 nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    return heardBy(report, m_takenByRequest.load(std::memory_order_relaxed), nowNs, int(m_format.rate));
+}
+
+qint64 PlayStream::heardBy(const Report &report, qint64 takenByRequest, qint64 nowNs, int rate)
+{
+    // Below 0 at first: a stream that has just begun is heard only once the
+    // sink has played what it held before it.
+    qint64 heard = report.read - report.held;
+    if (report.playing && nowNs > report.atNs) heard += qint64(double(nowNs - report.atNs) * rate / 1e9);
+    // What the sink takes it plays only after what it holds already: past
+    // what it has taken less that, the clock would run ahead of a server
+    // or a sink that stands, by as much as the sink holds (tens of ms on a
+    // sound card).
+    const qint64 heardOfTaken = std::max(report.read, takenByRequest) - report.held;
+    return std::max<qint64>(std::min(heard, heardOfTaken), 0);
 }
 
 } // namespace platform

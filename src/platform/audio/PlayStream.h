@@ -47,13 +47,25 @@ public:
 
     // The window thread: the frames heard by `now`, from the server's last
     // timing report run on by the clock since the report was taken, while
-    // that report said the stream was playing. Never past what the sink
-    // is known to have taken of the stream (its read position at the
-    // report, or at its last request for sound), so a server that stands
-    // or a stream that runs dry is not run on past what was heard. It may
-    // go back a little when a report comes in behind the clock (the caller
-    // keeps the largest).
+    // that report said the stream was playing (heardBy()). It may go back a
+    // little when a report comes in behind the clock (the caller keeps the
+    // largest).
     qint64 heardAt(std::chrono::steady_clock::time_point now) const;
+
+    // A timing report, in frames of the stream, on the steady clock.
+    struct Report {
+        qint64 read = 0;     // what the sink had taken of the stream
+        qint64 held = 0;     // what of it the sink still held unheard: its latency
+        qint64 atNs = 0;     // steady clock when the server took it
+        bool playing = false;
+    };
+    // What was heard at `nowNs` by `report`, run on by the clock at `rate`
+    // frames a second while the report says the stream plays: never past
+    // what the sink is known to have taken (the report's read position, or
+    // `takenByRequest`, the read position at its last request for sound)
+    // less what the sink holds of it, so a server or a sink that stands
+    // stops it where the sound stands, and it never leads the sound.
+    static qint64 heardBy(const Report &report, qint64 takenByRequest, qint64 nowNs, int rate);
 
     // ---- The loop's thread ----
     // Starts the wait for the stream (OpenMs), before there is a connection.
@@ -82,7 +94,7 @@ private:
     static void onTiming(pa_stream *, int success, void *self);
     void feed(size_t bytes);
     void askTiming();
-    void publishReport(qint64 heard, qint64 read, std::chrono::steady_clock::time_point at, bool playing);
+    void publishReport(const Report &report);
     qint64 framesOf(int ms) const { return qint64(m_format.rate) * ms / 1000; }
 
     const pa_sample_spec m_format;
@@ -106,9 +118,9 @@ private:
     // under a sequence count (odd while being written), read without a
     // lock.
     std::atomic<quint32> m_reportSeq{0};
-    std::atomic<qint64> m_reportHeard{0};   // frames heard when the report was taken; below 0 before the first is
-    std::atomic<qint64> m_reportRead{0};    // the sink's read position then
-    std::atomic<qint64> m_reportAtNs{0};    // steady clock when taken
+    std::atomic<qint64> m_reportRead{0};
+    std::atomic<qint64> m_reportHeld{0};
+    std::atomic<qint64> m_reportAtNs{0};
     std::atomic<bool> m_reportPlaying{false};
     // The sink's read position at the server's last request, written with
     // every write: the server asks for what the queue lacks, so once it is

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/DeviceAudio.h"
 #include "platform/audio/DeviceAudioInput.h"
+#include "platform/audio/PlayStream.h"
 #include "playback/Mmedia.h"
 
 #include <QAudioDevice>
@@ -182,6 +183,8 @@ private slots:
     void heldUpGuiThreadIsNotHeard();
     void positionMovesOnBetweenReports_data();
     void positionMovesOnBetweenReports();
+    void positionFromAReportNeverLeadsTheSound_data();
+    void positionFromAReportNeverLeadsTheSound();
     void serverHoldsTheWholeQueue();
     void repeatedTakesKeepTheirLength();
     void programEndsCleanlyWithSoundRunning();
@@ -411,6 +414,48 @@ void TestAudioDevice::positionMovesOnBetweenReports()
                  qPrintable(QStringLiteral("play %1 was heard for %2 s, cut %3 ms short: the position ran ahead")
                                 .arg(play).arg(heard, 0, 'f', 4).arg((wanted - heard) * 1000, 0, 'f', 1)));
     }
+}
+
+void TestAudioDevice::positionFromAReportNeverLeadsTheSound_data()
+{
+    // A sink holding 20 ms, as a sound card's does (the test server's null
+    // sink holds about 1 ms, too little to show a lead). Times in ms of the
+    // stream: the report's read position and what the sink held of it, the
+    // read position at the server's last request, and the look after the
+    // report.
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<int>("lookAfter");
+    QTest::addColumn<int>("heard");
+    QTest::newRow("runs on by the clock") << 1000 << 20 << 1060 << true << 30 << 1010;
+    QTest::newRow("server stands after the report") << 1000 << 20 << 1000 << true << 200 << 980;
+    QTest::newRow("server stands after a request") << 1000 << 20 << 1040 << true << 200 << 1020;
+    QTest::newRow("sink does not play") << 1000 << 20 << 1060 << false << 200 << 980;
+    QTest::newRow("sink still plays what it held before") << 10 << 20 << 10 << true << 5 << 0;
+    QTest::newRow("sink holds nothing") << 1000 << 0 << 1000 << true << 200 << 1000;
+}
+
+void TestAudioDevice::positionFromAReportNeverLeadsTheSound()
+{
+    // Between the server's timing reports the position runs on by the
+    // clock, up to what the sink has taken; but the sink plays what it
+    // takes only after what it holds, so while the server or the sink
+    // stands a position run on to what was taken leads the sound by all the
+    // sink holds: A-B points set that much late and segments ended early.
+    QFETCH(int, read);
+    QFETCH(int, held);
+    QFETCH(int, requested);
+    QFETCH(bool, playing);
+    QFETCH(int, lookAfter);
+    QFETCH(int, heard);
+    constexpr int Rate = 48000;
+    constexpr qint64 PerMs = Rate / 1000;
+    constexpr qint64 At = 5'000'000'000;   // ns, any time on the steady clock
+    const PlayStream::Report report{read * PerMs, held * PerMs, At, playing};
+    const qint64 frames = PlayStream::heardBy(report, requested * PerMs, At + lookAfter * qint64(1'000'000), Rate);
+    QCOMPARE(frames, heard * PerMs);
 }
 
 // What the sound server holds queued of this program's playing stream, in
