@@ -9,8 +9,13 @@
 // changed or lost).
 // Goals: >= 99 % of damaged UTF-8 read as UTF-8, >= 99.9 % of code page 936
 // with stray bytes read as code page 936, every damaged file reported, no
-// clean text misread or reported in any form. Also the time the choice
-// takes on 4 MB of text.
+// clean text misread or reported in any form. Then short clean code page 936
+// lessons, whose few bytes may by chance read as UTF-8 Chinese with a
+// damaged place: words of each kind of character in one and two records,
+// every short run of the zh_CN message catalogues, random pairs of GB2312
+// hanzi (goal: none misread or reported); and UTF-8 with many damaged bytes
+// that pair as code page 936 (as few as can be read as whole 936 and not
+// reported). Also the time the choice takes on 4 MB of text.
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 
@@ -27,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -260,12 +266,44 @@ bool whole936(const QByteArray &b)
 
 struct Tally {
     qint64 total = 0, wanted = 0, reported = 0, damaged = 0;
+    qint64 chanceUtf8 = 0; // misread clean texts whose bytes are valid UTF-8
     QStringList examples;
 };
 
 QString hex(const QByteArray &b) { return QString::fromLatin1(b.left(48).toHex(' ')); }
 
 QString oneLine(QString s) { return s.replace(QLatin1String("\r\n"), QLatin1String(" / ")); }
+
+// The character of one double-byte code of code page 936, or none when the
+// code is none of its characters.
+QChar char936(int lead, int trail)
+{
+    const char pair[2] = {char(lead), char(trail)};
+    bool replaced = true;
+    const QString c = platform::Decode936(QByteArrayView(pair, 2), &replaced);
+    if (replaced || c.size() != 1 || platform::Encode936(c) != QByteArrayView(pair, 2))
+        return QChar();
+    return c[0];
+}
+
+// The characters of code page 936 within ranges of lead and trail bytes.
+QString chars936(int leadFrom, int leadTo, int trailFrom, int trailTo)
+{
+    QString out;
+    for (int lead = leadFrom; lead <= leadTo; ++lead)
+        for (int trail = trailFrom; trail <= trailTo; ++trail)
+            if (const QChar c = char936(lead, trail); !c.isNull())
+                out += c;
+    return out;
+}
+
+QString pick(const QString &from, int count, QRandomGenerator &rng)
+{
+    QString out;
+    for (int k = 0; k < count; ++k)
+        out += from[rng.bounded(int(from.size()))];
+    return out;
+}
 
 } // namespace
 
@@ -423,6 +461,118 @@ int main(int argc, char **argv)
     std::printf("  by shape:\n");
     for (auto &[name, t] : hurtByShape)
         row(name, t);
+
+    // Short clean code page 936 lessons. A word of a few characters gives
+    // too few bytes to tell the forms apart by weight: its whole code page
+    // 936 reading must not lose to a chance UTF-8 Chinese character.
+    QRandomGenerator shortRng(2312);
+    const QString level1 = chars936(0xB0, 0xD7, 0xA1, 0xFE);
+    const QString level2 = chars936(0xD8, 0xF7, 0xA1, 0xFE);
+    const QString gbkOnly = chars936(0x81, 0xA0, 0x40, 0xFE) + chars936(0xAA, 0xFE, 0x40, 0xA0);
+    const QString kana = chars936(0xA4, 0xA5, 0xA1, 0xFE);
+    const QString hanzi = level1 + level2;
+    std::vector<std::pair<QString, std::function<QString()>>> kinds = {
+        {QStringLiteral("first level"), [&] { return pick(level1, 1 + int(shortRng.bounded(4)), shortRng); }},
+        {QStringLiteral("second level"), [&] { return pick(level2, 1 + int(shortRng.bounded(4)), shortRng); }},
+        {QStringLiteral("first and second level"), [&] { return pick(hanzi, 1 + int(shortRng.bounded(4)), shortRng); }},
+        {QStringLiteral("GBK only"), [&] { return pick(gbkOnly, 1 + int(shortRng.bounded(4)), shortRng); }},
+        {QStringLiteral("Japanese kana"), [&] {
+             return pick(kana, 1 + int(shortRng.bounded(5)), shortRng) + QLatin1Char(' ')
+                 + pick(hanzi + gbkOnly, 1 + int(shortRng.bounded(2)), shortRng);
+         }},
+    };
+    // Some of them are valid UTF-8 by chance, whose reading holds Chinese or
+    // other characters beyond two bytes: valid UTF-8 is read as such, as ever,
+    // and they are counted apart.
+    std::map<QString, Tally> shortClean;
+    auto checkShort = [&](const QString &row, const QString &text) {
+        Tally &t = shortClean[row];
+        ++t.total;
+        bool replaced = true;
+        const QByteArray bytes = platform::Encode936(text);
+        const QString got = platform::DecodeTextFile(bytes, &replaced);
+        if (got == text && !replaced)
+            ++t.wanted;
+        else if (validUtf8(bytes))
+            ++t.chanceUtf8;
+        else if (t.examples.size() < 5)
+            t.examples.append(oneLine(text.left(60)) + QStringLiteral("  →  ") + oneLine(got.left(60)));
+        t.reported += replaced;
+    };
+    for (auto &[kind, word] : kinds) {
+        for (int k = 0; k < 20000; ++k) {
+            checkShort(kind + QStringLiteral(", one record"), record(word()));
+            checkShort(kind + QStringLiteral(", two records"), record(word()) + QStringLiteral("\r\n") + record(word()));
+        }
+    }
+    for (int k = 0; k < 20000; ++k)
+        checkShort(QStringLiteral("random pairs of GB2312 hanzi, bare"), pick(hanzi, 2, shortRng));
+    for (const QString &w : {QStringLiteral("宕机"), QStringLiteral("楠榜"), QStringLiteral("トウキョウ 東京 丟")})
+        checkShort(QStringLiteral("宕机, 楠榜, トウキョウ 東京 丟, one record"), record(w));
+    // Every run of one to four characters of the zh_CN message catalogues.
+    {
+        QStringList catalogue;
+        for (const QString &mo : QDir(QStringLiteral("/usr/share/locale/zh_CN/LC_MESSAGES")).entryList({QStringLiteral("*.mo")}))
+            addMoTranslations(catalogue, QStringLiteral("/usr/share/locale/zh_CN/LC_MESSAGES/") + mo);
+        QSet<QString> seen;
+        for (const QString &line : catalogue) {
+            for (const QString &run : cjkRuns(line)) {
+                for (int len = 1; len <= 4; ++len) {
+                    for (qsizetype at = 0; at + len <= run.size(); ++at) {
+                        const QString w = run.mid(at, len);
+                        if (!seen.contains(w) && in936(w)) {
+                            seen.insert(w);
+                            checkShort(QStringLiteral("runs of 1-4 of the zh_CN catalogues, one record"), record(w));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    std::printf("\nshort clean code page 936 lessons (goal: none misread or reported)\n");
+    for (auto &[row, t] : shortClean) {
+        std::printf("  %-52s %7lld texts  misread %lld (valid UTF-8 %lld)  reported %lld\n", qPrintable(row),
+                    (long long)t.total, (long long)(t.total - t.wanted), (long long)t.chanceUtf8, (long long)t.reported);
+        if (verbose)
+            for (const QString &e : t.examples)
+                std::printf("      %s\n", qPrintable(e));
+    }
+
+    // UTF-8 with 17 damaged bytes, more than a text of a few words has good
+    // characters: the check gives up on UTF-8, and random bytes beyond ASCII
+    // mostly pair as code page 936 (80 being its euro sign).
+    {
+        QRandomGenerator manyRng(17);
+        Tally t;
+        qint64 whole936Euro = 0;
+        for (const Sample &s : samples) {
+            for (Where where : places) {
+                const QByteArray bytes = damage(s.text.toUtf8(), 17, where, manyRng);
+                if (validUtf8(bytes) || bytes.isEmpty())
+                    continue;
+                ++t.total;
+                bool replaced = false;
+                const QString got = platform::DecodeTextFile(bytes, &replaced);
+                const bool utf8 = platform::DetectTextEncoding(bytes) == TextEncoding::Utf8;
+                t.wanted += utf8;
+                t.reported += replaced;
+                if (!utf8 && !replaced && got.contains(QChar(platform::EuroSign))) {
+                    ++whole936Euro;
+                    if (t.examples.size() < 6)
+                        t.examples.append(QStringLiteral("%1 [%2]").arg(oneLine(s.text.left(30)), hex(bytes)));
+                }
+            }
+        }
+        std::printf("\nUTF-8 with 17 damaged bytes (goal: all reported)\n");
+        std::printf("  %-44s %7lld  read as UTF-8 %6.2f %%  reported %6.2f %%\n", "all shapes", (long long)t.total,
+                    t.total ? 100.0 * double(t.wanted) / double(t.total) : 0.0,
+                    t.total ? 100.0 * double(t.reported) / double(t.total) : 0.0);
+        std::printf("  %-44s %7lld of %lld\n", "read as whole 936 (with €), not reported", (long long)whole936Euro,
+                    (long long)t.total);
+        if (verbose)
+            for (const QString &e : t.examples)
+                std::printf("      %s\n", qPrintable(e));
+    }
 
     // The time of the choice on 4 MB of Chinese, in each form.
     QString big;

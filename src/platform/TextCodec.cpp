@@ -307,6 +307,9 @@ constexpr int EuroRarity = 2;
 
 void Utf8Check::invalidSequence()
 {
+    if (!m_inPlace)
+        ++m_places;
+    m_inPlace = true;
     if (++m_invalid > goodCharacters() + MaxInvalidSequencesAhead)
         m_failed = true;
 }
@@ -340,9 +343,10 @@ void Utf8Check::add(QByteArrayView bytes)
         } else if (b >= 0x80) {
             if (isLead(b))
                 m_lead936 = b;
-            else if (b == EuroByte936)
+            else if (b == EuroByte936) {
                 m_rarity936 += EuroRarity;
-            else
+                ++m_euro936;
+            } else
                 ++m_stray936;
         }
 
@@ -353,6 +357,7 @@ void Utf8Check::add(QByteArrayView bytes)
                 m_low = 0x80;
                 m_high = 0xBF;
                 if (--m_needed == 0) {
+                    m_inPlace = false;
                     if (m_length == 2)
                         ++m_letters;
                     else if (m_length == 3 && isCjk(m_code))
@@ -424,6 +429,17 @@ bool readAsUtf8(const Utf8Check &all)
         return false;
     const qint64 asUtf8 = 2 * invalid + all.letters() + all.otherCharacters();
     const qint64 as936 = 2 * (all.strays936() + all.cjk()) + all.rarity936();
+    // Bytes that all pair as double-byte characters of code page 936 are a
+    // clean text in it, while a few of them read as UTF-8 may give a chance
+    // Chinese character beside a damaged place or two (宕机 reads as 崻 and
+    // one). Such a reading gives way only to UTF-8 that is clearly text: more
+    // Chinese characters than damaged places (damaged UTF-8 keeps its
+    // Chinese whole around a place or two), and lighter even with each place
+    // weighing three Chinese characters more. A reading that holds the euro
+    // sign, a byte on its own that damaged UTF-8 gives by chance, is only
+    // weighed.
+    if (all.whole936() && all.euroSigns936() == 0)
+        return all.cjk() > all.damagedPlaces() && asUtf8 + 6 * all.damagedPlaces() < as936;
     return asUtf8 < as936;
 }
 

@@ -114,11 +114,18 @@ public:
     qint64 letters() const { return m_letters; }
     // ... any other character of three or four bytes ...
     qint64 otherCharacters() const { return m_other; }
-    // ... and sequences that are no character (one cut off at the end too).
+    // ... and sequences that are no character (one cut off at the end too) ...
     qint64 invalidSequences() const { return m_invalid + (m_needed > 0 ? 1 : 0); }
-    // Every byte beyond ASCII is one of a double-byte character of code page
-    // 936 (a lead byte 81-FE and a trail byte 40-7E or 80-FE).
+    // ... in damaged places: runs of them with no character beyond ASCII
+    // between them (a byte lost or changed inside a character gives two or
+    // three side by side, in one place).
+    qint64 damagedPlaces() const { return m_places + (m_needed > 0 && !m_inPlace ? 1 : 0); }
+    // Every byte beyond ASCII is code page 936's: one of a double-byte
+    // character (a lead byte 81-FE and a trail byte 40-7E or 80-FE) or the
+    // euro sign (80), a byte on its own.
     bool whole936() const { return strays936() == 0; }
+    // Euro signs among the bytes read as code page 936.
+    qint64 euroSigns936() const { return m_euro936; }
     // Bytes that start no character of code page 936 (a lead byte cut off
     // at the end too) ...
     qint64 strays936() const { return m_stray936 + (m_lead936 ? 1 : 0); }
@@ -146,8 +153,11 @@ private:
     qint64 m_letters = 0;
     qint64 m_other = 0;
     qint64 m_invalid = 0;   // not counting one cut off at the end
+    qint64 m_places = 0;    // likewise
+    bool m_inPlace = false; // no good character since the last invalid sequence
     qint64 m_stray936 = 0;
     qint64 m_rarity936 = 0;
+    qint64 m_euro936 = 0;
 };
 
 // The form of a plain text file's bytes. UTF-16 when they start with its
@@ -167,9 +177,13 @@ private:
 //   Chinese characters in UTF-8 against code page 936 characters that are
 //   nearly all rare or bytes of no character, and the other way round: code
 //   page 936 text read as UTF-8 gives a damaged place at most characters and
-//   a chance Chinese character or two. UTF-8 reads each damaged place as
-//   U+FFFD; never more than MaxInvalidSequencesAhead more of them than good
-//   characters at any point from the start.
+//   a chance Chinese character or two. Bytes that all pair as double-byte
+//   characters of code page 936 are code page 936 unless the UTF-8 reading
+//   is clearly text, with more Chinese characters than damaged places: a
+//   short clean word can read as one Chinese character and a damaged place.
+//   UTF-8 reads each damaged place as U+FFFD; never more than
+//   MaxInvalidSequencesAhead more invalid sequences than good characters at
+//   any point from the start.
 // - Anything else is code page 936.
 // A text whole in neither form has bytes replaced either way, and says so
 // (DecodeText's `replaced`).

@@ -481,13 +481,43 @@ void TestTextFile::choiceOfForm_data()
     QTest::newRow("code page 936 that is UTF-8 letters, one invalid byte")
         << Encode936(hills) + "\xFF" << false << TextEncoding::Cp936 << hills + bad << true;
     // Whole characters of code page 936 that read as UTF-8 give one CJK
-    // character and one damaged place: common characters ("设定") are code
-    // page 936, a rare one beside a common one ("涓啊") weighs more than a
-    // damaged place after "丰".
+    // character and one damaged place: that is no clear text, whether the
+    // characters are common ("设定") or one is rare ("涓啊", where UTF-8
+    // reads "丰" and a damaged place).
     QTest::newRow("code page 936 that reads as UTF-8 Chinese in part") << Encode936(u("设定")) << false
                                                                       << TextEncoding::Cp936 << u("设定") << false;
-    QTest::newRow("UTF-8 Chinese and a damaged place, whole rare characters of code page 936")
-        << QByteArray("\xE4\xB8\xB0\xA1") << false << TextEncoding::Utf8 << u("丰") + bad << true;
+    QTest::newRow("code page 936 that reads as UTF-8 Chinese in part, a rare character")
+        << QByteArray("\xE4\xB8\xB0\xA1") << false << TextEncoding::Cp936 << u("涓啊") << false;
+    // Short clean lessons of code page 936, one or two records, whose few
+    // bytes read as UTF-8 give a chance Chinese character or two among
+    // damaged places ("宕机" reads "崻" and one): the whole code page 936
+    // reading stays, whatever kind of characters they are.
+    const struct {
+        const char *kind;
+        QStringList words;
+    } shortLessons[] = {
+        {"second and first level", {u("宕机")}},
+        {"second and first level, another", {u("楠榜")}},
+        {"kana and GBK only", {u("トウキョウ 東京 丟")}},
+        {"first and second level, random", {u("矜勾")}},
+        {"first level", {u("替换归档")}},
+        {"second level", {u("饕餮")}},
+        {"GBK only", {u("蘨銤專啎")}},
+        {"kana", {u("ひらがな")}},
+        {"two records, first and second level", {u("思锟"), u("洵沮")}},
+        {"two records, GBK only", {u("钂瘚"), u("赥")}},
+        {"two records, kana", {u("ミヤコ"), u("ひらがな")}},
+    };
+    for (const auto &lesson : shortLessons) {
+        QStringList records;
+        for (const QString &word : lesson.words)
+            records += u("*Some words.#%1#000# #0.5#2.1#0.4#2.2*").arg(word);
+        const QString text = records.join(u("\r\n"));
+        QTest::addRow("code page 936, a short lesson: %s", lesson.kind) << Encode936(text) << false
+                                                                         << TextEncoding::Cp936 << text << false;
+    }
+    QTest::newRow("code page 936, two random characters, bare") << Encode936(u("邈埂")) << false
+                                                               << TextEncoding::Cp936 << u("邈埂") << false;
     // U+FFFD spelled out in code page 936 (GB18030) is text, no replacement.
     QTest::newRow("code page 936 spelling out U+FFFD") << QByteArray("a\x84\x31\xA4\x37") << false
                                                        << TextEncoding::Cp936 << u("a\uFFFD") << false;
@@ -508,6 +538,20 @@ void TestTextFile::choiceOfForm_data()
     QTest::newRow("UTF-8, one byte changed before an ASCII letter")
         << won.toUtf8().replace("Some", "So\xDF" "e") << false << TextEncoding::Utf8
         << QString(won).replace(u("Some"), u("So") + bad + u("e")) << true;
+    // The first byte of "中" lost after two words: its other two bytes are
+    // two invalid sequences side by side, one damaged place, and pair as a
+    // code page 936 character ("涓嶇潃/腑").
+    const QString lost = u("*Some words.#不着/中#000# #0.5#2.1#0.4#2.2*");
+    QTest::newRow("UTF-8, a byte lost inside a character, whole characters of code page 936")
+        << lost.toUtf8().replace(u("中").toUtf8(), u("中").toUtf8().mid(1)) << false << TextEncoding::Utf8
+        << QString(lost).replace(u("中"), QString(2, bad)) << true;
+    // With a byte changed before an ASCII letter, "一" reads in code page 936
+    // as a rare character and the euro sign, a byte that damaged UTF-8 gives
+    // by chance: weighed, not taken as a clean text.
+    const QString one = u("*Some words.#一#000# #0.5#2.1#0.4#2.2*");
+    QTest::newRow("UTF-8, one byte changed before an ASCII letter, the euro sign in code page 936")
+        << one.toUtf8().replace("Some", "So\xDF" "e") << false << TextEncoding::Utf8
+        << QString(one).replace(u("Some"), u("So") + bad + u("e")) << true;
     // Code page 936 after a stray byte, its bytes holding two UTF-8
     // sequences by chance ("HOME δ�趨"): the bytes are all code page 936
     // characters but for the stray one.
