@@ -289,7 +289,7 @@ void MainWindow::loadLesson(const QString &path)
     // code page 936 or RTF. One that is there but can't be read (a pipe, a
     // file that never ends) leaves an empty text, which is never saved.
     bool replacedBytes = false;
-    if (!platform::TryLoadTextFileOrUtf8(path, &lessonText, &replacedBytes))
+    if (!platform::TryLoadTextFileOrUtf8(path, &lessonText, &replacedBytes, &m_lessonSymbolFonts))
         platform::MsgBox(QStringLiteral("无法读取本课的课文文件：\n%1\n\n这一课现在不能学习，文件保持原样。")
                              .arg(QDir::toNativeSeparators(path)),
                          platform::vbOKOnly, QStringLiteral("句读"));
@@ -359,7 +359,7 @@ bool MainWindow::SaveLesson()
     // would drop every note and new word of the lesson.
     const QString path = LessonFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (platform::SaveTextFile(path, lessonText)) {
+    if (platform::SaveTextFile(path, lessonText, nullptr, &m_lessonSymbolFonts)) {
         m_lessonAsStored = lessonText;
         return true;
     }

@@ -4,6 +4,7 @@
 #include "dictionary/Dictionary.h"
 #include "platform/ControlArray.h"
 #include "platform/Forms.h"
+#include "platform/TextFile.h"
 #include <QPixmap>
 #include <QString>
 
@@ -142,13 +143,14 @@ private:
     void closeWindowsAbove();
     void onQuitRequest();
     // Reads a lesson file into lessonText (as LoadTextFileOrUtf8 reads it)
-    // and notes it as the stored text; tells the learner of one that is
+    // and the symbol fonts of an RTF one, and notes it as the stored text; tells the learner of one that is
     // there and can't be read, and of one that is damaged (read with
     // replaced bytes, never written back).
     void loadLesson(const QString &path);
 
     QString m_iniPath;
     QString m_lessonAsStored; // lessonText as the lesson file holds it
+    platform::SymbolFonts m_lessonSymbolFonts; // the symbol fonts of an RTF lesson file, named again when it is saved
     bool m_lessonFileKept = false; // the lesson file read with replaced bytes: never written
     QPixmap m_skin; // "\Bitmap\skin_main.png" when the program folder has it
     QString m_systemFolder;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -12,6 +13,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <climits>
@@ -47,8 +49,14 @@ constexpr int DefaultCodePage = 936;
 // ASCII read as U+F080..U+F0FF, where Windows puts a symbol font's
 // characters (its code page 42), so that they are written back as the same
 // bytes in a symbol font; ASCII stays ASCII, as a lesson's separators must.
+// Which symbol font they were in is kept beside the text (SymbolFonts).
 constexpr int SymbolCodePage = 42;
 constexpr char16_t FirstSymbol = 0xF080, LastSymbol = 0xF0FF;
+// The font of symbol characters whose own font has no name, or that were
+// read from no symbol font at all.
+constexpr char DefaultSymbolFont[] = "Symbol";
+
+bool isSymbolChar(QChar c) { return c.unicode() >= FirstSymbol && c.unicode() <= LastSymbol; }
 
 bool isRtf(const QByteArray &bytes)
 {
@@ -221,6 +229,8 @@ public:
         if (m_codePage == DefaultCodePage) {
             reserveChars(4);
             m_outLen = m_decoder.put(m_outData + m_outLen, uchar(c)) - m_outData;
+        } else if (m_codePage == SymbolCodePage) {
+            symbols(&c, 1);
         } else {
             m_run.append(c);
         }
@@ -269,7 +279,9 @@ public:
     {
         if (codePage != m_codePage)
             switchCodePage(codePage);
-        if (m_codePage != DefaultCodePage) {
+        if (m_codePage == SymbolCodePage) {
+            symbols(p, n);
+        } else if (m_codePage != DefaultCodePage) {
             m_run.append(p, n);
         } else if (!(high & 0x80) && m_decoder.idle()) {
             reserveChars(n);
@@ -309,12 +321,18 @@ public:
         m_lastWasPar = true;
     }
 
+    // Where each symbol character the text gets from now on stands, with
+    // the symbol font (its number) it is in.
+    void keepSymbolFonts() { m_keepSymbolFonts = true; }
+    void symbolFont(int font) { m_symbolFont = font; }
+    const std::vector<std::pair<qsizetype, int>> &symbolFonts() const { return m_symbolFonts; }
+
     QString finish()
     {
         // The mark that ends the last paragraph is the end of the document,
         // not a line of its own: "abc\par}" is the text "abc".
         if (m_lastWasPar) {
-            if (m_codePage == DefaultCodePage && m_outLen >= 2)
+            if ((m_codePage == DefaultCodePage || m_codePage == SymbolCodePage) && m_outLen >= 2)
                 m_outLen -= 2;
             else if (m_codePage != DefaultCodePage && m_run.size() >= 2)
                 m_run.chop(2);
@@ -327,6 +345,23 @@ public:
     }
 
 private:
+    // A symbol font's bytes, one character each: they need no run, having
+    // nothing to pair with.
+    void symbols(const char *p, qsizetype n)
+    {
+        reserveChars(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const uchar b = uchar(p[i]);
+            if (b < 0x80) {
+                m_outData[m_outLen++] = QChar(char16_t(b));
+                continue;
+            }
+            if (m_keepSymbolFonts)
+                m_symbolFonts.emplace_back(m_outLen, m_symbolFont);
+            m_outData[m_outLen++] = QChar(char16_t(0xF000 + b));
+        }
+    }
+
     QChar *appendDecoded(QChar *out, const char *p, qsizetype n)
     {
         for (qsizetype i = 0; i < n; ++i)
@@ -360,13 +395,6 @@ private:
         }
         if (m_run.isEmpty())
             return;
-        if (m_codePage == SymbolCodePage) {
-            reserveChars(m_run.size());
-            for (const char c : std::as_const(m_run))
-                m_outData[m_outLen++] = QChar(uchar(c) < 0x80 ? char16_t(uchar(c)) : char16_t(0xF000 + uchar(c)));
-            m_run.clear();
-            return;
-        }
         QStringDecoder &decoder = decoderFor(m_codePage);
         // The line feed pushes out a lead byte left at the end of the run as
         // U+FFFD instead of letting it spoil what follows. It is taken off
@@ -401,6 +429,9 @@ private:
     bool m_lastWasPar = false;
     bool m_otherReplaced = false;
     std::unordered_map<int, QStringDecoder> m_decoders;
+    bool m_keepSymbolFonts = false;
+    int m_symbolFont = -1;
+    std::vector<std::pair<qsizetype, int>> m_symbolFonts;
 };
 
 struct GroupState {
@@ -408,13 +439,16 @@ struct GroupState {
     int uc = 1;             // bytes of fallback after each \uN
     bool skip = false;      // destination whose text is dropped
     bool fontTable = false; // inside \fonttbl
+    bool fontName = false;  // text here is a font's name (in \fonttbl, no destination of its own)
 };
 
 class RtfReader {
 public:
-    explicit RtfReader(const QByteArray &rtf)
-        : m_p(rtf.constData()), m_n(rtf.size()), m_sink(expectedLength(rtf))
+    explicit RtfReader(const QByteArray &rtf, bool keepSymbolFonts = false)
+        : m_p(rtf.constData()), m_n(rtf.size()), m_sink(expectedLength(rtf)), m_keepSymbolFonts(keepSymbolFonts)
     {
+        if (keepSymbolFonts)
+            m_sink.keepSymbolFonts();
         m_stack.reserve(64);
         m_stack.push_back(GroupState());
         // Text outside the document's group is not part of it.
@@ -485,6 +519,14 @@ public:
     }
     // After run(): some byte of the text was no character and is U+FFFD.
     bool replaced() const { return m_sink.replaced(); }
+    // After run(), when asked to keep them: where each character of a
+    // symbol font stands in the text, with that font's number.
+    const std::vector<std::pair<qsizetype, int>> &symbolFonts() const { return m_sink.symbolFonts(); }
+    // The name of font `font` as its font table spells it, "" when none.
+    QByteArray fontName(int font) const
+    {
+        return font >= 0 && size_t(font) < m_fontNames.size() ? m_fontNames[size_t(font)] : QByteArray();
+    }
 
 private:
     // About how long the text will be: four bytes of a \'hh escape give one
@@ -516,10 +558,10 @@ private:
     void updateCodePage()
     {
         const int font = m_stack.back().font;
-        if (font >= 0 && size_t(font) < m_fontCodePage.size() && m_fontCodePage[size_t(font)] != 0)
-            m_codePage = m_fontCodePage[size_t(font)];
-        else
-            m_codePage = m_docCodePage;
+        const bool ownCodePage = font >= 0 && size_t(font) < m_fontCodePage.size() && m_fontCodePage[size_t(font)] != 0;
+        m_codePage = ownCodePage ? m_fontCodePage[size_t(font)] : m_docCodePage;
+        if (m_keepSymbolFonts && m_codePage == SymbolCodePage)
+            m_sink.symbolFont(ownCodePage ? font : -1);
     }
 
     // Further double-byte characters written as \'hh\'hh, straight into the
@@ -556,8 +598,11 @@ private:
         const char *const p = m_p;
         const qsizetype n = m_n;
         if (m_dropText) {
+            const qsizetype start = i;
             while (i < n && !Classes.special[uchar(p[i])])
                 ++i;
+            if (m_keepSymbolFonts && state().fontName)
+                fontNameText(p + start, i - start);
             return i;
         }
         while (m_pendingSkip > 0 && i < n && !Classes.special[uchar(p[i])]) {
@@ -652,8 +697,11 @@ private:
                 ++i;
             }
             // A broken escape (a file cut in the middle of it) adds nothing.
-            if (digits == 2 && !swallow())
-                m_sink.put(char(value), m_codePage);
+            const char byte = char(value);
+            if (digits == 2 && m_keepSymbolFonts && state().fontName)
+                fontNameText(&byte, 1);
+            else if (digits == 2 && !swallow())
+                m_sink.put(byte, m_codePage);
             return i;
         }
         if (!isLetter(c)) {
@@ -678,6 +726,7 @@ private:
             case '*':
                 // Optional destination: this reader knows none worth keeping.
                 state().skip = true;
+                state().fontName = false;
                 m_dropText = true;
                 break;
             default:
@@ -725,14 +774,17 @@ private:
         }
         case Word::FontTable:
             st.fontTable = true;
+            st.fontName = true;
             st.skip = true;
             m_dropText = true;
             return i;
         case Word::F:
-            if (st.fontTable)
+            if (st.fontTable) {
                 m_tableFont = int(param);
-            else
+                m_fontNameText.clear();
+            } else {
                 st.font = int(param);
+            }
             updateCodePage();
             return i;
         case Word::FCharset:
@@ -747,6 +799,7 @@ private:
             return i;
         case Word::Skip:
             st.skip = true;
+            st.fontName = false;
             m_dropText = true;
             return i;
         case Word::AnsiCpg:
@@ -809,6 +862,23 @@ private:
         return i;
     }
 
+    // Text of a font table entry: its font's name, up to a ";".
+    void fontNameText(const char *p, qsizetype n)
+    {
+        for (qsizetype k = 0; k < n; ++k) {
+            if (p[k] != ';') {
+                m_fontNameText.append(p[k]);
+                continue;
+            }
+            if (m_tableFont >= 0 && m_tableFont <= 65535) {
+                if (size_t(m_tableFont) >= m_fontNames.size())
+                    m_fontNames.resize(size_t(m_tableFont) + 1);
+                m_fontNames[size_t(m_tableFont)] = m_fontNameText.trimmed();
+            }
+            m_fontNameText.clear();
+        }
+    }
+
     void setFontCodePage(int font, int codePage)
     {
         if (font < 0 || font > 65535)
@@ -823,6 +893,9 @@ private:
     TextSink m_sink;
     std::vector<GroupState> m_stack;
     std::vector<int> m_fontCodePage;
+    const bool m_keepSymbolFonts;
+    std::vector<QByteArray> m_fontNames;
+    QByteArray m_fontNameText;
     int m_overflow = 0;
     int m_pendingSkip = 0;
     int m_docCodePage = DefaultCodePage;
@@ -875,8 +948,6 @@ const std::bitset<0x10000> &doubleByteIn936()
     return bits;
 }
 
-bool isSymbolChar(QChar c) { return c.unicode() >= FirstSymbol && c.unicode() <= LastSymbol; }
-
 void appendHexByte(QByteArray &out, uchar b)
 {
     static const char digits[] = "0123456789abcdef";
@@ -894,30 +965,158 @@ void appendUnicodeEscape(QByteArray &out, char16_t unit)
 
 } // namespace
 
-QString RtfToPlainText(const QByteArray &rtf, bool *replaced)
+QString RtfToPlainText(const QByteArray &rtf, bool *replaced, SymbolFonts *symbolFonts)
 {
-    RtfReader reader(rtf);
+    RtfReader reader(rtf, symbolFonts != nullptr);
     QString text = reader.run();
     if (replaced)
         *replaced = reader.replaced();
+    if (!symbolFonts)
+        return text;
+    // Every symbol character of the text, with the name of the symbol font
+    // it was read in (a name the text uses once is kept once).
+    *symbolFonts = SymbolFonts();
+    symbolFonts->text = text;
+    const std::vector<std::pair<qsizetype, int>> &read = reader.symbolFonts();
+    size_t next = 0;
+    QHash<QByteArray, int> named;
+    int lastFont = INT_MIN, lastName = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isSymbolChar(text[i]))
+            continue;
+        while (next < read.size() && read[next].first < i)
+            ++next;
+        const int font = next < read.size() && read[next].first == i ? read[next].second : -1;
+        if (font != lastFont) {
+            QByteArray name = reader.fontName(font);
+            if (name.isEmpty())
+                name = DefaultSymbolFont;
+            const auto found = named.constFind(name);
+            lastName = found != named.cend() ? *found : int(symbolFonts->names.size());
+            if (found == named.cend()) {
+                named.insert(name, lastName);
+                symbolFonts->names.append(name);
+            }
+            lastFont = font;
+        }
+        symbolFonts->at.append(i);
+        symbolFonts->fonts.append(lastName);
+    }
     return text;
 }
 
 namespace {
 
+// The symbol fonts a text's symbol characters are written in: their names,
+// in the order the text first uses them, and for each symbol character of
+// the text in turn its font among them.
+struct SymbolPlan {
+    QList<QByteArray> names;
+    std::vector<int> fonts;
+};
+
+SymbolPlan planSymbols(const QString &text, const SymbolFonts *read)
+{
+    SymbolPlan plan;
+    // Where each symbol character stood among those read.
+    std::array<std::vector<qsizetype>, LastSymbol - FirstSymbol + 1> readAt;
+    const bool known = read && read->fonts.size() == read->at.size();
+    if (known) {
+        for (qsizetype k = 0; k < read->at.size(); ++k) {
+            const qsizetype i = read->at[k];
+            if (i >= 0 && i < read->text.size() && isSymbolChar(read->text[i]))
+                readAt[read->text[i].unicode() - FirstSymbol].push_back(k);
+        }
+    }
+    const auto nameOf = [&](qsizetype k) {
+        const int font = read->fonts[k];
+        return font >= 0 && font < read->names.size() && !read->names[font].isEmpty() ? read->names[font]
+                                                                                       : QByteArray(DefaultSymbolFont);
+    };
+    // How many of a character's two neighbours in `text` at `i` are those
+    // of the k-th character read.
+    const auto sameNeighbours = [&](qsizetype i, qsizetype k) {
+        const QString &was = read->text;
+        const qsizetype j = read->at[k];
+        const auto at = [](const QString &s, qsizetype p) { return p >= 0 && p < s.size() ? s[p] : QChar(); };
+        return int(at(text, i - 1) == at(was, j - 1)) + int(at(text, i + 1) == at(was, j + 1));
+    };
+    // Among the same characters next in turn, this many are weighed.
+    constexpr std::ptrdiff_t Weighed = 8;
+    QHash<QByteArray, int> planned;
+    const auto slot = [&](const QByteArray &name) {
+        const auto found = planned.constFind(name);
+        if (found != planned.cend())
+            return *found;
+        planned.insert(name, int(plan.names.size()));
+        plan.names.append(name);
+        return int(plan.names.size() - 1);
+    };
+    qsizetype nextRead = 0;
+    int previous = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isSymbolChar(text[i]))
+            continue;
+        // The next of the characters read that is this one gives its font,
+        // the one with the same neighbours first (one before it was lost);
+        // one the text gained takes the font it was read in elsewhere, or
+        // the font of the symbol character before it.
+        const std::vector<qsizetype> &same = readAt[text[i].unicode() - FirstSymbol];
+        const auto next = std::lower_bound(same.cbegin(), same.cend(), nextRead);
+        int font = previous;
+        if (next != same.cend()) {
+            auto best = next;
+            int bestNeighbours = sameNeighbours(i, *next);
+            for (auto k = next + 1; k != same.cend() && k - next < Weighed && bestNeighbours < 2; ++k) {
+                const int neighbours = sameNeighbours(i, *k);
+                if (neighbours > bestNeighbours) {
+                    best = k;
+                    bestNeighbours = neighbours;
+                }
+            }
+            font = slot(nameOf(*best));
+            nextRead = *best + 1;
+        } else if (!same.empty()) {
+            font = slot(nameOf(same.front()));
+        } else if (font < 0) {
+            font = slot(QByteArray(DefaultSymbolFont));
+        }
+        plan.fonts.push_back(font);
+        previous = font;
+    }
+    return plan;
+}
+
+// A font's name in a font table: the bytes as they were, those RTF would
+// read otherwise escaped.
+void appendFontName(QByteArray &out, const QByteArray &name)
+{
+    for (const char c : name) {
+        const uchar b = uchar(c);
+        if (b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}')
+            appendHexByte(out, b);
+        else
+            out.append(c);
+    }
+}
+
 // The RTF document of `text`; past `stopPast` bytes it stops, as a document
 // that large is never written (the result then only says so by its size).
-QByteArray rtfOf(const QString &text, qint64 stopPast)
+QByteArray rtfOf(const QString &text, qint64 stopPast, const SymbolFonts *symbolFonts)
 {
     QByteArray out;
     out.reserve(qsizetype(std::min<qint64>(qint64(text.size()) * 3, stopPast) + 1152));
-    // A symbol font only when the text holds its characters: other
+    // Symbol fonts only when the text holds their characters: other
     // documents stay as they have always been written.
-    const bool symbols = std::any_of(text.cbegin(), text.cend(), isSymbolChar);
+    const SymbolPlan symbols = planSymbols(text, symbolFonts);
     out.append("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}");
-    if (symbols)
-        out.append("{\\f1\\fnil\\fcharset2 Symbol;}");
+    for (qsizetype k = 0; k < symbols.names.size(); ++k) {
+        out.append("{\\f" + QByteArray::number(k + 1) + "\\fnil\\fcharset2 ");
+        appendFontName(out, symbols.names[k]);
+        out.append(";}");
+    }
     out.append("}\r\n\\uc1\\pard\\f0 ");
+    size_t symbolsDone = 0;
 
     QStringEncoder encoder("GB18030");
     const std::bitset<0x10000> &sameInBothCodecs = doubleByteIn936();
@@ -962,8 +1161,9 @@ QByteArray rtfOf(const QString &text, qint64 stopPast)
             continue;
         }
         if (isSymbolChar(text[i])) {
-            out.append("{\\f1 ");
-            for (; i < n && isSymbolChar(text[i]); ++i)
+            const int font = symbols.fonts[symbolsDone];
+            out.append("{\\f" + QByteArray::number(font + 1) + ' ');
+            for (; i < n && isSymbolChar(text[i]) && symbols.fonts[symbolsDone] == font; ++i, ++symbolsDone)
                 appendHexByte(out, uchar(text[i].unicode() - 0xF000));
             out.append('}');
             continue;
@@ -1017,9 +1217,9 @@ QByteArray rtfOf(const QString &text, qint64 stopPast)
 
 } // namespace
 
-QByteArray PlainTextToRtf(const QString &text)
+QByteArray PlainTextToRtf(const QString &text, const SymbolFonts *symbolFonts)
 {
-    return rtfOf(text, std::numeric_limits<qint64>::max());
+    return rtfOf(text, std::numeric_limits<qint64>::max(), symbolFonts);
 }
 
 namespace {
@@ -1110,17 +1310,22 @@ namespace {
 // The text of the file at `path`, in code page 936 and RTF or, with
 // `otherEncodings`, in any form DecodeTextFile reads. False, with the text
 // empty, when the file is there and can't be read; a missing one is "".
-bool loadText(const QString &path, bool otherEncodings, QString *text, bool *replaced)
+bool loadText(const QString &path, bool otherEncodings, QString *text, bool *replaced,
+              SymbolFonts *symbolFonts = nullptr)
 {
     text->clear();
     if (replaced)
         *replaced = false;
+    if (symbolFonts)
+        *symbolFonts = SymbolFonts();
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes, MaxTextFileBytes)) {
         const QFileInfo info(path);
         return !info.exists() && !info.isSymLink();
     }
-    if (otherEncodings)
+    if (otherEncodings && isRtf(bytes))
+        *text = RtfToPlainText(bytes, replaced, symbolFonts);
+    else if (otherEncodings)
         *text = DecodeTextFile(bytes, replaced);
     else
         *text = isRtf(bytes) ? RtfToPlainText(bytes, replaced) : Decode936(bytes, replaced);
@@ -1155,9 +1360,9 @@ bool TryLoadTextFile(const QString &path, QString *text, bool *replacedBytes)
     return loadText(path, false, text, replacedBytes);
 }
 
-bool TryLoadTextFileOrUtf8(const QString &path, QString *text, bool *replacedBytes)
+bool TryLoadTextFileOrUtf8(const QString &path, QString *text, bool *replacedBytes, SymbolFonts *symbolFonts)
 {
-    return loadText(path, true, text, replacedBytes);
+    return loadText(path, true, text, replacedBytes, symbolFonts);
 }
 
 namespace {
@@ -1291,9 +1496,9 @@ int RemoveSaveLeftovers(const QString &folder)
     return removed;
 }
 
-bool SaveTextFile(const QString &path, const QString &text, bool *tooLarge)
+bool SaveTextFile(const QString &path, const QString &text, bool *tooLarge, const SymbolFonts *symbolFonts)
 {
-    return WriteFileAtomic(path, rtfOf(text, MaxTextFileBytes), tooLarge);
+    return WriteFileAtomic(path, rtfOf(text, MaxTextFileBytes, symbolFonts), tooLarge);
 }
 
 } // namespace platform

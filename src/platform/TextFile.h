@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -10,6 +11,18 @@ namespace platform {
 // program could have written; reading it whole would only exhaust memory).
 // No writer here writes more, so that nothing is saved that can't be read.
 constexpr qint64 MaxTextFileBytes = qint64(256) * 1024 * 1024;
+
+// The symbol fonts (\fcharset2) of a text read from RTF. The text holds a
+// symbol font's bytes beyond ASCII as U+F080..U+F0FF and nothing of the
+// font they were in; this keeps each one's font by name, so that a save
+// writes Wingdings' bytes back in Wingdings, not in Symbol. The text reads
+// the same with it or without it.
+struct SymbolFonts {
+    QList<QByteArray> names;  // each font's name as its font table spells it, in the order first used
+    QString text;             // the text as read (shared with it, not copied)
+    QList<qsizetype> at;      // where each U+F080..U+F0FF stands in it, in order
+    QList<int> fonts;         // the font of each of them, in `names` (one read from no symbol font: Symbol)
+};
 
 // Reads a whole file as its plain text, as the rich-text control did: an RTF
 // document yields its plain text (paragraph and line breaks as CR LF; the
@@ -39,7 +52,10 @@ QString DecodeTextFile(const QByteArray &bytes, bool *replaced = nullptr);
 // lose those bytes for good.
 bool TryLoadTextFile(const QString &path, QString *text, bool *replacedBytes = nullptr);
 // The same for LoadTextFileOrUtf8.
-bool TryLoadTextFileOrUtf8(const QString &path, QString *text, bool *replacedBytes = nullptr);
+// `symbolFonts`, when given, receives the symbol fonts of an RTF document
+// (nothing for other files), for the SaveTextFile that writes the text back.
+bool TryLoadTextFileOrUtf8(const QString &path, QString *text, bool *replacedBytes = nullptr,
+                           SymbolFonts *symbolFonts = nullptr);
 
 // Plain text of an RTF document held in memory. \'hh bytes are read in the
 // code page of the current font or of \ansicpg (936 when none is named),
@@ -47,19 +63,29 @@ bool TryLoadTextFileOrUtf8(const QString &path, QString *text, bool *replacedByt
 // U+F080..U+F0FF), \uN with its \ucN fallback, and tables, pictures,
 // fields' instructions and other destinations that aren't text are left out. A byte that is no
 // character of its code page is U+FFFD, and `replaced`, when given, tells
-// whether there was one.
-QString RtfToPlainText(const QByteArray &rtf, bool *replaced = nullptr);
+// whether there was one; `symbolFonts`, when given, the fonts of its symbol
+// characters.
+QString RtfToPlainText(const QByteArray &rtf, bool *replaced = nullptr, SymbolFonts *symbolFonts = nullptr);
 
 // RTF document (\ansi\ansicpg936) whose plain text is `text`: characters of
 // code page 936 as \'hh bytes (the euro sign as its byte 80), U+F080..U+F0FF
 // as the bytes of a symbol font, others as \uN. RtfToPlainText gives back
 // `text` exactly, except that a lone CR or LF comes back as CR LF.
-QByteArray PlainTextToRtf(const QString &text);
+// The symbol font is Symbol, or with `symbolFonts` (as the text was read)
+// each character's own: where the text still holds the characters read, in
+// their order, each gets the font it was read in (among the same characters
+// next in turn, the one read between the same neighbours); one the text
+// gained since gets the font that character was read in elsewhere, else the
+// font of the symbol character before it. Only fonts the text uses are
+// named, in the order it first uses them, from \f1 on.
+QByteArray PlainTextToRtf(const QString &text, const SymbolFonts *symbolFonts = nullptr);
 
 // Writes `text` as an RTF document, atomically (see WriteFileAtomic). On
 // failure the old file is untouched and false is returned; `tooLarge`, when
-// given, tells whether the document was refused for its size.
-bool SaveTextFile(const QString &path, const QString &text, bool *tooLarge = nullptr);
+// given, tells whether the document was refused for its size; `symbolFonts`
+// as PlainTextToRtf takes them.
+bool SaveTextFile(const QString &path, const QString &text, bool *tooLarge = nullptr,
+                  const SymbolFonts *symbolFonts = nullptr);
 
 // The whole content of a regular file of at most `maxBytes` bytes. False,
 // with nothing read, when the path is missing, is no regular file (a folder,

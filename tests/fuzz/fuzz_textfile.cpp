@@ -40,6 +40,15 @@ QString euroAsReplacement(QString text)
     return text.replace(QChar(0x20AC), QChar::ReplacementCharacter);
 }
 
+// The name of the symbol font each symbol character was read in, in turn.
+QList<QByteArray> fontOfEach(const platform::SymbolFonts &fonts)
+{
+    QList<QByteArray> names;
+    for (const int font : fonts.fonts)
+        names.append(font >= 0 && font < fonts.names.size() ? fonts.names[font] : QByteArray());
+    return names;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -115,10 +124,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(replaced == codec.hasError(), QString::fromLatin1(input.toHex()));
     }
 
-    // Whatever the document holds, its text saves and reads back.
+    // Read with the names of its symbol fonts, a document's text is the
+    // same.
+    platform::SymbolFonts fonts;
+    FUZZ_CHECK(platform::RtfToPlainText(input, nullptr, &fonts) == rtfText, rtfText);
+
+    // Whatever the document holds, its text saves and reads back, with the
+    // symbol fonts of another text as well.
     for (const QString &text : {plain, rtfText, unicode}) {
         const QString back = platform::RtfToPlainText(platform::PlainTextToRtf(text));
         FUZZ_CHECK(back == crlf(text), text + QStringLiteral("\n---\n") + back);
+        const QString backInFonts = platform::RtfToPlainText(platform::PlainTextToRtf(text, &fonts));
+        FUZZ_CHECK(backInFonts == crlf(text), text + QStringLiteral("\n---\n") + backInFonts);
     }
+
+    // Each of its symbol characters has a named font, and written back with
+    // them it reads the same again, each in a font of the same name.
+    QList<qsizetype> symbols;
+    for (qsizetype i = 0; i < rtfText.size(); ++i)
+        if (rtfText[i].unicode() >= 0xF080 && rtfText[i].unicode() <= 0xF0FF)
+            symbols.append(i);
+    const QList<QByteArray> fontNames = fontOfEach(fonts);
+    FUZZ_CHECK(fonts.text == rtfText && fonts.at == symbols && fontNames.size() == symbols.size()
+                   && !fontNames.contains(QByteArray()),
+               rtfText);
+    platform::SymbolFonts fontsAgain;
+    const QString back = platform::RtfToPlainText(platform::PlainTextToRtf(rtfText, &fonts), nullptr, &fontsAgain);
+    FUZZ_CHECK(back == crlf(rtfText), rtfText + QStringLiteral("\n---\n") + back);
+    FUZZ_CHECK(fontOfEach(fontsAgain) == fontNames, rtfText);
     return 0;
 }

@@ -70,6 +70,10 @@ private slots:
 
     void rtfReading_data();
     void rtfReading();
+    void symbolFontsKeptByName_data();
+    void symbolFontsKeptByName();
+    void symbolFontsAfterAChange_data();
+    void symbolFontsAfterAChange();
 
     void plainCodePage936File();
     void formsOfPlainText_data();
@@ -291,6 +295,154 @@ void TestTextFile::rtfReading()
     const QString path = dir.filePath("doc.rtf");
     QVERIFY(writeFileBytes(path, rtf));
     QCOMPARE(LoadTextFile(path), text);
+}
+
+namespace {
+
+// The name of the font each symbol character was read in, in turn.
+QList<QByteArray> fontOfEach(const SymbolFonts &fonts)
+{
+    QList<QByteArray> names;
+    for (const int font : fonts.fonts)
+        names.append(font >= 0 && font < fonts.names.size() ? fonts.names[font] : QByteArray("?"));
+    return names;
+}
+
+// The font table of what the program writes: its Chinese font, then `symbolFonts`.
+QByteArray fontTable(const QByteArray &symbolFonts)
+{
+    return "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}" + symbolFonts + "}\r\n";
+}
+
+} // namespace
+
+void TestTextFile::symbolFontsKeptByName_data()
+{
+    // A document, its text, the font of each of its symbol characters, and
+    // the symbol fonts of the saved document's table and its text there.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QByteArray>>("fonts");
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray head = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}";
+    // Wingdings' arrow beside its smiley ("J", which as ASCII stays a letter).
+    QTest::newRow("Wingdings")
+        << head + "{\\f3\\fnil\\fcharset2 Wingdings;}}\r\n\\pard\\f0 *Smile.#\\'d0\\'a6{\\f3 J\\'e0}#000# #0.5#2.1#0.4#2.2*\\par\r\n}"
+        << u("*Smile.#笑J\uF0E0#000# #0.5#2.1#0.4#2.2*") << QList<QByteArray>{"Wingdings"}
+        << QByteArray("{\\f1\\fnil\\fcharset2 Wingdings;}") << QByteArray("\\'d0\\'a6J{\\f1 \\'e0}#000#");
+    // As Word writes a font: its family, pitch and PANOSE number beside the name.
+    QTest::newRow("Webdings")
+        << head + "{\\f5\\froman\\fcharset2\\fprq2{\\*\\panose 05030102010509060703}Webdings;}}\\f0 Go {\\f5 \\'e0\\'a8} home}"
+        << u("Go \uF0E0\uF0A8 home") << QList<QByteArray>{"Webdings", "Webdings"}
+        << QByteArray("{\\f1\\fnil\\fcharset2 Webdings;}") << QByteArray("Go {\\f1 \\'e0\\'a8} home");
+    // The same byte in each: each its own font, numbered as first used.
+    QTest::newRow("two symbol fonts in one document")
+        << head + "{\\f3\\fnil\\fcharset2 Wingdings;}{\\f4\\fnil\\fcharset2 Webdings;}}\\f0 {\\f4 \\'e0}{\\f3 \\'e0\\'e8}a{\\f4 \\'a8}}"
+        << u("\uF0E0\uF0E0\uF0E8a\uF0A8") << QList<QByteArray>{"Webdings", "Wingdings", "Wingdings", "Webdings"}
+        << QByteArray("{\\f1\\fnil\\fcharset2 Webdings;}{\\f2\\fnil\\fcharset2 Wingdings;}")
+        << QByteArray("{\\f1 \\'e0}{\\f2 \\'e0\\'e8}a{\\f1 \\'a8}");
+    QTest::newRow("Symbol and Wingdings, one byte in both")
+        << head + "{\\f2\\froman\\fcharset2 Symbol{\\*\\falt Symbol MT};}{\\f3\\fnil\\fcharset2 Wingdings 2;}}\\f0 "
+                  "{\\f2 \\'b7}x{\\f3 \\'b7}}"
+        << u("\uF0B7x\uF0B7") << QList<QByteArray>{"Symbol", "Wingdings 2"}
+        << QByteArray("{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset2 Wingdings 2;}")
+        << QByteArray("{\\f1 \\'b7}x{\\f2 \\'b7}");
+    // A symbol font's character written as \uN in another font has no
+    // symbol font of its own: Symbol, as it was always written.
+    QTest::newRow("one of no symbol font, one of Wingdings")
+        << head + "{\\f3\\fnil\\fcharset2 Wingdings;}}\\f0 \\u61664?{\\f3 \\'e0}}" << u("\uF0E0\uF0E0")
+        << QList<QByteArray>{"Symbol", "Wingdings"}
+        << QByteArray("{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset2 Wingdings;}")
+        << QByteArray("{\\f1 \\'e0}{\\f2 \\'e0}");
+    // Symbol itself, as it has always been written back.
+    QTest::newRow("Symbol")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+                      "{\\f2\\fnil\\fcharset2 Symbol;}}\\f0 {\\f2 \\'b7}\\'d2\\'bb {\\f2 a\\'a8\\'e0#}}")
+        << u("\uF0B7一 a\uF0A8\uF0E0#") << QList<QByteArray>{"Symbol", "Symbol", "Symbol"}
+        << QByteArray("{\\f1\\fnil\\fcharset2 Symbol;}") << QByteArray("{\\f1 \\'b7}\\'d2\\'bb a{\\f1 \\'a8\\'e0}#");
+    QTest::newRow("no symbol font")
+        << head + "}\\f0 a\\'d2\\'bb}" << u("a一") << QList<QByteArray>() << QByteArray() << QByteArray("a\\'d2\\'bb");
+}
+
+void TestTextFile::symbolFontsKeptByName()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QList<QByteArray>, fonts);
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, body);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("1.knt");
+    QVERIFY(writeFileBytes(path, rtf));
+    QString read;
+    SymbolFonts symbolFonts;
+    QVERIFY(TryLoadTextFileOrUtf8(path, &read, nullptr, &symbolFonts));
+    QCOMPARE(read, text);
+    QCOMPARE(fontOfEach(symbolFonts), fonts);
+    // The text is the same, however it is read.
+    QCOMPARE(LoadTextFile(path), text);
+
+    // Saved, the fonts are named again, each byte in its own.
+    QVERIFY(SaveTextFile(path, read, nullptr, &symbolFonts));
+    const QByteArray saved = readFileBytes(path);
+    QVERIFY2(saved.contains(fontTable(table)), saved.constData());
+    QVERIFY2(saved.contains(body), saved.constData());
+    QCOMPARE(saved.count("fcharset2"), qsizetype(table.count("fcharset2")));
+    // A document of Symbol alone (or of none) is what it always was.
+    if (std::all_of(fonts.cbegin(), fonts.cend(), [](const QByteArray &f) { return f == "Symbol"; }))
+        QCOMPARE(saved, PlainTextToRtf(read));
+
+    // Read again, and saved again: the same text, fonts and document.
+    SymbolFonts again;
+    QVERIFY(TryLoadTextFileOrUtf8(path, &read, nullptr, &again));
+    QCOMPARE(read, text);
+    QCOMPARE(fontOfEach(again), fonts);
+    QVERIFY(SaveTextFile(path, read, nullptr, &again));
+    QCOMPARE(readFileBytes(path), saved);
+}
+
+void TestTextFile::symbolFontsAfterAChange_data()
+{
+    // A note of Wingdings and Webdings changed in the lesson before it is
+    // saved: the text as changed, and the symbol fonts of the saved text.
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("body");
+
+    const QString text = u("*Sun.#\uF0E0一\uF0E0\uF0A8#000# #0.5#2.1#0.4#2.2*");
+    const QByteArray both = "{\\f1\\fnil\\fcharset2 Wingdings;}{\\f2\\fnil\\fcharset2 Webdings;}";
+    QTest::newRow("unchanged") << text << both << QByteArray("#{\\f1 \\'e0}\\'d2\\'bb{\\f2 \\'e0\\'a8}#");
+    QTest::newRow("a sentence before it, a word marked")
+        << u("*Rain.#雨#000# #0.5#2.1#0.4#2.2") + QString(text).replace(u("Sun"), u("Sun☆")) << both
+        << QByteArray("*Sun\\'a1\\'ee.#{\\f1 \\'e0}\\'d2\\'bb{\\f2 \\'e0\\'a8}#");
+    QTest::newRow("a character of it copied to its end")
+        << text + u("\uF0E0") << both << QByteArray("{\\f2 \\'e0\\'a8}#000# #0.5#2.1#0.4#2.2*{\\f1 \\'e0}");
+    QTest::newRow("a character read nowhere, after one of Webdings")
+        << QString(text).replace(u("\uF0A8"), u("\uF0A8\uF0F0")) << both
+        << QByteArray("{\\f1 \\'e0}\\'d2\\'bb{\\f2 \\'e0\\'a8\\'f0}#");
+    QTest::newRow("the Wingdings gone")
+        << QString(text).replace(u("\uF0E0一"), u("一")) << QByteArray("{\\f1\\fnil\\fcharset2 Webdings;}")
+        << QByteArray("#\\'d2\\'bb{\\f1 \\'e0\\'a8}#");
+    QTest::newRow("every symbol gone") << u("*Sun.#一#000# #0.5#2.1#0.4#2.2*") << QByteArray()
+                                      << QByteArray("#\\'d2\\'bb#");
+}
+
+void TestTextFile::symbolFontsAfterAChange()
+{
+    QFETCH(QString, changed);
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, body);
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}"
+                           "{\\f3\\fnil\\fcharset2 Wingdings;}{\\f4\\fnil\\fcharset2 Webdings;}}\\f0 "
+                           "*Sun.#{\\f3 \\'e0}\\'d2\\'bb{\\f4 \\'e0\\'a8}#000# #0.5#2.1#0.4#2.2*}";
+    SymbolFonts fonts;
+    QCOMPARE(RtfToPlainText(rtf, nullptr, &fonts), u("*Sun.#\uF0E0一\uF0E0\uF0A8#000# #0.5#2.1#0.4#2.2*"));
+    const QByteArray saved = PlainTextToRtf(changed, &fonts);
+    QVERIFY2(saved.contains(fontTable(table)), saved.constData());
+    QVERIFY2(saved.contains(body), saved.constData());
+    QCOMPARE(RtfToPlainText(saved), changed);
 }
 
 void TestTextFile::plainCodePage936File()

@@ -1,7 +1,7 @@
 // Lesson files as a learner may have them: saved by an editor in a form of
 // Unicode, code page 936 whose bytes look like UTF-8 or that holds its euro
-// sign, UTF-8 with accented letters beside its Chinese, RTF with a symbol
-// font, a file with damaged bytes, or a file that never ends in a lesson's
+// sign, UTF-8 with accented letters beside its Chinese, RTF with symbol
+// fonts, a file with damaged bytes, or a file that never ends in a lesson's
 // place. Each is read as the text it holds, a word
 // marked new in the sentence window is saved with that text whole, a lesson
 // left without a change is never written, and a damaged one never at all.
@@ -61,15 +61,16 @@ void TstLessonFiles::readMarkedAndSaved_data()
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<bool>("mark");
     // What the saved document holds where the file had bytes that are no
-    // double-byte character of code page 936 (empty: nothing to check).
-    QTest::addColumn<QByteArray>("kept");
+    // double-byte character of code page 936, and the fonts it names for
+    // them (empty: nothing to check).
+    QTest::addColumn<QByteArrayList>("kept");
 
     struct Case {
         const char *name;
         QByteArray bytes;
         QString text, chinese, word;
         bool replaced = false;
-        QByteArray kept = {};
+        QByteArrayList kept = {};
     };
     const QChar bad = QChar::ReplacementCharacter;
     QList<Case> cases;
@@ -163,13 +164,24 @@ void TstLessonFiles::readMarkedAndSaved_data()
     // RTF. Both come back as the bytes they were.
     const QString euros = QStringLiteral("*") + record(QStringLiteral("Five euros."), QStringLiteral("五欧元（€5）"));
     cases.append({"code page 936 with the euro sign", platform::Encode936(euros).replace("\xA2\xE3", "\x80"), euros,
-                  QStringLiteral("五欧元（€5）"), QStringLiteral("Five"), false, "\\'80"});
+                  QStringLiteral("五欧元（€5）"), QStringLiteral("Five"), false, {"\\'80"}});
     const QByteArray symbolRtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}"
                                  "{\\f2\\fnil\\fcharset2 Symbol;}}\r\n\\pard\\f0 *One, two.#{\\f2 \\'b7}\\'d2\\'bb"
                                  "{\\f2 \\'b7}\\'b6\\'fe#000# #0.5#2.1#0.4#2.2*\\par\r\n}";
     const QString dots = QStringLiteral("*") + record(QStringLiteral("One, two."), QStringLiteral("\uF0B7一\uF0B7二"));
     cases.append({"RTF, a symbol font's byte before each Chinese character", symbolRtf, dots,
-                  QStringLiteral("\uF0B7一\uF0B7二"), QStringLiteral("One"), false, "{\\f1 \\'b7}\\'d2\\'bb{\\f1 \\'b7}\\'b6\\'fe"});
+                  QStringLiteral("\uF0B7一\uF0B7二"), QStringLiteral("One"), false,
+                  {"{\\f1\\fnil\\fcharset2 Symbol;}}", "{\\f1 \\'b7}\\'d2\\'bb{\\f1 \\'b7}\\'b6\\'fe"}});
+    // Other symbol fonts: each byte comes back in a font of its own name.
+    const QByteArray dingsRtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}"
+                                "{\\f3\\fnil\\fcharset2 Wingdings;}{\\f4\\fnil\\fcharset2 Webdings;}}\r\n\\pard\\f0 "
+                                "*Sun and rain.#{\\f3 \\'e0}\\'d1\\'f4\\'b9\\'e2{\\f4 \\'e0}\\'d3\\'ea"
+                                "#000# #0.5#2.1#0.4#2.2*\\par\r\n}";
+    const QString dings = QStringLiteral("*") + record(QStringLiteral("Sun and rain."), QStringLiteral("\uF0E0阳光\uF0E0雨"));
+    cases.append({"RTF, the same byte of Wingdings and of Webdings", dingsRtf, dings,
+                  QStringLiteral("\uF0E0阳光\uF0E0雨"), QStringLiteral("rain"), false,
+                  {"{\\f1\\fnil\\fcharset2 Wingdings;}{\\f2\\fnil\\fcharset2 Webdings;}}",
+                   "{\\f1 \\'e0}\\'d1\\'f4\\'b9\\'e2{\\f2 \\'e0}\\'d3\\'ea"}});
     // UTF-16 with a byte left over after its last pair.
     cases.append({"UTF-16 with its byte-order mark, an odd last byte",
                   QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(lesson) + "\n", lesson + bad,
@@ -191,7 +203,7 @@ void TstLessonFiles::readMarkedAndSaved()
     QFETCH(QString, word);
     QFETCH(bool, replaced);
     QFETCH(bool, mark);
-    QFETCH(QByteArray, kept);
+    QFETCH(QByteArrayList, kept);
     Folder folder;
     folder.setKey(QStringLiteral("课文浏览"), QStringLiteral("句子"), QStringLiteral("1"));
     const QString lesson = testsupport::DefaultUserLesson(1);
@@ -232,7 +244,8 @@ void TstLessonFiles::readMarkedAndSaved()
         const QByteArray saved = folder.dir.readBytes(lesson);
         QVERIFY(saved.startsWith("{\\rtf"));
         QVERIFY(platform::LoadTextFile(folder.dir.file(lesson)) == marked);
-        QVERIFY2(saved.contains(kept), saved.constData());
+        for (const QByteArray &bytes : kept)
+            QVERIFY2(saved.contains(bytes), saved.constData());
     }
     // Nothing more was said on the way.
     QCOMPARE(DialogScript::messages(), told);
