@@ -1,11 +1,24 @@
 #include "support/SinkMonitor.h"
 
+#include "platform/audio/AudioClip.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace testsupport {
+
+platform::AudioClip LoudTone(double seconds)
+{
+    const int rate = 22050;
+    std::vector<qint16> samples(size_t(seconds * rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qint16(std::lrint(20000 * std::sin(2 * M_PI * 440 * double(i) / rate)));
+    return platform::AudioClip::fromSamples(std::move(samples), rate, 1);
+}
 
 bool waitFor(const std::function<bool()> &done, int limitMs)
 {

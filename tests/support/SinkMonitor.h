@@ -4,10 +4,18 @@
 #include <QString>
 #include <functional>
 
+namespace platform {
+class AudioClip;
+}
+
 namespace testsupport {
 
 // Runs the event loop until `done` or `limitMs`, checking every 10 ms.
 bool waitFor(const std::function<bool()> &done, int limitMs);
+
+// A loud 440 Hz tone of `seconds`, mono at 22050 Hz: loud on the monitor
+// from its first crest to its last.
+platform::AudioClip LoudTone(double seconds);
 
 // What the default sink plays, recorded from its monitor with parec: the
 // sound as a listener hears it, at the sink's own clock, mono at Rate. A

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QtTest>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <random>
 #include <thread>
@@ -55,15 +54,6 @@ double soundThreadsCpuMs()
         if (fields.size() > 12) ms += (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / double(ticksPerSecond);
     }
     return ms;
-}
-
-AudioClip tone(double seconds)
-{
-    const int rate = 22050;
-    std::vector<qint16> samples(size_t(seconds * rate));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = qint16(std::lrint(20000 * std::sin(2 * M_PI * 440 * double(i) / rate)));
-    return AudioClip::fromSamples(std::move(samples), rate, 1);
 }
 
 // Inputs, each recording into nothing, started and left as the storm goes.
@@ -112,7 +102,7 @@ void TestServerStorm::stormOfDeaths()
     std::mt19937 random(std::random_device{}());
     const auto chance = [&](int percent) { return int(random() % 100) < percent; };
     AudioPlayer player;
-    player.setClip(tone(2.0));
+    player.setClip(testsupport::LoudTone(2.0));
     Inputs inputs;
     int kills = 0;
     if (kind == QLatin1String("starts")) {
@@ -183,7 +173,7 @@ void TestServerStorm::checkSoundWorks(const QString &where)
     SinkMonitor monitor;
     QVERIFY2(monitor.start(), qPrintable(monitor.why()));
     AudioPlayer p;
-    p.setClip(tone(0.5));
+    p.setClip(testsupport::LoudTone(0.5));
     const qint64 mark = monitor.frames();
     QElapsedTimer sinceMark;
     sinceMark.start();

@@ -170,16 +170,6 @@ qint64 wakeUpsBesideTheWindow()
     return sum;
 }
 
-// A loud 440 Hz tone of `seconds`.
-AudioClip tone(double seconds)
-{
-    const int rate = 22050;
-    std::vector<qint16> samples(size_t(seconds * rate));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = qint16(std::lrint(20000 * std::sin(2 * M_PI * 440 * double(i) / rate)));
-    return AudioClip::fromSamples(std::move(samples), rate, 1);
-}
-
 } // namespace
 
 class TestSoundServerFaults : public QObject {
@@ -296,7 +286,7 @@ void TestSoundServerFaults::soundThreadsSleepWhilePlaying()
     // The sound side sleeps until the server asks for sound: a thread that
     // polls instead is starved on a busy machine, and the sound breaks up.
     AudioPlayer p;
-    p.setClip(tone(6.0));
+    p.setClip(testsupport::LoudTone(6.0));
     QVERIFY2(p.play(), qPrintable(p.errorString()));
     QVERIFY(waitFor([&] { return p.position() >= 0.5; }, 10000));
     const qint64 before = wakeUpsBesideTheWindow();
@@ -367,7 +357,7 @@ void TestSoundServerFaults::killedServerKeepsWhatWasHeard()
     SinkMonitor monitor;
     QVERIFY2(monitor.start(), qPrintable(monitor.why()));
     AudioPlayer p;
-    p.setClip(tone(8.0));
+    p.setClip(testsupport::LoudTone(8.0));
     QList<qint64> ticks;
     connect(&p, &AudioPlayer::ticked, [&](qint64 ms) { ticks.append(ms); });
     const qint64 mark = monitor.frames();
