@@ -1323,12 +1323,10 @@ bool loadText(const QString &path, bool otherEncodings, QString *text, bool *rep
         const QFileInfo info(path);
         return !info.exists() && !info.isSymLink();
     }
-    if (otherEncodings && isRtf(bytes))
+    if (isRtf(bytes))
         *text = RtfToPlainText(bytes, replaced, symbolFonts);
-    else if (otherEncodings)
-        *text = DecodeTextFile(bytes, replaced);
     else
-        *text = isRtf(bytes) ? RtfToPlainText(bytes, replaced) : Decode936(bytes, replaced);
+        *text = otherEncodings ? DecodeTextFile(bytes, replaced) : Decode936(bytes, replaced);
     return true;
 }
 
