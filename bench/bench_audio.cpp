@@ -99,10 +99,24 @@ double cpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// The program keeps its own sound connections off shared memory through the
+// environment (PULSE_CLIENTCONFIG), which processes started after that would
+// inherit. The tools started here (the monitors' parec, paplay beside, pactl,
+// the loads) are the desktop's: they get the environment the benchmark was
+// started with, so that paplay beside stays the plain reference and the
+// monitors weigh on the server as they do beside any player.
+QProcessEnvironment g_desktopEnvironment;
+
+void startAsOnTheDesktop(QProcess &p, const QString &program, const QStringList &args)
+{
+    p.setProcessEnvironment(g_desktopEnvironment);
+    p.start(program, args);
+}
+
 bool run(const QString &program, const QStringList &args)
 {
     QProcess p;
-    p.start(program, args);
+    startAsOnTheDesktop(p, program, args);
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -183,7 +197,7 @@ struct Monitor {
     {
         if (sink.isEmpty()) {
             QProcess q;
-            q.start("pactl", {"get-default-sink"});
+            startAsOnTheDesktop(q, "pactl", {"get-default-sink"});
             if (!q.waitForFinished(5000) || q.exitCode() != 0) return false;
             sink = QString::fromUtf8(q.readAllStandardOutput()).trimmed();
         }
@@ -199,7 +213,7 @@ struct Monitor {
             origin = std::min(origin, at0);
             chunks.emplace_back(t, at0);
         });
-        proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--channels=1",
+        startAsOnTheDesktop(proc, "parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--channels=1",
                              "--rate=" + QString::number(MonitorRate), "--latency-msec=5"});
         if (!proc.waitForStarted(5000)) return false;
         spin([this] { return samples.size() > size_t(MonitorRate / 5); }, 5000);
@@ -529,7 +543,7 @@ protected:
         if (ownSession) m_proc.setChildProcessModifier([] { ::setsid(); });
         else m_proc.setChildProcessModifier([] { ::setpgid(0, 0); });
         // Their sound goes to the server's default sink, not the measured one.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = g_desktopEnvironment;
         env.remove("PULSE_SINK");
         m_proc.setProcessEnvironment(env);
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
@@ -579,7 +593,7 @@ public:
     bool start()
     {
         QProcess load;
-        load.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Name)});
+        startAsOnTheDesktop(load, "pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Name)});
         if (!load.waitForFinished(10000) || load.exitCode() != 0) return false;
         m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
         qputenv("PULSE_SINK", Name);
@@ -590,7 +604,7 @@ public:
         // a short queue, so that the sink's own stays as short as a sound
         // card's and the server's reports come as often).
         m_keepalive.setStandardInputFile("/dev/zero");
-        m_keepalive.start("pacat", {"--playback", "--raw", QStringLiteral("--device=%1").arg(Name), "--format=s16le",
+        startAsOnTheDesktop(m_keepalive, "pacat", {"--playback", "--raw", QStringLiteral("--device=%1").arg(Name), "--format=s16le",
                                     "--rate=8000", "--channels=1", "--latency-msec=5"});
         return m_keepalive.waitForStarted(5000);
     }
@@ -691,7 +705,7 @@ public:
         m_build = QCoreApplication::applicationDirPath();
         if (!QFile::exists(m_build + "/CTestTestfile.cmake")) return fail(why, "no CTest file beside the benchmark");
         QProcess list;
-        list.start("ctest", {"--test-dir", m_build, "-N", "-E", Excluded});
+        startAsOnTheDesktop(list, "ctest", {"--test-dir", m_build, "-N", "-E", Excluded});
         if (!list.waitForFinished(30000)) return fail(why, "ctest -N does not answer");
         const QRegularExpression total(QStringLiteral("Total Tests: (\\d+)"));
         m_selected = total.match(QString::fromUtf8(list.readAllStandardOutput())).captured(1).toInt();
@@ -1030,7 +1044,7 @@ public:
                          "0"}))
             return fail(why, "could not make the tone");
         QProcess load;
-        load.start("pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Sink)});
+        startAsOnTheDesktop(load, "pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Sink)});
         if (!load.waitForFinished(10000) || load.exitCode() != 0) return fail(why, "pactl load-module fails");
         m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
         if (!m_monitor.start(Sink)) return fail(why, "parec on the reference sink's monitor unavailable");
@@ -1083,7 +1097,7 @@ private:
         }
         m_starts.push_back(nowMs());
         if (!m_running) return;
-        m_proc.start("paplay", {QStringLiteral("--device=%1").arg(Sink), "--latency-msec=400", m_wav});
+        startAsOnTheDesktop(m_proc, "paplay", {QStringLiteral("--device=%1").arg(Sink), "--latency-msec=400", m_wav});
         std::lock_guard lock(m_sampleMutex);
         m_pid = m_proc.processId();
         m_startedMs = nowMs();
@@ -1272,6 +1286,7 @@ int benchBusy(const BusyOptions &o)
 
 int main(int argc, char **argv)
 {
+    g_desktopEnvironment = QProcessEnvironment::systemEnvironment();
     QCoreApplication app(argc, argv);
     g_clock.start();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
