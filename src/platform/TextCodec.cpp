@@ -314,13 +314,35 @@ void Utf8Check::invalidSequence()
         m_failed = true;
 }
 
+void Utf8Check::endStretch()
+{
+    if (m_cjk == m_stretchCjk && m_invalid == m_stretchInvalid)
+        return;
+    if (m_invalid == m_stretchInvalid)
+        m_cjkInWholeStretches += m_cjk - m_stretchCjk;
+    m_stretchCjk = m_cjk;
+    m_stretchInvalid = m_invalid;
+}
+
+qint64 Utf8Check::cjkInWholeStretches() const
+{
+    const bool lastWhole = m_invalid == m_stretchInvalid && m_needed == 0 && m_lead936 == 0;
+    return m_cjkInWholeStretches + (lastWhole ? m_cjk - m_stretchCjk : 0);
+}
+
 void Utf8Check::add(QByteArrayView bytes)
 {
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
+    bool inStretch = true; // a byte beyond ASCII since the last endStretch(), or may be
     while (p < end && !m_failed) {
-        if (m_needed == 0 && m_lead936 == 0) {
-            // Runs of ASCII, eight bytes at a time.
+        if (m_needed == 0 && m_lead936 == 0 && *p < 0x80) {
+            // ASCII that neither reading is in a character for: it ends a
+            // stretch. Runs of it eight bytes at a time.
+            if (inStretch) {
+                endStretch();
+                inStretch = false;
+            }
             while (end - p >= 8) {
                 quint64 eight;
                 std::memcpy(&eight, p, 8);
@@ -328,6 +350,8 @@ void Utf8Check::add(QByteArrayView bytes)
                     break;
                 p += 8;
             }
+            while (p < end && *p < 0x80)
+                ++p;
             if (p == end)
                 break;
         }
@@ -335,10 +359,18 @@ void Utf8Check::add(QByteArrayView bytes)
 
         // Read as code page 936: a lead byte, then its trail byte.
         if (m_lead936) {
-            if (b < FirstTrail || b == 0x7F || b == 0xFF)
+            if (b < FirstTrail || b == 0x7F || b == 0xFF) {
                 ++m_stray936;
-            else
+            } else {
                 m_rarity936 += rarityOf936(m_lead936, b);
+                if (b < 0x80) {
+                    // The stretch before this byte is no whole one; its last
+                    // byte may have ended a Chinese character of UTF-8.
+                    m_stretchCjk = m_cjk;
+                    if (m_needed == 0 && m_length == 3 && isCjk(m_code))
+                        ++m_cjkBeforeTrail;
+                }
+            }
             m_lead936 = 0;
         } else if (b >= 0x80) {
             if (isLead(b))
@@ -374,9 +406,15 @@ void Utf8Check::add(QByteArrayView bytes)
             if (m_failed)
                 break;
         }
-        if (b < 0x80)
+        if (b < 0x80) {
+            if (inStretch) {
+                endStretch();
+                inStretch = false;
+            }
             continue;
+        }
         m_allAscii = false;
+        inStretch = true;
         // The well-formed sequences of the Unicode standard (table 3-7).
         m_low = 0x80;
         m_high = 0xBF;
@@ -432,14 +470,23 @@ bool readAsUtf8(const Utf8Check &all)
     // Bytes that all pair as double-byte characters of code page 936 are a
     // clean text in it, while a few of them read as UTF-8 may give a chance
     // Chinese character beside a damaged place or two (宕机 reads as 崻 and
-    // one). Such a reading gives way only to UTF-8 that is clearly text: more
-    // Chinese characters than damaged places (damaged UTF-8 keeps its
-    // Chinese whole around a place or two), and lighter even with each place
-    // weighing three Chinese characters more. A reading that holds the euro
-    // sign, a byte on its own that damaged UTF-8 gives by chance, is only
-    // weighed.
-    if (all.whole936() && all.euroSigns936() == 0)
-        return all.cjk() > all.damagedPlaces() && asUtf8 + 6 * all.damagedPlaces() < as936;
+    // one). Such a reading gives way only to UTF-8 that is clearly text.
+    // - Two Chinese characters or more in whole stretches between ASCII:
+    //   damaged UTF-8 keeps its words whole away from the damage, while code
+    //   page 936 seldom gives six bytes or more that read whole as UTF-8 by
+    //   chance. Then both readings are only weighed.
+    // - Else more Chinese characters than damaged places, and lighter even
+    //   with each place weighing three Chinese characters more. A character
+    //   whose last byte code page 936 pairs with the ASCII byte after it
+    //   (a character of GBK with a trail byte such as 'Q' or '^') is its
+    //   chance, not UTF-8's: it counts for neither.
+    // A reading that holds the euro sign, a byte on its own that damaged
+    // UTF-8 gives by chance, is only weighed.
+    if (all.whole936() && all.euroSigns936() == 0 && all.cjkInWholeStretches() < 2) {
+        const qint64 chance = all.cjkBeforeTrail();
+        return all.cjk() - chance > all.damagedPlaces()
+            && asUtf8 + 6 * all.damagedPlaces() < as936 - 2 * chance;
+    }
     return asUtf8 < as936;
 }
 

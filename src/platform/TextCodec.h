@@ -138,8 +138,19 @@ public:
     // Characters beyond ASCII that the bytes read as UTF-8 give.
     qint64 goodCharacters() const { return m_cjk + m_letters + m_other; }
 
+    // Chinese characters of the UTF-8 reading that stand in whole stretches:
+    // bytes beyond ASCII between ASCII bytes (or the ends) that hold no
+    // invalid sequence and that code page 936 pairs among themselves (it
+    // takes no ASCII byte after them as a trail byte).
+    qint64 cjkInWholeStretches() const;
+    // Chinese characters of the UTF-8 reading whose last byte code page 936
+    // pairs with the ASCII byte after them, as the lead byte of one of its
+    // characters.
+    qint64 cjkBeforeTrail() const { return m_cjkBeforeTrail; }
+
 private:
     void invalidSequence();
+    void endStretch();
 
     int m_needed = 0;   // continuation bytes still to come
     int m_length = 0;   // bytes of the character being read
@@ -158,6 +169,12 @@ private:
     qint64 m_stray936 = 0;
     qint64 m_rarity936 = 0;
     qint64 m_euro936 = 0;
+    // Chinese characters and invalid sequences before the stretch that
+    // follows the last ASCII byte.
+    qint64 m_stretchCjk = 0;
+    qint64 m_stretchInvalid = 0;
+    qint64 m_cjkInWholeStretches = 0;
+    qint64 m_cjkBeforeTrail = 0;
 };
 
 // The form of a plain text file's bytes. UTF-16 when they start with its
@@ -179,8 +196,9 @@ private:
 //   page 936 text read as UTF-8 gives a damaged place at most characters and
 //   a chance Chinese character or two. Bytes that all pair as double-byte
 //   characters of code page 936 are code page 936 unless the UTF-8 reading
-//   is clearly text, with more Chinese characters than damaged places: a
-//   short clean word can read as one Chinese character and a damaged place.
+//   is clearly text, with two Chinese characters whole between ASCII bytes
+//   or more Chinese characters than damaged places: a short clean word can
+//   read as one Chinese character and a damaged place.
 //   UTF-8 reads each damaged place as U+FFFD; never more than
 //   MaxInvalidSequencesAhead more invalid sequences than good characters at
 //   any point from the start.

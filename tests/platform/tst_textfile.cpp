@@ -658,6 +658,10 @@ void TestTextFile::choiceOfForm_data()
         {"kana", {u("ひらがな")}},
         {"two records, first and second level", {u("思锟"), u("洵沮")}},
         {"two records, GBK only", {u("钂瘚"), u("赥")}},
+        // Read as UTF-8, "鎽禥" and "銉乛" each end in a chance Chinese
+        // character whose last byte pairs with an ASCII trail byte ('Q',
+        // '^') in code page 936.
+        {"two records, GBK only, trail bytes in ASCII", {u("鎽禥驋"), u("銉乛")}},
         {"two records, kana", {u("ミヤコ"), u("ひらがな")}},
     };
     for (const auto &lesson : shortLessons) {
@@ -697,6 +701,12 @@ void TestTextFile::choiceOfForm_data()
     QTest::newRow("UTF-8, a byte lost inside a character, whole characters of code page 936")
         << lost.toUtf8().replace(u("中").toUtf8(), u("中").toUtf8().mid(1)) << false << TextEncoding::Utf8
         << QString(lost).replace(u("中"), QString(2, bad)) << true;
+    // Two bytes added among the digits of a record of "谢谢": "谢谢" stays
+    // whole between ASCII bytes, and all the bytes pair as code page 936
+    // characters ("璋㈣阿", "#0哞00#").
+    QTest::newRow("UTF-8, two bytes added away from the Chinese, whole characters of code page 936")
+        << thanks.toUtf8().replace("#000#", "#0\xDF\xE8" "00#") << false << TextEncoding::Utf8
+        << QString(thanks).replace(u("#000#"), u("#0") + QString(2, bad) + u("00#")) << true;
     // With a byte changed before an ASCII letter, "一" reads in code page 936
     // as a rare character and the euro sign, a byte that damaged UTF-8 gives
     // by chance: weighed, not taken as a clean text.
