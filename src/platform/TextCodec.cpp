@@ -316,8 +316,6 @@ void Utf8Check::invalidSequence()
 
 void Utf8Check::endStretch()
 {
-    if (m_cjk == m_stretchCjk && m_invalid == m_stretchInvalid)
-        return;
     if (m_invalid == m_stretchInvalid)
         m_cjkInWholeStretches += m_cjk - m_stretchCjk;
     m_stretchCjk = m_cjk;
@@ -334,15 +332,11 @@ void Utf8Check::add(QByteArrayView bytes)
 {
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
-    bool inStretch = true; // a byte beyond ASCII since the last endStretch(), or may be
     while (p < end && !m_failed) {
         if (m_needed == 0 && m_lead936 == 0 && *p < 0x80) {
             // ASCII that neither reading is in a character for: it ends a
             // stretch. Runs of it eight bytes at a time.
-            if (inStretch) {
-                endStretch();
-                inStretch = false;
-            }
+            endStretch();
             while (end - p >= 8) {
                 quint64 eight;
                 std::memcpy(&eight, p, 8);
@@ -407,14 +401,10 @@ void Utf8Check::add(QByteArrayView bytes)
                 break;
         }
         if (b < 0x80) {
-            if (inStretch) {
-                endStretch();
-                inStretch = false;
-            }
+            endStretch();
             continue;
         }
         m_allAscii = false;
-        inStretch = true;
         // The well-formed sequences of the Unicode standard (table 3-7).
         m_low = 0x80;
         m_high = 0xBF;
