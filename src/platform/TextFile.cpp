@@ -58,6 +58,28 @@ constexpr char DefaultSymbolFont[] = "Symbol";
 
 bool isSymbolChar(QChar c) { return c.unicode() >= FirstSymbol && c.unicode() <= LastSymbol; }
 
+// Symbol font names in the order first met, each once: the index of `name`
+// among them, added when new ("" is Symbol's).
+class SymbolFontNames {
+public:
+    explicit SymbolFontNames(QList<QByteArray> &names) : m_names(names) {}
+    int indexOf(const QByteArray &name)
+    {
+        const QByteArray &key = name.isEmpty() ? m_default : name;
+        const auto found = m_index.constFind(key);
+        if (found != m_index.cend())
+            return *found;
+        m_index.insert(key, int(m_names.size()));
+        m_names.append(key);
+        return int(m_names.size() - 1);
+    }
+
+private:
+    QList<QByteArray> &m_names;
+    QHash<QByteArray, int> m_index;
+    const QByteArray m_default = DefaultSymbolFont;
+};
+
 bool isRtf(const QByteArray &bytes)
 {
     qsizetype i = 0;
@@ -979,7 +1001,7 @@ QString RtfToPlainText(const QByteArray &rtf, bool *replaced, SymbolFonts *symbo
     symbolFonts->text = text;
     const std::vector<std::pair<qsizetype, int>> &read = reader.symbolFonts();
     size_t next = 0;
-    QHash<QByteArray, int> named;
+    SymbolFontNames names(symbolFonts->names);
     int lastFont = INT_MIN, lastName = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!isSymbolChar(text[i]))
@@ -988,15 +1010,7 @@ QString RtfToPlainText(const QByteArray &rtf, bool *replaced, SymbolFonts *symbo
             ++next;
         const int font = next < read.size() && read[next].first == i ? read[next].second : -1;
         if (font != lastFont) {
-            QByteArray name = reader.fontName(font);
-            if (name.isEmpty())
-                name = DefaultSymbolFont;
-            const auto found = named.constFind(name);
-            lastName = found != named.cend() ? *found : int(symbolFonts->names.size());
-            if (found == named.cend()) {
-                named.insert(name, lastName);
-                symbolFonts->names.append(name);
-            }
+            lastName = names.indexOf(reader.fontName(font));
             lastFont = font;
         }
         symbolFonts->at.append(i);
@@ -1030,8 +1044,7 @@ SymbolPlan planSymbols(const QString &text, const SymbolFonts *read)
     }
     const auto nameOf = [&](qsizetype k) {
         const int font = read->fonts[k];
-        return font >= 0 && font < read->names.size() && !read->names[font].isEmpty() ? read->names[font]
-                                                                                       : QByteArray(DefaultSymbolFont);
+        return font >= 0 && font < read->names.size() ? read->names[font] : QByteArray();
     };
     // How many of a character's two neighbours in `text` at `i` are those
     // of the k-th character read.
@@ -1043,15 +1056,7 @@ SymbolPlan planSymbols(const QString &text, const SymbolFonts *read)
     };
     // Among the same characters next in turn, this many are weighed.
     constexpr std::ptrdiff_t Weighed = 8;
-    QHash<QByteArray, int> planned;
-    const auto slot = [&](const QByteArray &name) {
-        const auto found = planned.constFind(name);
-        if (found != planned.cend())
-            return *found;
-        planned.insert(name, int(plan.names.size()));
-        plan.names.append(name);
-        return int(plan.names.size() - 1);
-    };
+    SymbolFontNames planned(plan.names);
     qsizetype nextRead = 0;
     int previous = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -1074,12 +1079,12 @@ SymbolPlan planSymbols(const QString &text, const SymbolFonts *read)
                     bestNeighbours = neighbours;
                 }
             }
-            font = slot(nameOf(*best));
+            font = planned.indexOf(nameOf(*best));
             nextRead = *best + 1;
         } else if (!same.empty()) {
-            font = slot(nameOf(same.front()));
+            font = planned.indexOf(nameOf(same.front()));
         } else if (font < 0) {
-            font = slot(QByteArray(DefaultSymbolFont));
+            font = planned.indexOf(QByteArray());
         }
         plan.fonts.push_back(font);
         previous = font;
