@@ -1,6 +1,10 @@
 #pragma once
+#include <QByteArray>
 #include <QFont>
+#include <QProcessEnvironment>
 #include <QString>
+
+class QUrl;
 
 // How the program fits into a Linux desktop that lacks the Windows faces and
 // speaks English by default.
@@ -28,5 +32,19 @@ QString DrawnFamily(const QFont &font);
 // stored name stays.
 QFont FontForDialog(const QFont &stored);
 QFont ChosenFont(const QFont &chosen, const QFont &stored);
+
+// Sets an environment variable that only this program's own libraries are
+// to read (libpulse's client configuration). Call it before any thread that
+// reads the environment starts. Programs the program starts get the value it
+// was started with (StartingEnvironment).
+void SetOwnEnvironmentVariable(const char *name, const QByteArray &value);
+
+// The environment the program was started with, for the programs it starts.
+QProcessEnvironment StartingEnvironment();
+
+// Opens a web address or a local file with the desktop's program for it
+// (xdg-open), in the environment the program was started with. False when
+// it can't be started.
+bool OpenOnDesktop(const QUrl &url);
 
 } // namespace platform

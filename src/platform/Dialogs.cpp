@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -282,7 +281,7 @@ bool ShellOpen(const QString &target)
         const QString t = target.trimmed();
         const QUrl url = targetUrl(t);
         ok = !t.isEmpty() && url.isValid() && (!url.isLocalFile() || QFileInfo::exists(url.toLocalFile()))
-            && QDesktopServices::openUrl(url);
+            && OpenOnDesktop(url);
     }
     if (!ok) reportNotOpened(target);
     return ok;

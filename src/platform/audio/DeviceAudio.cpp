@@ -5,19 +5,13 @@
 #include "platform/audio/SoundDevices.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <pulse/pulseaudio.h>
 #include <set>
-#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -45,6 +39,7 @@ void stopEverything()
     DeviceAudioOutput::stopAll();
     SoundConnection::end();
     DeviceAudioInput::endAll();
+    sounddevices::RemoveClientConfig();
 }
 
 } // namespace
@@ -64,66 +59,6 @@ std::optional<pa_sample_spec> sounddevices::PcmFormat(int sampleRate, int channe
 QString sounddevices::ContextError(pa_context *context)
 {
     return QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-}
-
-namespace {
-
-// The client configuration file libpulse would read, as it chooses one:
-// the one named by the environment, else the user's, else the system's.
-QString clientConfigInUse()
-{
-    if (const QString named = qEnvironmentVariable("PULSE_CLIENTCONFIG"); !named.isEmpty()) return named;
-    QStringList candidates;
-    if (const QString dir = qEnvironmentVariable("PULSE_CONFIG_PATH"); !dir.isEmpty())
-        candidates << dir + QStringLiteral("/client.conf");
-    const QString home = QDir::homePath();
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
-    candidates << configHome + QStringLiteral("/pulse/client.conf") << home + QStringLiteral("/.pulse/client.conf")
-               << QStringLiteral("/etc/pulse/client.conf");
-    for (const QString &c : candidates)
-        if (QFileInfo(c).isFile()) return c;
-    return QString();
-}
-
-} // namespace
-
-void sounddevices::KeepConnectionsOffSharedMemory()
-{
-    static bool done = false;
-    if (std::exchange(done, true)) return;
-    // A file of ours that takes in the configuration libpulse would have
-    // read (with the files of its ".d" folder, which an included file does
-    // not bring along) and turns shared memory off, before and after it:
-    // a line that fails to parse ends the reading there. The environment
-    // still overrides the file (PULSE_SERVER, PULSE_SINK, ...).
-    QByteArray text = "# Written by judou: its connections to the sound server never use shared memory.\n"
-                      "enable-shm = no\n";
-    if (const QString used = clientConfigInUse(); !used.isEmpty() && QFileInfo(used).isReadable()) {
-        text += ".include " + QFile::encodeName(QFileInfo(used).absoluteFilePath()) + '\n';
-        const QDir parts(used + QStringLiteral(".d"));
-        for (const QFileInfo &part : parts.entryInfoList({QStringLiteral("*.conf")}, QDir::Files | QDir::Readable, QDir::Name))
-            text += ".include " + QFile::encodeName(part.absoluteFilePath()) + '\n';
-    }
-    text += "enable-shm = no\n";
-    // Named by what it holds: programs started with other configurations
-    // never write over each other's, and a second start finds its own.
-    const QString path = QDir::temp().filePath(
-        QStringLiteral("judou-pulse-%1-%2.conf")
-            .arg(::getuid())
-            .arg(QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16))));
-    // Another user's file of that name is never taken (it could name
-    // another server), nor written over (the temporary folder forbids it).
-    QFile existing(path);
-    const bool ready = QFileInfo(path).ownerId() == ::getuid() && existing.open(QIODevice::ReadOnly) && existing.readAll() == text;
-    existing.close();
-    if (!ready) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-            qWarning("the sound connections keep shared memory: %s can't be written", qPrintable(path));
-            return;
-        }
-    }
-    qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(path));
 }
 
 void sounddevices::WatchApplicationEnd()

@@ -22,7 +22,15 @@ QString ContextError(pa_context *context);
 // loops for ever in the connection's loop thread when the server dies
 // before the switch to it is done: the recorder or the player would be
 // dead, and a core busy, until the program ends.
+//
+// The setting is a client configuration file of the program's own, in a
+// fresh folder that only the user can enter (in XDG_RUNTIME_DIR, else in the
+// temporary folder), which reads the learner's configuration as libpulse
+// would. Where no such folder can be made, it says so once on standard error
+// and the connections keep shared memory.
 void KeepConnectionsOffSharedMemory();
+// Takes that file and its folder away, once the sound loops have ended.
+void RemoveClientConfig();
 
 // The application is going away: no new stream or source is opened.
 bool Quitting();
