@@ -83,4 +83,18 @@ void PrivateSoundServer::kill()
     m_pid = 0;
 }
 
+bool PrivateSoundServer::recordFromSinkMonitor() const
+{
+    const auto pactl = [](const QStringList &args) {
+        QProcess q;
+        q.start(QStringLiteral("pactl"), args);
+        const bool ok = q.waitForFinished(5000) && q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0;
+        return ok ? QString::fromUtf8(q.readAllStandardOutput()).trimmed() : QString();
+    };
+    const QString sink = pactl({QStringLiteral("get-default-sink")});
+    if (sink.isEmpty()) return false;
+    pactl({QStringLiteral("set-default-source"), sink + QStringLiteral(".monitor")});
+    return pactl({QStringLiteral("get-default-source")}) == sink + QStringLiteral(".monitor");
+}
+
 } // namespace testsupport

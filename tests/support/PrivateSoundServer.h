@@ -26,6 +26,11 @@ public:
     // Kills the server and waits until it is gone.
     void kill();
     pid_t pid() const { return m_pid; }
+    // Makes the monitor of the server's default sink its default source, so
+    // that a take records what plays (the null source hands a new stream
+    // sound it made before the stream was there; a monitor does not). Its
+    // default source is the null one again after each start().
+    bool recordFromSinkMonitor() const;
     QString why() const { return m_why; }
 
 private:

@@ -27,8 +27,9 @@ struct AudioClip::Data {
     qint64 frames = 0;
     bool truncated = false;
     // Left uninitialised until decoded into: clearing and then copying
-    // megabytes of samples costs more than decoding them.
-    Samples samples;
+    // megabytes of samples costs more than decoding them. A recorded take
+    // shares them with its later clips, which hold more frames.
+    std::shared_ptr<qint16[]> samples;
 };
 
 namespace {
@@ -163,21 +164,22 @@ AudioClip AudioClip::load(const QString &path, AudioError *error, QString *messa
         const qint64 cap = qint64(info.samplerate) * 20 * 60;
         qint64 capacity = announced > 0 ? std::min(announced + 4096, cap) : qint64(info.samplerate) * 60;
         const int ch = info.channels;
-        data->samples = regrow(nullptr, 0, capacity * ch);
+        Samples samples = regrow(nullptr, 0, capacity * ch);
         qint64 got = 0;
         for (;;) {
             if (got == capacity) {
                 if (capacity >= MaxFrames) break;
                 capacity = std::min(MaxFrames, capacity * 2);
-                data->samples = regrow(std::move(data->samples), got * ch, capacity * ch);
+                samples = regrow(std::move(samples), got * ch, capacity * ch);
             }
-            const sf_count_t n = sf_readf_short(f, data->samples.get() + got * ch, capacity - got);
+            const sf_count_t n = sf_readf_short(f, samples.get() + got * ch, capacity - got);
             if (n <= 0) break;
             got += n;
         }
         // Give back a large unused part (a header that announced too much).
         if (capacity - got > qint64(info.samplerate) * 10)
-            data->samples = regrow(std::move(data->samples), got * ch, got * ch);
+            samples = regrow(std::move(samples), got * ch, got * ch);
+        data->samples = std::move(samples);
         data->frames = got;
     } catch (const std::bad_alloc &) {
         sf_close(f);
@@ -211,6 +213,36 @@ AudioClip AudioClip::fromSamples(std::vector<qint16> samples, int sampleRate, in
     data->samples = regrow(nullptr, 0, data->frames * channels);
     if (data->frames > 0)
         std::memcpy(data->samples.get(), samples.data(), size_t(data->frames * channels) * sizeof(qint16));
+    AudioClip clip;
+    clip.d = std::move(data);
+    return clip;
+}
+
+RecordedSamples::RecordedSamples(int sampleRate, int channels, qint64 maxFrames, const QString &name)
+    : m_sampleRate(sampleRate), m_channels(channels), m_maxFrames(maxFrames), m_name(name)
+{
+}
+
+qint64 RecordedSamples::append(const qint16 *frames, qint64 count)
+{
+    const qint64 taken = std::clamp<qint64>(count, 0, m_maxFrames - m_frames);
+    if (taken == 0) return 0;
+    // Only the pages written to are ever backed by memory.
+    if (!m_samples) m_samples = allocSamples(m_maxFrames * m_channels);
+    std::memcpy(m_samples.get() + m_frames * m_channels, frames, size_t(taken * m_channels) * sizeof(qint16));
+    m_frames += taken;
+    return taken;
+}
+
+AudioClip RecordedSamples::clip() const
+{
+    if (!m_samples) return AudioClip::fromSamples({}, m_sampleRate, m_channels, m_name);
+    auto data = std::make_shared<AudioClip::Data>();
+    data->fileName = m_name;
+    data->sampleRate = m_sampleRate;
+    data->channels = m_channels;
+    data->frames = m_frames;
+    data->samples = m_samples;
     AudioClip clip;
     clip.d = std::move(data);
     return clip;

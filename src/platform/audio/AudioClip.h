@@ -22,6 +22,8 @@ enum class AudioError {
     BadCommand,    // a command the control does not know, or not in this state
 };
 
+class RecordedSamples;
+
 // A whole sound file decoded into memory: 16-bit samples, interleaved when
 // there are two channels. Copies share the samples.
 class AudioClip {
@@ -51,8 +53,32 @@ public:
     bool truncated() const;
 
 private:
+    friend class RecordedSamples;
     struct Data;
     std::shared_ptr<const Data> d;
+};
+
+// A take as it is recorded: frames appended in place, in room for the
+// longest take set aside when the first ones come, so that they never move.
+// A clip of what it holds so far shares its samples, copying none; what is
+// appended later does not change that clip, which may be played (read in
+// the sound thread) while the take grows.
+class RecordedSamples {
+public:
+    RecordedSamples(int sampleRate, int channels, qint64 maxFrames, const QString &name);
+
+    // Appends up to the room left; returns how many frames it took.
+    qint64 append(const qint16 *frames, qint64 count);
+    qint64 frames() const { return m_frames; }
+    AudioClip clip() const;
+
+private:
+    std::shared_ptr<qint16[]> m_samples;   // room for m_maxFrames, made at the first append
+    int m_sampleRate;
+    int m_channels;
+    qint64 m_maxFrames;
+    qint64 m_frames = 0;
+    QString m_name;
 };
 
 } // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/audio/AudioRecorder.h"
 
-#include <algorithm>
-
 namespace platform {
 
 AudioRecorder::AudioRecorder(QObject *parent) : QObject(parent)
@@ -58,15 +56,13 @@ bool AudioRecorder::record()
 {
     stop();
     refreshInput();
-    m_samples.clear();
+    // A take of its own: clips of the last one keep their samples.
+    m_take = newTake();
     m_error = AudioError::None;
     m_errorString.clear();
     m_problem = SoundProblem::None;
     const bool started = m_input->start(SampleRate, 1, [this](const qint16 *frames, qint64 count) {
-        const qint64 room = MaxFrames - qint64(m_samples.size());
-        if (room <= 0) return;
-        m_samples.insert(m_samples.end(), frames, frames + std::min(count, room));
-        if (!m_recording) emit takeGrew();
+        if (m_take.append(frames, count) > 0 && !m_recording) emit takeGrew();
     });
     if (!started) {
         m_error = AudioError::NoDevice;
@@ -86,11 +82,6 @@ void AudioRecorder::stop()
     m_input->stop();
     m_recording = false;
     emit recordingChanged(false);
-}
-
-AudioClip AudioRecorder::take() const
-{
-    return AudioClip::fromSamples(m_samples, SampleRate, 1, QStringLiteral("recording"));
 }
 
 } // namespace platform

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <memory>
-#include <vector>
 
 namespace platform {
 
@@ -36,9 +35,11 @@ public:
     // Recording, and the device open: what is said now is in the take.
     bool isOpen() const { return m_recording && m_input->isOpen(); }
 
-    // The last take (the one being recorded so far, while recording).
-    AudioClip take() const;
-    qint64 recordedFrames() const { return qint64(m_samples.size()); }
+    // The last take (the one being recorded so far, while recording). It
+    // shares the recorder's samples: it costs no copy, however long the
+    // take, and keeps its length while the take grows.
+    AudioClip take() const { return m_take.clip(); }
+    qint64 recordedFrames() const { return m_take.frames(); }
     qint64 recordedMs() const { return recordedFrames() * 1000 / SampleRate; }
 
     AudioError error() const { return m_error; }
@@ -59,6 +60,7 @@ signals:
     void takeGrew();
 
 private:
+    static RecordedSamples newTake() { return {SampleRate, 1, MaxFrames, QStringLiteral("recording")}; }
     void refreshInput();
     void setInput(std::unique_ptr<AudioInput> input);
 
@@ -66,7 +68,7 @@ private:
     bool m_inputFromMakers = false;
     int m_makersGeneration = 0;
     bool m_recording = false;
-    std::vector<qint16> m_samples;
+    RecordedSamples m_take = newTake();
     AudioError m_error = AudioError::None;
     QString m_errorString;
     SoundProblem m_problem = SoundProblem::None;

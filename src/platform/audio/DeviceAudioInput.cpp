@@ -179,12 +179,17 @@ public:
     }
 
     // Ends `take`, stopped at `stoppedAt`, once what was read covers the
-    // time it ran. The server may hold its last fragments back well after
-    // the stop (on a busy machine, after a restart, while it stands): the
-    // take waits for them as long as a take may wait to open, at the most,
-    // and is not kept once the server answers that it holds no more of
-    // that time. A take whose stream is not open yet ends when the server
-    // answers; until then its open may fail.
+    // time it ran, by the clock. The server may hand its last fragments
+    // over well after the stop (on a busy machine, after a restart, while
+    // it stands), and what it then says it still holds can be too little
+    // (takes ended by that came short right after a restart): the take
+    // waits for them as long as a take may wait to open, at the most, and
+    // nothing the server sends after that joins it. A take that lacks more
+    // sound than that wait could bring in ends at once: its server stood
+    // through the stop, and what it owes is the backlog of a time it did
+    // not answer (a sound card loses that time, a null source makes it
+    // up), which would only keep the take open. A take whose stream is not
+    // open yet ends when the server answers; until then its open may fail.
     void finish(int take, Clock::time_point stoppedAt)
     {
         if (take != m_take || !m_active) {
@@ -192,14 +197,16 @@ public:
             return;
         }
         if (!m_open) return;
-        // Until the server says what it holds, by the clock.
         const qint64 ranUs = std::chrono::duration_cast<std::chrono::microseconds>(stoppedAt - m_began).count();
         m_wantedBytes = qint64(pa_usec_to_bytes(pa_usec_t(std::max<qint64>(ranUs - SourceSlackMs * 1000, 0)), &m_format));
-        m_stoppedAt = stoppedAt;
         m_ending = true;
         readAvailable();
         if (!m_active) return;
-        m_timing = pa_stream_update_timing_info(m_stream, &SourceReader::onTiming, this);
+        const qint64 waitBytes = qint64(pa_usec_to_bytes(pa_usec_t(EndWaitMs) * PA_USEC_PER_MSEC, &m_format));
+        if (m_wantedBytes - m_readBytes > waitBytes) {
+            endTake();
+            return;
+        }
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stoppedAt).count();
         m_patience = m_loop.startTimer(int(std::max<qint64>(EndWaitMs - waited, 0)), [this] { endTake(); });
     }
@@ -213,7 +220,6 @@ public:
         m_active = false;
         m_ending = false;
         m_loop.cancelTimer(m_patience);
-        dropTiming();
         if (m_stream) {
             if (m_open) {
                 readOnce();
@@ -383,43 +389,6 @@ private:
         if (m_ending && m_readBytes >= m_wantedBytes) endTake();
     }
 
-    // The server's answer to the timing query of the take's end: the sound
-    // it has captured and not yet handed over (in the source or the
-    // stream). What of it lies before the stop is what the take still
-    // waits for; the rest, of after the stop, is not worth waiting for. So
-    // a source that lost time is not waited for by the clock, for sound
-    // of after the stop, but for what it owes and a fragment more, as a
-    // take that ran by the clock ends within a fragment. Never for more
-    // than the clock says: a source may hand a new stream what it made
-    // before the stream was there (the test server's null source does).
-    static void onTiming(pa_stream *, int success, void *self)
-    {
-        auto *reader = static_cast<SourceReader *>(self);
-        // Answered: libpulse lets the query go after this call.
-        if (reader->m_timing) pa_operation_unref(std::exchange(reader->m_timing, nullptr));
-        if (reader->m_ending) reader->timingAnswered(success != 0);
-    }
-
-    void timingAnswered(bool success)
-    {
-        pa_usec_t unreadUs = 0;
-        int negative = 0;
-        if (!success || pa_stream_get_latency(m_stream, &unreadUs, &negative) < 0) return;   // by the clock, then
-        if (negative) unreadUs = 0;
-        const qint64 sinceStopUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - m_stoppedAt).count();
-        const qint64 owedUs = qint64(unreadUs) - sinceStopUs - SourceSlackMs * 1000;
-        const qint64 owedBytes = owedUs > 0 ? qint64(pa_usec_to_bytes(pa_usec_t(owedUs), &m_format)) : 0;
-        m_wantedBytes = std::min(m_wantedBytes, m_readBytes + owedBytes + qint64(m_fragmentBytes));
-        readAvailable();
-    }
-
-    void dropTiming()
-    {
-        if (!m_timing) return;
-        pa_operation_cancel(m_timing);
-        pa_operation_unref(std::exchange(m_timing, nullptr));
-    }
-
     // The take has failed: its stream, failed or not yet made, is let go
     // unread. What was read before is the take.
     void failTake(SoundProblem problem, const QString &why)
@@ -429,7 +398,6 @@ private:
         m_active = false;
         m_ending = false;
         m_loop.cancelTimer(m_patience);
-        dropTiming();
         if (m_stream) forget(std::exchange(m_stream, nullptr));
         m_open = false;
         m_link->post([take, problem, why](DeviceAudioInput *in) { in->onFailed(take, problem, why); });
@@ -460,7 +428,6 @@ private:
     pa_stream *m_stream = nullptr;     // the take's; null while it waits for the connection
     std::vector<pa_stream *> m_abandoned;
     pa_time_event *m_patience = nullptr;   // the end's wait
-    pa_operation *m_timing = nullptr;      // the end's timing query
     pa_sample_spec m_format{};
     int m_take = 0;
     bool m_active = false;             // m_take is being opened, recorded or ended
@@ -468,7 +435,6 @@ private:
     qint64 m_readBytes = 0;            // of this take
     Clock::time_point m_began;         // when this take's stream was made
     bool m_ending = false;             // stopped: waiting for the last fragments
-    Clock::time_point m_stoppedAt;
     qint64 m_wantedBytes = 0;
     size_t m_fragmentBytes = 0;        // what the server hands over at a time
     static constexpr int FragmentMs = 50, SourceSlackMs = 10;

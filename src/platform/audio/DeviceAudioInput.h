@@ -16,9 +16,9 @@ struct InputLink;
 // which connects and asks for the stream, and returns; the take runs once
 // the stream is open (opened()). stop() hands the end over and returns:
 // the take's last fragments, which the server may deliver late, still join
-// it, until the next start. A take that can't be opened ends with
-// failed(); so does one whose server goes away, and the next take
-// connects afresh.
+// it for as long as an open may take at the most, until the next start. A
+// take that can't be opened ends with failed(); so does one whose server
+// goes away, and the next take connects afresh.
 class DeviceAudioInput : public AudioInput {
     Q_OBJECT
 public:

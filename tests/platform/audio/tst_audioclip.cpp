@@ -7,6 +7,7 @@
 
 using platform::AudioClip;
 using platform::AudioError;
+using platform::RecordedSamples;
 
 namespace {
 
@@ -34,6 +35,7 @@ private slots:
     void badFiles();
     void truncatedMp3KeepsWhatDecodes();
     void timesToFrames();
+    void recordedTakeSharesItsSamples();
 };
 
 void TestAudioClip::decodesMp3FrameExact()
@@ -117,6 +119,29 @@ void TestAudioClip::timesToFrames()
     QCOMPARE(c.frameAt(qQNaN()), qint64(-1));
     QVERIFY(c.frameAt(1e300) > c.frames());
     QCOMPARE(AudioClip().frameAt(1.0), qint64(-1));
+}
+
+void TestAudioClip::recordedTakeSharesItsSamples()
+{
+    // A clip of a take so far copies none of its samples, and keeps its
+    // length and sound while the take grows, up to the room of the longest.
+    RecordedSamples take(22050, 1, 1000, QStringLiteral("recording"));
+    QVERIFY(!take.clip().isNull());
+    QCOMPARE(take.clip().frames(), qint64(0));
+    const std::vector<qint16> first(600, 7), then(600, -9);
+    QCOMPARE(take.append(first.data(), 600), qint64(600));
+    const AudioClip soFar = take.clip();
+    QCOMPARE(take.append(then.data(), 600), qint64(400));
+    QCOMPARE(take.append(then.data(), 1), qint64(0));
+    const AudioClip whole = take.clip();
+    QCOMPARE(soFar.frames(), qint64(600));
+    QCOMPARE(whole.frames(), qint64(1000));
+    QCOMPARE(whole.samples(), soFar.samples());
+    QCOMPARE(soFar.samples()[599], qint16(7));
+    QCOMPARE(whole.samples()[600], qint16(-9));
+    QCOMPARE(whole.samples()[999], qint16(-9));
+    QCOMPARE(whole.sampleRate(), 22050);
+    QCOMPARE(whole.fileName(), QStringLiteral("recording"));
 }
 
 QTEST_GUILESS_MAIN(TestAudioClip)

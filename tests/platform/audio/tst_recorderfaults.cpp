@@ -7,6 +7,7 @@
 #include "support/CourseFolder.h"
 #include "support/PrivateSoundServer.h"
 #include "support/SinkMonitor.h"
+#include "support/StandingServer.h"
 #include "support/WindowDriving.h"
 #include "app/MainWindow.h"
 #include "platform/Dialogs.h"
@@ -27,13 +28,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using namespace platform;
 using testsupport::PrivateSoundServer;
+using testsupport::StandingServer;
 using testsupport::waitFor;
 
 namespace {
@@ -45,39 +43,6 @@ PrivateSoundServer *g_server = nullptr;
 constexpr int StandMs = DeviceAudioInput::OpenMs + 1000;
 // What the window thread may wait for the recorder in any one step.
 constexpr double WindowWaitLimitMs = 100;
-
-// Stops the server now and lets it go on after `ms`, or sooner when asked
-// (at the latest when destroyed): a call that waits for the server then
-// returns late instead of hanging the test.
-class StandingServer {
-public:
-    StandingServer(const PrivateSoundServer &server, int ms) : m_server(server)
-    {
-        m_server.pause();
-        m_thread = std::thread([this, ms] {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_goOn; });
-            m_server.resume();
-        });
-    }
-    ~StandingServer() { goOn(); }
-    void goOn()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_goOn = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable()) m_thread.join();
-    }
-
-private:
-    const PrivateSoundServer &m_server;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_goOn = false;
-    std::thread m_thread;
-};
 
 // The time `call` took, in ms.
 template <class F>
@@ -275,6 +240,8 @@ void TestRecorderFaults::lateFragmentsJoinTheTake()
     QVERIFY2(waitFor([&] { return rec.length() >= ranMs - 100; }, 2000),
              qPrintable(QStringLiteral("the take holds %1 ms of the %2 ms it ran").arg(rec.length()).arg(ranMs)));
     QCOMPARE(rec.device().player().lengthFrames(), rec.device().recorder()->recordedFrames());
+    // Held as it grew without a copy of what it held already.
+    QCOMPARE(rec.device().player().clip().samples(), rec.device().recorder()->take().samples());
     rec.setFrom(0);
     rec.setCommand(QStringLiteral("play"));
     QCOMPARE(rec.error(), AudioError::None);
