@@ -25,11 +25,12 @@ class PlayStream;
 // the writes (30 ms apart at the least), run on by the clock from the
 // report's own time while the report says the stream plays, at every look
 // (so it moves at every 10 ms watch, with no more wake-ups of the sound
-// thread). It never runs past what the sink is known to have taken of the
-// stream (its read position at the last report, or at the server's last
-// request for sound, RequestMs apart), so a server that stands stops it
-// too, it never leads the sound, and a play ended at its stop frame has
-// been played to its last sample.
+// thread). The server's requests for sound, RequestMs of play apart, show
+// that the sink plays on: the clock runs on for RunOnMs past the last one
+// at the most, and then no further than what the sink is known to have
+// taken less what it holds. So a server that stands stops it too, at most
+// RunOnMs ahead of the sound, and a play ended at its stop frame on a
+// running server has been played to its last sample.
 class DeviceAudioOutput : public AudioOutput {
     Q_OBJECT
 public:
@@ -50,6 +51,12 @@ public:
     // How much of the queue may be played before the server asks for
     // more; also the sink's own buffer asked for the stream.
     static constexpr int RequestMs = 20;
+    // How long past the server's last request the heard position may run
+    // on by the clock: the requests come RequestMs of play apart, give or
+    // take the sink's own timing (the test server's null sink takes 20 to
+    // 21 ms at a time) and the sound thread's wait for a core. Also the
+    // most it can lead a server that has just stood.
+    static constexpr int RunOnMs = RequestMs + RequestMs / 4;
     // How long a stream may take to become ready before the play fails
     // ("the sound server does not answer").
     static constexpr int OpenMs = 3000;

@@ -59,13 +59,24 @@ public:
         qint64 atNs = 0;     // steady clock when the server took it
         bool playing = false;
     };
+    // The server's last request for sound, as answered.
+    struct Request {
+        qint64 taken = 0;    // the sink's read position then: the queue is whole again once it is given
+        qint64 atNs = 0;     // steady clock when it was answered
+    };
     // What was heard at `nowNs` by `report`, run on by the clock at `rate`
-    // frames a second while the report says the stream plays: never past
-    // what the sink is known to have taken (the report's read position, or
-    // `takenByRequest`, the read position at its last request for sound)
-    // less what the sink holds of it, so a server or a sink that stands
-    // stops it where the sound stands, and it never leads the sound.
-    static qint64 heardBy(const Report &report, qint64 takenByRequest, qint64 nowNs, int rate);
+    // frames a second while the report says the stream plays. A server or
+    // a sink that stands stops the sound where it stands, and the clock
+    // must not run on past it: the evidence that the sink plays on is the
+    // server's requests (it asks as the sink takes), about RequestMs of
+    // play apart. So the clock runs on for at most RunOnMs past the last
+    // request or report; once the next request is overdue, the position is
+    // no more than what the sink is known to have taken (at the report or
+    // the last request) less what it held at the report. A look within
+    // RunOnMs of the last request may thus lead a server that has just
+    // stood by up to RunOnMs, no more (the caller keeps the largest, so the
+    // position stands there until the sound catches up).
+    static qint64 heardBy(const Report &report, const Request &request, qint64 nowNs, int rate);
 
     // ---- The loop's thread ----
     // Starts the wait for the stream (OpenMs), before there is a connection.
@@ -95,6 +106,8 @@ private:
     void feed(size_t bytes);
     void askTiming();
     void publishReport(const Report &report);
+    void publishRequest(const Request &request);
+    template<typename Write> void publish(Write write);
     qint64 framesOf(int ms) const { return qint64(m_format.rate) * ms / 1000; }
 
     const pa_sample_spec m_format;
@@ -114,18 +127,16 @@ private:
     std::chrono::steady_clock::time_point m_nextTiming;
     static constexpr int TimingMs = 30;
 
-    // The last timing report, for heardAt(): written in the loop's thread
-    // under a sequence count (odd while being written), read without a
-    // lock.
-    std::atomic<quint32> m_reportSeq{0};
+    // The last timing report and request, for heardAt(): written in the
+    // loop's thread under a sequence count (odd while being written), read
+    // without a lock.
+    std::atomic<quint32> m_publishedSeq{0};
     std::atomic<qint64> m_reportRead{0};
     std::atomic<qint64> m_reportHeld{0};
     std::atomic<qint64> m_reportAtNs{0};
     std::atomic<bool> m_reportPlaying{false};
-    // The sink's read position at the server's last request, written with
-    // every write: the server asks for what the queue lacks, so once it is
-    // given, the queue is whole again.
-    std::atomic<qint64> m_takenByRequest{0};
+    std::atomic<qint64> m_requestTaken{0};
+    std::atomic<qint64> m_requestAtNs{0};
 };
 
 } // namespace platform
