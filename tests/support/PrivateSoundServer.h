@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <sys/types.h>
 
 namespace testsupport {
@@ -27,11 +28,15 @@ public:
     void kill();
     pid_t pid() const { return m_pid; }
     QString why() const { return m_why; }
+    // What the stops so far left running of their servers (the script's
+    // word for each); empty when every one ended whole.
+    QStringList leftBehind() const { return m_leftBehind; }
 
 private:
     QString m_dir;
     pid_t m_pid = 0;
     QString m_why;
+    QStringList m_leftBehind;
 };
 
 } // namespace testsupport
