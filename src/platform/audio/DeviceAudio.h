@@ -27,10 +27,12 @@ class PlayStream;
 // (so it moves at every 10 ms watch, with no more wake-ups of the sound
 // thread). The server's requests for sound, RequestMs of play apart, show
 // that the sink plays on: the clock runs on for RunOnMs past the last one
-// at the most, and then no further than what the sink is known to have
-// taken less what it holds. So a server that stands stops it too, at most
-// RunOnMs ahead of the sound, and a play ended at its stop frame on a
-// running server has been played to its last sample.
+// at the most (heardByClockFrames()), so a server that stands stops it
+// too, at most RunOnMs ahead of the sound. What is surely heard
+// (heardFrames()) is no more than what the sink is known to have taken
+// less what it holds: it never leads the sound, and the end (drained())
+// is told by it, so a play ended there has been played to its last
+// sample even when the server has just stood.
 class DeviceAudioOutput : public AudioOutput {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ public:
     void stop() override;
     bool isActive() const override { return m_active; }
     qint64 heardFrames() const override;
+    qint64 heardByClockFrames() const override;
 
     // The queue asked for at every start: what the server holds ahead of
     // the listener. Enough to ride out the sound threads waiting their
@@ -100,12 +103,17 @@ public:
 private:
     void tick();
     void fail();
+    // Reads what the play has heard into the largest figures yet.
+    void look() const;
 
     std::shared_ptr<PlayStream> m_play;   // the running play, as the sound side publishes it
     QTimer m_timer;
     bool m_active = false;
     int m_sampleRate = 0;
-    mutable qint64 m_heard = 0;   // the most heard read yet: the position never goes back
+    // The largest figures read yet (the position never goes back): by the
+    // clock, and surely heard.
+    mutable qint64 m_heard = 0;
+    mutable qint64 m_surely = 0;
     qint64 m_tickedMs = 0;
     bool m_drained = false;
     int m_stream = 0;           // counts starts and stops, to notice one made by a signal's receiver

@@ -235,7 +235,7 @@ void PlayStream::publishRequest(const Request &request)
     });
 }
 
-qint64 PlayStream::heardAt(SteadyClock::time_point now) const
+PlayStream::Heard PlayStream::heardAt(SteadyClock::time_point now) const
 {
     Report report;
     Request request;
@@ -253,7 +253,7 @@ qint64 PlayStream::heardAt(SteadyClock::time_point now) const
     return heardBy(report, request, nsOf(now), int(m_format.rate));
 }
 
-qint64 PlayStream::heardBy(const Report &report, const Request &request, qint64 nowNs, int rate)
+PlayStream::Heard PlayStream::heardBy(const Report &report, const Request &request, qint64 nowNs, int rate)
 {
     const auto framesBetween = [rate](qint64 fromNs, qint64 toNs) {
         return toNs > fromNs ? qint64(double(toNs - fromNs) * rate / 1e9) : 0;
@@ -268,18 +268,20 @@ qint64 PlayStream::heardBy(const Report &report, const Request &request, qint64 
     // or a sink that stands, by as much as the sink holds (tens of ms on a
     // sound card).
     const qint64 ofTaken = std::max(report.read, request.taken) - report.held;
-    // But a sink holds less and less between its takes, and takes again
-    // only once it has played what it took: on a running stream the clock
-    // reached that before the next request, and stood there until it came
-    // (most of every 20 ms on the test server's null sink, which takes
-    // only what it has played). The requests are the evidence that it
-    // plays on: within RunOnMs of the server's last word the clock runs on
-    // from where it was then.
-    qint64 bound = ofTaken;
+    // But what the sink has taken is told only at the requests (and the
+    // reports asked with them), and a sink takes on as it plays: on a
+    // running stream the clock reaches what was told before the next
+    // request, and stands there until it comes (most of every 20 ms on
+    // the test server's null sink, which takes as it plays and holds next
+    // to nothing). The requests are the evidence that the sink plays on:
+    // within RunOnMs of the server's last word the clock runs on from where
+    // it was then.
+    qint64 runOn = ofTaken;
     const qint64 lastWordNs = std::max(report.atNs, request.atNs);
     if (const qint64 since = framesBetween(lastWordNs, nowNs); since <= qint64(rate) * DeviceAudioOutput::RunOnMs / 1000)
-        bound = std::max(bound, std::min(byClock(lastWordNs), ofTaken) + since);
-    return std::max<qint64>(std::min(byClock(nowNs), bound), 0);
+        runOn = std::max(runOn, std::min(byClock(lastWordNs), ofTaken) + since);
+    const qint64 now = byClock(nowNs);
+    return {std::max<qint64>(std::min(now, ofTaken), 0), std::max<qint64>(std::min(now, runOn), 0)};
 }
 
 } // namespace platform

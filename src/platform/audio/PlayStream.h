@@ -45,12 +45,20 @@ public:
     // Set by the window thread's stop().
     std::atomic<bool> stopped{false};
 
-    // The window thread: the frames heard by `now`, from the server's last
-    // timing report run on by the clock since the report was taken, while
-    // that report said the stream was playing (heardBy()). It may go back a
-    // little when a report comes in behind the clock (the caller keeps the
-    // largest).
-    qint64 heardAt(std::chrono::steady_clock::time_point now) const;
+    // What was heard of the stream, in frames: `surely` never leads the
+    // sound, and stands between the server's requests once the clock has
+    // reached what the sink is known to have taken; `byClock` runs on from
+    // the last report while the server's requests show that the sink plays
+    // on, so it moves at every look, and leads a server that has just
+    // stood by RunOnMs at the most. Never below `surely`.
+    struct Heard {
+        qint64 surely = 0;
+        qint64 byClock = 0;
+    };
+    // The window thread: what was heard by `now`, from the server's last
+    // timing report and request (heardBy()). It may go back a little when
+    // a report comes in behind the clock (the caller keeps the largest).
+    Heard heardAt(std::chrono::steady_clock::time_point now) const;
 
     // A timing report, in frames of the stream, on the steady clock.
     struct Report {
@@ -66,17 +74,16 @@ public:
     };
     // What was heard at `nowNs` by `report`, run on by the clock at `rate`
     // frames a second while the report says the stream plays. A server or
-    // a sink that stands stops the sound where it stands, and the clock
-    // must not run on past it: the evidence that the sink plays on is the
-    // server's requests (it asks as the sink takes), about RequestMs of
-    // play apart. So the clock runs on for at most RunOnMs past the last
-    // request or report; once the next request is overdue, the position is
+    // a sink that stands stops the sound where it stands. Surely heard is
     // no more than what the sink is known to have taken (at the report or
-    // the last request) less what it held at the report. A look within
-    // RunOnMs of the last request may thus lead a server that has just
-    // stood by up to RunOnMs, no more (the caller keeps the largest, so the
-    // position stands there until the sound catches up).
-    static qint64 heardBy(const Report &report, const Request &request, qint64 nowNs, int rate);
+    // the last request) less what it held at the report: it never leads
+    // the sound. By the clock, the position runs on past that for RunOnMs
+    // at the most after the last request or report, the server's requests
+    // (about RequestMs of play apart, as the sink takes) being the
+    // evidence that the sink plays on; once the next is overdue it is
+    // surely heard again (the caller keeps the largest, so a position
+    // that ran on stands until the sound catches up).
+    static Heard heardBy(const Report &report, const Request &request, qint64 nowNs, int rate);
 
     // ---- The loop's thread ----
     // Starts the wait for the stream (OpenMs), before there is a connection.

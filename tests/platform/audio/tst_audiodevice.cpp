@@ -425,8 +425,8 @@ void TestAudioDevice::positionFromAReportNeverLeadsTheSound_data()
     // sink holds about 1 ms, too little to show a lead). Times in ms of the
     // stream: the report's read position and what the sink held of it, the
     // read position at the server's last request and when that came after
-    // the report (0: the report was asked with its answer), and the look
-    // after the report.
+    // the report (0: the report was asked with its answer), the look after
+    // the report, and what was heard then: by the clock, and surely.
     QTest::addColumn<int>("read");
     QTest::addColumn<int>("held");
     QTest::addColumn<int>("requested");
@@ -434,17 +434,19 @@ void TestAudioDevice::positionFromAReportNeverLeadsTheSound_data()
     QTest::addColumn<bool>("playing");
     QTest::addColumn<int>("lookAfter");
     QTest::addColumn<int>("heard");
-    QTest::newRow("runs on by the clock") << 1000 << 20 << 1060 << 20 << true << 30 << 1010;
-    QTest::newRow("server stands after the report") << 1000 << 20 << 1000 << 0 << true << 200 << 980;
-    QTest::newRow("server stands after a request") << 1000 << 20 << 1040 << 40 << true << 200 << 1020;
-    QTest::newRow("sink does not play") << 1000 << 20 << 1060 << 20 << false << 200 << 980;
-    QTest::newRow("sink still plays what it held before") << 10 << 20 << 10 << 0 << true << 5 << 0;
-    QTest::newRow("sink holds nothing") << 1000 << 0 << 1000 << 0 << true << 200 << 1000;
-    // The sink takes 20 ms at a time and holds less and less until it
-    // takes again: the report, 2 ms after a take, says it holds 18 ms; it
-    // takes again 18 ms later, and the server asks at once.
-    QTest::newRow("runs on past what was held at the report") << 1000 << 18 << 1020 << 18 << true << 30 << 1012;
-    QTest::newRow("server stands: its next request is overdue") << 1000 << 18 << 1020 << 18 << true << 60 << 1002;
+    QTest::addColumn<int>("surely");
+    QTest::newRow("runs on by the clock") << 1000 << 20 << 1060 << 20 << true << 30 << 1010 << 1010;
+    QTest::newRow("server stands after the report") << 1000 << 20 << 1000 << 0 << true << 200 << 980 << 980;
+    QTest::newRow("server stands after a request") << 1000 << 20 << 1040 << 40 << true << 200 << 1020 << 1020;
+    QTest::newRow("sink does not play") << 1000 << 20 << 1060 << 20 << false << 200 << 980 << 980;
+    QTest::newRow("sink still plays what it held before") << 10 << 20 << 10 << 0 << true << 5 << 0 << 0;
+    QTest::newRow("sink holds nothing") << 1000 << 0 << 1000 << 0 << true << 200 << 1000 << 1000;
+    // The report, 2 ms after a take, says the sink holds 18 ms; it takes
+    // 20 ms more 18 ms later, and the server asks at once. Surely heard
+    // stands at what that request told until the next; by the clock the
+    // position runs on while the next request may yet come.
+    QTest::newRow("runs on past what the last request told") << 1000 << 18 << 1020 << 18 << true << 30 << 1012 << 1002;
+    QTest::newRow("server stands: its next request is overdue") << 1000 << 18 << 1020 << 18 << true << 60 << 1002 << 1002;
 }
 
 void TestAudioDevice::positionFromAReportNeverLeadsTheSound()
@@ -461,13 +463,15 @@ void TestAudioDevice::positionFromAReportNeverLeadsTheSound()
     QFETCH(bool, playing);
     QFETCH(int, lookAfter);
     QFETCH(int, heard);
+    QFETCH(int, surely);
     constexpr int Rate = 48000;
     constexpr qint64 PerMs = Rate / 1000, NsPerMs = 1'000'000;
     constexpr qint64 At = 5'000'000'000;   // ns, any time on the steady clock
     const PlayStream::Report report{read * PerMs, held * PerMs, At, playing};
     const PlayStream::Request request{requested * PerMs, At + requestedAt * NsPerMs};
-    const qint64 frames = PlayStream::heardBy(report, request, At + lookAfter * NsPerMs, Rate);
-    QCOMPARE(frames, heard * PerMs);
+    const PlayStream::Heard frames = PlayStream::heardBy(report, request, At + lookAfter * NsPerMs, Rate);
+    QCOMPARE(frames.byClock, heard * PerMs);
+    QCOMPARE(frames.surely, surely * PerMs);
 }
 
 void TestAudioDevice::positionFollowsASinkThatTakesInSteps_data()
@@ -492,11 +496,12 @@ void TestAudioDevice::positionFollowsASinkThatTakesInSteps()
     // again; the server asks for more after each take, and a timing report
     // comes with an answer 30 ms or more after the last, as the output asks
     // for them. Looked at every millisecond, as a watch that keeps the
-    // largest position: while the sink plays, the position moves at every
-    // look and never leads the sound; when the server stands, it stops at
-    // most RunOnMs ahead of the sound. The cap at what was taken less what
-    // was held at the report held it still for most of every take once the
-    // clock reached it.
+    // largest position: while the sink plays, the position by the clock
+    // moves at every look and never leads the sound; when the server
+    // stands, it stops at most RunOnMs ahead of the sound, and what is
+    // surely heard never leads it. The cap at what was taken less what was
+    // held at the report held the position still for most of every take
+    // once the clock reached it.
     QFETCH(int, aheadMs);
     QFETCH(int, longestTakeMs);
     QFETCH(int, latestAnswerMs);
@@ -508,7 +513,7 @@ void TestAudioDevice::positionFollowsASinkThatTakesInSteps()
         PlayStream::Report report;
         PlayStream::Request request;
         double reportedAt = -1000;
-        qint64 position = 0, stoodSince = 0, longestStand = 0, lead = 0;
+        qint64 position = 0, surely = 0, stoodSince = 0, longestStand = 0, lead = 0;
         // The sound heard by `ms`, the sink standing with the server.
         const auto heardBy = [&](double ms) { return std::min(ms, double(standsAt)); };
         // The answers to the requests the takes make, up to the stand: when,
@@ -529,8 +534,13 @@ void TestAudioDevice::positionFollowsASinkThatTakesInSteps()
                     reportedAt = at;
                 }
             }
-            const qint64 seen = PlayStream::heardBy(report, request, Origin + qint64(look * NsPerMs), Rate);
+            const PlayStream::Heard heard = PlayStream::heardBy(report, request, Origin + qint64(look * NsPerMs), Rate);
+            const qint64 seen = heard.byClock;
             const qint64 ms = std::max(position, seen) / PerMs;
+            surely = std::max(surely, heard.surely);
+            QVERIFY2(surely / PerMs <= heardBy(look),
+                     qPrintable(QStringLiteral("stand at %1 ms: at %2 ms what was surely heard led the sound by %3 ms")
+                                    .arg(standsAt).arg(look).arg(surely / PerMs - heardBy(look))));
             if (look < standsAt) {
                 QVERIFY2(ms <= look, qPrintable(QStringLiteral("stand at %1 ms: at %2 ms the position led the"
                                                                 " playing sink by %3 ms")
