@@ -273,8 +273,12 @@ void TestSoundServerFaults::serverStandingAtAPlaysEndCutsNothing()
     // A server that stands in a play's last milliseconds has not played
     // them: the position may run on a little by the clock, but it comes to
     // the play's end only once the sound is surely heard, or whoever
-    // watches for the end stops the play with its last sound unplayed.
-    // Looked at every millisecond, the server stood at once, for 150 ms.
+    // watches for the end stops the play with its last sound unplayed
+    // (the stop reaches the server as it goes on, before the sink has
+    // played the rest). Looked at every millisecond, the server stood at
+    // once, for 150 ms or until the end is seen. The end may yet be seen
+    // in the stand when the server had played it: what it said before it
+    // stood comes in late on a busy machine.
     QFETCH(bool, atStopFrame);
     QFETCH(int, beforeEndMs);
     SinkMonitor monitor;
@@ -287,31 +291,27 @@ void TestSoundServerFaults::serverStandingAtAPlaysEndCutsNothing()
     const qint64 standAt = end - qint64(beforeEndMs) * p.clip().sampleRate() / 1000;
     QSignalSpy finished(&p, &AudioPlayer::finished);
     const auto ended = [&] { return p.positionFrames() >= end || !finished.isEmpty(); };
-    for (int play = 1; play <= 3; ++play) {
+    for (int play = 1; play <= 4; ++play) {
         QVERIFY(p.seekSeconds(from));
         finished.clear();
         const qint64 mark = monitor.frames();
-        QElapsedTimer sinceMark, standing;
+        QElapsedTimer sinceMark;
         sinceMark.start();
         QVERIFY2(p.play(), qPrintable(p.errorString()));
         QVERIFY(lookEveryMs([&] { return p.positionFrames() >= standAt || ended(); }, 10000));
         g_server->pause();
-        standing.start();
-        const bool endedInStand = lookEveryMs(ended, 150);
-        const qint64 endSeenAfter = standing.elapsed();
+        lookEveryMs(ended, 150);
         g_server->resume();
         const bool reached = lookEveryMs(ended, 10000);
         if (p.isPlaying()) p.pause();
         const double playedFor = sinceMark.nsecsElapsed() / 1e9;
-        QVERIFY2(!endedInStand, qPrintable(QStringLiteral("play %1 ended %2 ms into a stand of the server %3 ms before its end")
-                                               .arg(play).arg(endSeenAfter).arg(beforeEndMs)));
         QVERIFY2(reached, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
         QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, playedFor); }, 10000),
                  qPrintable(QStringLiteral("play %1 was never heard to its end").arg(play)));
         const double heard = monitor.loudSpan(mark);
         QVERIFY2(heard >= to - from - 0.003,
-                 qPrintable(QStringLiteral("play %1 was heard for %2 s, cut %3 ms short")
-                                .arg(play).arg(heard, 0, 'f', 4).arg((to - from - heard) * 1000, 0, 'f', 1)));
+                 qPrintable(QStringLiteral("play %1, the server stood %2 ms before its end: heard for %3 s, cut %4 ms short")
+                                .arg(play).arg(beforeEndMs).arg(heard, 0, 'f', 4).arg((to - from - heard) * 1000, 0, 'f', 1)));
     }
 }
 
