@@ -37,10 +37,10 @@
 // wait for the sound, the sound server's longest answer to a connection of
 // the benchmark's own (a held-up server holds up every client's sound), how
 // long the plays are heard and the sound past the segment's end, the
-// position's largest step as the engine's 10 ms end watch sees it; and
-// paplay's figures beside. The program plays on a null sink of its own,
-// kept running by a stream of silence. --holes also says where in
-// its play each hole over 10 ms was.
+// position's largest and mean step as the engine's 10 ms end watch sees
+// it; and paplay's figures beside. The program plays on a null sink of its
+// own, kept running by a stream of silence. --holes also says where in its
+// play each hole over 10 ms was.
 // Run with a sound server: eval "$(scripts/sound-server.sh start)".
 #include "core/SettingsStore.h"
 #include "platform/Paths.h"
@@ -175,6 +175,8 @@ void benchDecode()
 // the reference (the stream runs at the sink's clock).
 struct Monitor {
     QProcess proc;
+    QMetaObject::Connection reader;
+    QString why;   // why start() failed
     std::vector<qint16> samples;
     double origin = 1e300;   // time of sample 0
     // Per chunk: when it came and the time of sample 0 it gives. The sink
@@ -192,17 +194,22 @@ struct Monitor {
         return best < 1e299 ? best : origin;
     }
 
-    // The default sink's monitor, or the named sink's.
+    // parec's output would reach a monitor that is going: its reader ends
+    // first.
+    ~Monitor() { stop(); }
+
+    // The default sink's monitor, or the named sink's; false, with why,
+    // when it gives no sound.
     bool start(QString sink = QString())
     {
         if (sink.isEmpty()) {
             QProcess q;
             startAsOnTheDesktop(q, "pactl", {"get-default-sink"});
-            if (!q.waitForFinished(5000) || q.exitCode() != 0) return false;
+            if (!q.waitForFinished(5000) || q.exitCode() != 0) return fail("pactl names no default sink");
             sink = QString::fromUtf8(q.readAllStandardOutput()).trimmed();
         }
-        if (sink.isEmpty()) return false;
-        QObject::connect(&proc, &QProcess::readyReadStandardOutput, [this] {
+        if (sink.isEmpty()) return fail("pactl names no default sink");
+        reader = QObject::connect(&proc, &QProcess::readyReadStandardOutput, [this] {
             const QByteArray b = proc.readAllStandardOutput();
             const double t = nowMs();
             const size_t n = size_t(b.size() / 2);
@@ -215,14 +222,24 @@ struct Monitor {
         });
         startAsOnTheDesktop(proc, "parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--channels=1",
                              "--rate=" + QString::number(MonitorRate), "--latency-msec=5"});
-        if (!proc.waitForStarted(5000)) return false;
-        spin([this] { return samples.size() > size_t(MonitorRate / 5); }, 5000);
-        return samples.size() > 0;
+        if (!proc.waitForStarted(5000)) return fail("parec does not start: " + proc.errorString());
+        spin([this] { return samples.size() > size_t(MonitorRate / 5) || proc.state() == QProcess::NotRunning; }, 5000);
+        if (!samples.empty()) return true;
+        if (proc.state() == QProcess::NotRunning)
+            return fail("parec ended: " + QString::fromLocal8Bit(proc.readAllStandardError()).trimmed());
+        return fail("parec gave no sound in 5 s");
     }
     void stop()
     {
+        QObject::disconnect(reader);
         proc.kill();
         proc.waitForFinished(2000);
+    }
+    bool fail(const QString &text)
+    {
+        why = text;
+        stop();
+        return false;
     }
     // Time at which the last sample above `level` after `afterMs` was played.
     double lastLoud(double afterMs, double *firstLoud, int level = 3000) const
@@ -342,7 +359,7 @@ void benchDevice()
     }
     Monitor mon;
     const bool monitored = mon.start();
-    if (!monitored) std::printf("(parec on the sink's monitor unavailable: end errors not measured)\n");
+    if (!monitored) std::printf("(parec on the sink's monitor: %s; end errors not measured)\n", qPrintable(mon.why));
 
     // Per rate: the segment from its first sample played (on the monitor) to
     // its end reported, and from position 2.100 s to the end reported.
@@ -470,7 +487,7 @@ void benchEngines()
     }
     Monitor mon;
     if (!mon.start()) {
-        std::printf("engines: skipped (parec on the sink's monitor unavailable)\n");
+        std::printf("engines: skipped (parec on the sink's monitor: %s)\n", qPrintable(mon.why));
         return;
     }
     for (const auto &e : engines) {
@@ -912,6 +929,18 @@ struct BusyFigures {
     // nothing of the position): how early an A-B point or an end can land.
     double positionStep = 0;
     static constexpr double StepLookMs = 15;
+    // Its steps where it moved on a running stream (after its first move),
+    // summed and counted: their mean is how far it moves at a time, the
+    // time between looks when it moves at every look, more where it stood
+    // still at some.
+    double positionStepSum = 0;
+    int positionSteps = 0;
+    double positionStepMean() const { return positionSteps ? positionStepSum / positionSteps : 0; }
+    // The time between those looks, summed and counted: a watch held up
+    // now and then looks less often than every 10 ms.
+    double lookGapSum = 0;
+    int lookGaps = 0;
+    double lookGapMean() const { return lookGaps ? lookGapSum / lookGaps : 0; }
 
     void add(const PlayHeard &h)
     {
@@ -948,6 +977,10 @@ struct BusyFigures {
         maxLen = std::max(maxLen, o.maxLen);
         lastLen = o.lastLen;
         positionStep = std::max(positionStep, o.positionStep);
+        positionStepSum += o.positionStepSum;
+        positionSteps += o.positionSteps;
+        lookGapSum += o.lookGapSum;
+        lookGaps += o.lookGaps;
     }
     double firstMean() const { return plays > missing ? firstSum / (plays - missing) : 0; }
     void print(const QString &what) const
@@ -956,9 +989,9 @@ struct BusyFigures {
                     " shorter than the segment); first sound after play() mean %.1f ms, latest %.1f ms; past the"
                     " segment end at most %.1f ms (goal <= 15 ms), before it at most %.1f ms; the 1500 ms segment"
                     " heard %.1f .. %.1f ms, the last play %.1f ms; end reported at most %.1f ms after its last"
-                    " sample; %d plays without sound; the position's largest step %.1f ms\n",
+                    " sample; %d plays without sound; the position's largest step %.1f ms, mean step %.2f ms (looks %.2f ms apart)\n",
                     qPrintable(what), worstHole, holes, plays, cutShort, firstMean(), firstMax, late, early, minLen,
-                    maxLen, lastLen, reportedLate, missing, positionStep);
+                    maxLen, lastLen, reportedLate, missing, positionStep, positionStepMean(), lookGapMean());
     }
 };
 
@@ -980,7 +1013,8 @@ BusyFigures playOnEngine(Monitor &mon, const char *code, int plays, bool hold, i
     spin([&] { return ended; }, 5000);
     spin([] { return false; }, 300);
     std::vector<double> starts, reports;
-    double step = 0;
+    double step = 0, stepSum = 0, lookGapSum = 0;
+    int steps = 0, lookGaps = 0;
     {
         WindowThreadHolder holder(hold);
         for (int i = 0; i < plays; ++i) {
@@ -990,12 +1024,26 @@ BusyFigures playOnEngine(Monitor &mon, const char *code, int plays, bool hold, i
             pb.PlaySegment();
             // The position as the engine's end watch reads it, at the same
             // pace.
+            // The mean counts the running stream's steps: from the
+            // position's first move on, which says only when the first
+            // report came.
             double lookedAt = -1, looked = 0;
+            bool running = false;
             spin([&] {
                 if (ended) return true;
                 const double at = nowMs(), position = pb.LessonPosition() * 1000;
-                if (lookedAt >= 0 && at - lookedAt <= BusyFigures::StepLookMs && position > looked)
-                    step = std::max(step, position - looked);
+                if (lookedAt >= 0 && at - lookedAt <= BusyFigures::StepLookMs) {
+                    if (position > looked) step = std::max(step, position - looked);
+                    if (running) {
+                        lookGapSum += at - lookedAt;
+                        ++lookGaps;
+                        if (position > looked) {
+                            stepSum += position - looked;
+                            ++steps;
+                        }
+                    }
+                }
+                running = running || (lookedAt >= 0 && position > looked);
                 lookedAt = at;
                 looked = position;
                 return false;
@@ -1013,6 +1061,10 @@ BusyFigures playOnEngine(Monitor &mon, const char *code, int plays, bool hold, i
     for (int i = 0; i < plays; ++i)
         f.add(analysePlay(mon, cuts[size_t(i)], cuts[size_t(i) + 1], starts[size_t(i)], reports[size_t(i)]));
     f.positionStep = step;
+    f.positionStepSum = stepSum;
+    f.positionSteps = steps;
+    f.lookGapSum = lookGapSum;
+    f.lookGaps = lookGaps;
     return f;
 }
 
@@ -1047,7 +1099,7 @@ public:
         startAsOnTheDesktop(load, "pactl", {"load-module", "module-null-sink", QStringLiteral("sink_name=%1").arg(Sink)});
         if (!load.waitForFinished(10000) || load.exitCode() != 0) return fail(why, "pactl load-module fails");
         m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
-        if (!m_monitor.start(Sink)) return fail(why, "parec on the reference sink's monitor unavailable");
+        if (!m_monitor.start(Sink)) return fail(why, "parec on the reference sink's monitor: " + m_monitor.why);
         QObject::connect(&m_proc, &QProcess::finished, [this] { next(); });
         m_running = true;
         next();
@@ -1239,7 +1291,7 @@ int benchBusy(const BusyOptions &o)
     }
     Monitor mon;
     if (!mon.start(MeasuredSink::Name)) {
-        std::printf("busy: skipped (parec on the sink's monitor unavailable)\n");
+        std::printf("busy: skipped (parec on the sink's monitor: %s)\n", qPrintable(mon.why));
         return 1;
     }
     std::printf("one segment 2.000-3.500 s (1500 ms) played %d times in a row per engine (%.0f s of sound per"
@@ -1259,17 +1311,17 @@ int benchBusy(const BusyOptions &o)
     if (o.loops) rows.push_back(runUnder(mon, probe, Load::BuildAndLoops, false, o, &ok));
     mon.stop();
     platform::SetProgramFolderForTests(QString());
-    std::printf("\n%-37s %21s %15s %10s %13s %12s %12s %8s %15s %17s %10s %9s\n", "load", "longest hole (paplay)",
+    std::printf("\n%-37s %21s %15s %10s %13s %12s %12s %8s %15s %17s %10s %9s %9s\n", "load", "longest hole (paplay)",
                 "holes >10 ms", "cut short", "latest start", "window wait", "server wait", "past end", "heard",
-                "wake-ups/s (paplay)", "write gap", "pos step");
+                "wake-ups/s (paplay)", "write gap", "pos step", "mean step");
     int result = ok ? 0 : 1;
     for (const LoadFigures &r : rows) {
         const BusyFigures &f = r.program, &ref = r.reference;
         std::printf("%-37s %7.1f ms (%7.1f ms) %6d (%6d) %4d (%3d) %10.1f ms %9.2f ms %9.1f ms %5.1f ms %6.1f..%.1f ms"
-                    " %8.0f (%6.0f) %7.1f ms %6.1f ms\n",
+                    " %8.0f (%6.0f) %7.1f ms %6.1f ms %6.2f ms\n",
                     qPrintable(r.name), f.worstHole, ref.worstHole, f.holes, ref.holes, f.cutShort, ref.cutShort,
                     f.firstMax, r.windowWait, r.serverWait, f.late, f.minLen, f.maxLen, r.wakeUps,
-                    r.referenceWakeUps, r.writeGap, f.positionStep);
+                    r.referenceWakeUps, r.writeGap, f.positionStep, f.positionStepMean());
         // The goal: no more holes than paplay beside, no play cut short, no
         // window-thread wait for the sound over 10 ms.
         if (f.missing || f.holes > ref.holes || f.cutShort > 0 || r.windowWait > 10 || f.late > 15) result = 2;
@@ -1278,7 +1330,8 @@ int benchBusy(const BusyOptions &o)
                 " the sound server's longest answer to a second connection, which holds up every client's sound; wake-ups/s:"
                 " how often the program's sound thread (paplay: all its threads) was woken a second while playing;"
                 " write gap: the program's longest time between two writes to the server in a play; pos step: the"
-                " position's largest step between two looks of the 10 ms watch)\n");
+                " position's largest step between two looks of the 10 ms watch; mean step: its mean step where it moved"
+                " once it had begun to move, 10 ms when it moves at every look)\n");
     return result;
 }
 

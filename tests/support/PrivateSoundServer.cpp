@@ -56,7 +56,10 @@ void PrivateSoundServer::stop()
     QProcess script;
     script.setProcessEnvironment(env);
     script.start(QStringLiteral("bash"), {scriptPath(), QStringLiteral("stop")});
-    script.waitForFinished(30000);
+    if (!script.waitForFinished(30000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
+        m_leftBehind << (said.isEmpty() ? QStringLiteral("scripts/sound-server.sh stop failed for %1").arg(m_dir) : said);
+    }
     m_dir.clear();
     m_pid = 0;
 }

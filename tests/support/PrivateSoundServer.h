@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <sys/types.h>
 
 namespace testsupport {
@@ -32,11 +33,15 @@ public:
     // default source is the null one again after each start().
     bool recordFromSinkMonitor() const;
     QString why() const { return m_why; }
+    // What the stops so far left running of their servers (the script's
+    // word for each); empty when every one ended whole.
+    QStringList leftBehind() const { return m_leftBehind; }
 
 private:
     QString m_dir;
     pid_t m_pid = 0;
     QString m_why;
+    QStringList m_leftBehind;
 };
 
 } // namespace testsupport

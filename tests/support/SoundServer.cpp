@@ -55,7 +55,9 @@ SoundServer::~SoundServer()
     if (!m_own) return;
     QProcess script;
     script.start(QStringLiteral("bash"), {soundServerScript(), QStringLiteral("stop")});
-    script.waitForFinished(30000);
+    // The script says what of the server it could not end.
+    if (!script.waitForFinished(30000) || script.exitCode() != 0)
+        qWarning("%s", script.readAllStandardError().constData());
 }
 
 QString SoundServer::noDevice(const char *what) const

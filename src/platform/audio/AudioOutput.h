@@ -41,6 +41,13 @@ public:
     // device has played, its latency accounted for): it may lag the sound,
     // never lead it, and never goes back. 0 when not active.
     virtual qint64 heardFrames() const = 0;
+    // Frames of the current stream heard by now as the clock runs on
+    // between the device's reports: it moves at every look while the sound
+    // plays, where heardFrames() may stand until the next report, and may
+    // lead the sound a little when the device has just stood (what a
+    // pause there keeps may skip that much). Never below heardFrames(),
+    // never goes back. 0 when not active.
+    virtual qint64 heardByClockFrames() const { return heardFrames(); }
 
     QString errorString() const { return m_error; }
     SoundProblem problem() const { return m_problem; }

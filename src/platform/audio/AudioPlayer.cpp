@@ -334,12 +334,18 @@ bool AudioPlayer::seekMs(qint64 ms)
 qint64 AudioPlayer::positionFrames() const
 {
     if (m_state != Playing) return m_pos;
-    const qint64 heard = m_output->heardFrames();
-    const qint64 moved = clipFramesAfter(heard, m_rate);
+    const qint64 moved = clipFramesAfter(m_output->heardByClockFrames(), m_rate);
     qint64 last = m_clip.frames();
     // What is heard past the stop frame is silence.
     if (const qint64 stopAt = m_stopFrame; stopAt >= 0) last = std::min(last, std::max(stopAt, m_startFrame));
-    return std::min(m_startFrame + moved, last);
+    const qint64 at = std::min(m_startFrame + moved, last);
+    // The last frame only once it has surely been heard: the clock may run
+    // a little ahead of a server that has just stood, and the pause at the
+    // end (the lesson engines' end watch) would drop what it had not yet
+    // played.
+    if (at == last && at > m_startFrame && m_startFrame + clipFramesAfter(m_output->heardFrames(), m_rate) < last)
+        return last - 1;
+    return at;
 }
 
 double AudioPlayer::position() const

@@ -137,6 +137,7 @@ bool DeviceAudioOutput::start(int sampleRate, int channels, Render render)
     m_sampleRate = sampleRate;
     m_tickedMs = 0;
     m_heard = 0;
+    m_surely = 0;
     m_drained = false;
     m_timer.start();
     return true;
@@ -151,10 +152,24 @@ void DeviceAudioOutput::stop()
     SoundConnection::instance().stop(std::exchange(m_play, nullptr));
 }
 
+void DeviceAudioOutput::look() const
+{
+    const PlayStream::Heard now = m_play->heardAt(std::chrono::steady_clock::now());
+    m_surely = std::max(m_surely, now.surely);
+    m_heard = std::max({m_heard, now.byClock, m_surely});
+}
+
 qint64 DeviceAudioOutput::heardFrames() const
 {
     if (!m_active) return 0;
-    m_heard = std::max(m_heard, m_play->heardAt(std::chrono::steady_clock::now()));
+    look();
+    return m_surely;
+}
+
+qint64 DeviceAudioOutput::heardByClockFrames() const
+{
+    if (!m_active) return 0;
+    look();
     return m_heard;
 }
 
@@ -167,11 +182,12 @@ void DeviceAudioOutput::tick()
 {
     if (!m_active) return;
     const int stream = m_stream;
-    qint64 delta = 0, heard = 0, end = -1;
+    qint64 delta = 0, heard = 0, surely = 0, end = -1;
     bool failed = false;
     {
         failed = m_play->phase.load(std::memory_order_acquire) == PlayStream::Failed;
-        heard = heardFrames();
+        heard = heardByClockFrames();
+        surely = m_surely;
         end = m_play->end;
         const qint64 ms = heard * 1000 / m_sampleRate;
         delta = ms - m_tickedMs;
@@ -185,7 +201,9 @@ void DeviceAudioOutput::tick()
         fail();
         return;
     }
-    if (end >= 0 && !m_drained && heard >= end) {
+    // Only once surely heard: the clock may have run on past a server that
+    // has just stood, and whoever hears of the end stops the stream.
+    if (end >= 0 && !m_drained && surely >= end) {
         m_drained = true;
         emit drained();
     }

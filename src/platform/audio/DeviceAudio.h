@@ -25,11 +25,14 @@ class PlayStream;
 // the writes (30 ms apart at the least), run on by the clock from the
 // report's own time while the report says the stream plays, at every look
 // (so it moves at every 10 ms watch, with no more wake-ups of the sound
-// thread). It never runs past what the sink is known to have taken of the
-// stream (its read position at the last report, or at the server's last
-// request for sound, RequestMs apart), so a server that stands stops it
-// too, it never leads the sound, and a play ended at its stop frame has
-// been played to its last sample.
+// thread). The server's requests for sound, RequestMs of play apart, show
+// that the sink plays on: the clock runs on for RunOnMs past the last one
+// at the most (heardByClockFrames()), so a server that stands stops it
+// too, at most RunOnMs ahead of the sound. What is surely heard
+// (heardFrames()) is no more than what the sink is known to have taken
+// less what it holds: it never leads the sound, and the end (drained())
+// is told by it, so a play ended there has been played to its last
+// sample even when the server has just stood.
 class DeviceAudioOutput : public AudioOutput {
     Q_OBJECT
 public:
@@ -40,6 +43,7 @@ public:
     void stop() override;
     bool isActive() const override { return m_active; }
     qint64 heardFrames() const override;
+    qint64 heardByClockFrames() const override;
 
     // The queue asked for at every start: what the server holds ahead of
     // the listener. Enough to ride out the sound threads waiting their
@@ -50,6 +54,12 @@ public:
     // How much of the queue may be played before the server asks for
     // more; also the sink's own buffer asked for the stream.
     static constexpr int RequestMs = 20;
+    // How long past the server's last request the heard position may run
+    // on by the clock: the requests come RequestMs of play apart, give or
+    // take the sink's own timing (the test server's null sink takes 20 to
+    // 21 ms at a time) and the sound thread's wait for a core. Also the
+    // most it can lead a server that has just stood.
+    static constexpr int RunOnMs = RequestMs + RequestMs / 4;
     // How long a stream may take to become ready before the play fails
     // ("the sound server does not answer").
     static constexpr int OpenMs = 3000;
@@ -93,12 +103,17 @@ public:
 private:
     void tick();
     void fail();
+    // Reads what the play has heard into the largest figures yet.
+    void look() const;
 
     std::shared_ptr<PlayStream> m_play;   // the running play, as the sound side publishes it
     QTimer m_timer;
     bool m_active = false;
     int m_sampleRate = 0;
-    mutable qint64 m_heard = 0;   // the most heard read yet: the position never goes back
+    // The largest figures read yet (the position never goes back): by the
+    // clock, and surely heard.
+    mutable qint64 m_heard = 0;
+    mutable qint64 m_surely = 0;
     qint64 m_tickedMs = 0;
     bool m_drained = false;
     int m_stream = 0;           // counts starts and stops, to notice one made by a signal's receiver

@@ -11,6 +11,11 @@ namespace platform {
 namespace {
 using SteadyClock = std::chrono::steady_clock;
 std::atomic<qint64> g_longestWriteGapUs{0};
+
+qint64 nsOf(SteadyClock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
 } // namespace
 
 PlayStream::PlayStream(const pa_sample_spec &format, AudioOutput::Render render)
@@ -153,8 +158,8 @@ void PlayStream::feed(size_t)
         return;
     const bool first = m_written == 0;
     m_written += frames;
-    if (m_queue > 0) m_takenByRequest.store(std::max<qint64>(m_written - m_queue, 0), std::memory_order_relaxed);
     const auto now = SteadyClock::now();
+    if (m_queue > 0) publishRequest({std::max<qint64>(m_written - m_queue, 0), nsOf(now)});
     const qint64 gap = std::chrono::duration_cast<std::chrono::microseconds>(now - m_lastWrite).count();
     m_lastWrite = now;
     for (qint64 longest = g_longestWriteGapUs; gap > longest && !g_longestWriteGapUs.compare_exchange_weak(longest, gap);) {}
@@ -168,7 +173,7 @@ void PlayStream::feed(size_t)
 // A timing report with a write, TimingMs apart at the least: each report
 // wakes the sound thread once more, and one with every write would nearly
 // double its wake-ups; between reports the window thread runs the last one
-// on by the clock, up to what the sink is known to have taken and played.
+// on by the clock while the server's requests show that the sink plays on.
 void PlayStream::askTiming()
 {
     const auto now = SteadyClock::now();
@@ -198,51 +203,85 @@ void PlayStream::onTiming(pa_stream *stream, int success, void *self)
     pa_gettimeofday(&wall);
     const pa_usec_t age = pa_timeval_cmp(&wall, &t->timestamp) > 0 ? pa_timeval_diff(&wall, &t->timestamp) : 0;
     const auto at = SteadyClock::now() - std::chrono::microseconds(std::min<pa_usec_t>(age, PA_USEC_PER_SEC));
-    report.atNs = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    report.atNs = nsOf(at);
     report.playing = t->playing != 0;
     play.publishReport(report);
 }
 
-void PlayStream::publishReport(const Report &report)
+template<typename Write> void PlayStream::publish(Write write)
 {
-    const quint32 seq = m_reportSeq.load(std::memory_order_relaxed);
-    m_reportSeq.store(seq + 1, std::memory_order_relaxed);
+    const quint32 seq = m_publishedSeq.load(std::memory_order_relaxed);
+    m_publishedSeq.store(seq + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    m_reportRead.store(report.read, std::memory_order_relaxed);
-    m_reportHeld.store(report.held, std::memory_order_relaxed);
-    m_reportAtNs.store(report.atNs, std::memory_order_relaxed);
-    m_reportPlaying.store(report.playing, std::memory_order_relaxed);
-    m_reportSeq.store(seq + 2, std::memory_order_release);
+    write();
+    m_publishedSeq.store(seq + 2, std::memory_order_release);
 }
 
-qint64 PlayStream::heardAt(SteadyClock::time_point now) const
+void PlayStream::publishReport(const Report &report)
+{
+    publish([&] {
+        m_reportRead.store(report.read, std::memory_order_relaxed);
+        m_reportHeld.store(report.held, std::memory_order_relaxed);
+        m_reportAtNs.store(report.atNs, std::memory_order_relaxed);
+        m_reportPlaying.store(report.playing, std::memory_order_relaxed);
+    });
+}
+
+void PlayStream::publishRequest(const Request &request)
+{
+    publish([&] {
+        m_requestTaken.store(request.taken, std::memory_order_relaxed);
+        m_requestAtNs.store(request.atNs, std::memory_order_relaxed);
+    });
+}
+
+PlayStream::Heard PlayStream::heardAt(SteadyClock::time_point now) const
 {
     Report report;
+    Request request;
     for (;;) {
-        const quint32 seq = m_reportSeq.load(std::memory_order_acquire);
+        const quint32 seq = m_publishedSeq.load(std::memory_order_acquire);
         report.read = m_reportRead.load(std::memory_order_relaxed);
         report.held = m_reportHeld.load(std::memory_order_relaxed);
         report.atNs = m_reportAtNs.load(std::memory_order_relaxed);
         report.playing = m_reportPlaying.load(std::memory_order_relaxed);
+        request.taken = m_requestTaken.load(std::memory_order_relaxed);
+        request.atNs = m_requestAtNs.load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (!(seq & 1) && seq == m_reportSeq.load(std::memory_order_relaxed)) break;
+        if (!(seq & 1) && seq == m_publishedSeq.load(std::memory_order_relaxed)) break;
     }
-    const qint64 nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
-    return heardBy(report, m_takenByRequest.load(std::memory_order_relaxed), nowNs, int(m_format.rate));
+    return heardBy(report, request, nsOf(now), int(m_format.rate));
 }
 
-qint64 PlayStream::heardBy(const Report &report, qint64 takenByRequest, qint64 nowNs, int rate)
+PlayStream::Heard PlayStream::heardBy(const Report &report, const Request &request, qint64 nowNs, int rate)
 {
+    const auto framesBetween = [rate](qint64 fromNs, qint64 toNs) {
+        return toNs > fromNs ? qint64(double(toNs - fromNs) * rate / 1e9) : 0;
+    };
     // Below 0 at first: a stream that has just begun is heard only once the
     // sink has played what it held before it.
-    qint64 heard = report.read - report.held;
-    if (report.playing && nowNs > report.atNs) heard += qint64(double(nowNs - report.atNs) * rate / 1e9);
+    const auto byClock = [&](qint64 atNs) {
+        return report.read - report.held + (report.playing ? framesBetween(report.atNs, atNs) : 0);
+    };
     // What the sink takes it plays only after what it holds already: past
     // what it has taken less that, the clock would run ahead of a server
     // or a sink that stands, by as much as the sink holds (tens of ms on a
     // sound card).
-    const qint64 heardOfTaken = std::max(report.read, takenByRequest) - report.held;
-    return std::max<qint64>(std::min(heard, heardOfTaken), 0);
+    const qint64 ofTaken = std::max(report.read, request.taken) - report.held;
+    // But what the sink has taken is told only at the requests (and the
+    // reports asked with them), and a sink takes on as it plays: on a
+    // running stream the clock reaches what was told before the next
+    // request, and stands there until it comes (most of every 20 ms on
+    // the test server's null sink, which takes as it plays and holds next
+    // to nothing). The requests are the evidence that the sink plays on:
+    // within RunOnMs of the server's last word the clock runs on from where
+    // it was then.
+    qint64 runOn = ofTaken;
+    const qint64 lastWordNs = std::max(report.atNs, request.atNs);
+    if (const qint64 since = framesBetween(lastWordNs, nowNs); since <= qint64(rate) * DeviceAudioOutput::RunOnMs / 1000)
+        runOn = std::max(runOn, std::min(byClock(lastWordNs), ofTaken) + since);
+    const qint64 now = byClock(nowNs);
+    return {std::max<qint64>(std::min(now, ofTaken), 0), std::max<qint64>(std::min(now, runOn), 0)};
 }
 
 } // namespace platform

@@ -45,12 +45,20 @@ public:
     // Set by the window thread's stop().
     std::atomic<bool> stopped{false};
 
-    // The window thread: the frames heard by `now`, from the server's last
-    // timing report run on by the clock since the report was taken, while
-    // that report said the stream was playing (heardBy()). It may go back a
-    // little when a report comes in behind the clock (the caller keeps the
-    // largest).
-    qint64 heardAt(std::chrono::steady_clock::time_point now) const;
+    // What was heard of the stream, in frames: `surely` never leads the
+    // sound, and stands between the server's requests once the clock has
+    // reached what the sink is known to have taken; `byClock` runs on from
+    // the last report while the server's requests show that the sink plays
+    // on, so it moves at every look, and leads a server that has just
+    // stood by RunOnMs at the most. Never below `surely`.
+    struct Heard {
+        qint64 surely = 0;
+        qint64 byClock = 0;
+    };
+    // The window thread: what was heard by `now`, from the server's last
+    // timing report and request (heardBy()). It may go back a little when
+    // a report comes in behind the clock (the caller keeps the largest).
+    Heard heardAt(std::chrono::steady_clock::time_point now) const;
 
     // A timing report, in frames of the stream, on the steady clock.
     struct Report {
@@ -59,13 +67,23 @@ public:
         qint64 atNs = 0;     // steady clock when the server took it
         bool playing = false;
     };
+    // The server's last request for sound, as answered.
+    struct Request {
+        qint64 taken = 0;    // the sink's read position then: the queue is whole again once it is given
+        qint64 atNs = 0;     // steady clock when it was answered
+    };
     // What was heard at `nowNs` by `report`, run on by the clock at `rate`
-    // frames a second while the report says the stream plays: never past
-    // what the sink is known to have taken (the report's read position, or
-    // `takenByRequest`, the read position at its last request for sound)
-    // less what the sink holds of it, so a server or a sink that stands
-    // stops it where the sound stands, and it never leads the sound.
-    static qint64 heardBy(const Report &report, qint64 takenByRequest, qint64 nowNs, int rate);
+    // frames a second while the report says the stream plays. A server or
+    // a sink that stands stops the sound where it stands. Surely heard is
+    // no more than what the sink is known to have taken (at the report or
+    // the last request) less what it held at the report: it never leads
+    // the sound. By the clock, the position runs on past that for RunOnMs
+    // at the most after the last request or report, the server's requests
+    // (about RequestMs of play apart, as the sink takes) being the
+    // evidence that the sink plays on; once the next is overdue it is
+    // surely heard again (the caller keeps the largest, so a position
+    // that ran on stands until the sound catches up).
+    static Heard heardBy(const Report &report, const Request &request, qint64 nowNs, int rate);
 
     // ---- The loop's thread ----
     // Starts the wait for the stream (OpenMs), before there is a connection.
@@ -95,6 +113,8 @@ private:
     void feed(size_t bytes);
     void askTiming();
     void publishReport(const Report &report);
+    void publishRequest(const Request &request);
+    template<typename Write> void publish(Write write);
     qint64 framesOf(int ms) const { return qint64(m_format.rate) * ms / 1000; }
 
     const pa_sample_spec m_format;
@@ -114,18 +134,16 @@ private:
     std::chrono::steady_clock::time_point m_nextTiming;
     static constexpr int TimingMs = 30;
 
-    // The last timing report, for heardAt(): written in the loop's thread
-    // under a sequence count (odd while being written), read without a
-    // lock.
-    std::atomic<quint32> m_reportSeq{0};
+    // The last timing report and request, for heardAt(): written in the
+    // loop's thread under a sequence count (odd while being written), read
+    // without a lock.
+    std::atomic<quint32> m_publishedSeq{0};
     std::atomic<qint64> m_reportRead{0};
     std::atomic<qint64> m_reportHeld{0};
     std::atomic<qint64> m_reportAtNs{0};
     std::atomic<bool> m_reportPlaying{false};
-    // The sink's read position at the server's last request, written with
-    // every write: the server asks for what the queue lacks, so once it is
-    // given, the queue is whole again.
-    std::atomic<qint64> m_takenByRequest{0};
+    std::atomic<qint64> m_requestTaken{0};
+    std::atomic<qint64> m_requestAtNs{0};
 };
 
 } // namespace platform

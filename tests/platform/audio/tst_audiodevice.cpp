@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 #include <numeric>
+#include <random>
 #include <vector>
 
 using namespace platform;
@@ -185,6 +186,8 @@ private slots:
     void positionMovesOnBetweenReports();
     void positionFromAReportNeverLeadsTheSound_data();
     void positionFromAReportNeverLeadsTheSound();
+    void positionFollowsASinkThatTakesInSteps_data();
+    void positionFollowsASinkThatTakesInSteps();
     void serverHoldsTheWholeQueue();
     void repeatedTakesKeepTheirLength();
     void programEndsCleanlyWithSoundRunning();
@@ -381,10 +384,10 @@ void TestAudioDevice::positionMovesOnBetweenReports()
     // so, and longer whenever a report came late) set points that much
     // early and let the watch see an end late. The position moves on by
     // the clock while the sound plays, and never ahead of the sound: it
-    // stands only where the sink has not yet been seen to take more (the
-    // server asks for sound as it takes it), and a play paused as soon as
-    // the position reaches its stop frame, looked at about every
-    // millisecond, is heard whole.
+    // stands only where the server's next request for sound is overdue
+    // (it asks as the sink takes), and a play paused as soon as the
+    // position reaches its stop frame, looked at about every millisecond,
+    // is heard whole.
     QFETCH(double, rate);
     SKIP_WITHOUT_OUTPUT();
     SinkMonitor monitor;
@@ -421,20 +424,29 @@ void TestAudioDevice::positionFromAReportNeverLeadsTheSound_data()
     // A sink holding 20 ms, as a sound card's does (the test server's null
     // sink holds about 1 ms, too little to show a lead). Times in ms of the
     // stream: the report's read position and what the sink held of it, the
-    // read position at the server's last request, and the look after the
-    // report.
+    // read position at the server's last request and when that came after
+    // the report (0: the report was asked with its answer), the look after
+    // the report, and what was heard then: by the clock, and surely.
     QTest::addColumn<int>("read");
     QTest::addColumn<int>("held");
     QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("requestedAt");
     QTest::addColumn<bool>("playing");
     QTest::addColumn<int>("lookAfter");
     QTest::addColumn<int>("heard");
-    QTest::newRow("runs on by the clock") << 1000 << 20 << 1060 << true << 30 << 1010;
-    QTest::newRow("server stands after the report") << 1000 << 20 << 1000 << true << 200 << 980;
-    QTest::newRow("server stands after a request") << 1000 << 20 << 1040 << true << 200 << 1020;
-    QTest::newRow("sink does not play") << 1000 << 20 << 1060 << false << 200 << 980;
-    QTest::newRow("sink still plays what it held before") << 10 << 20 << 10 << true << 5 << 0;
-    QTest::newRow("sink holds nothing") << 1000 << 0 << 1000 << true << 200 << 1000;
+    QTest::addColumn<int>("surely");
+    QTest::newRow("runs on by the clock") << 1000 << 20 << 1060 << 20 << true << 30 << 1010 << 1010;
+    QTest::newRow("server stands after the report") << 1000 << 20 << 1000 << 0 << true << 200 << 980 << 980;
+    QTest::newRow("server stands after a request") << 1000 << 20 << 1040 << 40 << true << 200 << 1020 << 1020;
+    QTest::newRow("sink does not play") << 1000 << 20 << 1060 << 20 << false << 200 << 980 << 980;
+    QTest::newRow("sink still plays what it held before") << 10 << 20 << 10 << 0 << true << 5 << 0 << 0;
+    QTest::newRow("sink holds nothing") << 1000 << 0 << 1000 << 0 << true << 200 << 1000 << 1000;
+    // The report, 2 ms after a take, says the sink holds 18 ms; it takes
+    // 20 ms more 18 ms later, and the server asks at once. Surely heard
+    // stands at what that request told until the next; by the clock the
+    // position runs on while the next request may yet come.
+    QTest::newRow("runs on past what the last request told") << 1000 << 18 << 1020 << 18 << true << 30 << 1012 << 1002;
+    QTest::newRow("server stands: its next request is overdue") << 1000 << 18 << 1020 << 18 << true << 60 << 1002 << 1002;
 }
 
 void TestAudioDevice::positionFromAReportNeverLeadsTheSound()
@@ -447,15 +459,109 @@ void TestAudioDevice::positionFromAReportNeverLeadsTheSound()
     QFETCH(int, read);
     QFETCH(int, held);
     QFETCH(int, requested);
+    QFETCH(int, requestedAt);
     QFETCH(bool, playing);
     QFETCH(int, lookAfter);
     QFETCH(int, heard);
+    QFETCH(int, surely);
     constexpr int Rate = 48000;
-    constexpr qint64 PerMs = Rate / 1000;
+    constexpr qint64 PerMs = Rate / 1000, NsPerMs = 1'000'000;
     constexpr qint64 At = 5'000'000'000;   // ns, any time on the steady clock
     const PlayStream::Report report{read * PerMs, held * PerMs, At, playing};
-    const qint64 frames = PlayStream::heardBy(report, requested * PerMs, At + lookAfter * qint64(1'000'000), Rate);
-    QCOMPARE(frames, heard * PerMs);
+    const PlayStream::Request request{requested * PerMs, At + requestedAt * NsPerMs};
+    const PlayStream::Heard frames = PlayStream::heardBy(report, request, At + lookAfter * NsPerMs, Rate);
+    QCOMPARE(frames.byClock, heard * PerMs);
+    QCOMPARE(frames.surely, surely * PerMs);
+}
+
+void TestAudioDevice::positionFollowsASinkThatTakesInSteps_data()
+{
+    // How far past the sound heard the sink's takes reach, the longest
+    // take, and how late the server's request is answered at the most (it
+    // is 0.5 ms at the least).
+    QTest::addColumn<int>("aheadMs");
+    QTest::addColumn<int>("longestTakeMs");
+    QTest::addColumn<int>("latestAnswerMs");
+    // The test server's null sink takes what it has played, 20 to 21 ms at
+    // a time, and says it holds nothing.
+    QTest::newRow("null sink") << 0 << 21 << 0;
+    QTest::newRow("sink that takes a request ahead") << 20 << 20 << 0;
+    QTest::newRow("sound card: a request ahead and 20 ms buffered") << 40 << 20 << 0;
+    QTest::newRow("requests answered up to 4 ms late") << 0 << 21 << 4;
+}
+
+void TestAudioDevice::positionFollowsASinkThatTakesInSteps()
+{
+    // A sink takes a request's time of sound at once, plays it, and takes
+    // again; the server asks for more after each take, and a timing report
+    // comes with an answer 30 ms or more after the last, as the output asks
+    // for them. Looked at every millisecond, as a watch that keeps the
+    // largest position: while the sink plays, the position by the clock
+    // moves at every look and never leads the sound; when the server
+    // stands, it stops at most RunOnMs ahead of the sound, and what is
+    // surely heard never leads it. The cap at what was taken less what was
+    // held at the report held the position still for most of every take
+    // once the clock reached it.
+    QFETCH(int, aheadMs);
+    QFETCH(int, longestTakeMs);
+    QFETCH(int, latestAnswerMs);
+    constexpr int Rate = 48000;
+    constexpr qint64 PerMs = Rate / 1000, NsPerMs = 1'000'000, Origin = 7'000'000'000;
+    constexpr int Step = DeviceAudioOutput::RequestMs;
+    std::mt19937 random(53);
+    for (int standsAt = 400; standsAt < 400 + 2 * Step; ++standsAt) {
+        PlayStream::Report report;
+        PlayStream::Request request;
+        double reportedAt = -1000;
+        qint64 position = 0, surely = 0, stoodSince = 0, longestStand = 0, lead = 0;
+        // The sound heard by `ms`, the sink standing with the server.
+        const auto heardBy = [&](double ms) { return std::min(ms, double(standsAt)); };
+        // The answers to the requests the takes make, up to the stand: when,
+        // and how far the sink had taken.
+        std::vector<std::pair<double, qint64>> answers;
+        for (qint64 takeAt = 0; takeAt < standsAt; takeAt += Step + int(random() % (longestTakeMs - Step + 1))) {
+            const double at = takeAt + 0.5 + int(random() % (latestAnswerMs + 1));
+            if (at < standsAt) answers.emplace_back(at, takeAt + aheadMs);
+        }
+        size_t answered = 0;
+        for (double look = 100.25; look < standsAt + 100; look += 1) {
+            for (; answered < answers.size() && answers[answered].first <= look; ++answered) {
+                const auto [at, taken] = answers[answered];
+                request = {taken * PerMs, Origin + qint64(at * NsPerMs)};
+                if (at - reportedAt >= 30) {
+                    const double held = std::max(0.0, taken - heardBy(at));
+                    report = {taken * PerMs, qint64(held * PerMs), request.atNs, true};
+                    reportedAt = at;
+                }
+            }
+            const PlayStream::Heard heard = PlayStream::heardBy(report, request, Origin + qint64(look * NsPerMs), Rate);
+            const qint64 seen = heard.byClock;
+            const qint64 ms = std::max(position, seen) / PerMs;
+            surely = std::max(surely, heard.surely);
+            QVERIFY2(surely / PerMs <= heardBy(look),
+                     qPrintable(QStringLiteral("stand at %1 ms: at %2 ms what was surely heard led the sound by %3 ms")
+                                    .arg(standsAt).arg(look).arg(surely / PerMs - heardBy(look))));
+            if (look < standsAt) {
+                QVERIFY2(ms <= look, qPrintable(QStringLiteral("stand at %1 ms: at %2 ms the position led the"
+                                                                " playing sink by %3 ms")
+                                                    .arg(standsAt).arg(look).arg(ms - look)));
+                if (ms == position / PerMs) longestStand = std::max(longestStand, qint64(look) - stoodSince);
+                else stoodSince = qint64(look);
+            } else {
+                lead = std::max(lead, ms - standsAt);
+            }
+            position = std::max(position, seen);
+        }
+        // A report taken later after its take says less of what was heard:
+        // the next, taken sooner, may leave the position behind the largest
+        // so far for that long.
+        QVERIFY2(longestStand <= latestAnswerMs + 1,
+                 qPrintable(QStringLiteral("stand at %1 ms: the position stood still for %2 ms while the sink played")
+                                .arg(standsAt).arg(longestStand)));
+        QVERIFY2(lead <= DeviceAudioOutput::RunOnMs,
+                 qPrintable(QStringLiteral("the position ran %1 ms past the sound of a server that stood at %2 ms")
+                                .arg(lead).arg(standsAt)));
+    }
 }
 
 // What the sound server holds queued of this program's playing stream, in

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QtTest>
 #include <chrono>
 #include <memory>
@@ -33,9 +34,13 @@ namespace {
 
 PrivateSoundServer *g_server = nullptr;
 
+// The storm's draws: from JUDOU_STORM_SEED when set, to replay a failed
+// run's storm (its timing aside), else fresh.
+unsigned g_seed = 0;
+
 // Processor time, in ms, that the threads of this program named "sound-in"
-// or "sound-out" have used so far.
-double soundThreadsCpuMs()
+// or "sound-out" have used so far; `found` gets the names seen.
+double soundThreadsCpuMs(QSet<QByteArray> *found)
 {
     static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     double ms = 0;
@@ -45,6 +50,7 @@ double soundThreadsCpuMs()
         if (!comm.open(QIODevice::ReadOnly)) continue;
         const QByteArray name = comm.readAll().trimmed();
         if (name != "sound-in" && name != "sound-out") continue;
+        found->insert(name);
         QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
         if (!stat.open(QIODevice::ReadOnly)) continue;
         // The fields after the name, which may hold blanks: state is the
@@ -72,6 +78,7 @@ class TestServerStorm : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void stormOfDeaths_data();
     void stormOfDeaths();
 
@@ -81,7 +88,19 @@ private:
 
 void TestServerStorm::initTestCase()
 {
+    bool given = false;
+    g_seed = qEnvironmentVariable("JUDOU_STORM_SEED").toUInt(&given);
+    if (!given) g_seed = std::random_device{}();
+    qInfo("seed %u (JUDOU_STORM_SEED=%u replays the storm's draws)", g_seed, g_seed);
     if (!g_server->start()) QSKIP(qPrintable(QStringLiteral("no sound server of its own: ") + g_server->why()));
+}
+
+void TestServerStorm::cleanupTestCase()
+{
+    // Every server of the storm ended whole, its keep-alive stream too,
+    // even those killed while a connection was being made.
+    g_server->stop();
+    QVERIFY2(g_server->leftBehind().isEmpty(), qPrintable(g_server->leftBehind().join(QLatin1Char('\n'))));
 }
 
 void TestServerStorm::stormOfDeaths_data()
@@ -99,7 +118,7 @@ void TestServerStorm::stormOfDeaths_data()
 void TestServerStorm::stormOfDeaths()
 {
     QFETCH(QString, kind);
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(g_seed);
     const auto chance = [&](int percent) { return int(random() % 100) < percent; };
     AudioPlayer player;
     player.setClip(testsupport::LoudTone(2.0));
@@ -186,11 +205,15 @@ void TestServerStorm::checkSoundWorks(const QString &where)
 
     // Nothing plays or records: the sound threads sleep.
     QTest::qWait(300);
-    const double before = soundThreadsCpuMs();
+    QSet<QByteArray> threads;
+    const double before = soundThreadsCpuMs(&threads);
     QElapsedTimer idle;
     idle.start();
     QTest::qWait(1000);
-    const double used = soundThreadsCpuMs() - before;
+    const double used = soundThreadsCpuMs(&threads) - before;
+    QVERIFY2(threads.contains("sound-in") && threads.contains("sound-out"),
+             qPrintable(where + QStringLiteral(": the sound threads were not all found (%1)")
+                                    .arg(QString::fromLatin1(QList<QByteArray>(threads.begin(), threads.end()).join(' ')))));
     QVERIFY2(used <= 50, qPrintable(where + QStringLiteral(": the sound threads used %1 ms of processor in %2 ms of quiet")
                                                .arg(used, 0, 'f', 0).arg(idle.elapsed())));
 }

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -139,6 +140,20 @@ private:
     double m_longestMs = 0;
 };
 
+// Runs the event loop until `done` or `limitMs`, looking every millisecond
+// (waitFor() looks every 10 ms: too coarse to stand the server a few
+// milliseconds before a play's end).
+bool lookEveryMs(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer limit;
+    limit.start();
+    for (; !done(); std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        if (limit.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
 // What the window thread may wait for the sound in any one step: a few tens
 // of milliseconds (a start waits up to VerdictMs for a connection being
 // made), never the server's or the render's time.
@@ -177,6 +192,8 @@ class TestSoundServerFaults : public QObject {
 private slots:
     void initTestCase();
     void stalledServerCutsNoPlay();
+    void serverStandingAtAPlaysEndCutsNothing_data();
+    void serverStandingAtAPlaysEndCutsNothing();
     void windowNeverWaitsForTheRender();
     void soundThreadsSleepWhilePlaying();
     void hungServerHoldsNothingUp();
@@ -235,6 +252,67 @@ void TestSoundServerFaults::stalledServerCutsNoPlay()
                                 .arg(play).arg(heard, 0, 'f', 4).arg(silent, 0, 'f', 4)));
     }
     QVERIFY(staller.stalls() >= 10);
+}
+
+void TestSoundServerFaults::serverStandingAtAPlaysEndCutsNothing_data()
+{
+    // Where the play ends: at its stop frame (the lesson engines' end
+    // watch pauses it there) or at the clip's end (the output says it has
+    // drained); and how far before it the position was when the server
+    // stood.
+    QTest::addColumn<bool>("atStopFrame");
+    QTest::addColumn<int>("beforeEndMs");
+    QTest::newRow("stop frame, 10 ms") << true << 10;
+    QTest::newRow("stop frame, 5 ms") << true << 5;
+    QTest::newRow("clip's end, 10 ms") << false << 10;
+    QTest::newRow("clip's end, 5 ms") << false << 5;
+}
+
+void TestSoundServerFaults::serverStandingAtAPlaysEndCutsNothing()
+{
+    // A server that stands in a play's last milliseconds has not played
+    // them: the position may run on a little by the clock, but it comes to
+    // the play's end only once the sound is surely heard, or whoever
+    // watches for the end stops the play with its last sound unplayed
+    // (the stop reaches the server as it goes on, before the sink has
+    // played the rest). Looked at every millisecond, the server stood at
+    // once, for 150 ms or until the end is seen. The end may yet be seen
+    // in the stand when the server had played it: what it said before it
+    // stood comes in late on a busy machine.
+    QFETCH(bool, atStopFrame);
+    QFETCH(int, beforeEndMs);
+    SinkMonitor monitor;
+    QVERIFY2(monitor.start(), qPrintable(monitor.why()));
+    AudioPlayer p;
+    p.setClip(testsupport::LoudTone(0.9));
+    const double from = atStopFrame ? 0.3 : 0.6, to = atStopFrame ? 0.6 : 0.9;
+    const qint64 end = p.clip().frameAt(to);
+    if (atStopFrame) p.setStopFrame(end);
+    const qint64 standAt = end - qint64(beforeEndMs) * p.clip().sampleRate() / 1000;
+    QSignalSpy finished(&p, &AudioPlayer::finished);
+    const auto ended = [&] { return p.positionFrames() >= end || !finished.isEmpty(); };
+    for (int play = 1; play <= 4; ++play) {
+        QVERIFY(p.seekSeconds(from));
+        finished.clear();
+        const qint64 mark = monitor.frames();
+        QElapsedTimer sinceMark;
+        sinceMark.start();
+        QVERIFY2(p.play(), qPrintable(p.errorString()));
+        QVERIFY(lookEveryMs([&] { return p.positionFrames() >= standAt || ended(); }, 10000));
+        g_server->pause();
+        lookEveryMs(ended, 150);
+        g_server->resume();
+        const bool reached = lookEveryMs(ended, 10000);
+        if (p.isPlaying()) p.pause();
+        const double playedFor = sinceMark.nsecsElapsed() / 1e9;
+        QVERIFY2(reached, qPrintable(QStringLiteral("play %1 never reached its end").arg(play)));
+        QVERIFY2(waitFor([&] { return monitor.caughtUp(mark, playedFor); }, 10000),
+                 qPrintable(QStringLiteral("play %1 was never heard to its end").arg(play)));
+        const double heard = monitor.loudSpan(mark);
+        QVERIFY2(heard >= to - from - 0.003,
+                 qPrintable(QStringLiteral("play %1, the server stood %2 ms before its end: heard for %3 s, cut %4 ms short")
+                                .arg(play).arg(beforeEndMs).arg(heard, 0, 'f', 4).arg((to - from - heard) * 1000, 0, 'f', 1)));
+    }
 }
 
 void TestSoundServerFaults::windowNeverWaitsForTheRender()
