@@ -743,29 +743,32 @@ int main(int argc, char **argv)
 
         struct Shape {
             QString name;
+            const QStringList &from;       // its words: none, no row
             std::function<QString()> text; // the lesson
         };
         std::vector<Shape> shapes = {
-            {QStringLiteral("Chinese into ASCII letters, traditional"), [&] { return record(mixed(twWords)); }},
-            {QStringLiteral("Chinese into ASCII letters, fortunes"), [&] { return record(mixed(fortuneWords)); }},
-            {QStringLiteral("zh_TW catalogue words"), [&] { return record(any(twWords)); }},
-            {QStringLiteral("fortune words"), [&] { return record(any(fortuneWords)); }},
-            {QStringLiteral("zh_CN catalogue word and \" €5\""), [&] { return record(any(cnWords) + QStringLiteral(" €5")); }},
-            {QStringLiteral("zh_TW catalogue word and \" €5\""), [&] { return record(any(twWords) + QStringLiteral(" €5")); }},
-            {QStringLiteral("fortune word and a four-byte character"), [&] {
+            {QStringLiteral("Chinese into ASCII letters, traditional"), twWords, [&] { return record(mixed(twWords)); }},
+            {QStringLiteral("Chinese into ASCII letters, fortunes"), fortuneWords, [&] { return record(mixed(fortuneWords)); }},
+            {QStringLiteral("zh_TW catalogue words"), twWords, [&] { return record(any(twWords)); }},
+            {QStringLiteral("fortune words"), fortuneWords, [&] { return record(any(fortuneWords)); }},
+            {QStringLiteral("zh_CN catalogue word and \" €5\""), cnWords,
+             [&] { return record(any(cnWords) + QStringLiteral(" €5")); }},
+            {QStringLiteral("zh_TW catalogue word and \" €5\""), twWords,
+             [&] { return record(any(twWords) + QStringLiteral(" €5")); }},
+            {QStringLiteral("fortune word and a four-byte character"), fortuneWords, [&] {
                  return record(any(fortuneWords) + fourByte[wordRng.bounded(int(fourByte.size()))]);
              }},
-            {QStringLiteral("zh_TW catalogue words, two records"),
+            {QStringLiteral("zh_TW catalogue words, two records"), twWords,
              [&] { return record(any(twWords)) + QStringLiteral("\r\n") + record(any(twWords)); }},
-            {QStringLiteral("fortune words, two records"),
+            {QStringLiteral("fortune words, two records"), fortuneWords,
              [&] { return record(any(fortuneWords)) + QStringLiteral("\r\n") + record(any(fortuneWords)); }},
         };
         std::map<QString, Tally> damaged, cleanShort;
         std::map<QString, qint64> whole;
         QRandomGenerator damageRng(53);
         for (const Shape &shape : shapes) {
-            if (twWords.isEmpty() || fortuneWords.isEmpty() || cnWords.isEmpty())
-                break;
+            if (shape.from.isEmpty())
+                continue;
             for (int k = 0; k < 20000; ++k) {
                 const QString text = shape.text();
                 // Clean, in code page 936 (GB18030 for a four-byte character).

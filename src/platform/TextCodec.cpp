@@ -462,7 +462,8 @@ void Utf8Check::add(QByteArrayView bytes)
         if (m_needed == 0 && m_pending936 == 0 && *p < 0x80) {
             // ASCII that neither reading is in a character for: runs of it
             // eight bytes at a time. It ends a damaged place and a stretch.
-            endPlace();
+            if (m_inPlace)
+                endPlace();
             endStretch();
             while (end - p >= 8) {
                 quint64 eight;
@@ -478,7 +479,18 @@ void Utf8Check::add(QByteArrayView bytes)
         }
         const uchar b = *p++;
 
-        add936(b);
+        // Read as code page 936; the double-byte characters here, the rest
+        // in add936().
+        if (m_pending936 == 1 && b >= 0x80 && b != 0xFF) {
+            m_bits936 += bitsOf936(m_lead936, b);
+            ++m_chars936;
+            m_pending936 = 0;
+        } else if (m_pending936 == 0 && isLead(b)) {
+            m_lead936 = b;
+            m_pending936 = 1;
+        } else {
+            add936(b);
+        }
 
         // Read as UTF-8.
         if (m_needed > 0) {
@@ -495,7 +507,8 @@ void Utf8Check::add(QByteArrayView bytes)
                         m_holding = true;
                         m_heldBits = bits;
                     } else {
-                        endPlace();
+                        if (m_inPlace)
+                            endPlace();
                         m_bitsUtf8 += bits;
                     }
                     if (m_length == 2)
@@ -518,7 +531,8 @@ void Utf8Check::add(QByteArrayView bytes)
                 break;
         }
         if (b < 0x80) {
-            endPlace();
+            if (m_inPlace)
+                endPlace();
             endStretch();
             continue;
         }

@@ -139,7 +139,7 @@ public:
     // The same for the characters beyond ASCII of the UTF-8 reading (those
     // that code page 936 lacks costing as much as its rarest), but for a
     // letter or sign of a damaged place ...
-    qint64 bitsUtf8() const { return m_bitsUtf8 + (m_holding ? m_heldBits : 0); }
+    qint64 bitsUtf8() const { return m_bitsUtf8 + (m_holding && m_needed == 0 ? m_heldBits : 0); }
     // ... and its Chinese characters among the three thousand or so
     // commonest (kana aside).
     qint64 commonCjk() const { return m_commonCjk; }
