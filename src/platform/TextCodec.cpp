@@ -313,6 +313,22 @@ inline int bitsOf936(uchar lead, uchar trail)
 }
 // The euro sign, as one of code page 936's rarer symbols.
 constexpr int EuroBits = 15;
+
+// How unlikely a double-byte character of code page 936 is, coarsely:
+// nearly all Chinese text is the first level of GB2312's hanzi, its
+// punctuation and its full-width forms; less often its second level and
+// other rows of symbols; seldom a character only GBK has. UTF-8 read as code
+// page 936 gives mostly the latter two.
+int rarityOf936(uchar lead, uchar trail)
+{
+    if (trail < 0xA1 || lead < 0xA1 || (lead >= 0xAA && lead <= 0xAF) || lead >= 0xF8)
+        return 4;
+    if ((lead >= 0xB0 && lead <= 0xD7) || lead == 0xA1 || lead == 0xA3)
+        return 0;
+    return 2;
+}
+constexpr int EuroRarity = 2;
+constexpr int FourByteRarity = 4;
 // A character of GB18030 beyond code page 936 (four bytes).
 constexpr int FourByteBits = 20;
 // A character that code page 936 lacks costs as much as its rarest, but
@@ -366,6 +382,9 @@ void Utf8Check::invalidSequence()
     }
     ++m_placeInvalid;
     m_inPlace = true;
+    if (!m_inRun)
+        ++m_runs;
+    m_inRun = true;
     if (m_holding) {
         // The character held was the damage's; one at most to a place.
         m_holding = false;
@@ -409,6 +428,7 @@ void Utf8Check::add936(uchar b)
             m_pending936 = 1;
         } else if (b == EuroByte936) {
             m_bits936 += EuroBits;
+            m_rarity936 += EuroRarity;
             ++m_chars936;
             ++m_euro936;
         } else {
@@ -418,16 +438,24 @@ void Utf8Check::add936(uchar b)
     case 1:
         if (b >= FirstTrail && b != 0x7F && b != 0xFF) {
             m_bits936 += bitsOf936(m_lead936, b);
+            m_rarity936 += rarityOf936(m_lead936, b);
             ++m_chars936;
             m_pending936 = 0;
-            if (b < 0x80)
+            if (b < 0x80) {
                 m_stretchCjk = m_cjk; // the stretch before is no whole one
+                // Its last byte may have ended a Chinese character of UTF-8.
+                if (m_needed == 0 && m_length == 3 && isCjk(m_code))
+                    ++m_cjkBeforeTrail;
+            }
         } else if (isDigit(b)) {
             m_pending936 = 2;
         } else {
+            // A lead byte and a byte that follows no character (FF) are one
+            // place where the text is no 936.
             ++m_stray936;
             m_pending936 = 0;
-            add936(b);
+            if (b != 0xFF)
+                add936(b);
         }
         return;
     case 2:
@@ -444,6 +472,7 @@ void Utf8Check::add936(uchar b)
         m_pending936 = 0;
         if (isDigit(b)) {
             m_bits936 += FourByteBits;
+            m_rarity936 += FourByteRarity;
             ++m_chars936;
         } else {
             ++m_stray936;
@@ -462,6 +491,11 @@ void Utf8Check::add(QByteArrayView bytes)
         if (m_needed == 0 && m_pending936 == 0 && *p < 0x80) {
             // ASCII that neither reading is in a character for: runs of it
             // eight bytes at a time. It ends a damaged place and a stretch.
+            if (m_euroPending) {
+                ++m_euroAlone;
+                m_euroPending = false;
+            }
+            m_afterAscii = true;
             if (m_inPlace)
                 endPlace();
             endStretch();
@@ -478,11 +512,19 @@ void Utf8Check::add(QByteArrayView bytes)
                 break;
         }
         const uchar b = *p++;
+        if (m_euroPending) {
+            m_euroAlone += b < 0x80;
+            m_euroPending = false;
+        }
+        if (b == EuroByte936 && m_pending936 == 0 && m_afterAscii)
+            m_euroPending = true;
+        m_afterAscii = b < 0x80;
 
         // Read as code page 936; the double-byte characters here, the rest
         // in add936().
         if (m_pending936 == 1 && b >= 0x80 && b != 0xFF) {
             m_bits936 += bitsOf936(m_lead936, b);
+            m_rarity936 += rarityOf936(m_lead936, b);
             ++m_chars936;
             m_pending936 = 0;
         } else if (m_pending936 == 0 && isLead(b)) {
@@ -499,6 +541,7 @@ void Utf8Check::add(QByteArrayView bytes)
                 m_low = 0x80;
                 m_high = 0xBF;
                 if (--m_needed == 0) {
+                    m_inRun = false;
                     const int bits = m_code < 0x10000 ? utf8Bits[m_code] : MostBits;
                     if (m_inPlace && !m_holding && !m_heldOne && !(m_length == 3 && isCjk(m_code))) {
                         // A letter or sign right after a damaged place may be
@@ -566,6 +609,52 @@ void Utf8Check::add(QByteArrayView bytes)
 
 namespace {
 
+// The coarse weighing: what Chinese text seldom holds, counted. Against
+// UTF-8: each invalid sequence, twice, and each character beyond ASCII that
+// is no Chinese. Against code page 936: each byte of no character, twice,
+// its characters by their rarity936(), and each Chinese character the UTF-8
+// reading holds, twice. Bytes that are whole characters of code page 936,
+// with fewer than two Chinese characters whole between ASCII bytes, give way
+// only to UTF-8 that is clearly text: more Chinese characters than runs of
+// damage, and lighter even with each run weighing three Chinese characters
+// more (宕机 reads as 崻 and one). A character whose last byte code page 936
+// pairs with the ASCII byte after it (a character of GBK with a trail byte
+// such as 'Q' or '^') is 936's chance, not UTF-8's: it counts for neither.
+// A euro sign among other bytes beyond ASCII may be a byte 80 of damaged
+// UTF-8: then both readings are only weighed. One between ASCII bytes (" €5")
+// is the code page's own.
+bool countedAsUtf8(const Utf8Check &all)
+{
+    const qint64 runs = all.invalidRuns();
+    const qint64 asUtf8 = 2 * all.invalidSequences() + all.letters() + all.otherCharacters();
+    const qint64 as936 = 2 * (all.strays936() + all.cjk()) + all.rarity936();
+    if (all.whole936() && all.euroSigns936() == all.euroSignsAlone936() && all.cjkInWholeStretches() < 2) {
+        const qint64 chance = all.cjkBeforeTrail();
+        return all.cjk() - chance > runs && asUtf8 + 6 * runs < as936 - 2 * chance;
+    }
+    return asUtf8 < as936;
+}
+
+// The fine weighing: each reading by how likely it is as Chinese text, in
+// bits: how rare each of its characters is, and what a damaged place or a
+// stray byte costs. Chinese in UTF-8 with a damaged place or two reads in
+// code page 936 as characters nearly all rare (我们 as 鎴戜滑), and code
+// page 936 text read as UTF-8 has a damaged place at most of its characters
+// and a chance character or two, mostly rare too. Code page 936 text may
+// also be characters nobody counted (a word list of rare ones): its reading
+// costs at most what characters drawn at random would.
+bool lighterAsUtf8(const Utf8Check &all)
+{
+    const qint64 invalid = all.invalidSequences();
+    const qint64 places = all.damagedPlaces();
+    const qint64 asUtf8 = all.bitsUtf8() + DamagedPlaceBits * places + InvalidSequenceBits * (invalid - places)
+        + ManyPlacesBits * std::max<qint64>(0, places - 2);
+    const qint64 strays = all.strays936();
+    const qint64 as936 = std::min(all.bits936(), RandomCharacterBits * all.characters936() + RandomTextBits)
+        + DamagedPlaceBits * strays + ManyPlacesBits * std::max<qint64>(0, strays - 2);
+    return asUtf8 < as936;
+}
+
 // Whether bytes without a byte-order mark, not all ASCII, are read as UTF-8
 // rather than code page 936 (see DetectTextEncoding).
 bool readAsUtf8(const Utf8Check &all)
@@ -576,36 +665,28 @@ bool readAsUtf8(const Utf8Check &all)
     if (invalid == 0)
         return all.cjk() > 0 || !all.whole936() || all.letters() == 0
             || all.letters() < LettersPerOtherCharacter * all.otherCharacters();
-    // Both readings are weighed by how likely each is as Chinese text: the
-    // bits of its characters (how rare each is), and a damaged place's or a
-    // stray byte's. Chinese in UTF-8 with a damaged place or two reads in
-    // code page 936 as characters nearly all rare (我们 as 鎴戜滑), and
-    // code page 936 text read as UTF-8 has a damaged place at most of its
-    // characters and a chance character or two, mostly rare too. Code page
-    // 936 text may also be characters nobody counted (a word list of rare
-    // ones): its reading costs at most what characters drawn at random
-    // would. The lighter reading is the text's own, code page 936 when they
-    // weigh the same.
     if (all.cjk() == 0)
         return false;
-    const qint64 places = all.damagedPlaces();
-    const qint64 asUtf8 = all.bitsUtf8() + DamagedPlaceBits * places + InvalidSequenceBits * (invalid - places)
-        + ManyPlacesBits * std::max<qint64>(0, places - 2);
-    const qint64 as936 = std::min(all.bits936(), RandomCharacterBits * all.characters936() + RandomTextBits)
-        + DamagedPlaceBits * all.strays936() + ManyPlacesBits * std::max<qint64>(0, all.strays936() - 2);
-    if (asUtf8 >= as936)
-        return false;
-    // Bytes that are whole characters of code page 936 are a clean text in
-    // it (of characters nobody counted, perhaps), unless the UTF-8 reading
-    // also holds a common Chinese character, the damage left whole, and
-    // more Chinese characters than damaged places or two Chinese characters
-    // whole between ASCII bytes (code page 936 seldom gives six bytes that
-    // read whole as UTF-8 by chance). With the euro sign, a byte that
-    // damaged UTF-8 gives by chance (80), as many as the places will do.
+    // Bytes that are no whole code page 936 are damaged either way: the
+    // coarse weighing tells which.
     if (!all.whole936())
+        return countedAsUtf8(all);
+    // Bytes that are whole characters of code page 936 are a clean text in
+    // it (of characters nobody counted, perhaps), unless the fine weighing
+    // finds the UTF-8 reading lighter too, and either the coarse one does
+    // or that reading holds a common Chinese character, the damage left
+    // whole, and more Chinese characters than damaged places or two Chinese
+    // characters whole between ASCII bytes (code page 936 seldom gives six
+    // bytes that read whole as UTF-8 by chance). With a euro sign among
+    // other bytes beyond ASCII, a byte that damaged UTF-8 gives by chance
+    // (80), as many as the places will do.
+    if (!lighterAsUtf8(all))
+        return false;
+    if (countedAsUtf8(all))
         return true;
-    const qint64 chance = all.euroSigns936() > 0 ? 1 : 0;
-    return all.commonCjk() > 0 && (all.cjk() + chance > places || all.cjkInWholeStretches() >= 2);
+    const qint64 chance = all.euroSigns936() > all.euroSignsAlone936() ? 1 : 0;
+    return all.commonCjk() > 0
+        && (all.cjk() + chance > all.damagedPlaces() || all.cjkInWholeStretches() >= 2);
 }
 
 } // namespace

@@ -128,6 +128,10 @@ public:
     bool whole936() const { return strays936() == 0; }
     // Euro signs among the bytes read as code page 936.
     qint64 euroSigns936() const { return m_euro936; }
+    // ... of them, those with an ASCII byte or an end of the text on either
+    // side: UTF-8 never has a byte 80 there, and a damaged byte seldom gives
+    // one.
+    qint64 euroSignsAlone936() const { return m_euroAlone + (m_euroPending ? 1 : 0); }
     // Bytes that start no character of code page 936 (a lead byte cut off
     // at the end too).
     qint64 strays936() const { return m_stray936 + (m_pending936 == 3 ? 2 : m_pending936 > 0 ? 1 : 0); }
@@ -143,6 +147,19 @@ public:
     // ... and its Chinese characters among the three thousand or so
     // commonest (kana aside).
     qint64 commonCjk() const { return m_commonCjk; }
+    // How many runs of invalid sequences the UTF-8 reading has with no
+    // character beyond ASCII between them: a coarser count of its damaged
+    // places.
+    qint64 invalidRuns() const { return m_runs + (m_needed > 0 && !m_inRun ? 1 : 0); }
+    // How unlikely the code page 936 reading's characters are, coarsely: 0
+    // for each of the first level of GB2312's hanzi, its punctuation and
+    // full-width forms, 2 for its other characters and the euro sign, 4 for
+    // one that only GBK or GB18030 has.
+    qint64 rarity936() const { return m_rarity936; }
+    // Chinese characters of the UTF-8 reading whose last byte code page 936
+    // pairs with the ASCII byte after them, as the lead byte of one of its
+    // characters.
+    qint64 cjkBeforeTrail() const { return m_cjkBeforeTrail; }
     // Chinese characters of the UTF-8 reading that stand in whole stretches:
     // bytes beyond ASCII between ASCII bytes (or the ends) that hold no
     // invalid sequence and that code page 936 pairs among themselves (it
@@ -189,6 +206,13 @@ private:
     qint64 m_bits936 = 0;
     qint64 m_bitsUtf8 = 0;
     qint64 m_commonCjk = 0;
+    qint64 m_runs = 0;
+    bool m_inRun = false; // no character beyond ASCII since the last invalid sequence
+    qint64 m_rarity936 = 0;
+    qint64 m_cjkBeforeTrail = 0;
+    bool m_afterAscii = true;   // the last byte was ASCII, or there was none
+    bool m_euroPending = false; // and then came a euro sign
+    qint64 m_euroAlone = 0;
 };
 
 // The form of a plain text file's bytes. UTF-16 when they start with its
@@ -203,17 +227,20 @@ private:
 //   in UTF-8 is three-byte characters, however many accented or phonetic
 //   letters stand beside it.
 // - Bytes that are UTF-8 but for some damaged places, and whose UTF-8
-//   reading holds Chinese, are weighed in both readings by how likely each
-//   is as Chinese text (see readAsUtf8 in the source): how common each of
-//   its characters is, and what a damaged place or a byte of no character
-//   costs. Chinese in UTF-8 with a damaged place or two reads in code page
-//   936 as characters that are nearly all rare, and code page 936 text read
-//   as UTF-8 gives a damaged place at most characters and a chance Chinese
+//   reading holds Chinese, are weighed in both readings (see readAsUtf8 in
+//   the source). Bytes that are no whole code page 936 either are weighed
+//   coarsely, by counts of what Chinese text seldom holds: damaged places
+//   in UTF-8, bytes of no character and rare characters in code page 936.
+//   Chinese in UTF-8 with a damaged place or two reads in code page 936 as
+//   characters that are nearly all rare, and code page 936 text read as
+//   UTF-8 gives a damaged place at most characters and a chance Chinese
 //   character or two. Bytes that are all whole characters of code page 936
-//   are code page 936 unless the UTF-8 reading also holds a common Chinese
-//   character and more Chinese characters than damaged places, or two
-//   whole between ASCII bytes: a short clean word can read as one Chinese
-//   character and a damaged place.
+//   are code page 936 unless the UTF-8 reading is also lighter by how
+//   common each character of both readings is in Chinese text (bits), and
+//   either clearly text by the counts, or holds a common Chinese character
+//   and more Chinese characters than damaged places, or two whole between
+//   ASCII bytes: a short clean word can read as one Chinese character and a
+//   damaged place.
 //   UTF-8 reads each damaged place as U+FFFD; never more than
 //   MaxInvalidSequencesAhead more invalid sequences than good characters at
 //   any point from the start.
