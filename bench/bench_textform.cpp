@@ -19,8 +19,10 @@
 // (traditional catalogues, Chinese fortunes): Chinese running into ASCII
 // letters ("一个DVD"), words alone, with " €5" or a four-byte character of
 // GB18030, one and two records, damaged UTF-8 and clean code page 936; and
-// named words with every damage of one byte. Also the time the choice takes
-// on 4 MB of text.
+// named words with every damage of one byte. Then, for each damaged UTF-8
+// row, how many of its texts are whole code page 936 and how many are byte
+// for byte a clean text drawn here: those no rule can tell. Also the time
+// the choice takes on 4 MB of text.
 // Figures of other builds of the form check are printed beside each row
 // when bench/textform-reference/<build>.tsv holds them: `bench_textform
 // --tsv FILE` writes them, this benchmark built against that build's
@@ -274,6 +276,19 @@ bool whole936(const QByteArray &b)
     return !replaced;
 }
 
+// Damaged UTF-8 that can't be told from a clean text: bytes whole in code
+// page 936 of each damaged row, and the bytes of every clean code page 936
+// text this benchmark draws; those found among the latter are counted at the
+// end.
+std::map<QString, std::vector<QByteArray>> g_damagedWhole936;
+QSet<QByteArray> g_clean936;
+
+void noteDamaged(const QString &key, const QByteArray &bytes)
+{
+    if (whole936(bytes))
+        g_damagedWhole936[key].push_back(bytes);
+}
+
 struct Tally {
     qint64 total = 0, wanted = 0, reported = 0, damaged = 0;
     qint64 chanceUtf8 = 0; // misread clean texts whose bytes are valid UTF-8
@@ -334,6 +349,7 @@ void tallyClean936(Tally &t, const QString &text)
     ++t.total;
     bool replaced = true;
     const QByteArray bytes = bytes936(text);
+    g_clean936.insert(bytes);
     const QString got = platform::DecodeTextFile(bytes, &replaced);
     if (got == text && !replaced)
         ++t.wanted;
@@ -346,8 +362,9 @@ void tallyClean936(Tally &t, const QString &text)
 
 // Damaged UTF-8 that is no valid UTF-8: read as UTF-8 and reported; `whole`
 // counts those whose bytes are whole code page 936 characters.
-void tallyDamagedUtf8(Tally &t, qint64 &whole, const QByteArray &bytes)
+void tallyDamagedUtf8(const QString &key, Tally &t, qint64 &whole, const QByteArray &bytes)
 {
+    noteDamaged(key, bytes);
     ++t.total;
     bool replaced = false;
     platform::DecodeTextFile(bytes, &replaced);
@@ -485,8 +502,10 @@ int main(int argc, char **argv)
         checkClean(QStringLiteral("UTF-8 with its mark"), platform::EncodeText(s.text, TextEncoding::Utf8WithBom), s.text);
         checkClean(QStringLiteral("UTF-16LE"), platform::EncodeText(s.text, TextEncoding::Utf16LE), s.text);
         checkClean(QStringLiteral("UTF-16BE"), platform::EncodeText(s.text, TextEncoding::Utf16BE), s.text);
-        if (in936(s.text))
+        if (in936(s.text)) {
             checkClean(QStringLiteral("code page 936"), platform::Encode936(s.text), s.text);
+            g_clean936.insert(platform::Encode936(s.text));
+        }
         QString crlf = s.text;
         crlf.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         if (crlf.endsWith(QLatin1String("\r\n")))
@@ -551,6 +570,10 @@ int main(int argc, char **argv)
                         neither.reported += replaced;
                     }
                     const bool bare = s.shape.endsWith(QLatin1String("bare"));
+                    if (form == 0) {
+                        noteDamaged((bare ? QStringLiteral("bare ") : QStringLiteral("lessons ")) + name, bytes);
+                        noteDamaged(QStringLiteral("shape ") + name + QStringLiteral(", ") + s.shape, bytes);
+                    }
                     Tally &all = bare ? hurtBare[name] : hurt[name];
                     for (Tally *t : {&all, &hurtByShape[name + QStringLiteral(", ") + s.shape]}) {
                         ++t->total;
@@ -653,6 +676,7 @@ int main(int argc, char **argv)
                 if (validUtf8(bytes) || bytes.isEmpty())
                     continue;
                 ++t.total;
+                noteDamaged(QStringLiteral("17 damaged"), bytes);
                 bool replaced = false;
                 const QString got = platform::DecodeTextFile(bytes, &replaced);
                 const bool utf8 = platform::DetectTextEncoding(bytes) == TextEncoding::Utf8;
@@ -791,7 +815,7 @@ int main(int argc, char **argv)
                 default: bytes.remove(at, 1);
                 }
                 if (!validUtf8(bytes))
-                    tallyDamagedUtf8(damaged[shape.name], whole[shape.name], bytes);
+                    tallyDamagedUtf8(QStringLiteral("other damaged ") + shape.name, damaged[shape.name], whole[shape.name], bytes);
             }
         }
         std::printf("  damaged UTF-8, one record (goal: >= 99 %% read as UTF-8 and reported)\n");
@@ -816,7 +840,7 @@ int main(int argc, char **argv)
             qint64 wholeOnes = 0;
             auto check = [&](const QByteArray &bytes) {
                 if (!validUtf8(bytes))
-                    tallyDamagedUtf8(t, wholeOnes, bytes);
+                    tallyDamagedUtf8(QStringLiteral("named ") + w, t, wholeOnes, bytes);
             };
             for (qsizetype i = from; i < to; ++i) {
                 if (uchar(utf8[i]) < 0x80)
@@ -833,6 +857,15 @@ int main(int argc, char **argv)
             damagedRow(QStringLiteral("named ") + w, w, t);
             std::printf("    of them whole code page 936: %lld\n", (long long)wholeOnes);
         }
+    }
+
+    // The ceiling of each damaged UTF-8 row: texts whose bytes are exactly
+    // those of a clean code page 936 text drawn above, which no rule can
+    // tell from it.
+    std::printf("\ndamaged UTF-8 that can't be told: whole code page 936, and bytes of a clean text above\n");
+    for (const auto &[key, list] : g_damagedWhole936) {
+        const qint64 clean = std::count_if(list.begin(), list.end(), [](const QByteArray &b) { return g_clean936.contains(b); });
+        std::printf("  %-60s whole 936 %6lld  a clean text's %5lld\n", qPrintable(key), (long long)list.size(), (long long)clean);
     }
 
     // The time of the choice on 4 MB of Chinese, in each form.
