@@ -319,13 +319,24 @@ constexpr int EuroBits = 15;
 // punctuation and its full-width forms; less often its second level and
 // other rows of symbols; seldom a character only GBK has. UTF-8 read as code
 // page 936 gives mostly the latter two.
-int rarityOf936(uchar lead, uchar trail)
+struct LeadRarity {
+    uchar of[256];
+    constexpr LeadRarity() : of()
+    {
+        for (int lead = 0; lead < 256; ++lead) {
+            if (lead < 0xA1 || (lead >= 0xAA && lead <= 0xAF) || lead >= 0xF8)
+                of[lead] = 4;
+            else if ((lead >= 0xB0 && lead <= 0xD7) || lead == 0xA1 || lead == 0xA3)
+                of[lead] = 0;
+            else
+                of[lead] = 2;
+        }
+    }
+};
+constexpr LeadRarity leadRarity;
+inline int rarityOf936(uchar lead, uchar trail)
 {
-    if (trail < 0xA1 || lead < 0xA1 || (lead >= 0xAA && lead <= 0xAF) || lead >= 0xF8)
-        return 4;
-    if ((lead >= 0xB0 && lead <= 0xD7) || lead == 0xA1 || lead == 0xA3)
-        return 0;
-    return 2;
+    return trail < 0xA1 ? 4 : leadRarity.of[lead];
 }
 constexpr int EuroRarity = 2;
 constexpr int FourByteRarity = 4;
@@ -485,17 +496,20 @@ void Utf8Check::add936(uchar b)
 void Utf8Check::add(QByteArrayView bytes)
 {
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const begin = p;
     const uchar *const end = p + bytes.size();
     const uchar *const utf8Bits = unicodeBits();
+    if (m_euroPending && p < end) {
+        m_euroAlone += *p < 0x80;
+        m_euroPending = false;
+    }
+    const bool afterAscii = m_lastAscii; // the byte before this piece
+    if (p < end)
+        m_lastAscii = end[-1] < 0x80;
     while (p < end && !m_failed) {
         if (m_needed == 0 && m_pending936 == 0 && *p < 0x80) {
             // ASCII that neither reading is in a character for: runs of it
             // eight bytes at a time. It ends a damaged place and a stretch.
-            if (m_euroPending) {
-                ++m_euroAlone;
-                m_euroPending = false;
-            }
-            m_afterAscii = true;
             if (m_inPlace)
                 endPlace();
             endStretch();
@@ -512,13 +526,13 @@ void Utf8Check::add(QByteArrayView bytes)
                 break;
         }
         const uchar b = *p++;
-        if (m_euroPending) {
-            m_euroAlone += b < 0x80;
-            m_euroPending = false;
+        if (b == EuroByte936 && m_pending936 == 0 && (p - 1 > begin ? p[-2] < 0x80 : afterAscii)) {
+            // A euro sign after ASCII: alone when ASCII (or the end) follows.
+            if (p < end)
+                m_euroAlone += *p < 0x80;
+            else
+                m_euroPending = true;
         }
-        if (b == EuroByte936 && m_pending936 == 0 && m_afterAscii)
-            m_euroPending = true;
-        m_afterAscii = b < 0x80;
 
         // Read as code page 936; the double-byte characters here, the rest
         // in add936().

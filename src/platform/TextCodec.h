@@ -210,8 +210,8 @@ private:
     bool m_inRun = false; // no character beyond ASCII since the last invalid sequence
     qint64 m_rarity936 = 0;
     qint64 m_cjkBeforeTrail = 0;
-    bool m_afterAscii = true;   // the last byte was ASCII, or there was none
-    bool m_euroPending = false; // and then came a euro sign
+    bool m_lastAscii = true;    // the last byte so far is ASCII, or there is none
+    bool m_euroPending = false; // a euro sign after ASCII ends the bytes so far
     qint64 m_euroAlone = 0;
 };
 

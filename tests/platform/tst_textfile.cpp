@@ -762,6 +762,14 @@ void TestTextFile::choiceOfForm_data()
     const QString record = u("*Five euros.#錄為： €5#000# #0.5#2.1#0.4#2.2*");
     QTest::newRow("code page 936, traditional, the euro sign")
         << Encode936(record).replace("\xA2\xE3", "\x80") << false << TextEncoding::Cp936 << record << false;
+    // A euro sign between ASCII bytes is the code page's own, though the
+    // traditional word before it reads as a chance UTF-8 character and the
+    // sign as a damaged place ("˽耙n �5", "耕rʧ �5").
+    for (const QString &word : {u("私鑰檔 €5"), u("鑰時失 €5")}) {
+        const QString lesson = u("*Some words.#") + word + u("#000# #0.5#2.1#0.4#2.2*");
+        QTest::addRow("code page 936, traditional, the euro sign after a space: %s", qPrintable(word))
+            << Encode936(lesson).replace("\xA2\xE3", "\x80") << false << TextEncoding::Cp936 << lesson << false;
+    }
     const QString couch = u("*A couch.#榻ç#000# #0.5#2.1#0.4#2.2*");
     QTest::newRow("code page 936, a four-byte character") << Encode936(couch) << false << TextEncoding::Cp936 << couch
                                                           << false;
