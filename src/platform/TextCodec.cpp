@@ -57,6 +57,7 @@ const char16_t *doubleByteTable()
 
 inline bool isLead(uchar b) { return b >= 0x81 && b <= 0xFE; }
 inline bool isDigit(uchar b) { return b >= 0x30 && b <= 0x39; }
+inline bool isLetter(uchar b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
 
 } // namespace
 
@@ -503,6 +504,10 @@ void Utf8Check::add(QByteArrayView bytes)
         m_euroAlone += *p < 0x80;
         m_euroPending = false;
     }
+    if (m_intoLettersPending && p < end) {
+        m_cjkIntoLetters += isLetter(*p);
+        m_intoLettersPending = false;
+    }
     const bool afterAscii = m_lastAscii; // the byte before this piece
     if (p < end)
         m_lastAscii = end[-1] < 0x80;
@@ -545,6 +550,15 @@ void Utf8Check::add(QByteArrayView bytes)
             m_lead936 = b;
             m_pending936 = 1;
         } else {
+            if (m_pending936 == 1 && isLetter(b) && m_needed == 0 && m_length == 3 && isCjk(m_code)
+                && bitsOf936(m_lead936, b) > CommonBits) {
+                // A Chinese character whose last byte pairs with the letter
+                // after it into an uncommon character: more letters after?
+                if (p < end)
+                    m_cjkIntoLetters += isLetter(*p);
+                else
+                    m_intoLettersPending = true;
+            }
             add936(b);
         }
 
@@ -691,16 +705,22 @@ bool readAsUtf8(const Utf8Check &all)
     // or that reading holds a common Chinese character, the damage left
     // whole, and more Chinese characters than damaged places or two Chinese
     // characters whole between ASCII bytes (code page 936 seldom gives six
-    // bytes that read whole as UTF-8 by chance). With a euro sign among
-    // other bytes beyond ASCII, a byte that damaged UTF-8 gives by chance
-    // (80), as many as the places will do.
+    // bytes that read whole as UTF-8 by chance), or as many Chinese
+    // characters as damaged places, one of them running into ASCII letters
+    // through an uncommon code page 936 character: Chinese beside Latin
+    // letters, damaged (一个DVD with a byte of 一 lost reads 涓涓狣VD),
+    // where code page 936 text glued to letters has a common one. With a
+    // euro sign among other bytes beyond ASCII, a byte that damaged UTF-8
+    // gives by chance (80), as many as the places will do.
     if (!lighterAsUtf8(all))
         return false;
     if (countedAsUtf8(all))
         return true;
     const qint64 chance = all.euroSigns936() > all.euroSignsAlone936() ? 1 : 0;
+    const qint64 places = all.damagedPlaces();
     return all.commonCjk() > 0
-        && (all.cjk() + chance > all.damagedPlaces() || all.cjkInWholeStretches() >= 2);
+        && (all.cjk() + chance > places || all.cjkInWholeStretches() >= 2
+            || (all.cjkIntoLetters() > 0 && all.cjk() >= places));
 }
 
 } // namespace

@@ -160,6 +160,10 @@ public:
     // pairs with the ASCII byte after them, as the lead byte of one of its
     // characters.
     qint64 cjkBeforeTrail() const { return m_cjkBeforeTrail; }
+    // Chinese characters of the UTF-8 reading whose last byte code page 936
+    // pairs with the ASCII letter after it into a character beyond the three
+    // thousand or so commonest, with another ASCII letter after that.
+    qint64 cjkIntoLetters() const { return m_cjkIntoLetters; }
     // Chinese characters of the UTF-8 reading that stand in whole stretches:
     // bytes beyond ASCII between ASCII bytes (or the ends) that hold no
     // invalid sequence and that code page 936 pairs among themselves (it
@@ -213,6 +217,8 @@ private:
     bool m_lastAscii = true;    // the last byte so far is ASCII, or there is none
     bool m_euroPending = false; // a euro sign after ASCII ends the bytes so far
     qint64 m_euroAlone = 0;
+    bool m_intoLettersPending = false; // such a character and its letter end the bytes so far
+    qint64 m_cjkIntoLetters = 0;
 };
 
 // The form of a plain text file's bytes. UTF-16 when they start with its

@@ -727,7 +727,8 @@ void TestTextFile::choiceOfForm_data()
     // Short damaged UTF-8 of Chinese running into ASCII letters, whose
     // bytes are whole code page 936 characters: UTF-8's reading keeps common
     // characters whole beside the damaged place, while code page 936 reads
-    // characters nobody writes ("ヤ竴涓狣VD", "鍗鎷塐K"). "我们常" with a byte
+    // characters nobody writes ("ヤ竴涓狣VD", "鍗鎷塐K"; with a byte of 一
+    // or 卡 lost, "涓涓狣VD", "崱鎷塐K"). "我们常" with a byte
     // changed and one added keeps "我们" ("鎴戜滑妪杠" in code page 936).
     const struct {
         const char *shape;
@@ -741,6 +742,8 @@ void TestTextFile::choiceOfForm_data()
         {"a byte added between 卡 and 拉 of 卡拉OK", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("拉"), 0, "\x80", false},
         {"a byte added before 卡 of 卡拉OK", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("卡"), 0, "\xD8", false},
         {"one byte of 常 changed and one added", u("我们常"), u("常"), 1, "\xFD\xB8\xDC", true},
+        {"the last byte of 一 of 一个DVD lost", u("*A DVD.#一个DVD#000# #0.5#2.1#0.4#2.2*"), u("一"), 2, "", true},
+        {"the first byte of 卡 of 卡拉OK lost", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("卡"), 0, "\x8D\xA1", true},
     };
     for (const auto &w : damagedWords) {
         QByteArray bytes = w.record.toUtf8();
