@@ -501,16 +501,16 @@ void Utf8Check::add(QByteArrayView bytes)
     const uchar *const end = p + bytes.size();
     const uchar *const utf8Bits = unicodeBits();
     if (m_euroPending && p < end) {
-        m_euroAlone += *p < 0x80;
+        m_euroAlone += *p < 0x80 && (m_euroAfterDigit || isDigit(*p));
         m_euroPending = false;
     }
     if (m_intoLettersPending && p < end) {
         m_cjkIntoLetters += isLetter(*p);
         m_intoLettersPending = false;
     }
-    const bool afterAscii = m_lastAscii; // the byte before this piece
+    const uchar lastBefore = m_lastByte; // the byte before this piece
     if (p < end)
-        m_lastAscii = end[-1] < 0x80;
+        m_lastByte = end[-1];
     while (p < end && !m_failed) {
         if (m_needed == 0 && m_pending936 == 0 && *p < 0x80) {
             // ASCII that neither reading is in a character for: runs of it
@@ -531,12 +531,17 @@ void Utf8Check::add(QByteArrayView bytes)
                 break;
         }
         const uchar b = *p++;
-        if (b == EuroByte936 && m_pending936 == 0 && (p - 1 > begin ? p[-2] < 0x80 : afterAscii)) {
-            // A euro sign after ASCII: alone when ASCII (or the end) follows.
-            if (p < end)
-                m_euroAlone += *p < 0x80;
-            else
+        if (b == EuroByte936 && m_pending936 == 0) {
+            // A euro sign after ASCII: beside an amount when ASCII (or the
+            // end) follows and a digit is on either side.
+            const uchar before = p - 1 > begin ? p[-2] : lastBefore;
+            if (before >= 0x80) {
+            } else if (p < end) {
+                m_euroAlone += *p < 0x80 && (isDigit(before) || isDigit(*p));
+            } else {
                 m_euroPending = true;
+                m_euroAfterDigit = isDigit(before);
+            }
         }
 
         // Read as code page 936; the double-byte characters here, the rest
@@ -670,7 +675,9 @@ bool countedAsUtf8(const Utf8Check &all)
 // page 936 text read as UTF-8 has a damaged place at most of its characters
 // and a chance character or two, mostly rare too. Code page 936 text may
 // also be characters nobody counted (a word list of rare ones): its reading
-// costs at most what characters drawn at random would.
+// costs at most what characters drawn at random would. Not with a euro sign
+// among other bytes beyond ASCII, which no such list holds and damaged UTF-8
+// often does (80 ends 一 and 最): then its characters weigh as counted.
 bool lighterAsUtf8(const Utf8Check &all)
 {
     const qint64 invalid = all.invalidSequences();
@@ -678,8 +685,10 @@ bool lighterAsUtf8(const Utf8Check &all)
     const qint64 asUtf8 = all.bitsUtf8() + DamagedPlaceBits * places + InvalidSequenceBits * (invalid - places)
         + ManyPlacesBits * std::max<qint64>(0, places - 2);
     const qint64 strays = all.strays936();
-    const qint64 as936 = std::min(all.bits936(), RandomCharacterBits * all.characters936() + RandomTextBits)
-        + DamagedPlaceBits * strays + ManyPlacesBits * std::max<qint64>(0, strays - 2);
+    const qint64 random = RandomCharacterBits * all.characters936() + RandomTextBits;
+    const bool euroAmong = all.euroSigns936() > all.euroSignsAlone936();
+    const qint64 as936 = (euroAmong ? all.bits936() : std::min(all.bits936(), random)) + DamagedPlaceBits * strays
+        + ManyPlacesBits * std::max<qint64>(0, strays - 2);
     return asUtf8 < as936;
 }
 

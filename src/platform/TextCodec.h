@@ -128,10 +128,10 @@ public:
     bool whole936() const { return strays936() == 0; }
     // Euro signs among the bytes read as code page 936.
     qint64 euroSigns936() const { return m_euro936; }
-    // ... of them, those with an ASCII byte or an end of the text on either
-    // side: UTF-8 never has a byte 80 there, and a damaged byte seldom gives
-    // one.
-    qint64 euroSignsAlone936() const { return m_euroAlone + (m_euroPending ? 1 : 0); }
+    // ... of them, those beside an amount: ASCII bytes or an end of the text
+    // on either side and a digit on one (" €5", "5€"). UTF-8 never has a
+    // byte 80 there, and a damaged byte seldom gives one.
+    qint64 euroSignsAlone936() const { return m_euroAlone + (m_euroPending && m_euroAfterDigit ? 1 : 0); }
     // Bytes that start no character of code page 936 (a lead byte cut off
     // at the end too).
     qint64 strays936() const { return m_stray936 + (m_pending936 == 3 ? 2 : m_pending936 > 0 ? 1 : 0); }
@@ -214,8 +214,9 @@ private:
     bool m_inRun = false; // no character beyond ASCII since the last invalid sequence
     qint64 m_rarity936 = 0;
     qint64 m_cjkBeforeTrail = 0;
-    bool m_lastAscii = true;    // the last byte so far is ASCII, or there is none
-    bool m_euroPending = false; // a euro sign after ASCII ends the bytes so far
+    uchar m_lastByte = 0;          // the last byte so far, 0 when there is none
+    bool m_euroPending = false;    // a euro sign after ASCII ends the bytes so far
+    bool m_euroAfterDigit = false; // ... after a digit
     qint64 m_euroAlone = 0;
     bool m_intoLettersPending = false; // such a character and its letter end the bytes so far
     qint64 m_cjkIntoLetters = 0;

@@ -714,6 +714,28 @@ void TestTextFile::choiceOfForm_data()
     QTest::newRow("UTF-8, one byte changed before an ASCII letter, the euro sign in code page 936")
         << one.toUtf8().replace("Some", "So\xDF" "e") << false << TextEncoding::Utf8
         << QString(one).replace(u("Some"), u("So") + bad + u("e")) << true;
+    // A byte added in each of two characters, whose bytes then pair as code
+    // page 936 with the last byte (80) of the character between them as a
+    // euro sign among rare characters ("鐨緞鏈€楂笜", "涓嬩暩€錅釜"): the
+    // UTF-8 reading keeps 最 or 下 whole.
+    const struct {
+        QString word;
+        QString first, second;             // the characters damaged
+        QByteArray firstBytes, secondBytes; // their bytes, one added to each
+    } twoAdded[] = {
+        {u("的最高"), u("的"), u("高"), "\xE7\x9A\xBE\x84", "\xE9\xAB\xB8\x98"},
+        {u("下一个"), u("一"), u("个"), "\xE4\x95\xB8\x80", "\xE4\x9C\xB8\xAA"},
+    };
+    for (const auto &w : twoAdded) {
+        const QByteArray bytes = (u("*Some words.#") + w.word + u("#000# #0.5#2.1#0.4#2.2*"))
+                                     .toUtf8()
+                                     .replace(w.first.toUtf8(), w.firstBytes)
+                                     .replace(w.second.toUtf8(), w.secondBytes);
+        const QString read = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)(bytes);
+        QTest::addRow("UTF-8, a byte added in two characters of %s, the euro sign among them in code page 936",
+                      qPrintable(w.word))
+            << bytes << false << TextEncoding::Utf8 << read << true;
+    }
     // Code page 936 after a stray byte, its bytes holding two UTF-8
     // sequences by chance ("HOME δ�趨"): the bytes are all code page 936
     // characters but for the stray one.
