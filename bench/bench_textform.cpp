@@ -15,7 +15,18 @@
 // every short run of the zh_CN message catalogues, random pairs of GB2312
 // hanzi (goal: none misread or reported); and UTF-8 with many damaged bytes
 // that pair as code page 936 (as few as can be read as whole 936 and not
-// reported). Also the time the choice takes on 4 MB of text.
+// reported). Then short lessons of sources the rows above don't use
+// (traditional catalogues, Chinese fortunes): Chinese running into ASCII
+// letters ("一个DVD"), words alone, with " €5" or a four-byte character of
+// GB18030, one and two records, damaged UTF-8 and clean code page 936; and
+// named words with every damage of one byte. Then, for each damaged UTF-8
+// row, how many of its texts are whole code page 936 and how many are byte
+// for byte a clean text drawn here: those no rule can tell. Also the time
+// the choice takes on 4 MB of text.
+// Figures of other builds of the form check are printed beside each row
+// when bench/textform-reference/<build>.tsv holds them: `bench_textform
+// --tsv FILE` writes them, this benchmark built against that build's
+// TextCodec.cpp.
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 
@@ -23,6 +34,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -264,6 +276,19 @@ bool whole936(const QByteArray &b)
     return !replaced;
 }
 
+// Damaged UTF-8 that can't be told from a clean text: bytes whole in code
+// page 936 of each damaged row, and the bytes of every clean code page 936
+// text this benchmark draws; those found among the latter are counted at the
+// end.
+std::map<QString, std::vector<QByteArray>> g_damagedWhole936;
+QSet<QByteArray> g_clean936;
+
+void noteDamaged(const QString &key, const QByteArray &bytes)
+{
+    if (whole936(bytes))
+        g_damagedWhole936[key].push_back(bytes);
+}
+
 struct Tally {
     qint64 total = 0, wanted = 0, reported = 0, damaged = 0;
     qint64 chanceUtf8 = 0; // misread clean texts whose bytes are valid UTF-8
@@ -305,12 +330,138 @@ QString pick(const QString &from, int count, QRandomGenerator &rng)
     return out;
 }
 
+
+// Code page 936 bytes of a text, the euro sign as the code page writes it:
+// a byte of its own (80).
+QByteArray bytes936(const QString &text)
+{
+    const QStringList pieces = text.split(QChar(platform::EuroSign));
+    QByteArray bytes;
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        bytes += QByteArray(i ? "\x80" : "") + platform::Encode936(pieces[i]);
+    return bytes;
+}
+
+// A clean code page 936 text: read as written and not reported, or else
+// counted apart when its bytes are valid UTF-8 by chance.
+void tallyClean936(Tally &t, const QString &text)
+{
+    ++t.total;
+    bool replaced = true;
+    const QByteArray bytes = bytes936(text);
+    g_clean936.insert(bytes);
+    const QString got = platform::DecodeTextFile(bytes, &replaced);
+    if (got == text && !replaced)
+        ++t.wanted;
+    else if (validUtf8(bytes))
+        ++t.chanceUtf8;
+    else if (t.examples.size() < 5)
+        t.examples.append(oneLine(text.left(60)) + QStringLiteral("  →  ") + oneLine(got.left(60)));
+    t.reported += replaced;
+}
+
+// Damaged UTF-8 that is no valid UTF-8: read as UTF-8 and reported; `whole`
+// counts those whose bytes are whole code page 936 characters.
+void tallyDamagedUtf8(const QString &key, Tally &t, qint64 &whole, const QByteArray &bytes)
+{
+    noteDamaged(key, bytes);
+    ++t.total;
+    bool replaced = false;
+    platform::DecodeTextFile(bytes, &replaced);
+    const bool asUtf8 = platform::DetectTextEncoding(bytes) == TextEncoding::Utf8;
+    t.wanted += asUtf8;
+    t.reported += replaced;
+    whole += whole936(bytes);
+    if ((!asUtf8 || !replaced) && t.examples.size() < 6)
+        t.examples.append(QStringLiteral("%1 [%2] %3").arg(asUtf8 ? QStringLiteral("unreported") : QStringLiteral("misread"),
+                                                          hex(bytes), oneLine(platform::Decode936(bytes).left(40))));
+}
+
+// Figures of another build of the form check, as `bench_textform --tsv FILE`
+// wrote them there: printed beside this build's, row by row.
+struct Reference {
+    QString name;
+    std::map<QString, Tally> rows;
+};
+
+std::vector<Reference> loadReferences(const QString &folder)
+{
+    std::vector<Reference> out;
+    for (const QString &f : QDir(folder).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
+        Reference r{QFileInfo(f).completeBaseName(), {}};
+        for (const QByteArray &line : readAll(folder + QLatin1Char('/') + f).split('\n')) {
+            const QList<QByteArray> cells = line.split('\t');
+            if (line.startsWith('#') || cells.size() != 5)
+                continue;
+            Tally t;
+            t.total = cells[1].toLongLong();
+            t.wanted = cells[2].toLongLong();
+            t.reported = cells[3].toLongLong();
+            t.chanceUtf8 = cells[4].toLongLong();
+            r.rows[QString::fromUtf8(cells[0])] = t;
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::vector<Reference> g_references;
+std::vector<std::pair<QString, Tally>> g_rows; // every row printed, for --tsv
+bool g_verbose = false;
+
+double percent(qint64 part, qint64 total) { return total ? 100.0 * double(part) / double(total) : 0.0; }
+
+// A row of damaged texts: how many were read in their form and reported.
+void damagedRow(const QString &key, const QString &label, const Tally &t)
+{
+    g_rows.emplace_back(key, t);
+    std::printf("  %-52s %7lld  in its form %6.2f %%  reported %6.2f %%", qPrintable(label), (long long)t.total,
+                percent(t.wanted, t.total), percent(t.reported, t.total));
+    for (const Reference &r : g_references) {
+        const auto it = r.rows.find(key);
+        if (it != r.rows.end() && it->second.total == t.total)
+            std::printf("  | %s %6.2f / %6.2f", qPrintable(r.name), percent(it->second.wanted, t.total),
+                        percent(it->second.reported, t.total));
+    }
+    std::printf("\n");
+    if (g_verbose)
+        for (const QString &e : t.examples)
+            std::printf("      %s\n", qPrintable(e));
+}
+
+// A row of clean texts: how many were misread (those whose bytes are valid
+// UTF-8 by chance counted apart) and reported.
+void cleanRow(const QString &key, const QString &label, const Tally &t)
+{
+    g_rows.emplace_back(key, t);
+    std::printf("  %-52s %7lld texts  misread %lld (valid UTF-8 %lld)  reported %lld", qPrintable(label),
+                (long long)t.total, (long long)(t.total - t.wanted), (long long)t.chanceUtf8, (long long)t.reported);
+    for (const Reference &r : g_references) {
+        const auto it = r.rows.find(key);
+        if (it != r.rows.end() && it->second.total == t.total)
+            std::printf("  | %s %lld (%lld) / %lld", qPrintable(r.name), (long long)(t.total - it->second.wanted),
+                        (long long)it->second.chanceUtf8, (long long)it->second.reported);
+    }
+    std::printf("\n");
+    if (g_verbose)
+        for (const QString &e : t.examples)
+            std::printf("      %s\n", qPrintable(e));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const bool verbose = argc > 1 && QByteArray(argv[1]) == "-v";
+    QString tsv;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "-v")
+            g_verbose = true;
+        else if (QByteArray(argv[i]) == "--tsv" && i + 1 < argc)
+            tsv = QString::fromLocal8Bit(argv[++i]);
+    }
     const QString source = QStringLiteral(JUDOU_SOURCE_DIR);
+    if (tsv.isEmpty())
+        g_references = loadReferences(source + QStringLiteral("/bench/textform-reference"));
     std::map<QString, QStringList> sources;
     for (const QString &f : QDir(source + QStringLiteral("/data/lessons")).entryList({QStringLiteral("*.txt")}))
         addUtf8Lines(sources[QStringLiteral("demo course")], source + QStringLiteral("/data/lessons/") + f);
@@ -351,8 +502,10 @@ int main(int argc, char **argv)
         checkClean(QStringLiteral("UTF-8 with its mark"), platform::EncodeText(s.text, TextEncoding::Utf8WithBom), s.text);
         checkClean(QStringLiteral("UTF-16LE"), platform::EncodeText(s.text, TextEncoding::Utf16LE), s.text);
         checkClean(QStringLiteral("UTF-16BE"), platform::EncodeText(s.text, TextEncoding::Utf16BE), s.text);
-        if (in936(s.text))
+        if (in936(s.text)) {
             checkClean(QStringLiteral("code page 936"), platform::Encode936(s.text), s.text);
+            g_clean936.insert(platform::Encode936(s.text));
+        }
         QString crlf = s.text;
         crlf.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         if (crlf.endsWith(QLatin1String("\r\n")))
@@ -417,6 +570,10 @@ int main(int argc, char **argv)
                         neither.reported += replaced;
                     }
                     const bool bare = s.shape.endsWith(QLatin1String("bare"));
+                    if (form == 0) {
+                        noteDamaged((bare ? QStringLiteral("bare ") : QStringLiteral("lessons ")) + name, bytes);
+                        noteDamaged(QStringLiteral("shape ") + name + QStringLiteral(", ") + s.shape, bytes);
+                    }
                     Tally &all = bare ? hurtBare[name] : hurt[name];
                     for (Tally *t : {&all, &hurtByShape[name + QStringLiteral(", ") + s.shape]}) {
                         ++t->total;
@@ -433,34 +590,20 @@ int main(int argc, char **argv)
     }
 
     std::printf("\nclean texts (goal: none misread or reported)\n");
-    for (auto &[form, t] : clean) {
-        std::printf("  %-22s %7lld texts  misread %lld  reported %lld\n", qPrintable(form), (long long)t.total,
-                    (long long)(t.total - t.wanted), (long long)t.reported);
-        if (verbose)
-            for (const QString &e : t.examples)
-                std::printf("      %s\n", qPrintable(e));
-    }
+    for (auto &[form, t] : clean)
+        cleanRow(QStringLiteral("clean ") + form, form, t);
     std::printf("\ndamaged texts (goals: UTF-8 read as UTF-8 >= 99 %%, code page 936 as 936 >= 99.9 %%, all reported)\n");
-    auto row = [&](const QString &name, const Tally &t) {
-        std::printf("  %-44s %7lld  in its form %6.2f %%  reported %6.2f %%\n", qPrintable(name), (long long)t.total,
-                    t.total ? 100.0 * double(t.wanted) / double(t.total) : 0.0,
-                    t.total ? 100.0 * double(t.reported) / double(t.total) : 0.0);
-        if (verbose)
-            for (const QString &e : t.examples)
-                std::printf("      %s\n", qPrintable(e));
-    };
     std::printf("  lessons (one word, two words, a sentence in a record; lines):\n");
     for (auto &[name, t] : hurt)
-        row(name, t);
+        damagedRow(QStringLiteral("lessons ") + name, name, t);
     std::printf("  cut bare, without a record around them (a single character, once damaged, may be whole in\n"
                 "  the other form and can't be told from it):\n");
     for (auto &[name, t] : hurtBare)
-        row(name, t);
-    std::printf("  %-44s %7lld  reported %6.2f %%\n", "plain, whole in neither form, all shapes", (long long)neither.total,
-                neither.total ? 100.0 * double(neither.reported) / double(neither.total) : 0.0);
+        damagedRow(QStringLiteral("bare ") + name, name, t);
+    damagedRow(QStringLiteral("neither"), QStringLiteral("plain, whole in neither form, all shapes (reported)"), neither);
     std::printf("  by shape:\n");
     for (auto &[name, t] : hurtByShape)
-        row(name, t);
+        damagedRow(QStringLiteral("shape ") + name, name, t);
 
     // Short clean code page 936 lessons. A word of a few characters gives
     // too few bytes to tell the forms apart by weight: its whole code page
@@ -485,20 +628,7 @@ int main(int argc, char **argv)
     // other characters beyond two bytes: valid UTF-8 is read as such, as ever,
     // and they are counted apart.
     std::map<QString, Tally> shortClean;
-    auto checkShort = [&](const QString &row, const QString &text) {
-        Tally &t = shortClean[row];
-        ++t.total;
-        bool replaced = true;
-        const QByteArray bytes = platform::Encode936(text);
-        const QString got = platform::DecodeTextFile(bytes, &replaced);
-        if (got == text && !replaced)
-            ++t.wanted;
-        else if (validUtf8(bytes))
-            ++t.chanceUtf8;
-        else if (t.examples.size() < 5)
-            t.examples.append(oneLine(text.left(60)) + QStringLiteral("  →  ") + oneLine(got.left(60)));
-        t.reported += replaced;
-    };
+    auto checkShort = [&](const QString &row, const QString &text) { tallyClean936(shortClean[row], text); };
     for (auto &[kind, word] : kinds) {
         for (int k = 0; k < 20000; ++k) {
             checkShort(kind + QStringLiteral(", one record"), record(word()));
@@ -530,13 +660,8 @@ int main(int argc, char **argv)
         }
     }
     std::printf("\nshort clean code page 936 lessons (goal: none misread or reported)\n");
-    for (auto &[row, t] : shortClean) {
-        std::printf("  %-52s %7lld texts  misread %lld (valid UTF-8 %lld)  reported %lld\n", qPrintable(row),
-                    (long long)t.total, (long long)(t.total - t.wanted), (long long)t.chanceUtf8, (long long)t.reported);
-        if (verbose)
-            for (const QString &e : t.examples)
-                std::printf("      %s\n", qPrintable(e));
-    }
+    for (auto &[row, t] : shortClean)
+        cleanRow(QStringLiteral("short ") + row, row, t);
 
     // UTF-8 with 17 damaged bytes, more than a text of a few words has good
     // characters: the check gives up on UTF-8, and random bytes beyond ASCII
@@ -551,6 +676,7 @@ int main(int argc, char **argv)
                 if (validUtf8(bytes) || bytes.isEmpty())
                     continue;
                 ++t.total;
+                noteDamaged(QStringLiteral("17 damaged"), bytes);
                 bool replaced = false;
                 const QString got = platform::DecodeTextFile(bytes, &replaced);
                 const bool utf8 = platform::DetectTextEncoding(bytes) == TextEncoding::Utf8;
@@ -564,14 +690,182 @@ int main(int argc, char **argv)
             }
         }
         std::printf("\nUTF-8 with 17 damaged bytes (goal: all reported)\n");
-        std::printf("  %-44s %7lld  read as UTF-8 %6.2f %%  reported %6.2f %%\n", "all shapes", (long long)t.total,
-                    t.total ? 100.0 * double(t.wanted) / double(t.total) : 0.0,
-                    t.total ? 100.0 * double(t.reported) / double(t.total) : 0.0);
-        std::printf("  %-44s %7lld of %lld\n", "read as whole 936 (with €), not reported", (long long)whole936Euro,
+        damagedRow(QStringLiteral("17 damaged"), QStringLiteral("all shapes"), t);
+        Tally euro;
+        euro.total = t.total;
+        euro.wanted = whole936Euro;
+        g_rows.emplace_back(QStringLiteral("17 damaged, whole 936 with euro"), euro);
+        std::printf("  %-52s %7lld of %lld", "read as whole 936 (with €), not reported", (long long)whole936Euro,
                     (long long)t.total);
-        if (verbose)
+        for (const Reference &r : g_references) {
+            const auto it = r.rows.find(QStringLiteral("17 damaged, whole 936 with euro"));
+            if (it != r.rows.end() && it->second.total == t.total)
+                std::printf("  | %s %lld", qPrintable(r.name), (long long)it->second.wanted);
+        }
+        std::printf("\n");
+        if (g_verbose)
             for (const QString &e : t.examples)
                 std::printf("      %s\n", qPrintable(e));
+    }
+
+    // Shapes of short lessons drawn from sources of words that the rows above
+    // don't use: traditional catalogues (zh_TW, zh_HK) and Chinese fortunes
+    // (fortunes-zh), where installed. Damaged UTF-8: one byte of the Chinese
+    // lost, changed or added (goal: >= 99 % read as UTF-8 and reported).
+    // Clean code page 936 (goal: none misread or reported).
+    {
+        QStringList traditional, fortunes, simplified;
+        for (const QString &lang : {QStringLiteral("zh_TW"), QStringLiteral("zh_HK")}) {
+            const QString folder = QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(lang);
+            for (const QString &mo : QDir(folder).entryList({QStringLiteral("*.mo")}))
+                addMoTranslations(traditional, folder + QLatin1Char('/') + mo);
+        }
+        for (const QString &qm : QDir(QStringLiteral("/usr/share/qt6/translations")).entryList({QStringLiteral("*_zh_TW.qm")}))
+            addQmTranslations(traditional, QStringLiteral("/usr/share/qt6/translations/") + qm);
+        for (const QString &f : QDir(QStringLiteral("/usr/share/games/fortunes")).entryList({QStringLiteral("*.u8")}))
+            addUtf8Lines(fortunes, QStringLiteral("/usr/share/games/fortunes/") + f);
+        for (const QString &mo : QDir(QStringLiteral("/usr/share/locale/zh_CN/LC_MESSAGES")).entryList({QStringLiteral("*.mo")}))
+            addMoTranslations(simplified, QStringLiteral("/usr/share/locale/zh_CN/LC_MESSAGES/") + mo);
+        std::printf("\nshort lessons of other sources: traditional catalogues %lld lines, fortunes %lld lines\n",
+                    (long long)traditional.size(), (long long)fortunes.size());
+        // Runs of one to four characters, whole in code page 936 proper.
+        auto runsOf = [](const QStringList &lines) {
+            QStringList out;
+            QSet<QString> seen;
+            for (const QString &line : lines)
+                for (const QString &run : cjkRuns(line))
+                    for (int len = 1; len <= 4; ++len)
+                        for (qsizetype at = 0; at + len <= run.size(); ++at)
+                            if (const QString w = run.mid(at, len); !seen.contains(w) && in936(w)) {
+                                seen.insert(w);
+                                out.append(w);
+                            }
+            return out;
+        };
+        const QStringList twWords = runsOf(traditional), fortuneWords = runsOf(fortunes),
+                          cnWords = runsOf(simplified);
+        QRandomGenerator wordRng(1988);
+        auto any = [&](const QStringList &from) { return from.isEmpty() ? QString() : from[wordRng.bounded(int(from.size()))]; };
+        // Chinese running into ASCII letters, as "一个DVD", "卡拉OK", "T恤",
+        // "CD机" and names beside their Chinese do.
+        const QStringList latin = {QStringLiteral("DVD"), QStringLiteral("OK"), QStringLiteral("CD"), QStringLiteral("T"),
+                                   QStringLiteral("KTV"), QStringLiteral("USB"), QStringLiteral("PDF"), QStringLiteral("MP3"),
+                                   QStringLiteral("IT"), QStringLiteral("X"), QStringLiteral("Tom"), QStringLiteral("Lucy"),
+                                   QStringLiteral("Wang"), QStringLiteral("Li"), QStringLiteral("Mr"), QStringLiteral("A")};
+        auto mixed = [&](const QStringList &from) {
+            const QString w = any(from), l = latin[wordRng.bounded(int(latin.size()))];
+            switch (wordRng.bounded(3)) {
+            case 0: return w + l;
+            case 1: return l + w;
+            default: return l + w + latin[wordRng.bounded(int(latin.size()))];
+            }
+        };
+        // A four-byte character of GB18030 beside the word: a Latin letter
+        // or a sign that code page 936 proper lacks, or one beyond the BMP.
+        const QStringList fourByte = {QStringLiteral("ç"), QStringLiteral("ñ"), QStringLiteral("ü") + QStringLiteral("ß"),
+                                      QString::fromUcs4(U"\U00020000"), QString::fromUcs4(U"\U0001F600"), QStringLiteral("™")};
+
+        struct Shape {
+            QString name;
+            const QStringList &from;       // its words: none, no row
+            std::function<QString()> text; // the lesson
+        };
+        std::vector<Shape> shapes = {
+            {QStringLiteral("Chinese into ASCII letters, traditional"), twWords, [&] { return record(mixed(twWords)); }},
+            {QStringLiteral("Chinese into ASCII letters, fortunes"), fortuneWords, [&] { return record(mixed(fortuneWords)); }},
+            {QStringLiteral("zh_TW catalogue words"), twWords, [&] { return record(any(twWords)); }},
+            {QStringLiteral("fortune words"), fortuneWords, [&] { return record(any(fortuneWords)); }},
+            {QStringLiteral("zh_CN catalogue word and \" €5\""), cnWords,
+             [&] { return record(any(cnWords) + QStringLiteral(" €5")); }},
+            {QStringLiteral("zh_TW catalogue word and \" €5\""), twWords,
+             [&] { return record(any(twWords) + QStringLiteral(" €5")); }},
+            {QStringLiteral("fortune word and a four-byte character"), fortuneWords, [&] {
+                 return record(any(fortuneWords) + fourByte[wordRng.bounded(int(fourByte.size()))]);
+             }},
+            {QStringLiteral("zh_TW catalogue words, two records"), twWords,
+             [&] { return record(any(twWords)) + QStringLiteral("\r\n") + record(any(twWords)); }},
+            {QStringLiteral("fortune words, two records"), fortuneWords,
+             [&] { return record(any(fortuneWords)) + QStringLiteral("\r\n") + record(any(fortuneWords)); }},
+        };
+        std::map<QString, Tally> damaged, cleanShort;
+        std::map<QString, qint64> whole;
+        QRandomGenerator damageRng(53);
+        for (const Shape &shape : shapes) {
+            if (shape.from.isEmpty())
+                continue;
+            for (int k = 0; k < 20000; ++k) {
+                const QString text = shape.text();
+                // Clean, in code page 936 (GB18030 for a four-byte character).
+                tallyClean936(cleanShort[shape.name], text);
+                // Damaged UTF-8: a byte of the Chinese (of the first record).
+                const QByteArray utf8 = text.toUtf8();
+                const qsizetype from = utf8.indexOf('#') + 1, to = utf8.indexOf('#', from);
+                QList<qsizetype> chinese;
+                for (qsizetype i = from; i < to; ++i)
+                    if (uchar(utf8[i]) >= 0x80)
+                        chinese.append(i);
+                if (chinese.isEmpty())
+                    continue;
+                QByteArray bytes = utf8;
+                const qsizetype at = chinese[damageRng.bounded(int(chinese.size()))];
+                const char byte = char(0x80 + damageRng.bounded(0x80));
+                switch (damageRng.bounded(3)) {
+                case 0: bytes.insert(at + damageRng.bounded(2), byte); break;
+                case 1: bytes[at] = byte; break;
+                default: bytes.remove(at, 1);
+                }
+                if (!validUtf8(bytes))
+                    tallyDamagedUtf8(QStringLiteral("other damaged ") + shape.name, damaged[shape.name], whole[shape.name], bytes);
+            }
+        }
+        std::printf("  damaged UTF-8, one record (goal: >= 99 %% read as UTF-8 and reported)\n");
+        for (auto &[name, t] : damaged)
+            damagedRow(QStringLiteral("other damaged ") + name, name, t);
+        std::printf("    of them whole code page 936 (bytes a clean lesson could have):");
+        for (auto &[name, n] : whole)
+            std::printf(" %lld", (long long)n);
+        std::printf("\n  clean code page 936 (goal: none misread or reported)\n");
+        for (auto &[name, t] : cleanShort)
+            cleanRow(QStringLiteral("other clean ") + name, name, t);
+
+        // Named words, each in a record, with every single damage to a byte
+        // of its Chinese: lost, changed into any other byte 80-FF, or any
+        // such byte added before it or at the end of the Chinese.
+        std::printf("  named words, every damage of one byte of the Chinese\n");
+        for (const QString &w : {QStringLiteral("一个DVD"), QStringLiteral("卡拉OK"), QStringLiteral("T恤"), QStringLiteral("CD机"),
+                                 QStringLiteral("我们常"), QStringLiteral("金鑰為撤"), QStringLiteral("保存 €5")}) {
+            const QByteArray utf8 = record(w).toUtf8();
+            const qsizetype from = utf8.indexOf('#') + 1, to = utf8.indexOf('#', from);
+            Tally t;
+            qint64 wholeOnes = 0;
+            auto check = [&](const QByteArray &bytes) {
+                if (!validUtf8(bytes))
+                    tallyDamagedUtf8(QStringLiteral("named ") + w, t, wholeOnes, bytes);
+            };
+            for (qsizetype i = from; i < to; ++i) {
+                if (uchar(utf8[i]) < 0x80)
+                    continue;
+                check(QByteArray(utf8).remove(i, 1));
+                for (int b = 0x80; b <= 0xFF; ++b) {
+                    if (b != uchar(utf8[i]))
+                        check(QByteArray(utf8).replace(i, 1, QByteArray(1, char(b))));
+                    check(QByteArray(utf8).insert(i, char(b)));
+                    if (i + 1 == to)
+                        check(QByteArray(utf8).insert(to, char(b)));
+                }
+            }
+            damagedRow(QStringLiteral("named ") + w, w, t);
+            std::printf("    of them whole code page 936: %lld\n", (long long)wholeOnes);
+        }
+    }
+
+    // The ceiling of each damaged UTF-8 row: texts whose bytes are exactly
+    // those of a clean code page 936 text drawn above, which no rule can
+    // tell from it.
+    std::printf("\ndamaged UTF-8 that can't be told: whole code page 936, and bytes of a clean text above\n");
+    for (const auto &[key, list] : g_damagedWhole936) {
+        const qint64 clean = std::count_if(list.begin(), list.end(), [](const QByteArray &b) { return g_clean936.contains(b); });
+        std::printf("  %-60s whole 936 %6lld  a clean text's %5lld\n", qPrintable(key), (long long)list.size(), (long long)clean);
     }
 
     // The time of the choice on 4 MB of Chinese, in each form.
@@ -591,6 +885,14 @@ int main(int argc, char **argv)
         }
         std::sort(ms.begin(), ms.end());
         std::printf("  %-14s %.2f ms (median of 9)%s\n", name, ms[4], sink < 0 ? "!" : "");
+    }
+    if (!tsv.isEmpty()) {
+        QFile out(tsv);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        out.write("# row\ttotal\tin its form\treported\tvalid UTF-8 by chance\n");
+        for (const auto &[key, t] : g_rows)
+            out.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(key).arg(t.total).arg(t.wanted).arg(t.reported).arg(t.chanceUtf8).toUtf8());
     }
     return 0;
 }

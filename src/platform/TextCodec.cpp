@@ -1,9 +1,13 @@
 #include "platform/TextCodec.h"
 
+#include "platform/CharWeights936.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace platform {
 
@@ -53,6 +57,7 @@ const char16_t *doubleByteTable()
 
 inline bool isLead(uchar b) { return b >= 0x81 && b <= 0xFE; }
 inline bool isDigit(uchar b) { return b >= 0x30 && b <= 0x39; }
+inline bool isLetter(uchar b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
 
 } // namespace
 
@@ -287,29 +292,116 @@ bool isCjk(char32_t c)
 // letters are at least this many times its other characters beyond ASCII.
 constexpr int LettersPerOtherCharacter = 4;
 
-// How unlikely a double-byte character of code page 936 is in Chinese text:
-// nearly all of it is the first level of GB2312's hanzi, its punctuation and
-// its full-width forms; less often its second level and other rows of
-// symbols; seldom a character only GBK has. UTF-8 read as code page 936
-// gives mostly the latter two.
-int rarityOf936(uchar lead, uchar trail)
+// Weights, in bits, of what text seldom holds: a damaged place (a byte lost,
+// changed or added, where it is), a byte of no character in code page 936
+// weighing as much; each invalid sequence of a damaged place beyond its
+// first; each damaged place beyond two (damage is rare, many places rarer
+// still); a character of code page 936 drawn at random (of its 21,886), and
+// a text drawn so rather than written.
+constexpr int DamagedPlaceBits = 20;
+constexpr int InvalidSequenceBits = 4;
+constexpr int ManyPlacesBits = 10;
+constexpr int RandomCharacterBits = 15;
+constexpr int RandomTextBits = 8;
+// A Chinese character of at most these bits is a common one (about the
+// three thousand commonest).
+constexpr int CommonBits = 14;
+
+// Bits of a double-byte character of code page 936 (CharWeights936).
+inline int bitsOf936(uchar lead, uchar trail)
 {
-    if (trail < 0xA1 || lead < 0xA1 || (lead >= 0xAA && lead <= 0xAF) || lead >= 0xF8)
-        return 4;
-    if ((lead >= 0xB0 && lead <= 0xD7) || lead == 0xA1 || lead == 0xA3)
-        return 0;
-    return 2;
+    return CharWeights936[lead - FirstLead][trail - FirstTrail] - 'A';
 }
-// The euro sign weighs as much as a character of the second level.
+// The euro sign, as one of code page 936's rarer symbols.
+constexpr int EuroBits = 15;
+
+// How unlikely a double-byte character of code page 936 is, coarsely:
+// nearly all Chinese text is the first level of GB2312's hanzi, its
+// punctuation and its full-width forms; less often its second level and
+// other rows of symbols; seldom a character only GBK has. UTF-8 read as code
+// page 936 gives mostly the latter two.
+struct LeadRarity {
+    uchar of[256];
+    constexpr LeadRarity() : of()
+    {
+        for (int lead = 0; lead < 256; ++lead) {
+            if (lead < 0xA1 || (lead >= 0xAA && lead <= 0xAF) || lead >= 0xF8)
+                of[lead] = 4;
+            else if ((lead >= 0xB0 && lead <= 0xD7) || lead == 0xA1 || lead == 0xA3)
+                of[lead] = 0;
+            else
+                of[lead] = 2;
+        }
+    }
+};
+constexpr LeadRarity leadRarity;
+inline int rarityOf936(uchar lead, uchar trail)
+{
+    return trail < 0xA1 ? 4 : leadRarity.of[lead];
+}
 constexpr int EuroRarity = 2;
+constexpr int FourByteRarity = 4;
+// A character of GB18030 beyond code page 936 (four bytes).
+constexpr int FourByteBits = 20;
+// A character that code page 936 lacks costs as much as its rarest, but
+// for a letter or sign before the CJK range.
+constexpr int MostBits = 25;
+constexpr int UnlistedLetterBits = 15;
+
+// The bits of every character of the Basic Multilingual Plane as the UTF-8
+// reading gives it: as in code page 936, where it has the character.
+class UnicodeBits {
+public:
+    UnicodeBits()
+    {
+        std::fill(std::begin(m_bits), std::end(m_bits), uchar(MostBits));
+        // Letters and signs before the CJK range that code page 936 lacks
+        // (accented Latin, IPA, other scripts' letters): rare in Chinese
+        // text, though less than a hanzi nobody writes.
+        std::fill(m_bits + 0x80, m_bits + 0x3000, uchar(UnlistedLetterBits));
+        const char16_t *table = doubleByteTable();
+        for (int lead = 0; lead < Leads; ++lead) {
+            for (int trail = 0; trail < Trails; ++trail) {
+                const char16_t c = table[lead * Trails + trail];
+                if (c)
+                    m_bits[c] = std::min<uchar>(m_bits[c], uchar(bitsOf936(uchar(FirstLead + lead), uchar(FirstTrail + trail))));
+            }
+        }
+        m_bits[EuroSign] = EuroBits;
+    }
+    const uchar *data() const { return m_bits; }
+
+private:
+    uchar m_bits[0x10000];
+};
+
+const uchar *unicodeBits()
+{
+    static const UnicodeBits bits;
+    return bits.data();
+}
 
 } // namespace
 
 void Utf8Check::invalidSequence()
 {
-    if (!m_inPlace)
+    // One damaged byte gives three invalid sequences at most: more side by
+    // side are another place.
+    if (!m_inPlace || m_placeInvalid == 3) {
         ++m_places;
+        m_placeInvalid = 0;
+        m_heldOne = false;
+    }
+    ++m_placeInvalid;
     m_inPlace = true;
+    if (!m_inRun)
+        ++m_runs;
+    m_inRun = true;
+    if (m_holding) {
+        // The character held was the damage's; one at most to a place.
+        m_holding = false;
+        m_heldOne = true;
+    }
     if (++m_invalid > goodCharacters() + MaxInvalidSequencesAhead)
         m_failed = true;
 }
@@ -324,18 +416,107 @@ void Utf8Check::endStretch()
 
 qint64 Utf8Check::cjkInWholeStretches() const
 {
-    const bool lastWhole = m_invalid == m_stretchInvalid && m_needed == 0 && m_lead936 == 0;
+    const bool lastWhole = m_invalid == m_stretchInvalid && m_needed == 0 && m_pending936 == 0;
     return m_cjkInWholeStretches + (lastWhole ? m_cjk - m_stretchCjk : 0);
+}
+
+void Utf8Check::endPlace()
+{
+    if (m_holding)
+        m_bitsUtf8 += m_heldBits;
+    m_holding = false;
+    m_inPlace = false;
+}
+
+// Read as code page 936: a lead byte, then its trail byte; or a lead byte,
+// a digit, a lead byte and a digit, a character of GB18030 beyond it.
+void Utf8Check::add936(uchar b)
+{
+    switch (m_pending936) {
+    case 0:
+        if (b < 0x80) {
+        } else if (isLead(b)) {
+            m_lead936 = b;
+            m_pending936 = 1;
+        } else if (b == EuroByte936) {
+            m_bits936 += EuroBits;
+            m_rarity936 += EuroRarity;
+            ++m_chars936;
+            ++m_euro936;
+        } else {
+            ++m_stray936;
+        }
+        return;
+    case 1:
+        if (b >= FirstTrail && b != 0x7F && b != 0xFF) {
+            m_bits936 += bitsOf936(m_lead936, b);
+            m_rarity936 += rarityOf936(m_lead936, b);
+            ++m_chars936;
+            m_pending936 = 0;
+            if (b < 0x80) {
+                m_stretchCjk = m_cjk; // the stretch before is no whole one
+                // Its last byte may have ended a Chinese character of UTF-8.
+                if (m_needed == 0 && m_length == 3 && isCjk(m_code))
+                    ++m_cjkBeforeTrail;
+            }
+        } else if (isDigit(b)) {
+            m_pending936 = 2;
+        } else {
+            // A lead byte and a byte that follows no character (FF) are one
+            // place where the text is no 936.
+            ++m_stray936;
+            m_pending936 = 0;
+            if (b != 0xFF)
+                add936(b);
+        }
+        return;
+    case 2:
+        if (isLead(b)) {
+            m_lead2of936 = b;
+            m_pending936 = 3;
+        } else {
+            ++m_stray936;
+            m_pending936 = 0;
+            add936(b);
+        }
+        return;
+    default:
+        m_pending936 = 0;
+        if (isDigit(b)) {
+            m_bits936 += FourByteBits;
+            m_rarity936 += FourByteRarity;
+            ++m_chars936;
+        } else {
+            ++m_stray936;
+            add936(m_lead2of936);
+            add936(b);
+        }
+    }
 }
 
 void Utf8Check::add(QByteArrayView bytes)
 {
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const begin = p;
     const uchar *const end = p + bytes.size();
+    const uchar *const utf8Bits = unicodeBits();
+    if (m_euroPending && p < end) {
+        m_euroAlone += *p < 0x80 && (m_euroAfterDigit || isDigit(*p));
+        m_euroPending = false;
+    }
+    if (m_intoLettersPending && p < end) {
+        m_cjkIntoLetters += isLetter(*p);
+        m_intoLettersPending = false;
+    }
+    const uchar lastBefore = m_lastByte; // the byte before this piece
+    if (p < end)
+        m_lastByte = end[-1];
     while (p < end && !m_failed) {
-        if (m_needed == 0 && m_lead936 == 0 && *p < 0x80) {
-            // ASCII that neither reading is in a character for: it ends a
-            // stretch. Runs of it eight bytes at a time.
+        if (m_needed == 0 && m_pending936 == 0 && *p < 0x80) {
+            // ASCII that neither reading is in a character for: runs of it
+            // eight bytes at a time. It ends a damaged place and a stretch.
+            if (m_inPlace)
+                endPlace();
             endStretch();
             while (end - p >= 8) {
                 quint64 eight;
@@ -350,30 +531,40 @@ void Utf8Check::add(QByteArrayView bytes)
                 break;
         }
         const uchar b = *p++;
-
-        // Read as code page 936: a lead byte, then its trail byte.
-        if (m_lead936) {
-            if (b < FirstTrail || b == 0x7F || b == 0xFF) {
-                ++m_stray936;
+        if (b == EuroByte936 && m_pending936 == 0) {
+            // A euro sign after ASCII: beside an amount when ASCII (or the
+            // end) follows and a digit is on either side.
+            const uchar before = p - 1 > begin ? p[-2] : lastBefore;
+            if (before >= 0x80) {
+            } else if (p < end) {
+                m_euroAlone += *p < 0x80 && (isDigit(before) || isDigit(*p));
             } else {
-                m_rarity936 += rarityOf936(m_lead936, b);
-                if (b < 0x80) {
-                    // The stretch before this byte is no whole one; its last
-                    // byte may have ended a Chinese character of UTF-8.
-                    m_stretchCjk = m_cjk;
-                    if (m_needed == 0 && m_length == 3 && isCjk(m_code))
-                        ++m_cjkBeforeTrail;
-                }
+                m_euroPending = true;
+                m_euroAfterDigit = isDigit(before);
             }
-            m_lead936 = 0;
-        } else if (b >= 0x80) {
-            if (isLead(b))
-                m_lead936 = b;
-            else if (b == EuroByte936) {
-                m_rarity936 += EuroRarity;
-                ++m_euro936;
-            } else
-                ++m_stray936;
+        }
+
+        // Read as code page 936; the double-byte characters here, the rest
+        // in add936().
+        if (m_pending936 == 1 && b >= 0x80 && b != 0xFF) {
+            m_bits936 += bitsOf936(m_lead936, b);
+            m_rarity936 += rarityOf936(m_lead936, b);
+            ++m_chars936;
+            m_pending936 = 0;
+        } else if (m_pending936 == 0 && isLead(b)) {
+            m_lead936 = b;
+            m_pending936 = 1;
+        } else {
+            if (m_pending936 == 1 && isLetter(b) && m_needed == 0 && m_length == 3 && isCjk(m_code)
+                && bitsOf936(m_lead936, b) > CommonBits) {
+                // A Chinese character whose last byte pairs with the letter
+                // after it into an uncommon character: more letters after?
+                if (p < end)
+                    m_cjkIntoLetters += isLetter(*p);
+                else
+                    m_intoLettersPending = true;
+            }
+            add936(b);
         }
 
         // Read as UTF-8.
@@ -383,11 +574,26 @@ void Utf8Check::add(QByteArrayView bytes)
                 m_low = 0x80;
                 m_high = 0xBF;
                 if (--m_needed == 0) {
-                    m_inPlace = false;
+                    m_inRun = false;
+                    const int bits = m_code < 0x10000 ? utf8Bits[m_code] : MostBits;
+                    if (m_inPlace && !m_holding && !m_heldOne && !(m_length == 3 && isCjk(m_code))) {
+                        // A letter or sign right after a damaged place may be
+                        // made of the damaged byte and the one after it: it
+                        // is, when another invalid sequence follows.
+                        m_holding = true;
+                        m_heldBits = bits;
+                    } else {
+                        if (m_inPlace)
+                            endPlace();
+                        m_bitsUtf8 += bits;
+                    }
                     if (m_length == 2)
                         ++m_letters;
-                    else if (m_length == 3 && isCjk(m_code))
+                    else if (m_length == 3 && isCjk(m_code)) {
                         ++m_cjk;
+                        // Kana, common in Japanese, says nothing of Chinese.
+                        m_commonCjk += bits <= CommonBits && (m_code < 0x3040 || m_code > 0x30FF);
+                    }
                     else
                         ++m_other;
                 }
@@ -401,6 +607,8 @@ void Utf8Check::add(QByteArrayView bytes)
                 break;
         }
         if (b < 0x80) {
+            if (m_inPlace)
+                endPlace();
             endStretch();
             continue;
         }
@@ -434,6 +642,56 @@ void Utf8Check::add(QByteArrayView bytes)
 
 namespace {
 
+// The coarse weighing: what Chinese text seldom holds, counted. Against
+// UTF-8: each invalid sequence, twice, and each character beyond ASCII that
+// is no Chinese. Against code page 936: each byte of no character, twice,
+// its characters by their rarity936(), and each Chinese character the UTF-8
+// reading holds, twice. Bytes that are whole characters of code page 936,
+// with fewer than two Chinese characters whole between ASCII bytes, give way
+// only to UTF-8 that is clearly text: more Chinese characters than runs of
+// damage, and lighter even with each run weighing three Chinese characters
+// more (宕机 reads as 崻 and one). A character whose last byte code page 936
+// pairs with the ASCII byte after it (a character of GBK with a trail byte
+// such as 'Q' or '^') is 936's chance, not UTF-8's: it counts for neither.
+// A euro sign among other bytes beyond ASCII may be a byte 80 of damaged
+// UTF-8: then both readings are only weighed. One between ASCII bytes (" €5")
+// is the code page's own.
+bool countedAsUtf8(const Utf8Check &all)
+{
+    const qint64 runs = all.invalidRuns();
+    const qint64 asUtf8 = 2 * all.invalidSequences() + all.letters() + all.otherCharacters();
+    const qint64 as936 = 2 * (all.strays936() + all.cjk()) + all.rarity936();
+    if (all.whole936() && all.euroSigns936() == all.euroSignsAlone936() && all.cjkInWholeStretches() < 2) {
+        const qint64 chance = all.cjkBeforeTrail();
+        return all.cjk() - chance > runs && asUtf8 + 6 * runs < as936 - 2 * chance;
+    }
+    return asUtf8 < as936;
+}
+
+// The fine weighing: each reading by how likely it is as Chinese text, in
+// bits: how rare each of its characters is, and what a damaged place or a
+// stray byte costs. Chinese in UTF-8 with a damaged place or two reads in
+// code page 936 as characters nearly all rare (我们 as 鎴戜滑), and code
+// page 936 text read as UTF-8 has a damaged place at most of its characters
+// and a chance character or two, mostly rare too. Code page 936 text may
+// also be characters nobody counted (a word list of rare ones): its reading
+// costs at most what characters drawn at random would. Not with a euro sign
+// among other bytes beyond ASCII, which no such list holds and damaged UTF-8
+// often does (80 ends 一 and 最): then its characters weigh as counted.
+bool lighterAsUtf8(const Utf8Check &all)
+{
+    const qint64 invalid = all.invalidSequences();
+    const qint64 places = all.damagedPlaces();
+    const qint64 asUtf8 = all.bitsUtf8() + DamagedPlaceBits * places + InvalidSequenceBits * (invalid - places)
+        + ManyPlacesBits * std::max<qint64>(0, places - 2);
+    const qint64 strays = all.strays936();
+    const qint64 random = RandomCharacterBits * all.characters936() + RandomTextBits;
+    const bool euroAmong = all.euroSigns936() > all.euroSignsAlone936();
+    const qint64 as936 = (euroAmong ? all.bits936() : std::min(all.bits936(), random)) + DamagedPlaceBits * strays
+        + ManyPlacesBits * std::max<qint64>(0, strays - 2);
+    return asUtf8 < as936;
+}
+
 // Whether bytes without a byte-order mark, not all ASCII, are read as UTF-8
 // rather than code page 936 (see DetectTextEncoding).
 bool readAsUtf8(const Utf8Check &all)
@@ -444,40 +702,34 @@ bool readAsUtf8(const Utf8Check &all)
     if (invalid == 0)
         return all.cjk() > 0 || !all.whole936() || all.letters() == 0
             || all.letters() < LettersPerOtherCharacter * all.otherCharacters();
-    // Both readings are weighed by what is unlikely in Chinese text. Against
-    // UTF-8: each damaged place, twice, and each character beyond ASCII that
-    // is no Chinese. Against code page 936: each byte of no character, twice,
-    // its characters by their rarity936(), and each Chinese character the
-    // UTF-8 reading holds, twice. The lighter reading is the text's own, code
-    // page 936 when they weigh the same: Chinese in UTF-8 with a damaged
-    // place or two reads as code page 936 characters that are nearly all
-    // rare, and code page 936 text read as UTF-8 has a damaged place at most
-    // of its characters and a chance Chinese character or two.
     if (all.cjk() == 0)
         return false;
-    const qint64 asUtf8 = 2 * invalid + all.letters() + all.otherCharacters();
-    const qint64 as936 = 2 * (all.strays936() + all.cjk()) + all.rarity936();
-    // Bytes that all pair as double-byte characters of code page 936 are a
-    // clean text in it, while a few of them read as UTF-8 may give a chance
-    // Chinese character beside a damaged place or two (宕机 reads as 崻 and
-    // one). Such a reading gives way only to UTF-8 that is clearly text.
-    // - Two Chinese characters or more in whole stretches between ASCII:
-    //   damaged UTF-8 keeps its words whole away from the damage, while code
-    //   page 936 seldom gives six bytes or more that read whole as UTF-8 by
-    //   chance. Then both readings are only weighed.
-    // - Else more Chinese characters than damaged places, and lighter even
-    //   with each place weighing three Chinese characters more. A character
-    //   whose last byte code page 936 pairs with the ASCII byte after it
-    //   (a character of GBK with a trail byte such as 'Q' or '^') is its
-    //   chance, not UTF-8's: it counts for neither.
-    // A reading that holds the euro sign, a byte on its own that damaged
-    // UTF-8 gives by chance, is only weighed.
-    if (all.whole936() && all.euroSigns936() == 0 && all.cjkInWholeStretches() < 2) {
-        const qint64 chance = all.cjkBeforeTrail();
-        return all.cjk() - chance > all.damagedPlaces()
-            && asUtf8 + 6 * all.damagedPlaces() < as936 - 2 * chance;
-    }
-    return asUtf8 < as936;
+    // Bytes that are no whole code page 936 are damaged either way: the
+    // coarse weighing tells which.
+    if (!all.whole936())
+        return countedAsUtf8(all);
+    // Bytes that are whole characters of code page 936 are a clean text in
+    // it (of characters nobody counted, perhaps), unless the fine weighing
+    // finds the UTF-8 reading lighter too, and either the coarse one does
+    // or that reading holds a common Chinese character, the damage left
+    // whole, and more Chinese characters than damaged places or two Chinese
+    // characters whole between ASCII bytes (code page 936 seldom gives six
+    // bytes that read whole as UTF-8 by chance), or as many Chinese
+    // characters as damaged places, one of them running into ASCII letters
+    // through an uncommon code page 936 character: Chinese beside Latin
+    // letters, damaged (一个DVD with a byte of 一 lost reads 涓涓狣VD),
+    // where code page 936 text glued to letters has a common one. With a
+    // euro sign among other bytes beyond ASCII, a byte that damaged UTF-8
+    // gives by chance (80), as many as the places will do.
+    if (!lighterAsUtf8(all))
+        return false;
+    if (countedAsUtf8(all))
+        return true;
+    const qint64 chance = all.euroSigns936() > all.euroSignsAlone936() ? 1 : 0;
+    const qint64 places = all.damagedPlaces();
+    return all.commonCjk() > 0
+        && (all.cjk() + chance > places || all.cjkInWholeStretches() >= 2
+            || (all.cjkIntoLetters() > 0 && all.cjk() >= places));
 }
 
 } // namespace

@@ -116,40 +116,67 @@ public:
     qint64 otherCharacters() const { return m_other; }
     // ... and sequences that are no character (one cut off at the end too) ...
     qint64 invalidSequences() const { return m_invalid + (m_needed > 0 ? 1 : 0); }
-    // ... in damaged places: runs of them with no character beyond ASCII
-    // between them (a byte lost or changed inside a character gives two or
-    // three side by side, in one place).
+    // ... in damaged places: runs of up to three of them side by side (a
+    // byte lost or changed inside a character gives two or three, in one
+    // place), with at most one letter or sign among them that the damaged
+    // byte may have made.
     qint64 damagedPlaces() const { return m_places + (m_needed > 0 && !m_inPlace ? 1 : 0); }
     // Every byte beyond ASCII is code page 936's: one of a double-byte
-    // character (a lead byte 81-FE and a trail byte 40-7E or 80-FE) or the
-    // euro sign (80), a byte on its own.
+    // character (a lead byte 81-FE and a trail byte 40-7E or 80-FE), of a
+    // four-byte character of GB18030 (lead byte, digit, lead byte, digit) or
+    // the euro sign (80), a byte on its own.
     bool whole936() const { return strays936() == 0; }
     // Euro signs among the bytes read as code page 936.
     qint64 euroSigns936() const { return m_euro936; }
+    // ... of them, those beside an amount: ASCII bytes or an end of the text
+    // on either side and a digit on one (" €5", "5€"). UTF-8 never has a
+    // byte 80 there, and a damaged byte seldom gives one.
+    qint64 euroSignsAlone936() const { return m_euroAlone + (m_euroPending && m_euroAfterDigit ? 1 : 0); }
     // Bytes that start no character of code page 936 (a lead byte cut off
-    // at the end too) ...
-    qint64 strays936() const { return m_stray936 + (m_lead936 ? 1 : 0); }
-    // ... and how unlikely its characters are in Chinese text: 0 for each
-    // of the first level of GB2312's hanzi, its punctuation and full-width
-    // forms, 2 for its other characters and the euro sign (80), 4 for one
-    // that only GBK has.
+    // at the end too).
+    qint64 strays936() const { return m_stray936 + (m_pending936 == 3 ? 2 : m_pending936 > 0 ? 1 : 0); }
+    // Characters of the code page 936 reading beyond ASCII ...
+    qint64 characters936() const { return m_chars936; }
+    // ... and how unlikely they are in Chinese text: the sum of what each
+    // costs in bits (-log2 of how often it comes, CharWeights936).
+    qint64 bits936() const { return m_bits936; }
+    // The same for the characters beyond ASCII of the UTF-8 reading (those
+    // that code page 936 lacks costing as much as its rarest), but for a
+    // letter or sign of a damaged place ...
+    qint64 bitsUtf8() const { return m_bitsUtf8 + (m_holding && m_needed == 0 ? m_heldBits : 0); }
+    // ... and its Chinese characters among the three thousand or so
+    // commonest (kana aside).
+    qint64 commonCjk() const { return m_commonCjk; }
+    // How many runs of invalid sequences the UTF-8 reading has with no
+    // character beyond ASCII between them: a coarser count of its damaged
+    // places.
+    qint64 invalidRuns() const { return m_runs + (m_needed > 0 && !m_inRun ? 1 : 0); }
+    // How unlikely the code page 936 reading's characters are, coarsely: 0
+    // for each of the first level of GB2312's hanzi, its punctuation and
+    // full-width forms, 2 for its other characters and the euro sign, 4 for
+    // one that only GBK or GB18030 has.
     qint64 rarity936() const { return m_rarity936; }
-
-    // Characters beyond ASCII that the bytes read as UTF-8 give.
-    qint64 goodCharacters() const { return m_cjk + m_letters + m_other; }
-
+    // Chinese characters of the UTF-8 reading whose last byte code page 936
+    // pairs with the ASCII byte after them, as the lead byte of one of its
+    // characters.
+    qint64 cjkBeforeTrail() const { return m_cjkBeforeTrail; }
+    // Chinese characters of the UTF-8 reading whose last byte code page 936
+    // pairs with the ASCII letter after it into a character beyond the three
+    // thousand or so commonest, with another ASCII letter after that.
+    qint64 cjkIntoLetters() const { return m_cjkIntoLetters; }
     // Chinese characters of the UTF-8 reading that stand in whole stretches:
     // bytes beyond ASCII between ASCII bytes (or the ends) that hold no
     // invalid sequence and that code page 936 pairs among themselves (it
     // takes no ASCII byte after them as a trail byte).
     qint64 cjkInWholeStretches() const;
-    // Chinese characters of the UTF-8 reading whose last byte code page 936
-    // pairs with the ASCII byte after them, as the lead byte of one of its
-    // characters.
-    qint64 cjkBeforeTrail() const { return m_cjkBeforeTrail; }
+
+    // Characters beyond ASCII that the bytes read as UTF-8 give.
+    qint64 goodCharacters() const { return m_cjk + m_letters + m_other; }
 
 private:
     void invalidSequence();
+    void add936(uchar b);
+    void endPlace();
     void endStretch();
 
     int m_needed = 0;   // continuation bytes still to come
@@ -159,22 +186,40 @@ private:
     uchar m_high = 0xBF;
     bool m_failed = false;
     bool m_allAscii = true;
-    uchar m_lead936 = 0;    // the last byte, when a lead byte of code page 936
+    int m_pending936 = 0;   // bytes of a code page 936 character read so far
+    uchar m_lead936 = 0;    // its first
+    uchar m_lead2of936 = 0; // and third
     qint64 m_cjk = 0;
     qint64 m_letters = 0;
     qint64 m_other = 0;
     qint64 m_invalid = 0;   // not counting one cut off at the end
     qint64 m_places = 0;    // likewise
     bool m_inPlace = false; // no good character since the last invalid sequence
-    qint64 m_stray936 = 0;
-    qint64 m_rarity936 = 0;
-    qint64 m_euro936 = 0;
+    bool m_holding = false; // but a letter or sign that may be the damage's
+    int m_heldBits = 0;
+    bool m_heldOne = false; // the place took one so
+    int m_placeInvalid = 0; // invalid sequences in the place
     // Chinese characters and invalid sequences before the stretch that
     // follows the last ASCII byte.
     qint64 m_stretchCjk = 0;
     qint64 m_stretchInvalid = 0;
     qint64 m_cjkInWholeStretches = 0;
+    qint64 m_stray936 = 0;
+    qint64 m_euro936 = 0;
+    qint64 m_chars936 = 0;
+    qint64 m_bits936 = 0;
+    qint64 m_bitsUtf8 = 0;
+    qint64 m_commonCjk = 0;
+    qint64 m_runs = 0;
+    bool m_inRun = false; // no character beyond ASCII since the last invalid sequence
+    qint64 m_rarity936 = 0;
     qint64 m_cjkBeforeTrail = 0;
+    uchar m_lastByte = 0;          // the last byte so far, 0 when there is none
+    bool m_euroPending = false;    // a euro sign after ASCII ends the bytes so far
+    bool m_euroAfterDigit = false; // ... after a digit
+    qint64 m_euroAlone = 0;
+    bool m_intoLettersPending = false; // such a character and its letter end the bytes so far
+    qint64 m_cjkIntoLetters = 0;
 };
 
 // The form of a plain text file's bytes. UTF-16 when they start with its
@@ -189,16 +234,20 @@ private:
 //   in UTF-8 is three-byte characters, however many accented or phonetic
 //   letters stand beside it.
 // - Bytes that are UTF-8 but for some damaged places, and whose UTF-8
-//   reading holds Chinese, are weighed in both readings by what Chinese text
-//   seldom holds (see readAsUtf8 in the source): a few damaged places among
-//   Chinese characters in UTF-8 against code page 936 characters that are
-//   nearly all rare or bytes of no character, and the other way round: code
-//   page 936 text read as UTF-8 gives a damaged place at most characters and
-//   a chance Chinese character or two. Bytes that all pair as double-byte
-//   characters of code page 936 are code page 936 unless the UTF-8 reading
-//   is clearly text, with two Chinese characters whole between ASCII bytes
-//   or more Chinese characters than damaged places: a short clean word can
-//   read as one Chinese character and a damaged place.
+//   reading holds Chinese, are weighed in both readings (see readAsUtf8 in
+//   the source). Bytes that are no whole code page 936 either are weighed
+//   coarsely, by counts of what Chinese text seldom holds: damaged places
+//   in UTF-8, bytes of no character and rare characters in code page 936.
+//   Chinese in UTF-8 with a damaged place or two reads in code page 936 as
+//   characters that are nearly all rare, and code page 936 text read as
+//   UTF-8 gives a damaged place at most characters and a chance Chinese
+//   character or two. Bytes that are all whole characters of code page 936
+//   are code page 936 unless the UTF-8 reading is also lighter by how
+//   common each character of both readings is in Chinese text (bits), and
+//   either clearly text by the counts, or holds a common Chinese character
+//   and more Chinese characters than damaged places, or two whole between
+//   ASCII bytes: a short clean word can read as one Chinese character and a
+//   damaged place.
 //   UTF-8 reads each damaged place as U+FFFD; never more than
 //   MaxInvalidSequencesAhead more invalid sequences than good characters at
 //   any point from the start.

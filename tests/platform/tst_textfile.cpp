@@ -714,6 +714,28 @@ void TestTextFile::choiceOfForm_data()
     QTest::newRow("UTF-8, one byte changed before an ASCII letter, the euro sign in code page 936")
         << one.toUtf8().replace("Some", "So\xDF" "e") << false << TextEncoding::Utf8
         << QString(one).replace(u("Some"), u("So") + bad + u("e")) << true;
+    // A byte added in each of two characters, whose bytes then pair as code
+    // page 936 with the last byte (80) of the character between them as a
+    // euro sign among rare characters ("鐨緞鏈€楂笜", "涓嬩暩€錅釜"): the
+    // UTF-8 reading keeps 最 or 下 whole.
+    const struct {
+        QString word;
+        QString first, second;             // the characters damaged
+        QByteArray firstBytes, secondBytes; // their bytes, one added to each
+    } twoAdded[] = {
+        {u("的最高"), u("的"), u("高"), "\xE7\x9A\xBE\x84", "\xE9\xAB\xB8\x98"},
+        {u("下一个"), u("一"), u("个"), "\xE4\x95\xB8\x80", "\xE4\x9C\xB8\xAA"},
+    };
+    for (const auto &w : twoAdded) {
+        const QByteArray bytes = (u("*Some words.#") + w.word + u("#000# #0.5#2.1#0.4#2.2*"))
+                                     .toUtf8()
+                                     .replace(w.first.toUtf8(), w.firstBytes)
+                                     .replace(w.second.toUtf8(), w.secondBytes);
+        const QString read = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)(bytes);
+        QTest::addRow("UTF-8, a byte added in two characters of %s, the euro sign among them in code page 936",
+                      qPrintable(w.word))
+            << bytes << false << TextEncoding::Utf8 << read << true;
+    }
     // Code page 936 after a stray byte, its bytes holding two UTF-8
     // sequences by chance ("HOME δ�趨"): the bytes are all code page 936
     // characters but for the stray one.
@@ -723,6 +745,59 @@ void TestTextFile::choiceOfForm_data()
     QTest::newRow("code page 936 lesson after a stray byte, two chance UTF-8 sequences")
         << "\xFF" + Encode936(u("*Not set.#") + home + u("#000# #0.5#2.1#0.4#2.2*")) << false << TextEncoding::Cp936
         << bad + u("*Not set.#") + home + u("#000# #0.5#2.1#0.4#2.2*") << true;
+
+    // Short damaged UTF-8 of Chinese running into ASCII letters, whose
+    // bytes are whole code page 936 characters: UTF-8's reading keeps common
+    // characters whole beside the damaged place, while code page 936 reads
+    // characters nobody writes ("ヤ竴涓狣VD", "鍗鎷塐K"; with a byte of 一
+    // or 卡 lost, "涓涓狣VD", "崱鎷塐K"). "我们常" with a byte
+    // changed and one added keeps "我们" ("鎴戜滑妪杠" in code page 936).
+    const struct {
+        const char *shape;
+        QString record;
+        QString word;     // what is damaged in it
+        qsizetype at;     // where in the word's bytes
+        QByteArray bytes; // they take the place of the byte there, or go before it
+        bool replace;
+    } damagedWords[] = {
+        {"a byte added before 一 of 一个DVD", u("*A DVD.#一个DVD#000# #0.5#2.1#0.4#2.2*"), u("一"), 0, "\xA5", false},
+        {"a byte added between 卡 and 拉 of 卡拉OK", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("拉"), 0, "\x80", false},
+        {"a byte added before 卡 of 卡拉OK", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("卡"), 0, "\xD8", false},
+        {"one byte of 常 changed and one added", u("我们常"), u("常"), 1, "\xFD\xB8\xDC", true},
+        {"the last byte of 一 of 一个DVD lost", u("*A DVD.#一个DVD#000# #0.5#2.1#0.4#2.2*"), u("一"), 2, "", true},
+        {"the first byte of 卡 of 卡拉OK lost", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("卡"), 0, "\x8D\xA1", true},
+    };
+    for (const auto &w : damagedWords) {
+        QByteArray bytes = w.record.toUtf8();
+        const qsizetype at = bytes.indexOf(w.word.toUtf8()) + w.at;
+        if (w.replace)
+            bytes.replace(at, w.word.toUtf8().size() - w.at, w.bytes);
+        else
+            bytes.insert(at, w.bytes);
+        const QString read = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)(bytes);
+        QTest::addRow("UTF-8, %s", w.shape) << bytes << false << TextEncoding::Utf8 << read << true;
+    }
+    // Clean code page 936 lessons that the weighing of the two readings
+    // must leave alone: a traditional word whose bytes hold a whole UTF-8
+    // character ("金鑰為撤" reads "��耞鳷"), a word with the euro sign
+    // (byte 80), a word with a four-byte character of GB18030.
+    const QString revoked = u("*This key is revoked.#金鑰為撤#000# #0.5#2.1#0.4#2.2*");
+    QTest::newRow("code page 936, traditional, a whole UTF-8 character by chance")
+        << Encode936(revoked) << false << TextEncoding::Cp936 << revoked << false;
+    const QString record = u("*Five euros.#錄為： €5#000# #0.5#2.1#0.4#2.2*");
+    QTest::newRow("code page 936, traditional, the euro sign")
+        << Encode936(record).replace("\xA2\xE3", "\x80") << false << TextEncoding::Cp936 << record << false;
+    // A euro sign between ASCII bytes is the code page's own, though the
+    // traditional word before it reads as a chance UTF-8 character and the
+    // sign as a damaged place ("˽耙n �5", "耕rʧ �5").
+    for (const QString &word : {u("私鑰檔 €5"), u("鑰時失 €5")}) {
+        const QString lesson = u("*Some words.#") + word + u("#000# #0.5#2.1#0.4#2.2*");
+        QTest::addRow("code page 936, traditional, the euro sign after a space: %s", qPrintable(word))
+            << Encode936(lesson).replace("\xA2\xE3", "\x80") << false << TextEncoding::Cp936 << lesson << false;
+    }
+    const QString couch = u("*A couch.#榻ç#000# #0.5#2.1#0.4#2.2*");
+    QTest::newRow("code page 936, a four-byte character") << Encode936(couch) << false << TextEncoding::Cp936 << couch
+                                                          << false;
 
     // Code page 936's byte 80 is the euro sign, no damaged place.
     const QString euros = u("*Five euros.#五欧元（€5）#000# #0.5#2.1#0.4#2.2*");
