@@ -270,9 +270,13 @@ private:
 //   are code page 936 unless the UTF-8 reading is also lighter by how
 //   common each character of both readings is in Chinese text (bits), and
 //   either clearly text by the counts, or holds a common Chinese character
-//   and more Chinese characters than damaged places, or two whole between
-//   ASCII bytes: a short clean word can read as one Chinese character and a
-//   damaged place.
+//   and more Chinese characters than damaged places (or bytes the damage
+//   touched, fewestEdits), or two whole between ASCII bytes: a short clean
+//   word can read as one Chinese character and a damaged place. As many
+//   Chinese characters as bytes touched will do when the UTF-8 reading
+//   holds nothing else beyond ASCII, is lighter even with a damaged place
+//   more, and code page 936 takes no ASCII byte as a trail byte but a
+//   letter that starts a word of letters.
 //   UTF-8 reads each damaged place as U+FFFD; never more than
 //   MaxInvalidSequencesAhead more invalid sequences than good characters at
 //   any point from the start.
