@@ -381,7 +381,126 @@ const uchar *unicodeBits()
     return bits.data();
 }
 
+// Reading Chinese text in UTF-8, for the fewest edits: the states between
+// bytes, and the byte that moves each on, as the well-formed sequences of
+// the Unicode standard (table 3-7) but for two-byte characters, which
+// Chinese text seldom holds: a damaged Chinese character is never mended
+// into one.
+enum EditState {
+    Between,      // characters
+    TwoMore,      // continuation bytes to come, of any value
+    TwoMoreAfterE0, // the first A0-BF
+    TwoMoreAfterED, // the first 80-9F
+    ThreeMore,
+    ThreeMoreAfterF0, // the first 90-BF
+    ThreeMoreAfterF4, // the first 80-8F
+    OneMore,
+    EditStates
+};
+
+constexpr int nextEditState(int state, int b)
+{
+    const bool continuation = b >= 0x80 && b <= 0xBF;
+    switch (state) {
+    case Between:
+        if (b < 0x80)
+            return Between;
+        if (b == 0xE0)
+            return TwoMoreAfterE0;
+        if (b == 0xED)
+            return TwoMoreAfterED;
+        if (b >= 0xE1 && b <= 0xEF)
+            return TwoMore;
+        if (b == 0xF0)
+            return ThreeMoreAfterF0;
+        if (b == 0xF4)
+            return ThreeMoreAfterF4;
+        if (b >= 0xF1 && b <= 0xF3)
+            return ThreeMore;
+        return -1;
+    case TwoMore:
+        return continuation ? OneMore : -1;
+    case TwoMoreAfterE0:
+        return b >= 0xA0 && b <= 0xBF ? OneMore : -1;
+    case TwoMoreAfterED:
+        return b >= 0x80 && b <= 0x9F ? OneMore : -1;
+    case ThreeMore:
+        return continuation ? TwoMore : -1;
+    case ThreeMoreAfterF0:
+        return b >= 0x90 && b <= 0xBF ? TwoMore : -1;
+    case ThreeMoreAfterF4:
+        return b >= 0x80 && b <= 0x8F ? TwoMore : -1;
+    case OneMore:
+        return continuation ? Between : -1;
+    }
+    return -1;
+}
+
+struct EditAutomaton {
+    signed char next[EditStates][256];
+    // Whether some byte moves one state to another, and how many bytes at
+    // fewest do.
+    bool step[EditStates][EditStates];
+    int distance[EditStates][EditStates];
+    constexpr EditAutomaton() : next(), step(), distance()
+    {
+        for (int s = 0; s < EditStates; ++s) {
+            for (int t = 0; t < EditStates; ++t)
+                distance[s][t] = s == t ? 0 : EditStates;
+            for (int b = 0; b < 256; ++b) {
+                const int t = nextEditState(s, b);
+                next[s][b] = static_cast<signed char>(t);
+                if (t >= 0) {
+                    step[s][t] = true;
+                    if (t != s)
+                        distance[s][t] = 1;
+                }
+            }
+        }
+        for (int k = 0; k < EditStates; ++k)
+            for (int s = 0; s < EditStates; ++s)
+                for (int t = 0; t < EditStates; ++t)
+                    distance[s][t] = std::min(distance[s][t], distance[s][k] + distance[k][t]);
+    }
+};
+constexpr EditAutomaton editAutomaton;
+// Utf8Check starts with the edits that reach each state from none: its
+// lead bytes, inserted.
+constexpr bool startsAsUtf8Check()
+{
+    const int edits[EditStates] = {0, 1, 1, 1, 1, 1, 1, 2}; // as Utf8Check::m_edits
+    for (int t = 0; t < EditStates; ++t)
+        if (editAutomaton.distance[Between][t] != edits[t])
+            return false;
+    return true;
+}
+static_assert(startsAsUtf8Check());
+
 } // namespace
+
+// One byte more: taken as it is, lost (it was added), changed, or with bytes
+// inserted before the next (each edit one).
+void Utf8Check::editStep(uchar b)
+{
+    const EditAutomaton &a = editAutomaton;
+    int took[EditStates];
+    for (int t = 0; t < EditStates; ++t)
+        took[t] = m_edits[t] + 1;
+    for (int s = 0; s < EditStates; ++s) {
+        const int t = a.next[s][b];
+        if (t >= 0)
+            took[t] = std::min(took[t], m_edits[s]);
+        for (int u = 0; u < EditStates; ++u)
+            if (a.step[s][u])
+                took[u] = std::min(took[u], m_edits[s] + 1);
+    }
+    for (int t = 0; t < EditStates; ++t) {
+        int fewest = took[t];
+        for (int s = 0; s < EditStates; ++s)
+            fewest = std::min(fewest, took[s] + a.distance[s][t]);
+        m_edits[t] = fewest;
+    }
+}
 
 void Utf8Check::invalidSequence()
 {
@@ -454,6 +573,10 @@ void Utf8Check::add936(uchar b)
             ++m_chars936;
             m_pending936 = 0;
             if (b < 0x80) {
+                if (isLetter(b))
+                    m_trailPending = true; // into a word when a letter follows
+                else
+                    ++m_asciiTrails936;
                 m_stretchCjk = m_cjk; // the stretch before is no whole one
                 // Its last byte may have ended a Chinese character of UTF-8.
                 if (m_needed == 0 && m_length == 3 && isCjk(m_code))
@@ -507,6 +630,14 @@ void Utf8Check::add(QByteArrayView bytes)
     if (m_intoLettersPending && p < end) {
         m_cjkIntoLetters += isLetter(*p);
         m_intoLettersPending = false;
+    }
+    if (m_trailPending && p < end) {
+        m_asciiTrails936 += !isLetter(*p);
+        m_trailPending = false;
+    }
+    for (const uchar *q = p; q < end && m_editBytes <= EditsCountedBytes; ++q) {
+        if (++m_editBytes <= EditsCountedBytes)
+            editStep(*q);
     }
     const uchar lastBefore = m_lastByte; // the byte before this piece
     if (p < end)
@@ -565,6 +696,11 @@ void Utf8Check::add(QByteArrayView bytes)
                     m_intoLettersPending = true;
             }
             add936(b);
+            if (m_trailPending && p < end) {
+                // An ASCII letter taken as a trail byte: into a word?
+                m_asciiTrails936 += !isLetter(*p);
+                m_trailPending = false;
+            }
         }
 
         // Read as UTF-8.
@@ -678,7 +814,8 @@ bool countedAsUtf8(const Utf8Check &all)
 // costs at most what characters drawn at random would. Not with a euro sign
 // among other bytes beyond ASCII, which no such list holds and damaged UTF-8
 // often does (80 ends 一 and 最): then its characters weigh as counted.
-bool lighterAsUtf8(const Utf8Check &all)
+// How many bits lighter the UTF-8 reading is (less than 1: not lighter).
+qint64 lighterAsUtf8By(const Utf8Check &all)
 {
     const qint64 invalid = all.invalidSequences();
     const qint64 places = all.damagedPlaces();
@@ -689,7 +826,7 @@ bool lighterAsUtf8(const Utf8Check &all)
     const bool euroAmong = all.euroSigns936() > all.euroSignsAlone936();
     const qint64 as936 = (euroAmong ? all.bits936() : std::min(all.bits936(), random)) + DamagedPlaceBits * strays
         + ManyPlacesBits * std::max<qint64>(0, strays - 2);
-    return asUtf8 < as936;
+    return as936 - asUtf8;
 }
 
 // Whether bytes without a byte-order mark, not all ASCII, are read as UTF-8
@@ -720,16 +857,29 @@ bool readAsUtf8(const Utf8Check &all)
     // letters, damaged (一个DVD with a byte of 一 lost reads 涓涓狣VD),
     // where code page 936 text glued to letters has a common one. With a
     // euro sign among other bytes beyond ASCII, a byte that damaged UTF-8
-    // gives by chance (80), as many as the places will do.
-    if (!lighterAsUtf8(all))
+    // gives by chance (80), as many as the places will do. Places count no
+    // more than the bytes the damage touched.
+    const qint64 lighterBy = lighterAsUtf8By(all);
+    if (lighterBy <= 0)
         return false;
     if (countedAsUtf8(all))
         return true;
+    if (all.commonCjk() == 0)
+        return false;
     const qint64 chance = all.euroSigns936() > all.euroSignsAlone936() ? 1 : 0;
     const qint64 places = all.damagedPlaces();
-    return all.commonCjk() > 0
-        && (all.cjk() + chance > places || all.cjkInWholeStretches() >= 2
-            || (all.cjkIntoLetters() > 0 && all.cjk() >= places));
+    const qint64 edits = all.fewestEdits();
+    if (all.cjk() + chance > std::min(places, edits) || all.cjkInWholeStretches() >= 2
+        || (all.cjkIntoLetters() > 0 && all.cjk() >= places))
+        return true;
+    // As many Chinese characters as bytes the damage touched: a short clean
+    // word can read so (two hanzi as a byte and a hanzi). UTF-8 still, when its
+    // reading holds nothing beyond ASCII but Chinese, is lighter even with
+    // a damaged place more, and code page 936 takes no ASCII byte as a
+    // trail byte but Chinese running into a word of letters: code page 936
+    // text reads so only from GBK's rarer characters.
+    return all.cjk() + chance >= edits && lighterBy >= DamagedPlaceBits
+        && all.letters() + all.otherCharacters() == 0 && all.asciiTrails936() == 0;
 }
 
 } // namespace

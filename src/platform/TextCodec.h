@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <limits>
+
 namespace platform {
 
 // Code page 936 text, read and written through Qt's GB18030 codec (a superset,
@@ -164,6 +166,22 @@ public:
     // pairs with the ASCII letter after it into a character beyond the three
     // thousand or so commonest, with another ASCII letter after that.
     qint64 cjkIntoLetters() const { return m_cjkIntoLetters; }
+    // Characters of the code page 936 reading that take an ASCII byte as
+    // their trail byte, but for a letter that starts a word of letters.
+    // Code page 936 text gets them only from GBK's rarer characters (a
+    // GB2312 character's trail byte is never ASCII); damaged UTF-8 where
+    // Chinese runs into a word ("DVD").
+    qint64 asciiTrails936() const { return m_asciiTrails936 + (m_trailPending ? 1 : 0); }
+    // The fewest bytes to lose, add or change that make the bytes Chinese
+    // text in UTF-8 (ASCII and characters of three or four bytes): how many
+    // bytes its damage touched at least. A byte lost inside a character
+    // gives up to three invalid sequences but is one edit; code page 936
+    // text read so needs an edit at most of its characters. Counted over
+    // the first EditsCountedBytes bytes: a longer text is told by its other
+    // counts, and this is then more than any count (NotCounted).
+    static constexpr int EditsCountedBytes = 1024;
+    static constexpr qint64 NotCounted = std::numeric_limits<qint64>::max() / 4;
+    qint64 fewestEdits() const { return m_editBytes > EditsCountedBytes ? NotCounted : m_edits[0]; }
     // Chinese characters of the UTF-8 reading that stand in whole stretches:
     // bytes beyond ASCII between ASCII bytes (or the ends) that hold no
     // invalid sequence and that code page 936 pairs among themselves (it
@@ -178,6 +196,7 @@ private:
     void add936(uchar b);
     void endPlace();
     void endStretch();
+    void editStep(uchar b);
 
     int m_needed = 0;   // continuation bytes still to come
     int m_length = 0;   // bytes of the character being read
@@ -220,6 +239,12 @@ private:
     qint64 m_euroAlone = 0;
     bool m_intoLettersPending = false; // such a character and its letter end the bytes so far
     qint64 m_cjkIntoLetters = 0;
+    bool m_trailPending = false; // an ASCII letter taken as a trail byte ends the bytes so far
+    qint64 m_asciiTrails936 = 0;
+    // Fewest edits that bring the bytes so far to each state of reading
+    // UTF-8 (editStep), over the first EditsCountedBytes + 1 bytes.
+    int m_edits[8] = {0, 1, 1, 1, 1, 1, 1, 2};
+    int m_editBytes = 0;
 };
 
 // The form of a plain text file's bytes. UTF-16 when they start with its
@@ -245,9 +270,13 @@ private:
 //   are code page 936 unless the UTF-8 reading is also lighter by how
 //   common each character of both readings is in Chinese text (bits), and
 //   either clearly text by the counts, or holds a common Chinese character
-//   and more Chinese characters than damaged places, or two whole between
-//   ASCII bytes: a short clean word can read as one Chinese character and a
-//   damaged place.
+//   and more Chinese characters than damaged places (or bytes the damage
+//   touched, fewestEdits), or two whole between ASCII bytes: a short clean
+//   word can read as one Chinese character and a damaged place. As many
+//   Chinese characters as bytes touched will do when the UTF-8 reading
+//   holds nothing else beyond ASCII, is lighter even with a damaged place
+//   more, and code page 936 takes no ASCII byte as a trail byte but a
+//   letter that starts a word of letters.
 //   UTF-8 reads each damaged place as U+FFFD; never more than
 //   MaxInvalidSequencesAhead more invalid sequences than good characters at
 //   any point from the start.

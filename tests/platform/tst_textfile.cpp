@@ -752,6 +752,8 @@ void TestTextFile::choiceOfForm_data()
     // characters nobody writes ("ヤ竴涓狣VD", "鍗鎷塐K"; with a byte of 一
     // or 卡 lost, "涓涓狣VD", "崱鎷塐K"). "我们常" with a byte
     // changed and one added keeps "我们" ("鎴戜滑妪杠" in code page 936).
+    // A byte changed or added touches one byte, however many invalid
+    // sequences it leaves.
     const struct {
         const char *shape;
         QString record;
@@ -766,6 +768,9 @@ void TestTextFile::choiceOfForm_data()
         {"one byte of 常 changed and one added", u("我们常"), u("常"), 1, "\xFD\xB8\xDC", true},
         {"the last byte of 一 of 一个DVD lost", u("*A DVD.#一个DVD#000# #0.5#2.1#0.4#2.2*"), u("一"), 2, "", true},
         {"the first byte of 卡 of 卡拉OK lost", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("卡"), 0, "\x8D\xA1", true},
+        {"the last byte of 一 of 一个DVD changed", u("*A DVD.#一个DVD#000# #0.5#2.1#0.4#2.2*"), u("一"), 2, "\xD9", true},
+        {"the first byte of 卡 of 卡拉OK changed", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("卡"), 0, "\xF1\x8D\xA1", true},
+        {"a byte added inside 常 of 我们常", u("*We often.#我们常#000# #0.5#2.1#0.4#2.2*"), u("常"), 1, "\xC0", false},
     };
     for (const auto &w : damagedWords) {
         QByteArray bytes = w.record.toUtf8();
@@ -784,6 +789,15 @@ void TestTextFile::choiceOfForm_data()
     const QString revoked = u("*This key is revoked.#金鑰為撤#000# #0.5#2.1#0.4#2.2*");
     QTest::newRow("code page 936, traditional, a whole UTF-8 character by chance")
         << Encode936(revoked) << false << TextEncoding::Cp936 << revoked << false;
+    // Rare words of GBK that read in UTF-8 as a common hanzi and a damaged
+    // place, one byte wrong: lighter so by less than a damaged place
+    // weighs ("光���"), or with ASCII letters that code page 936 takes as
+    // trail bytes ("�X写A"); and a bare pair of GB2312 hanzi ("�帳").
+    for (const QString &word : {u("*Some words.#鍏夋溫#000# #0.5#2.1#0.4#2.2*"), u("*Some words.#沊鍐橝#000# #0.5#2.1#0.4#2.2*"),
+                                u("驽赋")}) {
+        QTest::addRow("code page 936, a rare word as a hanzi and a damaged place: %s", qPrintable(word))
+            << Encode936(word) << false << TextEncoding::Cp936 << word << false;
+    }
     const QString record = u("*Five euros.#錄為： €5#000# #0.5#2.1#0.4#2.2*");
     QTest::newRow("code page 936, traditional, the euro sign")
         << Encode936(record).replace("\xA2\xE3", "\x80") << false << TextEncoding::Cp936 << record << false;
