@@ -5,6 +5,7 @@
 // lets go on, kills and starts again; no other test hears it.
 #include "TestSupport.h"
 #include "support/CourseFolder.h"
+#include "support/PrivateServerMain.h"
 #include "support/PrivateSoundServer.h"
 #include "support/SinkMonitor.h"
 #include "support/StandingServer.h"
@@ -394,13 +395,7 @@ void TestRecorderFaults::learnerToldOnceWhenRecordingFails()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    PrivateSoundServer server;
-    g_server = &server;
-    TestRecorderFaults t;
-    const int rc = QTest::qExec(&t, argc, argv);
-    DeviceAudioOutput::stopAll();
-    return rc;
+    return testsupport::runAgainstPrivateServer<QApplication, TestRecorderFaults>(argc, argv, g_server);
 }
 
 #include "tst_recorderfaults.moc"

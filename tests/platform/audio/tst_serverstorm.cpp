@@ -4,6 +4,7 @@
 // records and a play is heard, and no sound thread uses the processor
 // while nothing plays or records. Runs on a sound server of its own.
 #include "TestSupport.h"
+#include "support/PrivateServerMain.h"
 #include "support/PrivateSoundServer.h"
 #include "support/SinkMonitor.h"
 #include "platform/audio/AudioClip.h"
@@ -220,13 +221,7 @@ void TestServerStorm::checkSoundWorks(const QString &where)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    PrivateSoundServer server;
-    g_server = &server;
-    TestServerStorm t;
-    const int rc = QTest::qExec(&t, argc, argv);
-    DeviceAudioOutput::stopAll();
-    return rc;
+    return testsupport::runAgainstPrivateServer<QCoreApplication, TestServerStorm>(argc, argv, g_server);
 }
 
 #include "tst_serverstorm.moc"

@@ -3,6 +3,7 @@
 // play. Each case runs on a sound server of this test's own, which it stops,
 // kills and starts again; no other test hears it.
 #include "TestSupport.h"
+#include "support/PrivateServerMain.h"
 #include "support/PrivateSoundServer.h"
 #include "support/SinkMonitor.h"
 #include "platform/audio/AudioPlayer.h"
@@ -484,13 +485,7 @@ void TestSoundServerFaults::killedServerKeepsWhatWasHeard()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    PrivateServer server;
-    g_server = &server;
-    TestSoundServerFaults t;
-    const int rc = QTest::qExec(&t, argc, argv);
-    DeviceAudioOutput::stopAll();
-    return rc;
+    return testsupport::runAgainstPrivateServer<QCoreApplication, TestSoundServerFaults>(argc, argv, g_server);
 }
 
 #include "tst_soundserverfaults.moc"

@@ -4,6 +4,7 @@
 // waiting for it. The takes record what the null sink plays, from its
 // monitor, on a sound server of this test's own.
 #include "TestSupport.h"
+#include "support/PrivateServerMain.h"
 #include "support/PrivateSoundServer.h"
 #include "support/SinkMonitor.h"
 #include "support/StandingServer.h"
@@ -224,13 +225,7 @@ void TestTakeEnds::takesWholeAfterRestartsAndRetakes()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    PrivateSoundServer server;
-    g_server = &server;
-    TestTakeEnds t;
-    const int rc = QTest::qExec(&t, argc, argv);
-    DeviceAudioOutput::stopAll();
-    return rc;
+    return testsupport::runAgainstPrivateServer<QApplication, TestTakeEnds>(argc, argv, g_server);
 }
 
 #include "tst_takeends.moc"
