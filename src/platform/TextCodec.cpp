@@ -635,6 +635,17 @@ void Utf8Check::add(QByteArrayView bytes)
         m_asciiTrails936 += !isLetter(*p);
         m_trailPending = false;
     }
+    if (m_wordLettersNeeded > 0 && p < end) {
+        // A Chinese character ended the bytes so far: a word after it?
+        if (!isLetter(p[0]))
+            m_wordLettersNeeded = 0;
+        else if (m_wordLettersNeeded == 1 || p + 1 < end) {
+            m_cjkBeforeWords += m_wordLettersNeeded == 1 || isLetter(p[1]);
+            m_wordLettersNeeded = 0;
+        } else {
+            m_wordLettersNeeded = 1;
+        }
+    }
     for (const uchar *q = p; q < end && m_editBytes <= EditsCountedBytes; ++q) {
         if (++m_editBytes <= EditsCountedBytes)
             editStep(*q);
@@ -729,6 +740,11 @@ void Utf8Check::add(QByteArrayView bytes)
                         ++m_cjk;
                         // Kana, common in Japanese, says nothing of Chinese.
                         m_commonCjk += bits <= CommonBits && (m_code < 0x3040 || m_code > 0x30FF);
+                        // Right before a word of ASCII letters?
+                        if (p + 1 < end)
+                            m_cjkBeforeWords += isLetter(p[0]) && isLetter(p[1]);
+                        else if (p == end || isLetter(p[0]))
+                            m_wordLettersNeeded = 2 - int(end - p);
                     }
                     else
                         ++m_other;
@@ -878,7 +894,12 @@ bool readAsUtf8(const Utf8Check &all)
     // a damaged place more, and code page 936 takes no ASCII byte as a
     // trail byte but Chinese running into a word of letters: code page 936
     // text reads so only from GBK's rarer characters.
-    return all.cjk() + chance >= edits && lighterBy >= DamagedPlaceBits
+    // Half a damaged place will do where a Chinese character runs straight
+    // into a word of letters (a damaged lesson of Chinese beside English
+    // keeps one before "OK"): code page 936 text read as UTF-8 would have
+    // to end a chance character exactly at the word.
+    const qint64 needed = all.cjkBeforeWords() > 0 ? DamagedPlaceBits / 2 : DamagedPlaceBits;
+    return all.cjk() + chance >= edits && lighterBy >= needed
         && all.letters() + all.otherCharacters() == 0 && all.asciiTrails936() == 0;
 }
 

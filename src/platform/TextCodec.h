@@ -166,6 +166,9 @@ public:
     // pairs with the ASCII letter after it into a character beyond the three
     // thousand or so commonest, with another ASCII letter after that.
     qint64 cjkIntoLetters() const { return m_cjkIntoLetters; }
+    // Chinese characters of the UTF-8 reading right before a word of ASCII
+    // letters (two at least).
+    qint64 cjkBeforeWords() const { return m_cjkBeforeWords; }
     // Characters of the code page 936 reading that take an ASCII byte as
     // their trail byte, but for a letter that starts a word of letters.
     // Code page 936 text gets them only from GBK's rarer characters (a
@@ -239,6 +242,8 @@ private:
     qint64 m_euroAlone = 0;
     bool m_intoLettersPending = false; // such a character and its letter end the bytes so far
     qint64 m_cjkIntoLetters = 0;
+    qint64 m_cjkBeforeWords = 0;
+    int m_wordLettersNeeded = 0; // a Chinese character ends the bytes so far: letters still to see
     bool m_trailPending = false; // an ASCII letter taken as a trail byte ends the bytes so far
     qint64 m_asciiTrails936 = 0;
     // Fewest edits that bring the bytes so far to each state of reading
@@ -275,7 +280,8 @@ private:
 //   word can read as one Chinese character and a damaged place. As many
 //   Chinese characters as bytes touched will do when the UTF-8 reading
 //   holds nothing else beyond ASCII, is lighter even with a damaged place
-//   more, and code page 936 takes no ASCII byte as a trail byte but a
+//   more (by half one, where a Chinese character runs into a word of
+//   letters), and code page 936 takes no ASCII byte as a trail byte but a
 //   letter that starts a word of letters.
 //   UTF-8 reads each damaged place as U+FFFD; never more than
 //   MaxInvalidSequencesAhead more invalid sequences than good characters at

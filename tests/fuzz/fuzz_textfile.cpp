@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString asUtf8 = utf8.decode(input); // (it decodes when converted)
     FUZZ_CHECK(whole.valid() == !utf8.hasError() && pieces.valid() == whole.valid()
                    && pieces.allAscii() == whole.allAscii() && pieces.fewestEdits() == whole.fewestEdits()
-                   && pieces.asciiTrails936() == whole.asciiTrails936(),
+                   && pieces.asciiTrails936() == whole.asciiTrails936() && pieces.cjkBeforeWords() == whole.cjkBeforeWords(),
                QString::fromLatin1(input.toHex()));
     const platform::TextEncoding form = platform::DetectTextEncoding(input);
     FUZZ_CHECK(platform::DetectTextEncoding(QByteArrayView(input).first(qMin<qsizetype>(3, input.size())), pieces) == form,

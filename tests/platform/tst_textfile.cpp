@@ -771,6 +771,8 @@ void TestTextFile::choiceOfForm_data()
         {"the last byte of 一 of 一个DVD changed", u("*A DVD.#一个DVD#000# #0.5#2.1#0.4#2.2*"), u("一"), 2, "\xD9", true},
         {"the first byte of 卡 of 卡拉OK changed", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("卡"), 0, "\xF1\x8D\xA1", true},
         {"a byte added inside 常 of 我们常", u("*We often.#我们常#000# #0.5#2.1#0.4#2.2*"), u("常"), 1, "\xC0", false},
+        {"the first byte of 卡 of 卡拉OK changed to a lead byte", u("*Karaoke.#卡拉OK#000# #0.5#2.1#0.4#2.2*"), u("卡"), 0,
+         "\x81\x8D\xA1", true},
     };
     for (const auto &w : damagedWords) {
         QByteArray bytes = w.record.toUtf8();
@@ -792,9 +794,11 @@ void TestTextFile::choiceOfForm_data()
     // Rare words of GBK that read in UTF-8 as a common hanzi and a damaged
     // place, one byte wrong: lighter so by less than a damaged place
     // weighs ("光���"), or with ASCII letters that code page 936 takes as
-    // trail bytes ("�X写A"); and a bare pair of GB2312 hanzi ("�帳").
+    // trail bytes ("�X写A"); and a bare pair of GB2312 hanzi ("�帳"). Nor
+    // a pair whose hanzi in UTF-8 runs into a word ("�澤CD") but is
+    // lighter so by only a few bits.
     for (const QString &word : {u("*Some words.#鍏夋溫#000# #0.5#2.1#0.4#2.2*"), u("*Some words.#沊鍐橝#000# #0.5#2.1#0.4#2.2*"),
-                                u("驽赋")}) {
+                                u("驽赋"), u("*A CD.#矜兢CD#000# #0.5#2.1#0.4#2.2*")}) {
         QTest::addRow("code page 936, a rare word as a hanzi and a damaged place: %s", qPrintable(word))
             << Encode936(word) << false << TextEncoding::Cp936 << word << false;
     }
