@@ -381,59 +381,65 @@ const uchar *unicodeBits()
     return bits.data();
 }
 
+// A lead byte of UTF-8 as the well-formed sequences of the Unicode standard
+// take it (table 3-7): how many continuation bytes follow, and the range of
+// the first (the others are 80-BF). None (-1) for a byte that leads nothing.
+struct Utf8Lead {
+    int more = -1;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+};
+
+constexpr Utf8Lead utf8Lead(uchar b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return {1};
+    if (b >= 0xE0 && b <= 0xEF)
+        return {2, uchar(b == 0xE0 ? 0xA0 : 0x80), uchar(b == 0xED ? 0x9F : 0xBF)};
+    if (b >= 0xF0 && b <= 0xF4)
+        return {3, uchar(b == 0xF0 ? 0x90 : 0x80), uchar(b == 0xF4 ? 0x8F : 0xBF)};
+    return {};
+}
+
 // Reading Chinese text in UTF-8, for the fewest edits: the states between
-// bytes, and the byte that moves each on, as the well-formed sequences of
-// the Unicode standard (table 3-7) but for two-byte characters, which
-// Chinese text seldom holds: a damaged Chinese character is never mended
-// into one.
+// bytes (continuation bytes to come, the range of the next), as utf8Lead
+// reads them but for two-byte characters, which Chinese text seldom holds:
+// a damaged Chinese character is never mended into one.
 enum EditState {
-    Between,      // characters
-    TwoMore,      // continuation bytes to come, of any value
-    TwoMoreAfterE0, // the first A0-BF
-    TwoMoreAfterED, // the first 80-9F
+    Between, // characters
+    TwoMore,
+    TwoMoreAfterE0,
+    TwoMoreAfterED,
     ThreeMore,
-    ThreeMoreAfterF0, // the first 90-BF
-    ThreeMoreAfterF4, // the first 80-8F
+    ThreeMoreAfterF0,
+    ThreeMoreAfterF4,
     OneMore,
     EditStates
 };
+constexpr Utf8Lead editStates[EditStates] = {
+    {0}, {2}, {2, 0xA0, 0xBF}, {2, 0x80, 0x9F}, {3}, {3, 0x90, 0xBF}, {3, 0x80, 0x8F}, {1},
+};
+
+constexpr int editStateOf(Utf8Lead lead)
+{
+    for (int s = 0; s < EditStates; ++s)
+        if (editStates[s].more == lead.more && editStates[s].low == lead.low && editStates[s].high == lead.high)
+            return s;
+    return -1;
+}
 
 constexpr int nextEditState(int state, int b)
 {
-    const bool continuation = b >= 0x80 && b <= 0xBF;
-    switch (state) {
-    case Between:
+    const Utf8Lead &now = editStates[state];
+    if (now.more == 0) {
         if (b < 0x80)
             return Between;
-        if (b == 0xE0)
-            return TwoMoreAfterE0;
-        if (b == 0xED)
-            return TwoMoreAfterED;
-        if (b >= 0xE1 && b <= 0xEF)
-            return TwoMore;
-        if (b == 0xF0)
-            return ThreeMoreAfterF0;
-        if (b == 0xF4)
-            return ThreeMoreAfterF4;
-        if (b >= 0xF1 && b <= 0xF3)
-            return ThreeMore;
-        return -1;
-    case TwoMore:
-        return continuation ? OneMore : -1;
-    case TwoMoreAfterE0:
-        return b >= 0xA0 && b <= 0xBF ? OneMore : -1;
-    case TwoMoreAfterED:
-        return b >= 0x80 && b <= 0x9F ? OneMore : -1;
-    case ThreeMore:
-        return continuation ? TwoMore : -1;
-    case ThreeMoreAfterF0:
-        return b >= 0x90 && b <= 0xBF ? TwoMore : -1;
-    case ThreeMoreAfterF4:
-        return b >= 0x80 && b <= 0x8F ? TwoMore : -1;
-    case OneMore:
-        return continuation ? Between : -1;
+        const Utf8Lead lead = utf8Lead(uchar(b));
+        return lead.more >= 2 ? editStateOf(lead) : -1;
     }
-    return -1;
+    if (b < now.low || b > now.high)
+        return -1;
+    return editStateOf({now.more - 1});
 }
 
 struct EditAutomaton {
@@ -500,6 +506,14 @@ void Utf8Check::editStep(uchar b)
             fewest = std::min(fewest, took[s] + a.distance[s][t]);
         m_edits[t] = fewest;
     }
+}
+
+// The byte after an ASCII letter taken as a trail byte: a word of letters
+// goes on, or the trail byte counts.
+void Utf8Check::settleTrail(uchar next)
+{
+    m_asciiTrails936 += !isLetter(next);
+    m_trailPending = false;
 }
 
 void Utf8Check::invalidSequence()
@@ -631,10 +645,8 @@ void Utf8Check::add(QByteArrayView bytes)
         m_cjkIntoLetters += isLetter(*p);
         m_intoLettersPending = false;
     }
-    if (m_trailPending && p < end) {
-        m_asciiTrails936 += !isLetter(*p);
-        m_trailPending = false;
-    }
+    if (m_trailPending && p < end)
+        settleTrail(*p);
     if (m_wordLettersNeeded > 0 && p < end) {
         // A Chinese character ended the bytes so far: a word after it?
         if (!isLetter(p[0]))
@@ -707,11 +719,8 @@ void Utf8Check::add(QByteArrayView bytes)
                     m_intoLettersPending = true;
             }
             add936(b);
-            if (m_trailPending && p < end) {
-                // An ASCII letter taken as a trail byte: into a word?
-                m_asciiTrails936 += !isLetter(*p);
-                m_trailPending = false;
-            }
+            if (m_trailPending && p < end)
+                settleTrail(*p);
         }
 
         // Read as UTF-8.
@@ -765,26 +774,12 @@ void Utf8Check::add(QByteArrayView bytes)
             continue;
         }
         m_allAscii = false;
-        // The well-formed sequences of the Unicode standard (table 3-7).
-        m_low = 0x80;
-        m_high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            m_needed = 1;
-            m_code = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            m_needed = 2;
-            m_code = b & 0x0F;
-            if (b == 0xE0)
-                m_low = 0xA0;
-            else if (b == 0xED)
-                m_high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            m_needed = 3;
-            m_code = b & 0x07;
-            if (b == 0xF0)
-                m_low = 0x90;
-            else if (b == 0xF4)
-                m_high = 0x8F;
+        const Utf8Lead lead = utf8Lead(b);
+        m_low = lead.low;
+        m_high = lead.high;
+        if (lead.more > 0) {
+            m_needed = lead.more;
+            m_code = b & (0x3F >> lead.more); // 1F, 0F or 07
         } else {
             invalidSequence();
         }

@@ -200,6 +200,7 @@ private:
     void endPlace();
     void endStretch();
     void editStep(uchar b);
+    void settleTrail(uchar next);
 
     int m_needed = 0;   // continuation bytes still to come
     int m_length = 0;   // bytes of the character being read
