@@ -1,59 +1,80 @@
 #include "app/ProgramFolderLock.h"
 #include "platform/Forms.h"
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
+#include "platform/LockFile.h"
+#include "platform/OwnFolder.h"
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 
 namespace app {
 
-ProgramFolderLock::ProgramFolderLock(const QString &folder, QObject *parent) : QObject(parent)
+ProgramFolderLock::ProgramFolderLock(const QString &folder, QObject *parent) : QObject(parent), m_folder(folder)
 {
-    // The same folder reached by another spelling of its path is the same
-    // folder.
-    QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty()) canonical = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m_name = QStringLiteral("judou-") + QString::fromLatin1(hash);
 }
 
-ProgramFolderLock::~ProgramFolderLock() = default;
+ProgramFolderLock::~ProgramFolderLock()
+{
+    // Nobody is told of a way that is gone.
+    delete std::exchange(m_server, nullptr);
+    m_wayFolder.reset();
+    m_lock.reset();
+}
 
 bool ProgramFolderLock::claim()
 {
-    if (m_lock && m_lock->isLocked()) return true;
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(m_name + QStringLiteral(".lock")));
-    // Held as long as the program runs; a lock left by a program that no
-    // longer runs is taken over.
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        if (m_lock->error() == QLockFile::LockFailedError) {
+    if (m_lock) return true;
+    auto lock = std::make_unique<platform::LockFile>(m_folder, ProgramFolderLockName);
+    QString why;
+    switch (lock->take(&why)) {
+    case platform::LockFile::State::Held:
+        m_lock = std::move(lock);
+        listenForLaterStarts();
+        return true;
+    case platform::LockFile::State::HeldElsewhere: {
+        // The way the lock file gives is taken only when it lies in a folder
+        // of this user's alone: anything else is another user's program, or
+        // nothing of ours.
+        const QByteArray way = lock->said().split('\n').value(0);
+        if (platform::OwnFolder::holdsOwnEntry(way.toStdString())) {
             QLocalSocket running;
-            running.connectToServer(m_name);
+            running.connectToServer(QFile::decodeName(way));
             if (running.waitForConnected(2000)) {
                 running.write("front\n");
                 running.waitForBytesWritten(2000);
                 running.disconnectFromServer();
             }
-            return false;
         }
-        // The temporary folder can't hold the lock: nothing to compare with,
-        // the program runs.
-        return true;
+        return false;
     }
-    // A server name left by a program that ended without removing it.
-    QLocalServer::removeServer(m_name);
-    m_server = new QLocalServer(this);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
+    case platform::LockFile::State::Unavailable:
+        break;
+    }
+    // Nothing to compare with: the program runs.
+    qWarning("judou: a second program on this folder would not be noticed: %s", qPrintable(why));
+    return true;
+}
+
+void ProgramFolderLock::listenForLaterStarts()
+{
+    auto folder = std::make_unique<platform::OwnFolder>("judou-front-");
+    QString why;
+    if (!folder->make(&why)) return;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(folder->path() + "/front"));
+    // The folder is this user's alone: nobody else reaches the server,
+    // whatever the umask made of the socket's mode.
+    auto *server = new QLocalServer(this);
+    if (!server->listen(path) || !m_lock->say(QFile::encodeName(path) + '\n')) {
+        delete server;
+        return;
+    }
+    connect(server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *c = m_server->nextPendingConnection()) {
             connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
             emit frontRequested();
         }
     });
-    m_server->listen(m_name);
-    return true;
+    m_server = server;
+    m_wayFolder = std::move(folder);
 }
 
 void BringProgramToFront()

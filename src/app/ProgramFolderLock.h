@@ -4,14 +4,21 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
+
+namespace platform {
+class LockFile;
+class OwnFolder;
+}
 
 // One running program per program folder: two programs on one folder would
 // each write back what they hold at their end, removing the other's notes,
-// marks and settings. The first program holds a lock named after the folder
-// (outside it, in the temporary folder, so nothing is written into the
-// learner's folder) and listens there; a later start finds the lock, asks
-// the running program to come to the front, and ends without writing.
+// marks and settings. The first program holds a lock file in the folder
+// itself (whoever may write there, and only they, can hold it or take it
+// away) and listens in a folder of its own that only its user can enter,
+// whose address the lock file gives. A later start finds the lock held, asks
+// the running program to come to the front where it may (it is the same
+// user's), and ends without writing. Nothing another user can make outside
+// the program folder stops a start or reaches the program.
 namespace app {
 
 class ProgramFolderLock : public QObject {
@@ -20,7 +27,8 @@ public:
     explicit ProgramFolderLock(const QString &folder, QObject *parent = nullptr);
     ~ProgramFolderLock() override;
 
-    // True when this program is now the one running on the folder; false
+    // True when this program is now the one running on the folder, or when
+    // the folder can't hold a lock (said once on standard error); false
     // when another one runs there (it has been asked to come forward).
     bool claim();
 
@@ -29,8 +37,11 @@ signals:
     void frontRequested();
 
 private:
-    QString m_name;
-    std::unique_ptr<QLockFile> m_lock;
+    void listenForLaterStarts();
+
+    QString m_folder;
+    std::unique_ptr<platform::LockFile> m_lock;
+    std::unique_ptr<platform::OwnFolder> m_wayFolder;
     QLocalServer *m_server = nullptr;
 };
 
@@ -40,5 +51,8 @@ void BringProgramToFront();
 
 // What a second start on the folder tells the learner.
 inline const QString AlreadyRunningMessage = QStringLiteral("句读已经在运行，这个文件夹上不能再打开一个。");
+
+// The lock file's name in the program folder.
+inline const QString ProgramFolderLockName = QStringLiteral(".judou.lock");
 
 } // namespace app

@@ -5,6 +5,7 @@
 // a file of its own that reads exactly what libpulse would have read, and
 // turns shared memory off around it.
 #include "platform/Desktop.h"
+#include "platform/OwnFolder.h"
 #include "platform/audio/SoundDevices.h"
 
 #include <QByteArray>
@@ -104,149 +105,6 @@ std::vector<Path> partsOf(const Path &file)
     return names;
 }
 
-// ---- A folder of our own -------------------------------------------------------
-
-// Says why in `why`, from errno.
-bool failed(QString *why, const Path &what)
-{
-    const int error = errno;
-    *why = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(what.c_str()), QString::fromLocal8Bit(std::strerror(error)));
-    return false;
-}
-
-// A folder made fresh (mkdtemp: a name nobody can foresee, mode 0700) where
-// nobody else can create, replace or add anything: in the runtime folder
-// when it is ours and closed to everyone else, else in the temporary folder
-// when nobody else can take a name in it from us (owned by us or root, and
-// sticky when others may write in it). Everything in it is made relative to
-// its descriptor, never through a link.
-class OwnFolder {
-public:
-    OwnFolder() = default;
-    ~OwnFolder() { remove(); }
-    OwnFolder(const OwnFolder &) = delete;
-    OwnFolder &operator=(const OwnFolder &) = delete;
-
-    bool make(QString *why)
-    {
-        Path parent;
-        if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && usable(runtime, true)) {
-            parent = runtime;
-        } else {
-            const char *temp = std::getenv("TMPDIR");
-            parent = temp && temp[0] == '/' ? temp : "/tmp";
-            if (!usable(parent, false)) {
-                *why = QStringLiteral("neither XDG_RUNTIME_DIR nor %1 is a folder that only this user can add to")
-                           .arg(QString::fromLocal8Bit(parent.c_str()));
-                return false;
-            }
-        }
-        Path name = parent + "/judou-sound-XXXXXX";
-        if (!::mkdtemp(name.data())) return failed(why, name);
-        m_path = name;
-        m_fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st {};
-        if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return failed(why, m_path);
-        if (st.st_uid != ::getuid() || (st.st_mode & 077)) {
-            *why = QStringLiteral("%1 is not this user's alone").arg(QString::fromLocal8Bit(m_path.c_str()));
-            return false;
-        }
-        return true;
-    }
-
-    const Path &path() const { return m_path; }
-    int fd() const { return m_fd; }
-
-    // A folder inside folder `at`; -1 when it can't be made.
-    int subfolder(int at, const char *name, QString *why)
-    {
-        const int fd = ::mkdirat(at, name, 0700) == 0 ? ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
-        if (fd < 0) {
-            failed(why, name);
-            return -1;
-        }
-        m_subfolders.push_back(fd);
-        return fd;
-    }
-
-    bool write(int at, const Path &name, const QByteArray &text, QString *why)
-    {
-        const int fd = ::openat(at, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return failed(why, name);
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                const int error = errno;
-                ::close(fd);
-                errno = error;
-                return failed(why, name);
-            }
-            done += n;
-        }
-        return ::close(fd) == 0 || failed(why, name);
-    }
-
-    bool link(int at, const Path &target, const Path &name, QString *why)
-    {
-        return ::symlinkat(target.c_str(), at, name.c_str()) == 0 || failed(why, name);
-    }
-
-    // Takes the folder and everything in it away.
-    void remove()
-    {
-        for (const int fd : std::exchange(m_subfolders, {})) ::close(fd);
-        if (m_fd >= 0) {
-            empty(m_fd);
-            ::close(std::exchange(m_fd, -1));
-        }
-        if (!m_path.empty()) ::rmdir(std::exchange(m_path, Path()).c_str());
-    }
-
-private:
-    static bool usable(const Path &dir, bool runtime)
-    {
-        struct stat st {};
-        if (dir.empty() || dir.front() != '/' || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-        if (runtime) return st.st_uid == ::getuid() && !(st.st_mode & 077);
-        if (st.st_uid != ::getuid() && st.st_uid != 0) return false;
-        return !(st.st_mode & 022) || (st.st_mode & S_ISVTX);
-    }
-
-    // Removes everything in the folder `fd`, the folders in it too; links
-    // are removed, never followed.
-    static void empty(int fd)
-    {
-        const int copy = ::dup(fd);
-        DIR *dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
-        if (!dir) {
-            if (copy >= 0) ::close(copy);
-            return;
-        }
-        while (const dirent *e = ::readdir(dir)) {
-            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-            struct stat st {};
-            if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            if (S_ISDIR(st.st_mode)) {
-                const int inner = ::openat(fd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (inner >= 0) {
-                    empty(inner);
-                    ::close(inner);
-                }
-                ::unlinkat(fd, e->d_name, AT_REMOVEDIR);
-            } else {
-                ::unlinkat(fd, e->d_name, 0);
-            }
-        }
-        ::closedir(dir);
-    }
-
-    Path m_path;
-    int m_fd = -1;
-    std::vector<int> m_subfolders;
-};
-
 // ---- Our configuration ---------------------------------------------------------
 //
 // <folder>/client.conf       shared memory off, then ".include" of the file
@@ -299,7 +157,7 @@ public:
         std::vector<Path> names;
         if (!learnerFile.empty()) {
             const std::optional<Path> file = absolute(learnerFile);
-            if (!file) return failed(why, learnerFile);
+            if (!file) return FailedWithErrno(why, learnerFile);
             const size_t slash = file->rfind('/');
             const Path folder = slash == 0 ? Path("/") : file->substr(0, slash);
             const std::optional<Path> line = reach(top, "", folder, file->substr(slash + 1), *file, why);
@@ -356,7 +214,7 @@ void sounddevices::KeepConnectionsOffSharedMemory()
 {
     static bool done = false;
     if (std::exchange(done, true)) return;
-    auto *own = new OwnFolder;
+    auto *own = new OwnFolder("judou-sound-");
     QString why;
     if (!own->make(&why) || !Writer(*own).write(fileLibpulseReads(), &why)) {
         delete own;
