@@ -1,7 +1,6 @@
 #include "platform/Desktop.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -92,17 +91,53 @@ QProcessEnvironment StartingEnvironment()
     return env;
 }
 
+namespace {
+
+// The desktop's program for `url`, with the words it takes before it; the
+// same choice as Qt's own opener makes (xdg-open; for a web address the
+// browser $DEFAULT_BROWSER or else $BROWSER names; the desktop's own
+// opener; a browser known by name), searched on the starting PATH. Qt's
+// opener can't be used: it hands the program this one's environment.
+QStringList desktopOpener(const QUrl &url, const QProcessEnvironment &env)
+{
+    const QStringList path = env.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const auto find = [&](const QString &name) { return QStandardPaths::findExecutable(name, path); };
+    if (const QString found = find(QStringLiteral("xdg-open")); !found.isEmpty()) return {found};
+    if (!url.isLocalFile() && url.scheme() != QLatin1String("mailto")) {
+        QString named = env.value(QStringLiteral("DEFAULT_BROWSER"));
+        if (named.isEmpty()) named = env.value(QStringLiteral("BROWSER"));
+        if (const QString found = named.isEmpty() ? QString() : find(named); !found.isEmpty()) return {found};
+    }
+    // "KDE", "GNOME", or a list such as "ubuntu:GNOME".
+    const QStringList desktops = env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).toUpper().split(QLatin1Char(':'));
+    const bool named = !env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).isEmpty();
+    const bool kde = named ? desktops.contains(QLatin1String("KDE")) : !env.value(QStringLiteral("KDE_FULL_SESSION")).isEmpty();
+    const bool gnome = named ? desktops.contains(QLatin1String("GNOME"))
+                             : !env.value(QStringLiteral("GNOME_DESKTOP_SESSION_ID")).isEmpty();
+    if (kde) {
+        if (const QString found = find(QStringLiteral("kde-open5")); !found.isEmpty()) return {found};
+        if (const QString found = find(QStringLiteral("kfmclient")); !found.isEmpty()) return {found, QStringLiteral("exec")};
+    } else if (gnome) {
+        if (const QString found = find(QStringLiteral("gnome-open")); !found.isEmpty()) return {found};
+    }
+    for (const char *browser : {"google-chrome", "firefox", "mozilla", "opera"})
+        if (const QString found = find(QString::fromLatin1(browser)); !found.isEmpty()) return {found};
+    return {};
+}
+
+} // namespace
+
 bool OpenOnDesktop(const QUrl &url)
 {
-    // Qt's own launcher would hand the program this one's environment. Where
-    // there is no xdg-open, Qt's other ways ($BROWSER, a desktop's own
-    // opener) are still better than none.
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+    // The program opened is the learner's, not ours: it gets the environment
+    // the program was started with, not the settings made for this one.
+    const QProcessEnvironment env = StartingEnvironment();
+    QStringList command = desktopOpener(url, env);
+    if (command.isEmpty()) return false;
     QProcess process;
-    process.setProgram(opener);
-    process.setArguments({QString::fromLatin1(url.toEncoded())});
-    process.setProcessEnvironment(StartingEnvironment());
+    process.setProgram(command.takeFirst());
+    process.setArguments(command << QString::fromLatin1(url.toEncoded()));
+    process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
     return process.startDetached();
 }

@@ -43,8 +43,9 @@ void SetOwnEnvironmentVariable(const char *name, const QByteArray &value);
 QProcessEnvironment StartingEnvironment();
 
 // Opens a web address or a local file with the desktop's program for it
-// (xdg-open), in the environment the program was started with. False when
-// it can't be started.
+// (xdg-open, or where there is none the program Qt's own opener would
+// choose), in the environment the program was started with. False when
+// there is none or it can't be started.
 bool OpenOnDesktop(const QUrl &url);
 
 } // namespace platform

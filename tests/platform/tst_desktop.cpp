@@ -2,6 +2,7 @@
 // Windows faces of the stored fonts are drawn in installed faces that the
 // font dialog shows, and message boxes show their whole title.
 
+#include "TestSupport.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
 
@@ -12,7 +13,11 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
+#include <optional>
 
 using namespace platform;
 
@@ -27,6 +32,8 @@ private slots:
     void storedFacesAreDrawnInInstalledFaces();
     void messageBoxShowsItsWholeTitle_data();
     void messageBoxShowsItsWholeTitle();
+    void openedInTheStartingEnvironment_data();
+    void openedInTheStartingEnvironment();
 };
 
 void TestDesktop::initTestCase()
@@ -135,6 +142,79 @@ void TestDesktop::messageBoxShowsItsWholeTitle()
     const QFontMetrics fm(font);
     QVERIFY2(box.width() >= fm.horizontalAdvance(shown) + 3 * fm.height(),
              qPrintable(QStringLiteral("%1 px for a title of %2 px").arg(box.width()).arg(fm.horizontalAdvance(shown))));
+}
+
+void TestDesktop::openedInTheStartingEnvironment_data()
+{
+    QTest::addColumn<QStringList>("programs");   // on PATH, each writing down how it was started
+    QTest::addColumn<QStringList>("variables");  // name=value, set for the row
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("opener");         // "" when nothing may open it
+    const QString page = QStringLiteral("https://example.com/help?a=1&b=2");
+    const QString file = QStringLiteral("file:///tmp/home.htm");
+    QTest::newRow("xdg-open") << QStringList{"xdg-open", "firefox", "mybrowser"} << QStringList{"BROWSER=mybrowser"}
+                              << page << QStringLiteral("xdg-open");
+    QTest::newRow("no xdg-open, $BROWSER") << QStringList{"firefox", "mybrowser"} << QStringList{"BROWSER=mybrowser"}
+                                           << page << QStringLiteral("mybrowser");
+    QTest::newRow("no xdg-open, a browser first on PATH") << QStringList{"firefox"} << QStringList{} << page
+                                                          << QStringLiteral("firefox");
+    // $BROWSER is for web addresses only.
+    QTest::newRow("no xdg-open, a local file") << QStringList{"firefox", "mybrowser"} << QStringList{"BROWSER=mybrowser"}
+                                               << file << QStringLiteral("firefox");
+    QTest::newRow("nothing to open it with") << QStringList{"mybrowser"} << QStringList{} << page << QString();
+}
+
+// A program the learner opens from the program gets the environment the
+// program was started with, not the sound settings made for the program
+// itself, whichever program opens it.
+void TestDesktop::openedInTheStartingEnvironment()
+{
+    QFETCH(QStringList, programs);
+    QFETCH(QStringList, variables);
+    QFETCH(QString, target);
+    QFETCH(QString, opener);
+    static const bool own = [] {
+        qputenv("PULSE_CLIENTCONFIG", "/learner/client.conf");
+        SetOwnEnvironmentVariable("PULSE_CLIENTCONFIG", "/own/client.conf");
+        return true;
+    }();
+    Q_UNUSED(own);
+    QTemporaryDir tools;
+    QVERIFY(tools.isValid());
+    const QString record = tools.filePath(QStringLiteral("opened"));
+    for (const QString &name : programs) {
+        const QString path = tools.filePath(name);
+        QVERIFY(writeFileBytes(path, "#!/bin/sh\n"
+                                     "{ printf '%s\\n' \"${0##*/}\" \"$*\" \"${PULSE_CLIENTCONFIG-(unset)}\"; } > \"$JUDOU_TEST_OPENED.part\"\n"
+                                     "/bin/mv \"$JUDOU_TEST_OPENED.part\" \"$JUDOU_TEST_OPENED\"\n"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QList<QByteArray> names{"PATH", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "JUDOU_TEST_OPENED"};
+    QMap<QByteArray, std::optional<QByteArray>> kept;
+    for (const QByteArray &name : names) kept[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    const auto restore = qScopeGuard([&] {
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            if (*it) qputenv(it.key(), **it);
+            else qunsetenv(it.key());
+        }
+    });
+    for (const QByteArray &name : names) qunsetenv(name);
+    qputenv("PATH", QFile::encodeName(tools.path()));
+    qputenv("JUDOU_TEST_OPENED", QFile::encodeName(record));
+    for (const QString &v : variables) qputenv(v.section(u'=', 0, 0).toLocal8Bit(), v.section(u'=', 1).toLocal8Bit());
+
+    const QUrl url(target);
+    QCOMPARE(OpenOnDesktop(url), !opener.isEmpty());
+    if (opener.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(record));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 10000);
+    const QList<QByteArray> said = readFileBytes(record).split('\n');
+    QCOMPARE(said.value(0), opener.toLocal8Bit());
+    QCOMPARE(said.value(1), url.toEncoded());
+    QCOMPARE(said.value(2), QByteArray("/learner/client.conf"));
 }
 
 QTEST_MAIN(TestDesktop)
