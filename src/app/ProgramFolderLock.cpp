@@ -56,6 +56,9 @@ bool ProgramFolderLock::claim()
 
 void ProgramFolderLock::listenForLaterStarts()
 {
+    // Without a way, a later start is still told, and the lock file names
+    // no way left by a program that was killed.
+    m_lock->say(QByteArray());
     auto folder = std::make_unique<platform::OwnFolder>("judou-front-");
     QString why;
     if (!folder->make(&why)) return;
