@@ -14,7 +14,8 @@ ProgramFolderLock::ProgramFolderLock(const QString &folder, QObject *parent) : Q
 
 ProgramFolderLock::~ProgramFolderLock()
 {
-    // Nobody is told of a way that is gone.
+    // The lock goes last: a start while the windows were still writing back
+    // was refused, and one from now on finds the folder free.
     delete std::exchange(m_server, nullptr);
     m_wayFolder.reset();
     m_lock.reset();

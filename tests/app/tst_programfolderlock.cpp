@@ -492,7 +492,6 @@ void TestProgramFolderLock::startsAfterTheFirstWasKilled()
     first.kill();
     QVERIFY(first.waitForFinished(20000));
     QProcess next;
-
     QVERIFY2(StartsAndRuns(next, m_program, w, Learner, &why), qPrintable(why));
     RefusedWithoutWriting(next, m_program, w, Learner);
     if (QTest::currentTestFailed()) return;
