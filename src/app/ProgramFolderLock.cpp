@@ -57,27 +57,27 @@ bool ProgramFolderLock::claim()
 
 void ProgramFolderLock::listenForLaterStarts()
 {
-    // Without a way, a later start is still told, and the lock file names
-    // no way left by a program that was killed.
-    m_lock->say(QByteArray());
     auto folder = std::make_unique<platform::OwnFolder>("judou-front-");
-    QString why;
-    if (!folder->make(&why)) return;
-    const QString path = QFile::decodeName(QByteArray::fromStdString(folder->path() + "/front"));
     // The folder is this user's alone: nobody else reaches the server,
     // whatever the umask made of the socket's mode.
-    auto *server = new QLocalServer(this);
-    if (!server->listen(path) || !m_lock->say(QFile::encodeName(path) + '\n')) {
-        delete server;
-        return;
+    auto server = std::make_unique<QLocalServer>();
+    QByteArray way;
+    QString why;
+    if (folder->make(&why)) {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(folder->path() + "/front"));
+        if (server->listen(path)) way = QFile::encodeName(path) + '\n';
     }
-    connect(server, &QLocalServer::newConnection, this, [this] {
+    // The lock file names this way, or none (a later start is still told):
+    // never one left by a program that was killed.
+    if (!m_lock->say(way) || way.isEmpty()) return;
+    m_server = server.release();
+    m_server->setParent(this);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *c = m_server->nextPendingConnection()) {
             connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
             emit frontRequested();
         }
     });
-    m_server = server;
     m_wayFolder = std::move(folder);
 }
 

@@ -109,11 +109,12 @@ QStringList desktopOpener(const QUrl &url, const QProcessEnvironment &env)
         if (const QString found = named.isEmpty() ? QString() : find(named); !found.isEmpty()) return {found};
     }
     // "KDE", "GNOME", or a list such as "ubuntu:GNOME".
-    const QStringList desktops = env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).toUpper().split(QLatin1Char(':'));
-    const bool named = !env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).isEmpty();
-    const bool kde = named ? desktops.contains(QLatin1String("KDE")) : !env.value(QStringLiteral("KDE_FULL_SESSION")).isEmpty();
-    const bool gnome = named ? desktops.contains(QLatin1String("GNOME"))
-                             : !env.value(QStringLiteral("GNOME_DESKTOP_SESSION_ID")).isEmpty();
+    const QString current = env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).toUpper();
+    const QStringList desktops = current.split(QLatin1Char(':'));
+    const bool kde = !current.isEmpty() ? desktops.contains(QLatin1String("KDE"))
+                                        : !env.value(QStringLiteral("KDE_FULL_SESSION")).isEmpty();
+    const bool gnome = !current.isEmpty() ? desktops.contains(QLatin1String("GNOME"))
+                                          : !env.value(QStringLiteral("GNOME_DESKTOP_SESSION_ID")).isEmpty();
     if (kde) {
         if (const QString found = find(QStringLiteral("kde-open5")); !found.isEmpty()) return {found};
         if (const QString found = find(QStringLiteral("kfmclient")); !found.isEmpty()) return {found, QStringLiteral("exec")};

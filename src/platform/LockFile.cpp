@@ -1,4 +1,5 @@
 #include "platform/LockFile.h"
+#include "platform/OwnFolder.h"
 
 #include <QFile>
 #include <QThread>
@@ -112,15 +113,7 @@ LockFile::State LockFile::take(QString *why)
 
 bool LockFile::say(const QByteArray &text)
 {
-    if (!m_held || ::ftruncate(m_fd, 0) != 0) return false;
-    qsizetype done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(m_fd, text.constData() + done, size_t(text.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
+    return m_held && ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0 && WriteWhole(m_fd, text);
 }
 
 QByteArray LockFile::said() const

@@ -59,6 +59,18 @@ bool FailedWithErrno(QString *why, const std::string &what)
     return false;
 }
 
+bool WriteWhole(int fd, const QByteArray &text)
+{
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
 bool OwnFolder::make(QString *why)
 {
     std::string parent;
@@ -101,17 +113,11 @@ bool OwnFolder::write(int at, const std::string &name, const QByteArray &text, Q
 {
     const int fd = ::openat(at, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return FailedWithErrno(why, name);
-    qsizetype done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return FailedWithErrno(why, name);
-        }
-        done += n;
+    if (!WriteWhole(fd, text)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return FailedWithErrno(why, name);
     }
     return ::close(fd) == 0 || FailedWithErrno(why, name);
 }

@@ -49,4 +49,8 @@ private:
 // Says why in `why`, from errno, naming `what`; false.
 bool FailedWithErrno(QString *why, const std::string &what);
 
+// Writes all of `text` at the descriptor's position; false (errno set) when
+// it can't.
+bool WriteWhole(int fd, const QByteArray &text);
+
 } // namespace platform

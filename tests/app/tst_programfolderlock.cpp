@@ -119,14 +119,22 @@ QString OldName(const QString &folder)
     return QStringLiteral("judou-") + QString::fromLatin1(hash);
 }
 
+// The paths of a process's open descriptors (links under /proc).
+QStringList Descriptors(qint64 pid)
+{
+    QStringList paths;
+    QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) paths << it.next();
+    return paths;
+}
+
 // The inodes of the sockets a process has open.
 QSet<quint64> SocketInodes(qint64 pid)
 {
     QSet<quint64> inodes;
-    QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
+    for (const QString &path : Descriptors(pid)) {
         char target[256] = {};
-        const ssize_t n = ::readlink(QFile::encodeName(it.next()).constData(), target, sizeof target - 1);
+        const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
         if (n > 9 && !std::strncmp(target, "socket:[", 8)) inodes << QByteArray(target + 8, int(n) - 9).toULongLong();
     }
     return inodes;
@@ -162,9 +170,7 @@ QStringList LockedFiles(qint64 pid)
             if (f.size() >= 6 && f[4].toLongLong() == pid) locked << f[5].split(':').value(2).toULongLong();
         }
     QStringList files;
-    QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString path = it.next();
+    for (const QString &path : Descriptors(pid)) {
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && locked.contains(st.st_ino))
             files << QFile::symLinkTarget(path);
